@@ -1,0 +1,3 @@
+#include "CApplication.h"
+
+START_JUCE_APPLICATION (CApplication)

@@ -1,0 +1,380 @@
+#include "CEngine.h"
+
+#include "CArtNetInterface.h"
+#include "CDMXInterface.h"
+#include "CSACNInterface.h"
+#include "CSerialDMXInterface.h"
+
+CEngine* CEngine::instance = nullptr;
+
+CEngine* CEngine::getInstance()
+{
+    if (instance == nullptr)
+        instance = new CEngine();
+    return instance;
+}
+
+void CEngine::deleteInstance()
+{
+    delete instance;
+}
+
+CEngine::CEngine()
+{
+    sacnInterface = new CSACNInterface();
+    artNetInterface = new CArtNetInterface();
+    interfaces.add (artNetInterface);
+    interfaces.add (sacnInterface);
+    serialInterface = new CSerialDMXInterface();
+    interfaces.add (serialInterface);
+
+    dmxBuffer.setSize ((size_t) dmxImageSize, true);
+    for (int i = 0; i < numUniverses; ++i)
+        universeOutputs.add (new juce::MemoryBlock ((size_t) numChannelsPerUniverse, true));
+
+    executers.add (new CExecuter (0, 1));
+    for (int page = 1; page <= numExecuterPages; ++page)
+        for (int index = 1; index <= numExecutersPerPage; ++index)
+            executers.add (new CExecuter (page, index));
+
+    startTimer (renderPeriodMs);
+}
+
+CEngine::~CEngine()
+{
+    stopTimer();
+
+    fixtures.clear();
+    profiles.clear();
+    sequences.clear();
+    presets.clear();
+    executers.clear();
+    cuelists.clear();
+    interfaces.clear();
+    universeOutputs.clear();
+
+    if (instance == this)
+        instance = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Project state and global controls
+
+void CEngine::setProjectID (const juce::String& newID)
+{
+    if (newID == projectID)
+        return;
+    projectID = newID;
+    setChanged (true);
+}
+
+juce::String CEngine::getProjectUniqueID()
+{
+    if (projectUniqueID.isEmpty())
+    {
+        juce::uint8 bytes[16];
+        juce::Random random;
+        for (auto& b : bytes)
+            b = (juce::uint8) random.nextInt (256);
+        bytes[6] = (juce::uint8) ((bytes[6] & 0x0f) | 0x40);
+        bytes[8] = (juce::uint8) ((bytes[8] & 0x3f) | 0x80);
+        projectUniqueID = juce::String::toHexString (bytes, (int) sizeof (bytes), 0);
+    }
+    return projectUniqueID;
+}
+
+void CEngine::setMaster (float level, bool notify, CChangeListener* except)
+{
+    master.store (juce::jlimit (0.0f, 1.0f, level));
+    if (! notify)
+        return;
+    markDirty();
+    setChanged (true);
+    sendChangeMessage ("master", except);
+}
+
+void CEngine::setSpeed (float bpm, bool notify, CChangeListener* except)
+{
+    speed.store (juce::jlimit (0.0f, 300.0f, bpm));
+    if (! notify)
+        return;
+    markDirty();
+    setChanged (true);
+    sendChangeMessage ("speed", except);
+}
+
+void CEngine::toggleBlackout()
+{
+    blackout.store (! blackout.load());
+    markDirty();
+    setChanged (true);
+    sendChangeMessage ("BO");
+}
+
+void CEngine::allOff()
+{
+    for (int page = 1; page <= numExecuterPages; ++page)
+    {
+        for (int index = 1; index <= numExecutersPerPage; ++index)
+        {
+            auto executer = getExecuter (page, index);
+            if (executer == nullptr || executer->getCueListID() <= 0)
+                continue;
+
+            auto list = getCueList (executer->getCueListID());
+            if (list != nullptr && list->getPriority() < CCueList::priorityHigh)
+                executer->pressButton (CExecuter::buttonOff, false);
+        }
+    }
+}
+
+void CEngine::clearAll()
+{
+    {
+        const juce::ScopedLock sl (renderLock);
+        layouts.clear();
+        sequences.clear();
+        recordingSequence = nullptr;
+        effects.clear();
+        presets.clear();
+        cuelists.clear();
+        groups.clear();
+        fixtures.clear();
+        profiles.clear();
+    }
+
+    for (auto* executer : executers)
+    {
+        executer->setButtonOnly (false);
+        executer->setControlMode (0);
+    }
+
+    updatePatch();
+
+    for (auto* word : { "layout", "sequence", "effect", "cuelist", "group", "preset", "fixture", "profile" })
+        sendChangeMessage (word);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Typed object operations
+
+template <class T>
+juce::Array<juce::WeakReference<T>> CEngine::listOf (const COwnedMap<T>& map)
+{
+    juce::Array<juce::WeakReference<T>> result;
+    for (auto* object : map)
+        result.add (object);
+    return result;
+}
+
+template <class T>
+int CEngine::nextFreeID (const COwnedMap<T>& map)
+{
+    auto* last = map.getLast();
+    return last != nullptr ? last->getID() + 1 : 1;
+}
+
+template <class T>
+void CEngine::addObject (COwnedMap<T>& map, T* object, const char* message)
+{
+    if (object == nullptr)
+        return;
+    {
+        const juce::ScopedLock sl (renderLock);
+        map.add (object);
+    }
+    setChanged (true);
+    sendChangeMessage (message);
+}
+
+template <class T>
+bool CEngine::removeObjectFrom (COwnedMap<T>& map, int id, const char* message)
+{
+    {
+        const juce::ScopedLock sl (renderLock);
+        if (! map.remove (id))
+            return false;
+    }
+    setChanged (true);
+    sendChangeMessage (message);
+    return true;
+}
+
+void CEngine::addProfile (CProfile* profile) { addObject (profiles, profile, "profile"); }
+void CEngine::removeProfile (int id) { removeObjectFrom (profiles, id, "profile"); }
+juce::WeakReference<CProfile> CEngine::getProfile (int id) const { return id > 0 ? profiles.get (id) : nullptr; }
+juce::Array<juce::WeakReference<CProfile>> CEngine::getProfiles() const { return listOf (profiles); }
+int CEngine::getNextProfileID() const { return nextFreeID (profiles); }
+
+void CEngine::addFixture (CFixture* fixture)
+{
+    if (fixture == nullptr)
+        return;
+    {
+        const juce::ScopedLock sl (renderLock);
+        fixtures.add (fixture);
+    }
+    setChanged (true);
+    updatePatch();
+    markDirty();
+    sendChangeMessage ("fixture");
+}
+
+void CEngine::removeFixture (int id)
+{
+    if (removeObjectFrom (fixtures, id, "fixture"))
+    {
+        updatePatch();
+        // The removed fixture's channels must go dark rather than hold their last level.
+        markDirty();
+    }
+}
+
+juce::WeakReference<CFixture> CEngine::getFixture (int id) const { return id > 0 ? fixtures.get (id) : nullptr; }
+
+juce::Array<juce::WeakReference<CFixture>> CEngine::getFixtures (const juce::String& layer) const
+{
+    juce::Array<juce::WeakReference<CFixture>> result;
+    for (auto* fixture : fixtures)
+        if (layer.isEmpty() || fixture->getLayer() == layer)
+            result.add (fixture);
+    return result;
+}
+
+juce::Array<juce::WeakReference<CFixture>> CEngine::getFixturesByIDs (const juce::Array<int>& ids) const
+{
+    juce::Array<juce::WeakReference<CFixture>> result;
+    for (auto id : ids)
+        result.add (fixtures.get (id));
+    return result;
+}
+
+juce::StringArray CEngine::getLayerNames() const
+{
+    juce::StringArray names ("all");
+    for (auto* fixture : fixtures)
+        if (fixture->getLayer().isNotEmpty())
+            names.addIfNotAlreadyThere (fixture->getLayer());
+    return names;
+}
+
+int CEngine::getNextFixtureID() const { return nextFreeID (fixtures); }
+
+void CEngine::addPreset (CPreset* preset) { addObject (presets, preset, "preset"); }
+void CEngine::removePreset (int id) { removeObjectFrom (presets, id, "preset"); }
+juce::WeakReference<CPreset> CEngine::getPreset (int id) const { return id > 0 ? presets.get (id) : nullptr; }
+juce::WeakReference<CPreset> CEngine::getPreset (int slot, int category) const { return getPreset ((category << 16) + slot); }
+
+void CEngine::addCueList (CCueList* cueList) { addObject (cuelists, cueList, "cuelist"); }
+
+void CEngine::removeCueList (int id)
+{
+    {
+        const juce::ScopedLock sl (renderLock);
+        if (! cuelists.remove (id))
+            return;
+    }
+
+    for (auto* executer : executers)
+    {
+        if (executer->getCueListID() == id)
+        {
+            executer->setCueList (0);
+            executer->setControlMode (0);
+        }
+    }
+
+    setChanged (true);
+    sendChangeMessage ("cuelist");
+}
+
+juce::WeakReference<CCueList> CEngine::getCueList (int id) const { return cuelists.get (id); }
+juce::Array<juce::WeakReference<CCueList>> CEngine::getCueLists() const { return listOf (cuelists); }
+int CEngine::getNextCueListID() const { return nextFreeID (cuelists); }
+
+void CEngine::addGroup (CGroup* group) { addObject (groups, group, "group"); }
+void CEngine::removeGroup (int id) { removeObjectFrom (groups, id, "group"); }
+juce::WeakReference<CGroup> CEngine::getGroup (int id) const { return groups.get (id); }
+juce::Array<juce::WeakReference<CGroup>> CEngine::getGroups() const { return listOf (groups); }
+
+void CEngine::addEffect (CEffect* effect) { addObject (effects, effect, "effect"); }
+void CEngine::removeEffect (int id) { removeObjectFrom (effects, id, "effect"); }
+juce::WeakReference<CEffect> CEngine::getEffect (int id) const { return effects.get (id); }
+
+void CEngine::addSequence (CSequence* sequence) { addObject (sequences, sequence, "sequence"); }
+void CEngine::removeSequence (int id) { removeObjectFrom (sequences, id, "sequence"); }
+juce::WeakReference<CSequence> CEngine::getSequence (int id) const { return sequences.get (id); }
+juce::Array<juce::WeakReference<CSequence>> CEngine::getSequences() const { return listOf (sequences); }
+
+void CEngine::addLayout (CLayout* layout) { addObject (layouts, layout, "layout"); }
+void CEngine::removeLayout (int id) { removeObjectFrom (layouts, id, "layout"); }
+juce::Array<juce::WeakReference<CLayout>> CEngine::getLayouts() const { return listOf (layouts); }
+int CEngine::getNextLayoutID() const { return nextFreeID (layouts); }
+
+juce::WeakReference<CExecuter> CEngine::getExecuter (int id) const { return id > 0 ? executers.get (id) : nullptr; }
+juce::WeakReference<CExecuter> CEngine::getExecuter (int page, int index) const { return getExecuter ((page << 16) + index); }
+juce::WeakReference<CExecuter> CEngine::getMainExecuter() const { return getExecuter (1); }
+
+void CEngine::removeObject (const juce::String& type, int id)
+{
+    if (type == "preset")        removePreset (id);
+    else if (type == "group")    removeGroup (id);
+    else if (type == "cuelist")  removeCueList (id);
+    else if (type == "effect")   removeEffect (id);
+    else if (type == "sequence") removeSequence (id);
+    else if (type == "layout")   removeLayout (id);
+}
+
+void CEngine::moveObject (const juce::String& type, int fromID, int toID, bool)
+{
+    {
+        const juce::ScopedLock sl (renderLock);
+        if (type == "preset")        presets.moveTo (fromID, toID);
+        else if (type == "group")    groups.moveTo (fromID, toID);
+        else if (type == "cuelist")  cuelists.moveTo (fromID, toID);
+        else if (type == "fixture")  fixtures.moveTo (fromID, toID);
+        else if (type == "effect")   effects.moveTo (fromID, toID);
+        else if (type == "sequence") sequences.moveTo (fromID, toID);
+        else if (type == "layout")   layouts.moveTo (fromID, toID);
+        else return;
+    }
+
+    // A renumbering is an edit like any other: without the flag it would be lost on quit unprompted.
+    setChanged (true);
+    sendChangeMessage (type);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Render loop and patch
+
+void CEngine::hiResTimerCallback()
+{
+    tick (juce::Time::currentTimeMillis());
+}
+
+void CEngine::tick (juce::int64 nowMs)
+{
+    if (dmxDirty.load() && ! loading.load())
+    {
+        dmxDirty.store (false);
+        auto* image = static_cast<juce::uint8*> (dmxBuffer.getData());
+        dmxBuffer.fillWith (0);
+        {
+            const juce::ScopedLock sl (renderLock);
+            for (auto* fixture : fixtures)
+                fixture->writeDMX (image, nowMs);
+        }
+        sendChangeMessage ("dmxOutput");
+    }
+}
+
+void CEngine::updatePatch()
+{
+}
+
+const juce::uint8* CEngine::getUniverseOutput (int universeIndex) const
+{
+    if (! juce::isPositiveAndBelow (universeIndex, numUniverses))
+        return nullptr;
+    return static_cast<const juce::uint8*> (universeOutputs.getUnchecked (universeIndex)->getData());
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "CChangeBroadcaster.h"
+#include "COwnedMap.h"
+#include "CProgrammer.h"
+#include "TavloConstants.h"
+
+#include "CCueList.h"
+#include "CEffect.h"
+#include "CExecuter.h"
+#include "CFixture.h"
+#include "CGroup.h"
+#include "CLayout.h"
+#include "CPreset.h"
+#include "CProfile.h"
+#include "CSequence.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+
+class CDMXInterface;
+class CArtNetInterface;
+class CSACNInterface;
+class CSerialDMXInterface;
+
+// The show engine: owns every show object, the programmer, the outputs and the DMX image, and renders
+// the image every 25 ms on its high-resolution timer.
+class CEngine : public juce::DeletedAtShutdown,
+                public juce::HighResolutionTimer,
+                public CChangeBroadcaster
+{
+public:
+    static constexpr int renderPeriodMs = 25;
+
+    ~CEngine() override;
+
+    static CEngine* getInstance();
+    // For tests: deletes the engine so that the next getInstance builds a fresh one.
+    static void deleteInstance();
+
+    // --- project state
+    void markDirty() { dmxDirty.store (true); }
+    void setChanged (bool hasChanged) { changed.store (hasChanged); }
+    bool isChanged() const { return changed.load(); }
+    bool isLoading() const { return loading.load(); }
+    juce::String getProjectID() const { return projectID; }
+    void setProjectID (const juce::String& newID);
+    juce::String getProjectName() const { return projectName; }
+    void setProjectName (const juce::String& newName) { projectName = newName; }
+    juce::String getProjectUniqueID();
+
+    CProgrammer& getProgrammer() { return programmer; }
+
+    CArtNetInterface* getArtNetInterface() const { return artNetInterface; }
+    CSACNInterface* getSACNInterface() const { return sacnInterface; }
+    CSerialDMXInterface* getSerialInterface() const { return serialInterface; }
+    const juce::OwnedArray<CDMXInterface>& getInterfaces() const { return interfaces; }
+
+    juce::WeakReference<CSequence> getRecordingSequence() const { return recordingSequence; }
+    void setRecordingSequence (juce::WeakReference<CSequence> sequence) { recordingSequence = sequence; }
+
+    // --- global controls
+    void setMaster (float level, bool notify, CChangeListener* except);
+    float getMaster() const { return master.load(); }
+    void setSpeed (float bpm, bool notify, CChangeListener* except);
+    float getSpeed() const { return speed.load(); }
+    void toggleBlackout();
+    bool isBlackout() const { return blackout.load(); }
+    void allOff();
+    void clearAll();
+
+    // --- profiles
+    void addProfile (CProfile* profile);
+    void removeProfile (int id);
+    juce::WeakReference<CProfile> getProfile (int id) const;
+    juce::Array<juce::WeakReference<CProfile>> getProfiles() const;
+    int getNextProfileID() const;
+
+    // --- fixtures
+    void addFixture (CFixture* fixture);
+    void removeFixture (int id);
+    juce::WeakReference<CFixture> getFixture (int id) const;
+    juce::Array<juce::WeakReference<CFixture>> getFixtures (const juce::String& layer = {}) const;
+    juce::Array<juce::WeakReference<CFixture>> getFixturesByIDs (const juce::Array<int>& ids) const;
+    juce::StringArray getLayerNames() const;
+    int getNextFixtureID() const;
+
+    // --- presets
+    void addPreset (CPreset* preset);
+    void removePreset (int id);
+    juce::WeakReference<CPreset> getPreset (int id) const;
+    juce::WeakReference<CPreset> getPreset (int slot, int category) const;
+
+    // --- cue lists
+    void addCueList (CCueList* cueList);
+    void removeCueList (int id);
+    juce::WeakReference<CCueList> getCueList (int id) const;
+    juce::Array<juce::WeakReference<CCueList>> getCueLists() const;
+    int getNextCueListID() const;
+
+    // --- groups
+    void addGroup (CGroup* group);
+    void removeGroup (int id);
+    juce::WeakReference<CGroup> getGroup (int id) const;
+    juce::Array<juce::WeakReference<CGroup>> getGroups() const;
+
+    // --- effects
+    void addEffect (CEffect* effect);
+    void removeEffect (int id);
+    juce::WeakReference<CEffect> getEffect (int id) const;
+
+    // --- sequences
+    void addSequence (CSequence* sequence);
+    void removeSequence (int id);
+    juce::WeakReference<CSequence> getSequence (int id) const;
+    juce::Array<juce::WeakReference<CSequence>> getSequences() const;
+
+    // --- layouts
+    void addLayout (CLayout* layout);
+    void removeLayout (int id);
+    juce::Array<juce::WeakReference<CLayout>> getLayouts() const;
+    int getNextLayoutID() const;
+
+    // --- executers
+    juce::WeakReference<CExecuter> getExecuter (int id) const;
+    juce::WeakReference<CExecuter> getExecuter (int page, int index) const;
+    juce::WeakReference<CExecuter> getMainExecuter() const;
+
+    // --- by type word ("preset", "group", "cuelist", "effect", "sequence", "layout", "fixture")
+    void removeObject (const juce::String& type, int id);
+    void moveObject (const juce::String& type, int fromID, int toID, bool updateOtherReferences);
+
+    // --- render loop and patch
+    // One render tick at the given wall-clock time. The timer calls it with the current time; tests stop
+    // the timer and call it themselves.
+    void tick (juce::int64 nowMs);
+    void hiResTimerCallback() override;
+    void updatePatch();
+    const juce::uint8* getUniverseOutput (int universeIndex) const;
+    const juce::uint8* getDMXImage() const { return static_cast<const juce::uint8*> (dmxBuffer.getData()); }
+
+    // Structural edits of the show on the message thread and the render walk exclude each other
+    // through this lock; it is held only briefly on both sides.
+    juce::CriticalSection& getRenderLock() { return renderLock; }
+
+private:
+    CEngine();
+
+    template <class T>
+    static juce::Array<juce::WeakReference<T>> listOf (const COwnedMap<T>& map);
+    template <class T>
+    static int nextFreeID (const COwnedMap<T>& map);
+    template <class T>
+    void addObject (COwnedMap<T>& map, T* object, const char* message);
+    template <class T>
+    bool removeObjectFrom (COwnedMap<T>& map, int id, const char* message);
+
+    CProgrammer programmer;
+
+    std::atomic<bool> loading { false };
+    std::atomic<bool> dmxDirty { true };
+    std::atomic<bool> changed { false };
+    std::atomic<float> master { 1.0f };
+    std::atomic<bool> blackout { false };
+    std::atomic<float> speed { 60.0f };
+
+    juce::String projectID, projectUniqueID, projectName;
+
+    juce::MemoryBlock dmxBuffer;
+    juce::OwnedArray<juce::MemoryBlock> universeOutputs;
+    juce::HashMap<int, juce::BigInteger, juce::DefaultHashFunctions, juce::CriticalSection> patchBits { 101 };
+
+    COwnedMap<CFixture> fixtures;
+    COwnedMap<CProfile> profiles;
+    COwnedMap<CPreset> presets;
+    COwnedMap<CExecuter> executers;
+    COwnedMap<CCueList> cuelists;
+    COwnedMap<CGroup> groups;
+    COwnedMap<CEffect> effects;
+    COwnedMap<CSequence> sequences;
+    COwnedMap<CLayout> layouts;
+
+    juce::WeakReference<CSequence> recordingSequence;
+
+    juce::OwnedArray<CDMXInterface> interfaces;
+    CSACNInterface* sacnInterface = nullptr;
+    CArtNetInterface* artNetInterface = nullptr;
+    CSerialDMXInterface* serialInterface = nullptr;
+
+    juce::CriticalSection renderLock;
+
+    static CEngine* instance;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CEngine)
+};

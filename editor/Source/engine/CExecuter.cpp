@@ -1,0 +1,43 @@
+#include "CExecuter.h"
+
+#include "CCueList.h"
+#include "CEngine.h"
+
+CExecuter::CExecuter (int page, int index)
+{
+    id = (page << 16) | index;
+}
+
+void CExecuter::setCueList (int cueListID)
+{
+    cuelistID = cueListID;
+}
+
+juce::WeakReference<CCueList> CExecuter::getCueList() const
+{
+    return CEngine::getInstance()->getCueList (cuelistID);
+}
+
+void CExecuter::setControlMode (int mode)
+{
+    controlMode = mode;
+    if (mode == 0)
+        setCueList (0);
+}
+
+void CExecuter::setButtonOnly (bool shouldBeButtonOnly)
+{
+    buttonOnly = shouldBeButtonOnly;
+}
+
+void CExecuter::pressButton (int buttonMode, bool)
+{
+    auto list = getCueList();
+    if (list == nullptr)
+        return;
+
+    if (buttonMode == buttonGo)
+        list->go();
+    else if (buttonMode == buttonOff)
+        list->off (false, true);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CMainWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The desktop application: opens the main window and quits cleanly.
+class CApplication : public juce::JUCEApplication
+{
+public:
+    CApplication() = default;
+
+    const juce::String getApplicationName() override { return "TavloDMX"; }
+    const juce::String getApplicationVersion() override { return "0.1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+private:
+    std::unique_ptr<CMainWindow> mainWindow;
+};

@@ -1,0 +1,16 @@
+#include "CMainWindow.h"
+
+CMainWindow::CMainWindow (const juce::String& title)
+    : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::allButtons)
+{
+    setUsingNativeTitleBar (true);
+    setContentOwned (new juce::Component(), false);
+    setResizable (true, true);
+    centreWithSize (1280, 800);
+    setVisible (true);
+}
+
+void CMainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

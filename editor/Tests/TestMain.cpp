@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder, so that no test reads or writes the
+// operator's real settings, and removes it at the end.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        char pattern[] = "/tmp/tavlo-test-home-XXXXXX";
+        if (const char* made = mkdtemp (pattern))
+        {
+            path = made;
+            setenv ("HOME", path.c_str(), 1);
+            setenv ("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
+        }
+    }
+
+    ~TemporaryHome()
+    {
+        if (! path.empty())
+            juce::File (path).deleteRecursively();
+    }
+
+private:
+    std::string path;
+};
+
+// The JUCE message manager for the whole run: notification and timers need it.
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce.reset();
+    }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    TemporaryHome home;
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    return RUN_ALL_TESTS();
+}

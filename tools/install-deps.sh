@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the console needs to build, run and test. Run as root.
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build pkg-config git ccache
+          juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-dejavu-core xvfb xauth socat iproute2)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
