@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Lets GoogleTest print juce::String in failure messages. Compare with juce::String on both sides:
@@ -10,6 +11,14 @@
 namespace juce
 {
 inline void PrintTo (const String& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo (const StringArray& texts, std::ostream* os)
+{
+    *os << '{';
+    for (int i = 0; i < texts.size(); ++i)
+        *os << (i > 0 ? ", \"" : "\"") << texts[i].toStdString() << '"';
+    *os << '}';
+}
+inline void PrintTo (const File& file, std::ostream* os) { *os << file.getFullPathName().toStdString(); }
 } // namespace juce
 
 namespace TestHelpers
@@ -25,6 +34,15 @@ inline bool pumpMessagesUntil (std::function<bool()> condition, int timeoutMs = 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     return true;
+}
+
+// Delivers every message posted to the message thread before this call: a marker posted behind them
+// arrives last, since the queue is first in, first out.
+inline bool deliverPendingMessages (int timeoutMs = 2000)
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return pumpMessagesUntil ([delivered] { return *delivered; }, timeoutMs);
 }
 
 // Delivers every message already posted to the message thread.

@@ -16,7 +16,20 @@ CSettings::Options CSettings::makeOptions()
     return options;
 }
 
-CSettings::CSettings() : juce::PropertiesFile (makeOptions()) {}
+// JUCE's default place on Linux is ~/TavloDMX; the settings belong in the user's application-data
+// folder (~/.config), as they do on the other platforms.
+juce::File CSettings::getSettingsFile()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("TavloDMX")
+        .getChildFile ("settings.xml");
+   #else
+    return makeOptions().getDefaultFile();
+   #endif
+}
+
+CSettings::CSettings() : juce::PropertiesFile (getSettingsFile(), makeOptions()) {}
 
 CSettings::~CSettings()
 {

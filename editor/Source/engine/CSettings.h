@@ -18,6 +18,7 @@ public:
 private:
     CSettings();
     static Options makeOptions();
+    static juce::File getSettingsFile();
 
     juce::File getSettingsFolder() const;
 
