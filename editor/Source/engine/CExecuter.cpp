@@ -10,7 +10,14 @@ CExecuter::CExecuter (int page, int index)
 
 void CExecuter::setCueList (int cueListID)
 {
+    if (cueListID == cuelistID)
+        return;
+
     cuelistID = cueListID;
+
+    // Binding an existing list makes this a cue-list executer.
+    if (getCueList() != nullptr)
+        setControlMode (1);
 }
 
 juce::WeakReference<CCueList> CExecuter::getCueList() const
@@ -20,6 +27,9 @@ juce::WeakReference<CCueList> CExecuter::getCueList() const
 
 void CExecuter::setControlMode (int mode)
 {
+    if (mode == controlMode)
+        return;
+
     controlMode = mode;
     if (mode == 0)
         setCueList (0);
