@@ -1,16 +1,42 @@
 #include "CApplication.h"
 
+#include <csignal>
+
+namespace
+{
+// Set by the signal handler, which may do nothing else safely; the message thread polls it.
+volatile std::sig_atomic_t terminationRequested = 0;
+
+void onTerminationSignal (int) { terminationRequested = 1; }
+} // namespace
+
 void CApplication::initialise (const juce::String&)
 {
     mainWindow = std::make_unique<CMainWindow> (getApplicationName());
+
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset (&action.sa_mask);
+    sigaction (SIGTERM, &action, nullptr);
+    startTimer (100);
 }
 
 void CApplication::shutdown()
 {
+    stopTimer();
     mainWindow = nullptr;
 }
 
 void CApplication::systemRequestedQuit()
 {
     quit();
+}
+
+void CApplication::timerCallback()
+{
+    if (terminationRequested != 0)
+    {
+        terminationRequested = 0;
+        systemRequestedQuit();
+    }
 }

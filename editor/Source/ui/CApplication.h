@@ -4,8 +4,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The desktop application: opens the main window and quits cleanly.
-class CApplication : public juce::JUCEApplication
+// The desktop application: opens the main window and quits cleanly, also when the system asks it to
+// with SIGTERM.
+class CApplication : public juce::JUCEApplication,
+                     private juce::Timer
 {
 public:
     CApplication() = default;
@@ -19,5 +21,7 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    void timerCallback() override;
+
     std::unique_ptr<CMainWindow> mainWindow;
 };
