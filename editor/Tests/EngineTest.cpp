@@ -187,14 +187,19 @@ TEST_F (Engine, HasTheMainExecuterAndTwentyPagesOfTen)
 
 TEST_F (Engine, MasterAndSpeedAreClampedAndNotifyOnlyWhenAsked)
 {
-    using Setter = void (CEngine::*) (float, bool, CChangeListener*);
-    using Getter = float (CEngine::*)() const;
+    // Lambdas rather than member-function pointers: GCC 12's UBSan build miscompiles the latter here.
+    using Setter = std::function<void (CEngine&, float, bool)>;
+    using Getter = std::function<float (CEngine&)>;
+    const Setter setMaster = [] (CEngine& e, float v, bool notify) { e.setMaster (v, notify, nullptr); };
+    const Setter setSpeed = [] (CEngine& e, float v, bool notify) { e.setSpeed (v, notify, nullptr); };
+    const Getter getMaster = [] (CEngine& e) { return e.getMaster(); };
+    const Getter getSpeed = [] (CEngine& e) { return e.getSpeed(); };
 
     struct Case
     {
         const char* name;
-        Setter set;
-        Getter get;
+        const Setter& set;
+        const Getter& get;
         float value;
         bool notify;
         float stored;
@@ -202,23 +207,23 @@ TEST_F (Engine, MasterAndSpeedAreClampedAndNotifyOnlyWhenAsked)
     };
 
     const Case cases[] = {
-        { "master above 1", &CEngine::setMaster, &CEngine::getMaster, 1.5f, true, 1.0f, "master" },
-        { "master below 0", &CEngine::setMaster, &CEngine::getMaster, -0.25f, true, 0.0f, "master" },
-        { "master in range", &CEngine::setMaster, &CEngine::getMaster, 0.4f, true, 0.4f, "master" },
-        { "master silent, still clamped", &CEngine::setMaster, &CEngine::getMaster, 7.0f, false, 1.0f, nullptr },
-        { "speed below 0", &CEngine::setSpeed, &CEngine::getSpeed, -5.0f, true, 0.0f, "speed" },
-        { "speed above 300", &CEngine::setSpeed, &CEngine::getSpeed, 400.0f, true, 300.0f, "speed" },
-        { "speed in range", &CEngine::setSpeed, &CEngine::getSpeed, 128.5f, true, 128.5f, "speed" },
-        { "speed silent, still clamped", &CEngine::setSpeed, &CEngine::getSpeed, -1.0f, false, 0.0f, nullptr },
+        { "master above 1", setMaster, getMaster, 1.5f, true, 1.0f, "master" },
+        { "master below 0", setMaster, getMaster, -0.25f, true, 0.0f, "master" },
+        { "master in range", setMaster, getMaster, 0.4f, true, 0.4f, "master" },
+        { "master silent, still clamped", setMaster, getMaster, 7.0f, false, 1.0f, nullptr },
+        { "speed below 0", setSpeed, getSpeed, -5.0f, true, 0.0f, "speed" },
+        { "speed above 300", setSpeed, getSpeed, 400.0f, true, 300.0f, "speed" },
+        { "speed in range", setSpeed, getSpeed, 128.5f, true, 128.5f, "speed" },
+        { "speed silent, still clamped", setSpeed, getSpeed, -1.0f, false, 0.0f, nullptr },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         engine->setChanged (false);
-        (engine->*c.set) (c.value, c.notify, nullptr);
+        c.set (*engine, c.value, c.notify);
 
-        EXPECT_FLOAT_EQ (c.stored, (engine->*c.get)());
+        EXPECT_FLOAT_EQ (c.stored, c.get (*engine));
         EXPECT_EQ (c.notify, engine->isChanged());
         EXPECT_EQ (c.word != nullptr ? StringArray (c.word) : StringArray(), words());
     }
