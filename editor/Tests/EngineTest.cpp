@@ -187,7 +187,8 @@ TEST_F (Engine, HasTheMainExecuterAndTwentyPagesOfTen)
 
 TEST_F (Engine, MasterAndSpeedAreClampedAndNotifyOnlyWhenAsked)
 {
-    // Lambdas rather than member-function pointers: GCC 12's UBSan build miscompiles the latter here.
+    // Lambdas rather than member-function pointers: a table of those crashed in the GCC 12 sanitizer
+    // build before the call reached the engine.
     using Setter = std::function<void (CEngine&, float, bool)>;
     using Getter = std::function<float (CEngine&)>;
     const Setter setMaster = [] (CEngine& e, float v, bool notify) { e.setMaster (v, notify, nullptr); };
