@@ -10,7 +10,7 @@ CEngine* CEngine::instance = nullptr;
 CEngine* CEngine::getInstance()
 {
     if (instance == nullptr)
-        instance = new CEngine();
+        new CEngine(); // the constructor registers itself
     return instance;
 }
 
@@ -21,6 +21,9 @@ void CEngine::deleteInstance()
 
 CEngine::CEngine()
 {
+    // Parts built below (the outputs) may reach the engine through getInstance while it is being built.
+    instance = this;
+
     sacnInterface = new CSACNInterface();
     artNetInterface = new CArtNetInterface();
     interfaces.add (artNetInterface);

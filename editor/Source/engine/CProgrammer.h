@@ -10,7 +10,7 @@ public:
 
     // Default fade times of programmer changes and of recorded cues, in seconds.
     float programmerTime = 0.0f;
-    float cueTime = 0.0f;
+    float cueTime = 1.0f;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CProgrammer)
