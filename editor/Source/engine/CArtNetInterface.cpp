@@ -169,6 +169,13 @@ juce::String CArtNetInterface::discover()
 
     const auto ownAddresses = juce::IPAddress::getAllAddresses (false);
 
+    // Nothing else reads this socket, so it holds whatever Art-Net traffic arrived since it was bound;
+    // answers to this poll must not be judged by that.
+    juce::uint8 stale[pollReplyReadSize];
+    for (int i = 0; i < maxStaleDatagrams && pollSocket->waitUntilReady (true, 0) == 1; ++i)
+        if (pollSocket->read (stale, pollReplyReadSize, false) <= 0)
+            break;
+
     if (pollSocket->write ("255.255.255.255", port, poll, pollSize) != pollSize)
         return {};
 

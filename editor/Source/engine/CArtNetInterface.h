@@ -14,6 +14,8 @@ public:
     static constexpr int pollSize = 14;
     static constexpr int pollReplyReadSize = 172;
     static constexpr int discoveryTimeoutMs = 5000;
+    // Bounds the emptying of the socket before a poll, so that a flood cannot hold discovery.
+    static constexpr int maxStaleDatagrams = 1000;
 
     CArtNetInterface();
     ~CArtNetInterface() override;
