@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using EngineRig::addFixture;
 using EngineRig::addProfile;
 using EngineRig::setImageByte;
@@ -220,4 +223,40 @@ TEST_F (RenderLoop, EveryRenderPostsDMXOutputAndIdleTicksDoNot)
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return counter.count == 2; }));
 
     engine->removeListener (&counter);
+}
+
+TEST_F (RenderLoop, TicksOnAnotherThreadSurviveRebindsAndPatchEdits)
+{
+    const int four = addProfile (4);
+    for (int universe = 1; universe <= numUniverses; ++universe)
+        addFixture (universe, four, universe, 1);
+
+    // Stands in for the timer thread; every tick is a keep-alive for every universe.
+    std::atomic<bool> stop { false };
+    std::thread renderThread ([&] {
+        for (juce::int64 now = t0; ! stop; now += CEngine::keepAliveMs)
+            engine->tick (now);
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        artNet->bind ("127.0.0.1");
+        artNet->setAddress (i % 3 == 0 ? "" : "127.0.0.2");
+        engine->removeFixture (i % numUniverses + 1);
+        addFixture (i % numUniverses + 1, four, i % numUniverses + 1, 1 + i % 100);
+        if (i % 5 == 0)
+            artNet->close();
+    }
+
+    stop = true;
+    renderThread.join();
+
+    const auto packets = listener.collect();
+    EXPECT_FALSE (packets.empty());
+    for (auto& packet : packets)
+    {
+        ASSERT_EQ (530u, packet.bytes.size());
+        EXPECT_EQ (0, std::memcmp (packet.bytes.data(), "Art-Net", 8));
+        EXPECT_TRUE (juce::isPositiveAndBelow (packet.universe(), numUniverses));
+    }
 }
