@@ -1,13 +1,233 @@
 #include "CArtNetInterface.h"
 
+#include "CSettings.h"
+
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace
+{
+const char artNetID[8] = { 'A', 'r', 't', '-', 'N', 'e', 't', 0 };
+
+bool parseIPv4 (const juce::String& text, juce::uint32& hostOrder)
+{
+    in_addr address {};
+    if (inet_pton (AF_INET, text.toRawUTF8(), &address) != 1)
+        return false;
+    hostOrder = ntohl (address.s_addr);
+    return true;
+}
+
+bool resolveIPv4 (const juce::String& name, juce::uint32& hostOrder)
+{
+    if (name.isEmpty())
+        return false;
+
+    if (parseIPv4 (name, hostOrder))
+        return true;
+
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo (name.toRawUTF8(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+
+    hostOrder = ntohl (reinterpret_cast<const sockaddr_in*> (found->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo (found);
+    return true;
+}
+} // namespace
+
 CArtNetInterface::CArtNetInterface()
 {
     keepAlive = true;
+
+    std::memcpy (packet, artNetID, sizeof (artNetID));
+    packet[8] = 0x00; // OpDmx 0x5000, low byte first
+    packet[9] = 0x50;
+    packet[10] = 0x00; // protocol version 14, high byte first
+    packet[11] = 0x0e;
+    packet[13] = 1; // physical port
+    packet[16] = 0x02; // data length 512, high byte first
+    packet[17] = 0x00;
+
+    setDestination (CSettings::getInstance()->getValue ("artnetOutput"));
 }
 
-CArtNetInterface::~CArtNetInterface() = default;
-
-bool CArtNetInterface::send (const juce::uint8*, int)
+CArtNetInterface::~CArtNetInterface()
 {
-    return false;
+    close();
+}
+
+bool CArtNetInterface::bind (const juce::String& adapterAddress)
+{
+    close();
+
+    // JUCE turns an unparsable address into INADDR_NONE, which would bind the broadcast address: refuse it.
+    juce::uint32 unused = 0;
+    if (adapterAddress.isNotEmpty() && ! parseIPv4 (adapterAddress, unused))
+        return isConnected();
+
+    auto newSocket = std::make_unique<juce::DatagramSocket> (true);
+    newSocket->setEnablePortReuse (true);
+    if (! newSocket->bindToPort (port, adapterAddress))
+        return isConnected();
+
+    {
+        const juce::ScopedLock sl (socketLock);
+        socket = std::move (newSocket);
+    }
+    adapter = adapterAddress;
+    setConnected (true);
+    return isConnected();
+}
+
+void CArtNetInterface::close()
+{
+    std::unique_ptr<juce::DatagramSocket> closing;
+    {
+        const juce::ScopedLock sl (socketLock);
+        if (socket == nullptr)
+            return;
+        setConnected (false);
+        closing = std::move (socket);
+    }
+    closing->shutdown();
+}
+
+void CArtNetInterface::setAddress (const juce::String& address)
+{
+    setDestination (address);
+    CSettings::getInstance()->setValue ("artnetOutput", address);
+}
+
+void CArtNetInterface::setDestination (const juce::String& address)
+{
+    juce::uint32 resolved = 0;
+    const bool ok = resolveIPv4 (address, resolved);
+
+    destination = address;
+    const juce::ScopedLock sl (socketLock);
+    destinationIPv4 = resolved;
+    destinationResolved = ok;
+}
+
+bool CArtNetInterface::send (const juce::uint8* block, int universeIndex)
+{
+    if (block == nullptr || ! juce::isPositiveAndBelow (universeIndex, numUniverses))
+        return false;
+
+    const juce::ScopedLock sl (socketLock);
+
+    packet[14] = (juce::uint8) universeIndex;
+    packet[16] = 0x02;
+    packet[17] = 0x00;
+    std::memcpy (packet + 18, block, (size_t) numChannelsPerUniverse);
+
+    if (socket == nullptr || ! destinationResolved)
+        return false;
+
+    // 0 opens a universe's run; after that 1..254, skipping 0 and never using 255.
+    auto& sequence = sequenceNumbers[universeIndex];
+    packet[12] = sequence;
+    sequence = (juce::uint8) (sequence >= 254 ? 1 : sequence + 1);
+
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons ((juce::uint16) port);
+    to.sin_addr.s_addr = htonl (destinationIPv4);
+
+    // Never block the render thread: a full send buffer fails the send, and the tick offers the universe
+    // again next time.
+    const auto written = ::sendto (socket->getRawSocketHandle(), packet, sizeof (packet), MSG_DONTWAIT | MSG_NOSIGNAL,
+                                   reinterpret_cast<const sockaddr*> (&to), sizeof (to));
+    if (written != (ssize_t) sizeof (packet))
+        return false;
+
+    recordSend (universeIndex);
+    return true;
+}
+
+juce::String CArtNetInterface::discover()
+{
+    // Only the message thread replaces the socket, and discovery runs there: no lock while it waits.
+    auto* pollSocket = socket.get();
+    if (pollSocket == nullptr)
+        return {};
+
+    juce::uint8 poll[pollSize] {};
+    std::memcpy (poll, artNetID, sizeof (artNetID));
+    poll[8] = 0x00; // OpPoll 0x2000, low byte first
+    poll[9] = 0x20;
+    poll[10] = 0x00;
+    poll[11] = 0x0e;
+
+    const auto ownAddresses = juce::IPAddress::getAllAddresses (false);
+
+    // Nothing else reads this socket, so it holds whatever Art-Net traffic arrived since it was bound;
+    // answers to this poll must not be judged by that.
+    juce::uint8 stale[pollReplyReadSize];
+    for (int i = 0; i < maxStaleDatagrams && pollSocket->waitUntilReady (true, 0) == 1; ++i)
+        if (pollSocket->read (stale, pollReplyReadSize, false) <= 0)
+            break;
+
+    if (pollSocket->write ("255.255.255.255", port, poll, pollSize) != pollSize)
+        return {};
+
+    // One deadline for the whole discovery: our own poll and any other echo must not extend it.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + discoveryTimeoutMs;
+
+    for (;;)
+    {
+        const auto remaining = (int) (deadline - juce::Time::getMillisecondCounterHiRes());
+        if (remaining <= 0 || pollSocket->waitUntilReady (true, remaining) != 1)
+            return {};
+
+        juce::uint8 reply[pollReplyReadSize] {};
+        juce::String sender;
+        int senderPort = 0;
+        if (pollSocket->read (reply, pollReplyReadSize, false, sender, senderPort) <= 0)
+            continue;
+
+        if (ownAddresses.contains (juce::IPAddress (sender)))
+            continue;
+
+        const bool isPollReply = std::memcmp (reply, artNetID, sizeof (artNetID)) == 0
+                                 && reply[8] == 0x00 && reply[9] == 0x21;
+        if (! isPollReply)
+            return {};
+
+        return juce::String (reply[10]) + "." + juce::String (reply[11]) + "." + juce::String (reply[12]) + "."
+               + juce::String (reply[13]);
+    }
+}
+
+bool CArtNetInterface::fromJSON (juce::var settings)
+{
+    const auto section = settings["artnet"];
+    if (! section.isObject())
+        return true;
+
+    setEnabled ((bool) section["enabled"]);
+    adapter = section["adapter"].toString();
+    setDestination (section["address"].toString());
+    bind (adapter);
+    return true;
+}
+
+void CArtNetInterface::toJSON (juce::DynamicObject* settings)
+{
+    if (settings == nullptr)
+        return;
+
+    auto* section = new juce::DynamicObject();
+    section->setProperty ("enabled", isEnabled());
+    section->setProperty ("adapter", adapter);
+    section->setProperty ("address", destination);
+    settings->setProperty ("artnet", juce::var (section));
 }

@@ -10,23 +10,33 @@ bool CDMXInterface::fromJSON (juce::var) { return false; }
 
 void CDMXInterface::toJSON (juce::DynamicObject*) {}
 
+void CDMXInterface::setEnabled (bool shouldBeEnabled)
+{
+    if (enabled.exchange (shouldBeEnabled) != shouldBeEnabled && shouldBeEnabled)
+        refreshRequested.store (true);
+}
+
 void CDMXInterface::setConnected (bool isNowConnected)
 {
     if (connected.exchange (isNowConnected) == isNowConnected)
         return;
 
     if (isNowConnected)
+    {
+        refreshRequested.store (true);
         CEngine::getInstance()->markDirty();
+    }
 }
 
 juce::int64 CDMXInterface::getLastSendTime (int universeIndex) const
 {
-    const juce::ScopedLock sl (lastSendTimes.getLock());
-    return lastSendTimes[universeIndex];
+    if (! juce::isPositiveAndBelow (universeIndex, numUniverses))
+        return 0;
+    return lastSendTimes[universeIndex].load();
 }
 
-void CDMXInterface::setLastSendTime (int universeIndex, juce::int64 timeMs)
+void CDMXInterface::recordSend (int universeIndex)
 {
-    const juce::ScopedLock sl (lastSendTimes.getLock());
-    lastSendTimes.set (universeIndex, timeMs);
+    if (juce::isPositiveAndBelow (universeIndex, numUniverses))
+        lastSendTimes[universeIndex].store (sendClockMs.load());
 }

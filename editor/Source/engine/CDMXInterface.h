@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TavloConstants.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -12,13 +14,13 @@ public:
     CDMXInterface();
     virtual ~CDMXInterface();
 
-    // block holds the universe's 512 channel values; universeIndex is 0..7.
+    // block holds the universe's 512 channel values; universeIndex is 0..7. Called on the render thread.
     virtual bool send (const juce::uint8* block, int universeIndex) = 0;
     virtual bool fromJSON (juce::var settings);
     virtual void toJSON (juce::DynamicObject* settings);
 
     bool isEnabled() const { return enabled.load(); }
-    void setEnabled (bool shouldBeEnabled) { enabled.store (shouldBeEnabled); }
+    void setEnabled (bool shouldBeEnabled);
 
     bool isConnected() const { return connected.load(); }
     void setConnected (bool isNowConnected);
@@ -28,15 +30,27 @@ public:
     // Wall-clock milliseconds of the last successful send of a universe; 0 when never.
     juce::int64 getLastSendTime (int universeIndex) const;
 
+    // The render tick hands its clock over before it sends, so that the send times it compares against
+    // come from the same clock as its own.
+    void setSendClock (juce::int64 nowMs) { sendClockMs.store (nowMs); }
+
+    // True once after the output became enabled and connected: it has to receive every patched universe,
+    // not only those that change later. Called by the render tick.
+    bool takeRefreshRequest() { return refreshRequested.exchange (false); }
+
 protected:
-    void setLastSendTime (int universeIndex, juce::int64 timeMs);
+    // Records a successful send of the universe at the time of the current tick.
+    void recordSend (int universeIndex);
 
     bool keepAlive = false;
 
 private:
     std::atomic<bool> enabled { false };
     std::atomic<bool> connected { false };
-    juce::HashMap<int, juce::int64, juce::DefaultHashFunctions, juce::CriticalSection> lastSendTimes { 101 };
+    std::atomic<bool> refreshRequested { false };
+    std::atomic<juce::int64> sendClockMs { 0 };
+    // Fixed slots rather than a map: the render thread writes them without allocating.
+    std::atomic<juce::int64> lastSendTimes[numUniverses] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CDMXInterface)
 };

@@ -355,24 +355,128 @@ void CEngine::hiResTimerCallback()
     tick (juce::Time::currentTimeMillis());
 }
 
+void CEngine::DMXOutputNotifier::timerCallback()
+{
+    if (engine.dmxOutputPending.exchange (false))
+        engine.sendChangeMessage ("dmxOutput");
+}
+
 void CEngine::tick (juce::int64 nowMs)
 {
-    if (dmxDirty.load() && ! loading.load())
+    if (loading.load())
+        return;
+
+    // Taken before the render: updatePatch raises dmxDirty before it marks a universe dark, so a universe
+    // sent dark here comes from an image rendered without its removed fixtures.
+    bool goesDark[numUniverses];
+    for (int u = 0; u < numUniverses; ++u)
+        goesDark[u] = universeGoesDark[u].exchange (false);
+
+    auto* image = static_cast<juce::uint8*> (dmxBuffer.getData());
+
+    // Cleared before rendering, so that a markDirty during the render (running fades) renders again.
+    if (dmxDirty.exchange (false))
     {
-        dmxDirty.store (false);
-        auto* image = static_cast<juce::uint8*> (dmxBuffer.getData());
+        const juce::ScopedLock sl (renderLock);
         dmxBuffer.fillWith (0);
+        for (auto* fixture : fixtures)
+            fixture->writeDMX (image, nowMs);
+        dmxOutputPending.store (true);
+    }
+
+    constexpr int maxOutputs = 4;
+    const int numOutputs = juce::jmin (interfaces.size(), maxOutputs);
+    jassert (interfaces.size() <= maxOutputs);
+    bool ready[maxOutputs] {};
+    bool refresh[maxOutputs] {};
+
+    for (int k = 0; k < numOutputs; ++k)
+    {
+        auto* output = interfaces.getUnchecked (k);
+        ready[k] = output->isEnabled() && output->isConnected();
+        if (! ready[k])
+            continue;
+        refresh[k] = output->takeRefreshRequest();
+        output->setSendClock (nowMs);
+    }
+
+    for (int u = 0; u < numUniverses; ++u)
+    {
+        if (! universePatched[u].load() && ! goesDark[u])
+            continue;
+
+        const auto* universe = image + u * numChannelsPerUniverse;
+        auto* block = static_cast<juce::uint8*> (universeOutputs.getUnchecked (u)->getData());
+        const bool same = std::memcmp (block, universe, (size_t) numChannelsPerUniverse) == 0;
+        if (! same)
+            std::memcpy (block, universe, (size_t) numChannelsPerUniverse);
+
+        for (int k = 0; k < numOutputs; ++k)
         {
-            const juce::ScopedLock sl (renderLock);
-            for (auto* fixture : fixtures)
-                fixture->writeDMX (image, nowMs);
+            if (! ready[k])
+                continue;
+
+            auto* output = interfaces.getUnchecked (k);
+            const bool keepAliveDue = output->wantsKeepAlive() && nowMs - output->getLastSendTime (u) >= keepAliveMs;
+            if (! same || keepAliveDue || refresh[k] || goesDark[u])
+                output->send (block, u);
         }
-        sendChangeMessage ("dmxOutput");
     }
 }
 
 void CEngine::updatePatch()
 {
+    bool patched[numUniverses] {};
+
+    {
+        const juce::ScopedLock sl (patchBits.getLock());
+        patchBits.clear();
+
+        // Lower ids keep their channels; a later fixture that overlaps any of them is in conflict and
+        // occupies nothing.
+        for (auto* fixture : fixtures)
+        {
+            if (fixture == nullptr)
+                continue;
+
+            const auto profile = fixture->getProfile();
+            if (profile == nullptr)
+                continue;
+
+            const int universeIndex = fixture->getUniverse() - 1;
+            const int first = fixture->getAddress() - 1;
+            const int count = profile->getFootprint();
+            auto bits = patchBits[universeIndex];
+
+            const int firstTaken = bits.findNextSetBit (juce::jmax (0, first));
+            if (firstTaken >= 0 && firstTaken < first + count)
+            {
+                fixture->setAddressConflict (true);
+            }
+            else
+            {
+                bits.setRange (first, count, true);
+                fixture->setAddressConflict (false);
+            }
+
+            patchBits.set (universeIndex, bits);
+            if (juce::isPositiveAndBelow (universeIndex, numUniverses) && ! bits.isZero())
+                patched[universeIndex] = true;
+        }
+    }
+
+    // The image must follow the new patch; raised before a universe is marked dark (see tick).
+    markDirty();
+
+    for (int u = 0; u < numUniverses; ++u)
+        if (universePatched[u].exchange (patched[u]) && ! patched[u])
+            universeGoesDark[u].store (true);
+}
+
+juce::BigInteger CEngine::getPatchBits (int universeIndex) const
+{
+    const juce::ScopedLock sl (patchBits.getLock());
+    return patchBits[universeIndex];
 }
 
 const juce::uint8* CEngine::getUniverseOutput (int universeIndex) const

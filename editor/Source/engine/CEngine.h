@@ -137,8 +137,14 @@ public:
     void tick (juce::int64 nowMs);
     void hiResTimerCallback() override;
     void updatePatch();
+    // The channels fixtures occupy in a universe (index 0..7): bit c - 1 stands for channel c.
+    juce::BigInteger getPatchBits (int universeIndex) const;
     const juce::uint8* getUniverseOutput (int universeIndex) const;
     const juce::uint8* getDMXImage() const { return static_cast<const juce::uint8*> (dmxBuffer.getData()); }
+    // Raised by the project loader for the length of a load: the tick neither renders nor sends meanwhile.
+    void setLoading (bool isLoading) { loading.store (isLoading); }
+
+    static constexpr int keepAliveMs = 1000;
 
     // Structural edits of the show on the message thread and the render walk exclude each other
     // through this lock; it is held only briefly on both sides.
@@ -170,6 +176,25 @@ private:
     juce::MemoryBlock dmxBuffer;
     juce::OwnedArray<juce::MemoryBlock> universeOutputs;
     juce::HashMap<int, juce::BigInteger, juce::DefaultHashFunctions, juce::CriticalSection> patchBits { 101 };
+    // What the tick needs of the patch, as flags it reads without a lock or a copy of the bit sets.
+    std::atomic<bool> universePatched[numUniverses] {};
+    // A universe that lost its last patched channel goes out dark once more on every output.
+    std::atomic<bool> universeGoesDark[numUniverses] {};
+
+    // The tick only raises this; the notifier posts "dmxOutput" on the message thread, since posting
+    // allocates and wakes the message loop, which the render thread must not do.
+    std::atomic<bool> dmxOutputPending { false };
+    class DMXOutputNotifier : private juce::Timer
+    {
+    public:
+        explicit DMXOutputNotifier (CEngine& engineToNotify) : engine (engineToNotify) { startTimer (renderPeriodMs); }
+        ~DMXOutputNotifier() override { stopTimer(); }
+
+    private:
+        void timerCallback() override;
+        CEngine& engine;
+    };
+    DMXOutputNotifier dmxOutputNotifier { *this };
 
     COwnedMap<CFixture> fixtures;
     COwnedMap<CProfile> profiles;

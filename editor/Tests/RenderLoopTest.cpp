@@ -1,0 +1,262 @@
+#include "ArtNetTestListener.h"
+#include "CArtNetInterface.h"
+#include "EngineRig.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using EngineRig::addFixture;
+using EngineRig::addProfile;
+using EngineRig::setImageByte;
+using Universes = std::vector<int>;
+
+namespace
+{
+// The engine with its Art-Net output enabled, bound to 127.0.0.1 and sending to the listener on
+// 127.0.0.2. The test calls tick with its own clock.
+class RenderLoop : public ::testing::Test
+{
+protected:
+    static constexpr juce::int64 t0 = 1000000;
+
+    void SetUp() override
+    {
+        engine = EngineRig::freshEngine();
+        artNet = engine->getArtNetInterface();
+        artNet->setAddress ("127.0.0.2");
+        ASSERT_TRUE (listener.isBound());
+        ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+        artNet->setEnabled (true);
+    }
+
+    void TearDown() override { CEngine::deleteInstance(); }
+
+    // Ticks at the given time and returns the universes Art-Net sent, in order.
+    Universes tickAndCollect (juce::int64 nowMs)
+    {
+        engine->tick (nowMs);
+        lastPackets = listener.collect();
+        return ArtNetTestListener::universesOf (lastPackets);
+    }
+
+    CEngine* engine = nullptr;
+    CArtNetInterface* artNet = nullptr;
+    ArtNetTestListener listener;
+    std::vector<ArtNetTestListener::Packet> lastPackets;
+};
+
+class DMXOutputCounter : public CChangeListener
+{
+public:
+    void changeMessage (CChangeBroadcaster*, const juce::String message) override
+    {
+        if (message == "dmxOutput")
+            ++count;
+    }
+    int count = 0;
+};
+} // namespace
+
+TEST_F (RenderLoop, NothingPatchedNothingSent)
+{
+    setImageByte (1, 1, 255);
+    EXPECT_EQ (Universes {}, tickAndCollect (t0));
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 5000));
+}
+
+TEST_F (RenderLoop, PatchedUniversesGoOutAtOnceThenOnlyAsKeepAliveEverySecond)
+{
+    const int four = addProfile (4);
+    addFixture (1, four, 2, 1);
+    addFixture (2, four, 5, 100);
+
+    EXPECT_EQ ((Universes { 1, 4 }), tickAndCollect (t0));
+    EXPECT_EQ (0, lastPackets[0].sequence());
+
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 25));
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 999));
+
+    EXPECT_EQ ((Universes { 1, 4 }), tickAndCollect (t0 + 1000));
+    EXPECT_EQ (1, lastPackets[0].sequence());
+    EXPECT_EQ (t0 + 1000, artNet->getLastSendTime (1));
+
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 1999));
+    EXPECT_EQ ((Universes { 1, 4 }), tickAndCollect (t0 + 2000));
+}
+
+TEST_F (RenderLoop, OnlyChangedUniversesAreSent)
+{
+    const int four = addProfile (4);
+    addFixture (1, four, 1, 1);
+    addFixture (2, four, 2, 1);
+    addFixture (3, four, 3, 1);
+    tickAndCollect (t0);
+
+    setImageByte (2, 3, 200);
+    EXPECT_EQ (Universes { 1 }, tickAndCollect (t0 + 100));
+    EXPECT_EQ (200, lastPackets[0].channel (3));
+    EXPECT_EQ (200, engine->getUniverseOutput (1)[2]);
+
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 125)) << "unchanged since";
+
+    setImageByte (1, 512, 7);
+    setImageByte (3, 1, 9);
+    EXPECT_EQ ((Universes { 0, 2 }), tickAndCollect (t0 + 150));
+}
+
+TEST_F (RenderLoop, ChangeOutsideThePatchedChannelsStillSendsTheUniverse)
+{
+    addFixture (1, addProfile (1), 1, 1);
+    tickAndCollect (t0);
+
+    setImageByte (1, 300, 42);
+    EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 25));
+    EXPECT_EQ (42, lastPackets[0].channel (300));
+}
+
+TEST_F (RenderLoop, NothingIsRenderedOrSentWhileAProjectLoads)
+{
+    addFixture (1, addProfile (4), 1, 1);
+    tickAndCollect (t0);
+
+    engine->setLoading (true);
+    setImageByte (1, 1, 99);
+    engine->markDirty();
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 25));
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 60000)) << "not even a keep-alive";
+    EXPECT_EQ (0, engine->getUniverseOutput (0)[0]);
+    EXPECT_EQ (99, engine->getDMXImage()[0]) << "not rendered either";
+
+    engine->setLoading (false);
+    EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 60025));
+    EXPECT_EQ (0, lastPackets[0].channel (1)) << "rendered afresh after the load";
+}
+
+TEST_F (RenderLoop, OutputThatBecomesReadyGetsEveryPatchedUniverseAtTheNextTick)
+{
+    const int four = addProfile (4);
+    addFixture (1, four, 1, 1);
+    addFixture (2, four, 8, 1);
+    tickAndCollect (t0);
+
+    artNet->setEnabled (false);
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 1500)) << "disabled";
+    artNet->setEnabled (true);
+    EXPECT_EQ ((Universes { 0, 7 }), tickAndCollect (t0 + 1525)) << "enabled again";
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 1550));
+
+    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    EXPECT_EQ ((Universes { 0, 7 }), tickAndCollect (t0 + 1575)) << "bound again, before any keep-alive";
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 1600));
+}
+
+TEST_F (RenderLoop, EnablingAnUnboundOutputSendsNothingUntilItIsBound)
+{
+    addFixture (1, addProfile (4), 1, 1);
+    artNet->close();
+    EXPECT_EQ (Universes {}, tickAndCollect (t0));
+
+    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 25));
+}
+
+TEST_F (RenderLoop, FailedSendsAreOfferedAgainOnEveryTick)
+{
+    addFixture (1, addProfile (4), 1, 1);
+    artNet->setAddress ("");
+    tickAndCollect (t0);
+    EXPECT_EQ (0, artNet->getLastSendTime (0));
+
+    artNet->setAddress ("127.0.0.2");
+    EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 25));
+    EXPECT_EQ (t0 + 25, artNet->getLastSendTime (0));
+}
+
+TEST_F (RenderLoop, UniverseThatLosesItsLastFixtureGoesOutDarkOnceThenNeverAgain)
+{
+    const int four = addProfile (4);
+    addFixture (1, four, 1, 1);
+    addFixture (2, four, 2, 1);
+    tickAndCollect (t0);
+    setImageByte (1, 1, 255);
+    EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 25));
+
+    engine->removeFixture (1);
+
+    EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 50));
+    EXPECT_EQ (0, lastPackets[0].channel (1)) << "dark";
+    EXPECT_EQ (0, engine->getUniverseOutput (0)[0]);
+
+    EXPECT_EQ (Universes { 1 }, tickAndCollect (t0 + 1050)) << "keep-alive only for the patched universe";
+}
+
+TEST_F (RenderLoop, UnchangedUniverseThatLosesItsFixtureIsStillSentOnce)
+{
+    addFixture (1, addProfile (4), 3, 1);
+    tickAndCollect (t0);
+
+    engine->getFixture (1)->setPatch (4, 1);
+    engine->updatePatch();
+
+    EXPECT_EQ ((Universes { 2, 3 }), tickAndCollect (t0 + 25)) << "3 once more, 4 newly patched";
+    EXPECT_EQ (Universes {}, tickAndCollect (t0 + 50));
+}
+
+TEST_F (RenderLoop, EveryRenderPostsDMXOutputAndIdleTicksDoNot)
+{
+    DMXOutputCounter counter;
+    engine->addListener (&counter);
+
+    engine->markDirty();
+    engine->tick (t0);
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return counter.count == 1; }));
+
+    engine->tick (t0 + 25);
+    TestHelpers::pumpMessages (100);
+    EXPECT_EQ (1, counter.count);
+
+    engine->markDirty();
+    engine->tick (t0 + 50);
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return counter.count == 2; }));
+
+    engine->removeListener (&counter);
+}
+
+TEST_F (RenderLoop, TicksOnAnotherThreadSurviveRebindsAndPatchEdits)
+{
+    const int four = addProfile (4);
+    for (int universe = 1; universe <= numUniverses; ++universe)
+        addFixture (universe, four, universe, 1);
+
+    // Stands in for the timer thread; every tick is a keep-alive for every universe.
+    std::atomic<bool> stop { false };
+    std::thread renderThread ([&] {
+        for (juce::int64 now = t0; ! stop; now += CEngine::keepAliveMs)
+            engine->tick (now);
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        artNet->bind ("127.0.0.1");
+        artNet->setAddress (i % 3 == 0 ? "" : "127.0.0.2");
+        engine->removeFixture (i % numUniverses + 1);
+        addFixture (i % numUniverses + 1, four, i % numUniverses + 1, 1 + i % 100);
+        if (i % 5 == 0)
+            artNet->close();
+    }
+
+    stop = true;
+    renderThread.join();
+
+    const auto packets = listener.collect();
+    EXPECT_FALSE (packets.empty());
+    for (auto& packet : packets)
+    {
+        ASSERT_EQ (530u, packet.bytes.size());
+        EXPECT_EQ (0, std::memcmp (packet.bytes.data(), "Art-Net", 8));
+        EXPECT_TRUE (juce::isPositiveAndBelow (packet.universe(), numUniverses));
+    }
+}
