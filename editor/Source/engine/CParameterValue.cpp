@@ -44,6 +44,11 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
         const bool isTop = i + 1 == count;
         c->marked = false;
 
+        // A release always fades towards the live value beneath it: the change below has already been
+        // computed for this tick, so the release ends exactly on it rather than on last tick's value.
+        if (c->isReleasing() && previous != nullptr)
+            c->setStartValue (previous->getCurrentValue());
+
         float f = c->getValue (nowMs);
 
         if (f >= 0.0f)
@@ -76,9 +81,6 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
 
         if (c->isReleasing())
         {
-            // A release always fades towards the live value beneath it.
-            if (previous != nullptr)
-                c->setStartValue (previous->getCurrentValue());
             if (c->isFinished())
                 c->marked = true;
         }
