@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using juce::String;
@@ -366,4 +368,69 @@ TEST_F (FixtureTest, SorterOrdersByColumn)
         EXPECT_EQ (c.sign, sign (forwards.compareElements (&a, &b))) << c.column;
         EXPECT_EQ (-c.sign, sign (backwards.compareElements (&a, &b))) << c.column;
     }
+}
+
+TEST_F (FixtureTest, RenderingWhileTheMessageThreadEditsStaysSound)
+{
+    addProfile (1, 4, R"([{"type": "dimmer.dimmer", "channel": 1}, {"type": "color.red", "channel": 2},
+                          {"type": "gobo.gobo1", "channel": 3, "options": {"0-127": "Open", "128-255": "Dots"}}])");
+    addProfile (2, 2, R"([{"type": "dimmer.dimmer", "channel": 1}])");
+    addProfile (3, 1, R"([{"type": "color.red", "channel": 1}])");
+
+    auto* list = new CCueList (1);
+    engine->addCueList (list);
+    for (int id = 1; id <= 4; ++id)
+        engine->addFixture (new CFixture (id, 1, 1, id * 4 - 3));
+
+    std::atomic<bool> stop { false };
+    std::thread render ([this, &stop]
+    {
+        juce::int64 now = t0;
+        while (! stop.load())
+        {
+            engine->markDirty();
+            engine->tick (now += 25);
+        }
+    });
+
+    juce::Random random (42);
+    for (int step = 0; step < 3000; ++step)
+    {
+        auto* fixture = engine->getFixture (1 + random.nextInt (4)).get();
+        ASSERT_NE (nullptr, fixture);
+
+        switch (random.nextInt (6))
+        {
+            case 0:
+                fixture->setProfileID (1 + random.nextInt (3));
+                break;
+            case 1:
+                fixture->setHighlight (random.nextBool());
+                break;
+            case 2:
+                for (auto& value : fixture->getParameterValues())
+                    value->release (CParameterValueChange::sourceCue, 1, 0, random.nextFloat(), 0.0f);
+                break;
+            case 3:
+                for (auto& value : fixture->getParameterValues())
+                    value->clearChanges();
+                break;
+            default:
+                for (auto& value : fixture->getParameterValues())
+                {
+                    auto* change = new CParameterValueChange (random.nextFloat());
+                    change->setSourceType (random.nextBool() ? CParameterValueChange::sourceCue
+                                                             : CParameterValueChange::sourceProgrammer);
+                    change->setCueIDs (1, 65536);
+                    change->setFadeInTime (random.nextFloat() * 0.2f);
+                    value->addChange (change, random.nextBool());
+                    value->getDisplayText();
+                    value->getTargetValue();
+                }
+                break;
+        }
+    }
+
+    stop.store (true);
+    render.join();
 }

@@ -249,6 +249,7 @@ TEST_F (ProfileTest, TemplateIsValidJSONWhateverTheNames)
     const auto id = value["id"].toString();
     EXPECT_EQ (32, id.length());
     EXPECT_TRUE (id.containsOnly ("0123456789abcdef")) << id;
+    EXPECT_EQ ('4', id[12]) << "a random (version 4) UUID";
     EXPECT_NE (id, parse (CProfile::createTemplate (model, brand))["id"].toString());
 
     const auto keys = value.getDynamicObject()->getProperties();
