@@ -434,3 +434,37 @@ TEST_F (FixtureTest, RenderingWhileTheMessageThreadEditsStaysSound)
     stop.store (true);
     render.join();
 }
+
+TEST_F (FixtureTest, OnlyRunningChangesKeepTheEngineRendering)
+{
+    addProfile (1, 1, R"([{"type": "dimmer.dimmer", "channel": 1}])");
+
+    struct Case { const char* name; float fade; bool rendersAgain; };
+    const Case cases[] = { { "a jump finishes at once", 0.0f, false }, { "a fade keeps running", 10.0f, true } };
+
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        engine->setMaster (1.0f, false, nullptr);
+        auto* fixture = new CFixture (++id, 1, 1, 1);
+        engine->addFixture (fixture);
+        // Resting at full, so that the fade runs from 1 to 1 and only the master moves the output.
+        auto* dimmer = fixture->getParameterValue ("dimmer.dimmer").get();
+        ASSERT_NE (nullptr, dimmer);
+        dimmer->setDefaultOverride (1.0f);
+        auto* change = new CParameterValueChange (1.0f);
+        change->setFadeInTime (c.fade);
+        dimmer->addChange (change, false);
+
+        engine->tick (t0);
+        ASSERT_EQ (255, engine->getDMXImage()[0]) << c.name;
+
+        // A master set without notification marks nothing: only a render asked for by the change shows it.
+        engine->setMaster (0.5f, false, nullptr);
+        engine->tick (t0 + 25);
+        EXPECT_EQ (c.rendersAgain ? 128 : 255, engine->getDMXImage()[0]) << c.name;
+
+        engine->removeFixture (id);
+        engine->tick (t0 + 50);
+    }
+}
