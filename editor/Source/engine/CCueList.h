@@ -18,16 +18,17 @@ public:
     int getPriority() const { return priority; }
     void setPriority (int newPriority) { priority = newPriority; }
 
-    // Level applied to the list's intensity values, 0..1.
+    // Level applied to the list's intensity values, 0..1. Read on the render thread.
     float getDimmer() const { return dimmer.load(); }
     void setDimmer (float level) { dimmer.store (level); }
 
-    // Highest takes precedence: intensities of HTP lists merge by maximum.
-    bool isHTP() const { return htp; }
-    void setHTP (bool shouldBeHTP) { htp = shouldBeHTP; }
+    // Highest takes precedence: intensities of HTP lists merge by maximum. Read on the render thread.
+    bool isHTP() const { return htp.load(); }
+    void setHTP (bool shouldBeHTP) { htp.store (shouldBeHTP); }
 
-    // Called on the render thread by the longest change of a running cue.
-    void setCueProgress (int cueID, float progress);
+    // Called on the render thread by the change that carries a running cue's progress (0..1). Must not
+    // wait for a lock or allocate beyond what posting to the message thread takes.
+    virtual void setCueProgress (int cueID, float progress);
 
     bool isRunning() const { return running.load(); }
     void go();
@@ -36,7 +37,7 @@ public:
 private:
     int priority = priorityNormal;
     std::atomic<float> dimmer { 1.0f };
-    bool htp = false;
+    std::atomic<bool> htp { true };
     std::atomic<bool> running { false };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CCueList)

@@ -2,11 +2,125 @@
 
 #include "CEngine.h"
 #include "CProfile.h"
+#include "TavloConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+CFixture::CFixture (int fixtureID)
+{
+    id = fixtureID;
+    rebuild();
+    ready.store (true);
+}
+
+CFixture::CFixture (int fixtureID, int newProfileID, int newUniverse, int newAddress)
+    : profileID (newProfileID), universe (newUniverse), address (newAddress)
+{
+    id = fixtureID;
+    rebuild();
+    ready.store (true);
+}
+
+CFixture::CFixture (int fixtureID, const juce::var& json)
+{
+    id = fixtureID;
+    fromJSON (json);
+}
+
+CFixture::~CFixture() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// JSON
+
+bool CFixture::fromJSON (const juce::var json)
+{
+    profileID = (int) json["profile"];
+    // Kept to 8 and 16 bits as stored; writeDMX leaves a fixture outside the image alone.
+    universe.store ((int) (juce::uint8) (int) json["universe"]);
+    address.store ((int) (juce::uint16) (int) json["address"]);
+    name = json["name"].toString();
+    cell = (int) json["cell"];
+    layer = json["layer"].toString();
+    panInvert.store ((bool) json["panInvert"]);
+    tiltInvert.store ((bool) json["tiltInvert"]);
+
+    rebuild();
+    applyDefaultOverrides (json["defaultOverrides"]);
+    ready.store (true);
+    return true;
+}
+
+void CFixture::applyDefaultOverrides (const juce::var& overrides)
+{
+    auto* object = overrides.getDynamicObject();
+    if (object == nullptr)
+        return;
+
+    for (auto* value : values)
+    {
+        const juce::Identifier type (value->getParameter().getType());
+        if (! object->hasProperty (type))
+            continue;
+
+        const auto level = (float) (double) object->getProperty (type);
+        if (level >= 0.0f)
+            value->setDefaultOverride (level);
+    }
+}
+
+juce::var CFixture::toJSON()
+{
+    auto* overrides = new juce::DynamicObject();
+    for (auto* value : values)
+        if (value->getDefaultOverride() >= 0.0f)
+            overrides->setProperty (value->getParameter().getType(), (double) value->getDefaultOverride());
+
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("profile", profileID);
+    object->setProperty ("name", name);
+    object->setProperty ("universe", getUniverse());
+    object->setProperty ("address", getAddress());
+    object->setProperty ("cell", cell);
+    object->setProperty ("layer", layer);
+    object->setProperty ("panInvert", panInvert.load());
+    object->setProperty ("tiltInvert", tiltInvert.load());
+    object->setProperty ("defaultOverrides", juce::var (overrides));
+    return juce::var (object);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Patch and profile
 
 void CFixture::setPatch (int newUniverse, int newAddress)
 {
-    universe = newUniverse;
-    address = newAddress;
+    if (newUniverse >= 1 && newUniverse <= numUniverses)
+        universe.store (newUniverse);
+    if (newAddress >= 1 && newAddress <= numChannelsPerUniverse)
+        address.store (newAddress);
+    CEngine::getInstance()->updatePatch();
+}
+
+juce::String CFixture::getPatchText() const
+{
+    return juce::String (getUniverse()) + "." + juce::String (getAddress());
+}
+
+int CFixture::getChannelOffset() const
+{
+    const int u = getUniverse();
+    const int a = getAddress();
+    if (u == 0 || a == 0)
+        return 0;
+    return (u - 1) * numChannelsPerUniverse + (a - 1);
+}
+
+void CFixture::setProfileID (int newProfileID)
+{
+    profileID = newProfileID;
+    rebuild();
+    CEngine::getInstance()->updatePatch();
 }
 
 juce::WeakReference<CProfile> CFixture::getProfile() const
@@ -14,4 +128,150 @@ juce::WeakReference<CProfile> CFixture::getProfile() const
     return CEngine::getInstance()->getProfile (profileID);
 }
 
-void CFixture::writeDMX (juce::uint8*, juce::int64) {}
+void CFixture::rebuild()
+{
+    // Built aside and swapped in under the render lock; the old values die after the lock is left.
+    juce::OwnedArray<CParameterValue> newValues;
+    juce::HeapBlock<juce::uint8> newImage;
+    int newSize = 0;
+
+    auto* profile = getProfile().get();
+    if (profile != nullptr)
+    {
+        for (const auto& parameter : profile->getParameters (0))
+            newValues.add (new CParameterValue (parameter, this));
+
+        // Without a dimmer, master and blackout act on the colour channels.
+        bool hasIntensity = false;
+        for (auto* value : newValues)
+            hasIntensity = hasIntensity || value->isIntensity();
+
+        if (! hasIntensity)
+            for (auto* value : newValues)
+                if (CParameter::getCategory (value->getParameter().getType()) == 3)
+                    value->setIntensity (true);
+
+        if (cell != 0)
+            for (const auto& parameter : profile->getParameters (cell))
+                newValues.add (new CParameterValue (parameter, this));
+
+        // Nothing past the image's end could ever be written, so a larger footprint is not kept.
+        newSize = juce::jlimit (0, dmxImageSize, profile->getFootprint());
+        newImage.calloc ((size_t) juce::jmax (1, newSize));
+    }
+
+    {
+        const juce::ScopedLock sl (CEngine::getInstance()->getRenderLock());
+        values.swapWith (newValues);
+        if (profile != nullptr)
+        {
+            std::swap (footprintImage, newImage);
+            footprintSize = newSize;
+        }
+    }
+
+    valueIndex.clear();
+    for (auto* value : values)
+        valueIndex.set (value->getParameter().getType(), value);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Values
+
+juce::WeakReference<CParameterValue> CFixture::getParameterValue (const juce::String& type) const
+{
+    return valueIndex[type];
+}
+
+juce::Array<juce::WeakReference<CParameterValue>> CFixture::getParameterValues() const
+{
+    juce::Array<juce::WeakReference<CParameterValue>> result;
+    for (auto* value : values)
+        result.add (value);
+    return result;
+}
+
+void CFixture::setHighlight (bool on)
+{
+    for (auto* value : values)
+        value->setHighlight (on);
+}
+
+bool CFixture::hasProgrammerChange() const
+{
+    for (auto* value : values)
+        if (value->hasProgrammerChange())
+            return true;
+    return false;
+}
+
+float CFixture::getIntensity() const
+{
+    for (auto* value : values)
+        if (value->isIntensity())
+            return value->getValue();
+    return 0.0f;
+}
+
+float CFixture::getTargetOf (const juce::String& type) const
+{
+    auto* value = valueIndex[type].get();
+    return value != nullptr ? value->getTargetValue() : 0.0f;
+}
+
+juce::Colour CFixture::getDisplayColour() const
+{
+    const auto has = [this] (const char* type) { return valueIndex.contains (type); };
+    const auto level = [] (float v) { return (juce::uint8) std::lround (juce::jlimit (0.0f, 1.0f, v) * 255.0f); };
+
+    if (has ("color.hue") && has ("color.saturation"))
+        return juce::Colour::fromHSV (getTargetOf ("color.hue"), getTargetOf ("color.saturation"), 1.0f, 1.0f);
+
+    if (has ("color.red") && has ("color.green") && has ("color.blue"))
+    {
+        int rgb[] = { level (getTargetOf ("color.red")), level (getTargetOf ("color.green")), level (getTargetOf ("color.blue")) };
+        if (has ("color.white"))
+        {
+            const float w = getTargetOf ("color.white");
+            for (auto& c : rgb)
+                c = (int) (255.0f - (float) (255 - c) / (1.0f + w));
+        }
+        return juce::Colour ((juce::uint8) rgb[0], (juce::uint8) rgb[1], (juce::uint8) rgb[2]);
+    }
+
+    if (has ("color.cyan") && has ("color.magenta") && has ("color.yellow"))
+        return juce::Colour::fromFloatRGBA (1.0f - getTargetOf ("color.cyan"), 1.0f - getTargetOf ("color.magenta"),
+                                            1.0f - getTargetOf ("color.yellow"), 1.0f);
+
+    return juce::Colours::white;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Render
+
+void CFixture::writeDMX (juce::uint8* image, juce::int64 nowMs)
+{
+    if (! ready.load())
+        return;
+
+    // Re-entered from the render tick, which already holds it; taken here for callers outside the tick.
+    const juce::ScopedLock sl (CEngine::getInstance()->getRenderLock());
+
+    auto* footprint = footprintImage.get();
+    if (footprint != nullptr)
+        std::fill (footprint, footprint + footprintSize, (juce::uint8) 0);
+
+    // Values are computed even when the fixture is not patched, so fades and cue progress run on.
+    for (auto* value : values)
+        value->writeDMX (footprint, footprintSize, nowMs);
+
+    const int u = getUniverse();
+    const int a = getAddress();
+    if (image == nullptr || footprint == nullptr || u < 1 || u > numUniverses || a < 1 || a > numChannelsPerUniverse)
+        return;
+
+    const int offset = getChannelOffset();
+    const int length = juce::jmin (footprintSize, dmxImageSize - offset);
+    if (length > 0)
+        std::memcpy (image + offset, footprint, (size_t) length);
+}

@@ -1,39 +1,89 @@
 #pragma once
 
 #include "CIdentifiedObject.h"
+#include "CParameterValue.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <atomic>
 
 class CProfile;
 
-// A patched fixture: a profile at a universe (1..8) and a start address (1..512).
+// A patched fixture: a profile at a universe (1..8) and a start address (1..512), holding one live value
+// per parameter of its profile. The render thread calls writeDMX while the message thread edits; the
+// values list and the footprint image change only under the engine's render lock, and the small fields
+// are atomic.
 class CFixture : public CIdentifiedObject
 {
 public:
-    explicit CFixture (int fixtureID = 0) { id = fixtureID; }
+    explicit CFixture (int fixtureID = 0);
+    CFixture (int fixtureID, int profileID, int universe, int address);
+    CFixture (int fixtureID, const juce::var& json);
+    ~CFixture() override;
 
-    int getUniverse() const { return universe; }
-    int getAddress() const { return address; }
+    bool fromJSON (const juce::var json) override;
+    juce::var toJSON() override;
+
+    int getUniverse() const { return universe.load(); }
+    int getAddress() const { return address.load(); }
+    // Each part is stored only when in range (universe 1..8, address 1..512); the patch is updated anyway.
     void setPatch (int newUniverse, int newAddress);
+    // universe.address, as 3.101
+    juce::String getPatchText() const;
+    // Byte of the fixture's channel 1 in the DMX image; 0 when universe or address is 0.
+    int getChannelOffset() const;
 
     int getProfileID() const { return profileID; }
-    void setProfileID (int newProfileID) { profileID = newProfileID; }
+    // Rebuilds the values from the new profile and updates the patch.
+    void setProfileID (int newProfileID);
     juce::WeakReference<CProfile> getProfile() const;
+    int getCell() const { return cell; }
 
     juce::String getLayer() const { return layer; }
     void setLayer (const juce::String& newLayer) { layer = newLayer; }
 
     // Set when the fixture's channels collide with a fixture of lower id.
-    bool hasAddressConflict() const { return addressConflict; }
-    void setAddressConflict (bool conflict) { addressConflict = conflict; }
+    bool hasAddressConflict() const { return addressConflict.load(); }
+    void setAddressConflict (bool conflict) { addressConflict.store (conflict); }
+
+    juce::WeakReference<CParameterValue> getParameterValue (const juce::String& type) const;
+    juce::Array<juce::WeakReference<CParameterValue>> getParameterValues() const;
+
+    void setHighlight (bool on);
+    // Recreates the values from the profile; every change stacked on the old values goes with them.
+    void rebuild();
 
     // Computes the fixture's values for the time nowMs and writes its footprint into the 4096-byte image.
+    // A fixture whose universe or address is out of range is computed but not written; a footprint that
+    // runs past the image's end is cut there.
     void writeDMX (juce::uint8* image, juce::int64 nowMs);
 
+    bool hasProgrammerChange() const;
+    // Level of the first intensity value before master and blackout; 0 without one.
+    float getIntensity() const;
+    // The colour of the fixture's colour parameters' targets, white when it has none.
+    juce::Colour getDisplayColour() const;
+
+    // Pan and tilt output mirrored (1 - v). Toggled directly by the fixture settings.
+    std::atomic<bool> panInvert { false };
+    std::atomic<bool> tiltInvert { false };
+
 private:
-    int universe = 1;
-    int address = 1;
-    int profileID = 0;
+    void applyDefaultOverrides (const juce::var& overrides);
+    float getTargetOf (const juce::String& type) const;
+
     juce::String layer;
-    bool addressConflict = false;
+    std::atomic<bool> addressConflict { false };
+    int profileID = 0;
+    int cell = 0;
+    std::atomic<int> universe { 1 };
+    std::atomic<int> address { 1 };
+
+    juce::OwnedArray<CParameterValue> values;
+    juce::HashMap<juce::String, juce::WeakReference<CParameterValue>> valueIndex { 101 };
+    std::atomic<bool> ready { false };
+    juce::HeapBlock<juce::uint8> footprintImage;
+    int footprintSize = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CFixture)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CFixture)

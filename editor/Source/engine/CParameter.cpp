@@ -1,5 +1,8 @@
 #include "CParameter.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 const char* const allTypeWords[] = {
@@ -66,4 +69,104 @@ juce::String CParameter::getCategoryName (int category)
     if (category < 0 || category >= (int) std::size (categoryNames))
         return {};
     return categoryNames[category];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// One profile entry
+
+CParameter::CParameter (const juce::var& json)
+{
+    enabled = true;
+
+    name = json["name"].toString();
+    type = json["type"].toString().toLowerCase();
+    if (! getAllTypes().contains (type))
+        type = "generic";
+
+    cell = (int) json["cell"];
+
+    const auto pieces = juce::StringArray::fromTokens (json["channel"].toString(), ",", "");
+    const int coarse = pieces.size() >= 1 ? pieces[0].getIntValue() : 0;
+    const int fine = pieces.size() >= 2 ? pieces[1].getIntValue() : 0;
+    channel = CChannel (coarse, fine);
+    // A coarse number outside 1..512 still counts as a channel here: the parameter stays enabled but
+    // never writes anything.
+    if (coarse == 0)
+        enabled = false;
+
+    defaultValue = (float) (double) json["default"];
+    highlight = (float) (double) json["highlight"];
+    if (type == "dimmer.dimmer")
+        highlight = 1.0f;
+
+    // Values above 1 are DMX values of the parameter's resolution.
+    const auto resolution = (float) channel.getResolution();
+    if (defaultValue > 1.0f)
+        defaultValue /= resolution;
+    if (highlight > 1.0f)
+        highlight /= resolution;
+
+    readOptions (json["options"]);
+}
+
+void CParameter::readOptions (const juce::var& json)
+{
+    auto* object = json.getDynamicObject();
+    if (object == nullptr)
+        return;
+
+    int largestHigh = 0;
+    for (const auto& property : object->getProperties())
+    {
+        const auto pieces = juce::StringArray::fromTokens (property.name.toString(), "-", "");
+        if (pieces.isEmpty())
+            continue;
+
+        int low = pieces[0].getIntValue();
+        int high = pieces.size() >= 2 ? pieces[1].getIntValue() : low;
+        if (low > high)
+            std::swap (low, high);
+
+        // The end is exclusive; keep it inside int for a high of INT_MAX.
+        const int end = high < std::numeric_limits<int>::max() ? high + 1 : high;
+        options.add ({ { low, end }, property.value.toString(), {} });
+        largestHigh = juce::jmax (largestHigh, high);
+    }
+
+    // Options of a 16-bit parameter written in 8-bit units are widened to 16 bits.
+    if (channel.getResolution() == 65535 && largestHigh < 65535)
+    {
+        for (auto& option : options)
+        {
+            const auto widen = [] (juce::int64 v)
+            {
+                return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                           (juce::int64) std::numeric_limits<int>::max(), v);
+            };
+            option.range = { widen ((juce::int64) option.range.getStart() * 257),
+                             widen (((juce::int64) option.range.getEnd() - 1) * 257 + 1) };
+        }
+    }
+}
+
+CParameter::Option CParameter::getOption (int index) const
+{
+    if (! juce::isPositiveAndBelow (index, options.size()))
+        return {};
+    return options.getReference (index);
+}
+
+int CParameter::getOptionIndex (float value) const
+{
+    if (options.isEmpty())
+        return -1;
+
+    const auto position = std::lround ((double) value * channel.getResolution());
+    for (int i = 0; i < options.size(); ++i)
+    {
+        const auto& range = options.getReference (i).range;
+        if (position >= range.getStart() && position < range.getEnd())
+            return i;
+    }
+    return -1;
 }

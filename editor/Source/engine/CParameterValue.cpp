@@ -1,0 +1,333 @@
+#include "CParameterValue.h"
+
+#include "CCueList.h"
+#include "CEngine.h"
+#include "CFixture.h"
+
+#include <algorithm>
+
+CParameterValue::CParameterValue (const CParameter& parameter_, juce::WeakReference<CFixture> fixture_)
+    : parameter (parameter_), fixture (fixture_), engine (CEngine::getInstance())
+{
+    const auto& type = parameter.getType();
+    intensity.store (type == "dimmer.dimmer" || type == "dimmer.backgrounddimmer");
+}
+
+CParameterValue::~CParameterValue() = default;
+
+float CParameterValue::getBaseValue() const
+{
+    if (highlight.load())
+        return parameter.getHighlight();
+    const float override = defaultOverride.load();
+    return override >= 0.0f ? override : parameter.getDefault();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Render
+
+void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs)
+{
+    float result = getBaseValue();
+    float last = -1.0f;
+    bool htpActive = false;
+    bool anyMarked = false;
+    htpLevels.clear();
+
+    const bool isIntensityValue = intensity.load();
+    const size_t count = changes.size();
+    CParameterValueChange* previous = nullptr;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto* c = changes[i].get();
+        const bool isTop = i + 1 == count;
+        c->marked = false;
+
+        // A release always fades towards the live value beneath it: the change below has already been
+        // computed for this tick, so the release ends exactly on it rather than on last tick's value.
+        if (c->isReleasing() && previous != nullptr)
+            c->setStartValue (previous->getCurrentValue());
+
+        float f = c->getValue (nowMs);
+
+        if (f >= 0.0f)
+        {
+            htpActive = false;
+
+            if (isIntensityValue)
+            {
+                if (auto* list = c->getCueList().get())
+                {
+                    f *= list->getDimmer();
+
+                    if (list->isHTP())
+                    {
+                        const int listID = list->getID();
+                        auto entry = std::find_if (htpLevels.begin(), htpLevels.end(),
+                                                   [listID] (const auto& e) { return e.first == listID; });
+                        if (entry != htpLevels.end())
+                            entry->second = f;
+                        else
+                            htpLevels.emplace_back (listID, f); // capacity reserved by addChange
+                        htpActive = true;
+                    }
+                }
+            }
+
+            if (isTop)
+                last = f;
+        }
+
+        if (c->isReleasing())
+        {
+            if (c->isFinished())
+                c->marked = true;
+        }
+        else if (! isTop && c->isProgrammer())
+        {
+            // An overtaken programmer change is dropped.
+            c->marked = true;
+        }
+
+        anyMarked = anyMarked || c->marked;
+        previous = c;
+    }
+
+    if (! htpLevels.empty() && htpActive)
+    {
+        float highest = 0.0f;
+        for (const auto& entry : htpLevels)
+            highest = juce::jmax (highest, entry.second);
+        result = highest;
+    }
+    else if (last >= 0.0f)
+    {
+        result = last;
+    }
+
+    if (anyMarked)
+        removeMarkedChanges();
+
+    if (highlight.load())
+        result = getBaseValue();
+
+    value.store (result);
+
+    float out = result;
+    if (auto* owner = fixture.get())
+    {
+        const auto& type = parameter.getType();
+        if ((type == "pos.pan" && owner->panInvert.load()) || (type == "pos.tilt" && owner->tiltInvert.load()))
+            out = 1.0f - result;
+    }
+
+    if (isIntensityValue)
+        out = engine->isBlackout() ? 0.0f : out * engine->getMaster();
+
+    parameter.write (footprint, footprintSize, juce::jlimit (0.0f, 1.0f, out));
+}
+
+void CParameterValue::removeMarkedChanges()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        if (changes[i]->marked)
+        {
+            changes[i]->detachWeakReferences();
+            retired.push_back (std::move (changes[i])); // capacity reserved by addChange
+            engine->markDirty();
+        }
+        else
+        {
+            if (kept != i)
+                changes[kept] = std::move (changes[i]);
+            ++kept;
+        }
+    }
+    changes.resize (kept);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Stack edits (message thread)
+
+void CParameterValue::reserveScratch()
+{
+    // Every stacked change may end up retired or in the HTP list during one render.
+    retired.reserve (retired.size() + changes.size());
+    htpLevels.reserve (changes.size());
+}
+
+void CParameterValue::addChange (CParameterValueChange* change, bool releaseSameSource)
+{
+    if (change == nullptr)
+        return;
+
+    ChangePtr owned (change);
+    change->setFixture (fixture);
+
+    if (releaseSameSource)
+        release (change->getSourceType(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
+
+    {
+        const juce::ScopedLock sl (engine->getRenderLock());
+        retired.clear();
+
+        change->stamp();
+        auto position = std::upper_bound (changes.begin(), changes.end(), change,
+                                          [] (const CParameterValueChange* a, const ChangePtr& b)
+                                          { return CParameterValueChange::compareElements (*a, *b) < 0; });
+        position = changes.insert (position, std::move (owned));
+
+        // The fade starts from what the stack showed just below.
+        const float start = position != changes.begin() ? (*(position - 1))->getCurrentValue() : getBaseValue();
+        change->setStartValue (start);
+        change->currentValue.store (start);
+
+        reserveScratch();
+    }
+
+    engine->markDirty();
+    engine->setChanged (true);
+}
+
+void CParameterValue::release (const juce::String& sourceType, int cueListID, int cueID,
+                               float fadeOutTime, float delayOutTime)
+{
+    const juce::ScopedLock sl (engine->getRenderLock());
+    retired.clear();
+
+    const auto matches = [&] (const CParameterValueChange& c)
+    {
+        return c.getSourceType() == sourceType
+            && (cueListID == 0 || cueListID == c.getCueListID())
+            && (cueID == 0 || cueID == c.getCueID());
+    };
+
+    CParameterValueChange* toRelease = nullptr;
+    bool anyDeleted = false;
+    const bool fades = std::abs (fadeOutTime) >= 0.001f;
+
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        auto& c = *changes[i];
+        c.marked = false;
+        if (! matches (c))
+            continue;
+
+        if (fades && i + 1 == changes.size())
+            toRelease = &c;
+        else
+            c.marked = anyDeleted = true;
+    }
+
+    if (anyDeleted)
+        changes.erase (std::remove_if (changes.begin(), changes.end(), [] (const ChangePtr& c) { return c->marked; }),
+                       changes.end());
+
+    if (toRelease != nullptr)
+    {
+        // Taken after the deletions, so that the fade ends on what actually remains beneath.
+        const float beneath = changes.size() >= 2 ? changes[changes.size() - 2]->getCurrentValue() : getBaseValue();
+        toRelease->setEndValue (value.load());
+        toRelease->setStartValue (beneath);
+        toRelease->setDelayOutTime (delayOutTime >= 0.0f ? delayOutTime : 0.0f);
+        if (fadeOutTime >= 0.0f)
+            toRelease->setFadeOutTime (fadeOutTime);
+        toRelease->startRelease();
+    }
+
+    if (anyDeleted || toRelease != nullptr)
+        engine->markDirty();
+}
+
+void CParameterValue::clearChanges()
+{
+    const juce::ScopedLock sl (engine->getRenderLock());
+    changes.clear();
+    retired.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Questions of the views
+
+float CParameterValue::getTargetValue() const
+{
+    const juce::ScopedLock sl (engine->getRenderLock());
+    if (auto* top = getTop())
+        return top->getEndValue();
+    return getBaseValue();
+}
+
+juce::WeakReference<CParameterValueChange> CParameterValue::getTopChange() const
+{
+    const juce::ScopedLock sl (engine->getRenderLock());
+    return getTop();
+}
+
+juce::String CParameterValue::getSourceType() const
+{
+    const juce::ScopedLock sl (engine->getRenderLock());
+    auto* top = getTop();
+    return top != nullptr ? top->getSourceType() : juce::String();
+}
+
+juce::String CParameterValue::getSourceSubType() const
+{
+    const juce::ScopedLock sl (engine->getRenderLock());
+    auto* top = getTop();
+    return top != nullptr ? top->getSourceSubType() : juce::String();
+}
+
+bool CParameterValue::hasProgrammerChange() const
+{
+    const juce::ScopedLock sl (engine->getRenderLock());
+    auto* top = getTop();
+    return top != nullptr && top->isProgrammer();
+}
+
+juce::String CParameterValue::getDisplayText() const
+{
+    const juce::ScopedLock sl (engine->getRenderLock());
+
+    if (auto* top = getTop())
+    {
+        if (top->getSourceSubType() == CParameterValueChange::subTypePreset)
+            if (auto* preset = engine->getPreset (top->getSourceID()).get())
+                return preset->getName();
+
+        if (top->getSourceSubType() == CParameterValueChange::subTypeEffect)
+        {
+            if (auto unit = top->getEffectUnit())
+            {
+                auto* effect = unit->getEffect().get();
+                return effect != nullptr ? "~" + effect->getName() : juce::String ("~");
+            }
+        }
+    }
+
+    if (parameter.hasOptions())
+    {
+        const int index = parameter.getOptionIndex (getTargetValue());
+        return index >= 0 ? parameter.getOption (index).name : juce::String();
+    }
+
+    return {};
+}
+
+void CParameterValue::setHighlight (bool on)
+{
+    if (highlight.load() == on)
+        return;
+
+    if (on)
+    {
+        // Highlight only where it shows something different from the resting value.
+        const float h = parameter.getHighlight();
+        if (h <= 0.0f || h == parameter.getDefault())
+            return;
+    }
+
+    highlight.store (on);
+}

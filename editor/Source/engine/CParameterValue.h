@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CParameter.h"
+#include "CParameterValueChange.h"
+
+#include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CEngine;
+class CFixture;
+
+// The live value of one parameter of one patched fixture: a stack of changes ordered by priority and
+// age (the last is on top), evaluated every render tick into the fixture's footprint.
+//
+// The stack is edited on the message thread and evaluated (and pruned) on the render thread; both do so
+// under the engine's render lock. The render side allocates nothing: its scratch space is reserved when
+// changes are added, and changes it drops are parked and freed on the message thread by the next edit.
+class CParameterValue
+{
+public:
+    CParameterValue (const CParameter& parameter, juce::WeakReference<CFixture> fixture);
+    virtual ~CParameterValue();
+
+    // Computes the value for the render clock and writes it through the parameter's channel into the
+    // fixture's footprint block. Render thread; the caller holds the render lock (the fixture does).
+    void writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs);
+
+    // Takes ownership and stacks the change above every change of lower or equal priority.
+    void addChange (CParameterValueChange* change, bool releaseSameSource);
+    // Releases the changes of a source: cueListID and cueID of 0 match any. The matching top change
+    // fades (fadeOutTime >= 0.001 s; below 0 means its own time) back to the value beneath; every other
+    // match is deleted at once.
+    void release (const juce::String& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    void clearChanges();
+
+    // The highlight value while highlighted, else the default override when set, else the default.
+    float getBaseValue() const;
+    // The last computed value, before inversion, master and blackout.
+    float getValue() const { return value.load(); }
+    // The top change's end value, or the base value when nothing is stacked.
+    float getTargetValue() const;
+    juce::WeakReference<CParameterValueChange> getTopChange() const;
+    juce::String getSourceType() const;
+    juce::String getSourceSubType() const;
+    bool hasProgrammerChange() const;
+    // The preset name, "~" and the effect name, or the option name of the target value.
+    juce::String getDisplayText() const;
+
+    void setHighlight (bool on);
+    bool isHighlighted() const { return highlight.load(); }
+    // A per-fixture default; -1 means the profile's default.
+    void setDefaultOverride (float newDefault) { defaultOverride.store (newDefault); }
+    float getDefaultOverride() const { return defaultOverride.load(); }
+    // Intensity values are scaled by cue-list dimmers and master, merged HTP and zeroed by blackout.
+    bool isIntensity() const { return intensity.load(); }
+    void setIntensity (bool isIntensityValue) { intensity.store (isIntensityValue); }
+
+    const CParameter& getParameter() const { return parameter; }
+
+private:
+    using ChangePtr = std::unique_ptr<CParameterValueChange>;
+
+    CParameterValueChange* getTop() const { return changes.empty() ? nullptr : changes.back().get(); }
+    void reserveScratch();
+    void removeMarkedChanges();
+
+    const CParameter parameter;
+    juce::WeakReference<CFixture> fixture;
+    CEngine* engine;
+
+    std::atomic<float> value { 0.0f };
+    std::atomic<bool> highlight { false };
+    std::atomic<float> defaultOverride { -1.0f };
+    std::atomic<bool> intensity { false };
+
+    std::vector<ChangePtr> changes;
+    // Changes dropped by the render thread, already unreachable through weak references.
+    std::vector<ChangePtr> retired;
+    // Render scratch: the latest level of each HTP cue list, by list id.
+    std::vector<std::pair<int, float>> htpLevels;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CParameterValue)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CParameterValue)
+};

@@ -1,0 +1,296 @@
+#include "CParameterValueChange.h"
+
+#include "CCueList.h"
+#include "CEngine.h"
+#include "CFixture.h"
+#include "Easing.h"
+
+#include <cmath>
+
+namespace
+{
+// High-resolution ticks tick in microseconds here: two changes stacked within one tick would compare
+// as equals and the newer one could land below the older. Stamps are therefore made strictly rising.
+juce::int64 nextStamp()
+{
+    static std::atomic<juce::int64> lastStamp { 0 };
+    const auto now = juce::Time::getHighResolutionTicks();
+    auto previous = lastStamp.load();
+    juce::int64 next;
+    do
+        next = juce::jmax (now, previous + 1);
+    while (! lastStamp.compare_exchange_weak (previous, next));
+    return next;
+}
+
+void setIfNotZero (juce::DynamicObject& object, const char* key, int value)
+{
+    if (value != 0)
+        object.setProperty (key, value);
+}
+
+void setIfNotZero (juce::DynamicObject& object, const char* key, float value)
+{
+    if (value != 0.0f)
+        object.setProperty (key, (double) value);
+}
+
+void setIfNotEmpty (juce::DynamicObject& object, const char* key, const juce::String& value)
+{
+    if (value.isNotEmpty())
+        object.setProperty (key, value);
+}
+} // namespace
+
+CParameterValueChange::CParameterValueChange (float newEndValue) { endValue.store (newEndValue); }
+
+CParameterValueChange::CParameterValueChange (const juce::var& json) { fromJSON (json); }
+
+CParameterValueChange::~CParameterValueChange() = default;
+
+CParameterValueChange::CParameterValueChange (const CParameterValueChange& other) { *this = other; }
+
+CParameterValueChange& CParameterValueChange::operator= (const CParameterValueChange& other)
+{
+    if (this == &other)
+        return *this;
+
+    sourceID = other.sourceID;
+    sourceID2 = other.sourceID2;
+    sourceType = other.sourceType;
+    sourceSubType = other.sourceSubType;
+    effectUnit = other.effectUnit;
+    priority.store (other.priority.load());
+    startValue.store (other.startValue.load());
+    endValue.store (other.endValue.load());
+    fadeInTime.store (other.fadeInTime.load());
+    fadeOutTime.store (other.fadeOutTime.load());
+    delayInTime.store (other.delayInTime.load());
+    delayOutTime.store (other.delayOutTime.load());
+    curve.store (other.curve.load());
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Evaluation (render thread)
+
+float CParameterValueChange::getValue (juce::int64 nowMs)
+{
+    const bool isRelease = releasing.load();
+    float from = startValue.load();
+    float to = endValue.load();
+    float fade = fadeInTime.load();
+    float delay = delayInTime.load();
+
+    if (isRelease)
+    {
+        std::swap (from, to);
+        fade = fadeOutTime.load();
+        delay = delayOutTime.load();
+    }
+
+    if (finished.load())
+        return jumpToEnd (to);
+
+    if (delay <= 0.0f && fade <= 0.0f && effectUnit == nullptr)
+        return jumpToEnd (to);
+
+    if (! started.load())
+    {
+        startTime.store (nowMs);
+        started.store (true);
+    }
+
+    double t = (double) (nowMs - startTime.load()) / 1000.0 - delay;
+
+    if (t >= fade)
+    {
+        if (isRelease && effectUnit != nullptr)
+        {
+            effectUnit->reset();
+            releasedUnit = std::move (effectUnit);
+        }
+
+        if (effectUnit == nullptr)
+        {
+            finished.store (true);
+            started.store (false);
+            reportProgress (1.0f);
+            t = fade;
+        }
+    }
+
+    if (started.load() || effectUnit != nullptr)
+    {
+        // A running effect without fade or delay has nothing left to wait for.
+        const double span = (double) fade + delay;
+        reportProgress (span > 0.0 ? (float) ((t + delay) / span) : 1.0f);
+        CEngine::getInstance()->markDirty();
+    }
+
+    if (t < 0.0)
+    {
+        currentValue.store (from);
+        return from;
+    }
+
+    float p = fade > 0.0f ? juce::jlimit (0.0f, 1.0f, (float) (t / fade)) : 1.0f;
+    p = applyEasing (curve.load(), p);
+
+    float v = from + (to - from) * p;
+
+    if (effectUnit != nullptr)
+    {
+        if (! effectUnit->isRunning() && ! effectUnit->isFinished())
+            effectUnit->start (nowMs);
+
+        if (effectUnit->isRunning())
+        {
+            auto* owner = fixture.get();
+            const float e = effectUnit->getValue (nowMs, owner != nullptr ? owner->getID() : 0);
+
+            if (! isRelease)
+            {
+                v = effectUnit->isRelative() ? juce::jlimit (0.0f, 1.0f, from + (e - 0.5f) * p) : e * p;
+            }
+            else
+            {
+                // A release fades the effect out towards the value beneath (to), so that it ends
+                // exactly where the stack continues.
+                const float weight = 1.0f - p;
+                v = effectUnit->isRelative() ? juce::jlimit (0.0f, 1.0f, to + (e - 0.5f) * weight)
+                                             : e * weight + to * p;
+            }
+        }
+    }
+
+    currentValue.store (v);
+    return v;
+}
+
+float CParameterValueChange::jumpToEnd (float to)
+{
+    finished.store (true);
+    reportProgress (1.0f);
+    currentValue.store (to);
+    return to;
+}
+
+void CParameterValueChange::startRelease()
+{
+    releasing.store (true);
+    finished.store (false);
+    started.store (false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Cue progress
+
+void CParameterValueChange::setCueIDs (int newCueListID, int newCueID)
+{
+    cueListID = newCueListID;
+    cueID = newCueID;
+    cueList = newCueListID > 0 ? CEngine::getInstance()->getCueList (newCueListID) : nullptr;
+}
+
+juce::WeakReference<CCueList> CParameterValueChange::getCueList() const
+{
+    if (sourceType != sourceCue)
+        return nullptr;
+
+    // A list renumbered since is no longer the list of cueListID.
+    auto* list = cueList.get();
+    if (list == nullptr || list->getID() != cueListID)
+        return nullptr;
+    return cueList;
+}
+
+void CParameterValueChange::reportProgress (float progress)
+{
+    if (! reportsProgress.load())
+        return;
+
+    auto* list = getCueList().get();
+    if (list == nullptr)
+        return;
+
+    float x = juce::jlimit (0.0f, 1.0f, progress);
+    if (! (std::abs (lastProgress.load() - x) > 0.001f))
+        return;
+
+    if (x < 0.001f)
+        x = 0.0f;
+    else if (1.0f - x <= 0.001f)
+        x = 1.0f;
+
+    lastProgress.store (x);
+    list->setCueProgress (cueID, releasing.load() ? 1.0f - x : x);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Stacking
+
+void CParameterValueChange::stamp()
+{
+    stampTicks.store (nextStamp());
+    currentValue.store (startValue.load());
+}
+
+int CParameterValueChange::compareElements (const CParameterValueChange& a, const CParameterValueChange& b)
+{
+    const int pa = a.getPriority();
+    const int pb = b.getPriority();
+    if (pa != pb)
+        return pa - pb;
+    return a.getStamp() > b.getStamp() ? 1 : -1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// JSON
+
+juce::var CParameterValueChange::toJSON() const
+{
+    auto* object = new juce::DynamicObject();
+    setIfNotZero (*object, "sourceID", sourceID);
+    setIfNotZero (*object, "sourceID2", sourceID2);
+    setIfNotEmpty (*object, "sourceType", sourceType);
+    setIfNotEmpty (*object, "sourceSubType", sourceSubType);
+    setIfNotZero (*object, "priority", getPriority());
+    setIfNotZero (*object, "startValue", getStartValue());
+    object->setProperty ("endValue", (double) getEndValue());
+    setIfNotZero (*object, "fadeInTime", getFadeInTime());
+    setIfNotZero (*object, "fadeOutTime", getFadeOutTime());
+    setIfNotZero (*object, "delayInTime", getDelayInTime());
+    setIfNotZero (*object, "delayOutTime", getDelayOutTime());
+    setIfNotZero (*object, "curve", getCurve());
+
+    // Only a unit of the change's own is stored here; an effect's unit is found again by its ids.
+    if (sourceSubType == subTypeEffect && sourceID == 0 && effectUnit != nullptr)
+        object->setProperty ("effect", effectUnit->toJSON());
+
+    return juce::var (object);
+}
+
+bool CParameterValueChange::fromJSON (const juce::var& json)
+{
+    sourceID = (int) json["sourceID"];
+    sourceID2 = (int) json["sourceID2"];
+    sourceType = json["sourceType"].toString();
+    sourceSubType = json["sourceSubType"].toString();
+    priority.store ((int) json["priority"]);
+    startValue.store ((float) (double) json["startValue"]);
+    endValue.store ((float) (double) json["endValue"]);
+    fadeInTime.store ((float) (double) json["fadeInTime"]);
+    fadeOutTime.store ((float) (double) json["fadeOutTime"]);
+    delayInTime.store ((float) (double) json["delayInTime"]);
+    delayOutTime.store ((float) (double) json["delayOutTime"]);
+    curve.store ((int) json["curve"]);
+
+    if (sourceSubType == subTypeEffect && sourceID == 0 && json["effect"].isObject())
+    {
+        effectUnit = new CEffectUnit();
+        effectUnit->fromJSON (json["effect"]);
+    }
+
+    return true;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "CEffectUnit.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+class CFixture;
+class CCueList;
+
+// One timed instruction for one parameter of one fixture: go to endValue after a delay, over a fade,
+// along a curve, optionally moved by an effect unit, with a priority and a record of its source.
+// Stacked copies are evaluated on the render thread every tick; the numbers that the message thread
+// may read or edit meanwhile are atomic.
+class CParameterValueChange
+{
+public:
+    static constexpr const char* sourceProgrammer = "programmer";
+    static constexpr const char* sourceCue = "cue";
+    static constexpr const char* subTypePreset = "preset";
+    static constexpr const char* subTypeEffect = "effect";
+
+    static constexpr int programmerPriority = 99;
+
+    CParameterValueChange() = default;
+    explicit CParameterValueChange (float endValue);
+    explicit CParameterValueChange (const juce::var& json);
+    virtual ~CParameterValueChange();
+
+    // Copies the stored fields; the copy shares the effect unit and starts idle.
+    CParameterValueChange (const CParameterValueChange& other);
+    CParameterValueChange& operator= (const CParameterValueChange& other);
+
+    // The value at the render clock; below 0 when the change gives no value. Render thread.
+    virtual float getValue (juce::int64 nowMs);
+    // The next evaluation starts the fade back from endValue to startValue.
+    virtual void startRelease();
+    // Always succeeds; missing keys read as 0 or empty.
+    virtual bool fromJSON (const juce::var& json);
+    virtual juce::var toJSON() const;
+
+    // --- stored fields
+    float getEndValue() const { return endValue.load(); }
+    void setEndValue (float v) { endValue.store (v); }
+    float getStartValue() const { return startValue.load(); }
+    void setStartValue (float v) { startValue.store (v); }
+    float getFadeInTime() const { return fadeInTime.load(); }
+    void setFadeInTime (float seconds) { fadeInTime.store (seconds); }
+    float getFadeOutTime() const { return fadeOutTime.load(); }
+    void setFadeOutTime (float seconds) { fadeOutTime.store (seconds); }
+    float getDelayInTime() const { return delayInTime.load(); }
+    void setDelayInTime (float seconds) { delayInTime.store (seconds); }
+    float getDelayOutTime() const { return delayOutTime.load(); }
+    void setDelayOutTime (float seconds) { delayOutTime.store (seconds); }
+    int getPriority() const { return priority.load(); }
+    void setPriority (int p) { priority.store (p); }
+    int getCurve() const { return curve.load(); }
+    void setCurve (int c) { curve.store (c); }
+
+    // Source words are set before the change is stacked and not changed afterwards.
+    const juce::String& getSourceType() const { return sourceType; }
+    void setSourceType (const juce::String& type) { sourceType = type; }
+    const juce::String& getSourceSubType() const { return sourceSubType; }
+    void setSourceSubType (const juce::String& subType) { sourceSubType = subType; }
+    int getSourceID() const { return sourceID; }
+    void setSourceID (int newID) { sourceID = newID; }
+    int getSourceID2() const { return sourceID2; }
+    void setSourceID2 (int newID) { sourceID2 = newID; }
+    bool isProgrammer() const { return sourceType == sourceProgrammer; }
+
+    CEffectUnit::Ptr getEffectUnit() const { return effectUnit; }
+    void setEffectUnit (CEffectUnit::Ptr unit) { effectUnit = unit; }
+
+    // --- runtime
+    juce::WeakReference<CFixture> getFixture() const { return fixture; }
+    void setFixture (juce::WeakReference<CFixture> owner) { fixture = owner; }
+
+    // The cue list and cue that applied the change. The list is looked up here, on the message thread,
+    // so that the render thread reaches it without the engine's map lock.
+    void setCueIDs (int newCueListID, int newCueID);
+    int getCueListID() const { return cueListID; }
+    int getCueID() const { return cueID; }
+    // For a "cue" change, its cue list while that list exists under its id; null otherwise.
+    juce::WeakReference<CCueList> getCueList() const;
+
+    void setReportsProgress (bool shouldReport) { reportsProgress.store (shouldReport); }
+    // Sends the progress (0..1) to the cue list, in steps of more than 0.001.
+    void reportProgress (float progress);
+
+    bool isReleasing() const { return releasing.load(); }
+    bool isFinished() const { return finished.load(); }
+    float getCurrentValue() const { return currentValue.load(); }
+    juce::int64 getStamp() const { return stampTicks.load(); }
+
+    // Takes a stacking stamp (newer than any earlier one) and sets currentValue to startValue.
+    void stamp();
+
+    // Stacking order: priority, then age; never 0, so a new change goes above its equals.
+    static int compareElements (const CParameterValueChange& a, const CParameterValueChange& b);
+
+private:
+    friend class CParameterValue;
+
+    float jumpToEnd (float to);
+    // Drops every weak reference to this change while it waits to be deleted off the render thread.
+    void detachWeakReferences() { masterReference.clear(); }
+
+    // Stored
+    std::atomic<float> endValue { -1.0f };
+    std::atomic<float> startValue { 0.0f };
+    std::atomic<float> fadeInTime { 0.0f };
+    std::atomic<float> fadeOutTime { 0.0f };
+    std::atomic<float> delayInTime { 0.0f };
+    std::atomic<float> delayOutTime { 0.0f };
+    juce::String sourceType;
+    juce::String sourceSubType;
+    int sourceID = 0;
+    int sourceID2 = 0;
+    std::atomic<int> priority { 1 };
+    std::atomic<int> curve { 0 };
+    CEffectUnit::Ptr effectUnit;
+
+    // Runtime
+    juce::WeakReference<CFixture> fixture;
+    int cueListID = 0;
+    int cueID = 0;
+    juce::WeakReference<CCueList> cueList;
+    std::atomic<bool> reportsProgress { false };
+    std::atomic<float> lastProgress { 0.0f };
+    std::atomic<juce::int64> startTime { 0 };
+    std::atomic<bool> started { false };
+    std::atomic<bool> finished { false };
+    std::atomic<bool> releasing { false };
+    std::atomic<juce::int64> stampTicks { 0 };
+    std::atomic<float> currentValue { 0.0f };
+
+    // A unit let go at the end of a release is kept here, so that it is freed with the change on the
+    // message thread rather than on the render thread.
+    CEffectUnit::Ptr releasedUnit;
+    // Render-thread scratch of the owning value.
+    bool marked = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CParameterValueChange)
+    JUCE_LEAK_DETECTOR (CParameterValueChange)
+};

@@ -1,0 +1,163 @@
+#include "CProfile.h"
+
+#include <cmath>
+
+namespace
+{
+bool hasValidHeader (const juce::var& json)
+{
+    if (! json.isObject() || json.getDynamicObject() == nullptr)
+        return false;
+    if (json["cookie"].toString() != CProfile::cookie)
+        return false;
+    const auto version = (double) json["version"];
+    return version >= 3.0 && version < 4.0;
+}
+
+// A deep copy with every fractional number rounded to 4 decimals: JUCE's JSON writer prints doubles at
+// full precision whatever decimal places it is asked for.
+juce::var roundNumbers (const juce::var& value)
+{
+    if (value.isDouble())
+    {
+        const auto d = (double) value;
+        return std::isfinite (d) ? std::round (d * 10000.0) / 10000.0 : d;
+    }
+
+    if (auto* array = value.getArray())
+    {
+        juce::Array<juce::var> copy;
+        for (const auto& element : *array)
+            copy.add (roundNumbers (element));
+        return copy;
+    }
+
+    if (auto* object = value.getDynamicObject())
+    {
+        auto* copy = new juce::DynamicObject();
+        for (const auto& property : object->getProperties())
+            copy->setProperty (property.name, roundNumbers (property.value));
+        return juce::var (copy);
+    }
+
+    return value;
+}
+} // namespace
+
+CProfile::CProfile (const juce::File& file, int profileID)
+{
+    fromJSON (juce::JSON::parse (file));
+    id = profileID;
+}
+
+CProfile::CProfile (const juce::String& jsonText, int profileID)
+{
+    juce::var parsed;
+    const auto result = juce::JSON::parse (jsonText, parsed);
+    if (result.failed())
+    {
+        DBG ("Profile JSON: " << result.getErrorMessage());
+        return;
+    }
+    fromJSON (parsed);
+    id = profileID;
+}
+
+CProfile::CProfile (const juce::var& value, int profileID)
+{
+    fromJSON (value);
+    id = profileID;
+}
+
+bool CProfile::fromJSON (const juce::var value)
+{
+    if (! hasValidHeader (value))
+        return false;
+
+    // Everything is read aside first and committed only once it is known to be good.
+    const int newFootprint = (int) value["footprint"];
+    if (newFootprint <= 0)
+        return false;
+
+    const int newNumCells = juce::jmax (0, (int) value["cells"]);
+    juce::Array<CParameter> newCommon;
+    // Lists are made only up to the highest cell in use: a huge "cells" number costs nothing.
+    juce::OwnedArray<juce::Array<CParameter>> newCells;
+
+    if (auto* entries = value["parameters"].getArray())
+    {
+        for (const auto& entry : *entries)
+        {
+            CParameter parameter (entry);
+            if (! parameter.isEnabled())
+                continue;
+
+            const int c = parameter.getCell();
+            if (c >= 1 && c <= newNumCells)
+            {
+                while (newCells.size() < c)
+                    newCells.add (new juce::Array<CParameter>());
+                newCells[c - 1]->add (parameter);
+            }
+            else
+                newCommon.add (parameter);
+        }
+    }
+
+    brand = value["brand"].toString();
+    model = value["model"].toString();
+    footprint = newFootprint;
+    numCells = newNumCells;
+    commonParameters.swapWith (newCommon);
+    cellParameters.swapWith (newCells);
+
+    typeIndex.clear();
+    for (int i = 0; i < commonParameters.size(); ++i)
+        typeIndex.set (commonParameters.getReference (i).getType(), i);
+
+    json = value;
+    return true;
+}
+
+juce::var CProfile::toJSON() { return json; }
+
+juce::String CProfile::getName() { return brand + ": " + model; }
+
+bool CProfile::hasParameter (const juce::String& type) const { return typeIndex.contains (type); }
+
+juce::Array<CParameter> CProfile::getParameters (int cell) const
+{
+    if (cell == 0)
+        return commonParameters;
+    if (cell >= 1 && cell <= numCells)
+        if (auto* list = cellParameters[cell - 1])
+            return *list;
+    return {};
+}
+
+juce::String CProfile::getJSONText() const
+{
+    return juce::JSON::toString (roundNumbers (json), false);
+}
+
+juce::String CProfile::createTemplate (const juce::String& model, const juce::String& brand)
+{
+    // Built as a value and written by the JSON writer, so any text in the arguments comes out escaped.
+    auto* dimmer = new juce::DynamicObject();
+    dimmer->setProperty ("type", "dimmer.dimmer");
+    dimmer->setProperty ("name", "dimmer");
+    dimmer->setProperty ("channel", 1);
+
+    auto* profile = new juce::DynamicObject();
+    profile->setProperty ("cookie", cookie);
+    profile->setProperty ("version", "3.0");
+    profile->setProperty ("id", juce::Uuid().toString());
+    profile->setProperty ("brand", brand);
+    profile->setProperty ("model", model);
+    profile->setProperty ("author", juce::SystemStats::getLogonName());
+    profile->setProperty ("footprint", 1);
+    profile->setProperty ("parameters", juce::Array<juce::var> { juce::var (dimmer) });
+
+    // The writer ends lines with CR LF, indents by two spaces and adds no line end after the last brace.
+    return juce::JSON::toString (juce::var (profile), false);
+}
