@@ -2,17 +2,19 @@
 
 #include "CArtNetInterface.h"
 #include "CEngine.h"
+#include "CParameterValue.h"
+#include "CParameterValueChange.h"
+#include "CProfile.h"
 
 #include <juce_core/juce_core.h>
 
-#include <iterator>
-
-// A rig generated in code for the render benchmarks: every universe patched from channel 1 with a
-// repeating mix of fixture types, as far as the next fixture fits.
+// The full rig of the render benchmarks, generated in code: every channel of all 8 universes patched with
+// 16-channel fixtures (16-bit pan and tilt, dimmer, colour, beam, a gobo wheel with options), every value
+// fading (when asked), and every dimmer merged between two HTP cue lists.
 namespace RenderRig
 {
-// Footprints of the fixture types, in the order they repeat: moving head, LED wash, LED par, dimmer.
-constexpr int footprints[] = { 24, 16, 8, 1 };
+constexpr int fixtureFootprint = 16;
+constexpr int fixturesPerUniverse = numChannelsPerUniverse / fixtureFootprint;
 
 struct Rig
 {
@@ -20,42 +22,65 @@ struct Rig
     int numFixtures = 0;
 };
 
-// A fresh engine with its timer stopped (the benchmark ticks it) and the rig patched.
-inline Rig build()
+inline void addProfile (CEngine& engine)
+{
+    auto profile = juce::JSON::parse (R"({
+      "cookie": "tavlodmx-profile", "version": "3.0", "brand": "Bench", "model": "Spot", "footprint": 16,
+      "parameters": [
+        {"type": "dimmer.dimmer", "channel": 1}, {"type": "pos.pan", "channel": "2,3"},
+        {"type": "pos.tilt", "channel": "4,5"}, {"type": "color.red", "channel": 6},
+        {"type": "color.green", "channel": 7}, {"type": "color.blue", "channel": 8},
+        {"type": "color.white", "channel": 9}, {"type": "focus.zoom", "channel": 10},
+        {"type": "focus.focus", "channel": 11}, {"type": "gobo.gobo1", "channel": 12,
+         "options": {"0-63": "Open", "64-127": "Dots", "128-255": "Spin"}},
+        {"type": "beam.iris", "channel": 13}, {"type": "beam.frost", "channel": 14},
+        {"type": "control.control", "channel": 15}, {"type": "dimmer.strobe", "channel": 16}
+      ]})");
+    engine.addProfile (new CProfile (profile, 1));
+}
+
+// Stacks a long cue fade on every value (two on each intensity value, one per cue list), so that every
+// tick of the benchmark renders every value mid-fade.
+inline void fadeEveryValue (CFixture& fixture)
+{
+    for (auto& value : fixture.getParameterValues())
+    {
+        for (int listID = 1; listID <= (value->isIntensity() ? 2 : 1); ++listID)
+        {
+            auto* change = new CParameterValueChange (1.0f);
+            change->setSourceType (CParameterValueChange::sourceCue);
+            change->setCueIDs (listID, 65536);
+            change->setFadeInTime (100000.0f);
+            change->setCurve (listID + 1);
+            value->addChange (change, false);
+        }
+    }
+}
+
+// A fresh engine with its timer stopped (the benchmark ticks it) and the rig patched, its values fading
+// or at rest.
+inline Rig build (bool fading)
 {
     CEngine::deleteInstance();
     Rig rig;
     rig.engine = CEngine::getInstance();
     rig.engine->stopTimer();
 
-    juce::Array<int> profileIDs;
-    for (int footprint : footprints)
-    {
-        auto* profile = new CProfile();
-        profile->setID (profileIDs.size() + 1);
-        profile->setFootprint (footprint);
-        rig.engine->addProfile (profile);
-        profileIDs.add (profile->getID());
-    }
+    addProfile (*rig.engine);
+    for (int listID = 1; listID <= 2; ++listID)
+        rig.engine->addCueList (new CCueList (listID));
 
-    int fixtureID = 1;
     for (int universe = 1; universe <= numUniverses; ++universe)
     {
-        int address = 1;
-        for (int type = 0;; type = (type + 1) % (int) std::size (footprints))
+        for (int slot = 0; slot < fixturesPerUniverse; ++slot)
         {
-            if (address + footprints[type] - 1 > numChannelsPerUniverse)
-                break;
-
-            auto* fixture = new CFixture (fixtureID++);
-            fixture->setProfileID (profileIDs[type]);
-            fixture->setPatch (universe, address);
+            auto* fixture = new CFixture (++rig.numFixtures, 1, universe, slot * fixtureFootprint + 1);
             rig.engine->addFixture (fixture);
-            address += footprints[type];
+            if (fading)
+                fadeEveryValue (*fixture);
         }
     }
 
-    rig.numFixtures = fixtureID - 1;
     return rig;
 }
 

@@ -2,55 +2,55 @@
 
 #include <benchmark/benchmark.h>
 
-// The render tick with all 8 universes patched. Each tick advances the engine's clock by one period.
+// The render tick with the full rig. Each tick advances the engine's clock. "of_period" is the wall time
+// of one tick as a fraction of the 25 ms render period.
 
 namespace
 {
 constexpr juce::int64 startMs = 1000000;
 
-void reportRig (benchmark::State& state, const RenderRig::Rig& rig)
+// Runs the benchmark loop: tickOnce is called once per iteration.
+template <class TickOnce>
+void runTicks (benchmark::State& state, const RenderRig::Rig& rig, TickOnce&& tickOnce)
 {
+    const auto started = juce::Time::getHighResolutionTicks();
+    for (auto _ : state)
+        tickOnce();
+    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
     state.SetItemsProcessed (state.iterations());
     state.counters["fixtures"] = rig.numFixtures;
+    if (state.iterations() > 0)
+        state.counters["of_period"] = seconds / (double) state.iterations() / (CEngine::renderPeriodMs / 1000.0);
 }
 
 // Nothing changes: the tick compares each patched universe with its last block and sends nothing.
 void BM_RenderTickIdle (benchmark::State& state)
 {
-    auto rig = RenderRig::build();
+    auto rig = RenderRig::build (false);
     juce::int64 now = startMs;
     rig.engine->tick (now);
 
-    for (auto _ : state)
-        rig.engine->tick (now += CEngine::renderPeriodMs);
-
-    reportRig (state, rig);
+    runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
     CEngine::deleteInstance();
 }
 BENCHMARK (BM_RenderTickIdle);
 
-// Something runs on every tick (a fade, an effect): every fixture renders into a fresh image.
-void BM_RenderTickRenderingEveryFixture (benchmark::State& state)
+// Every value fades: every fixture renders into a fresh image on every tick.
+void BM_RenderTickEveryValueFading (benchmark::State& state)
 {
-    auto rig = RenderRig::build();
+    auto rig = RenderRig::build (true);
     juce::int64 now = startMs;
 
-    for (auto _ : state)
-    {
-        rig.engine->markDirty();
-        rig.engine->tick (now += CEngine::renderPeriodMs);
-    }
-
-    reportRig (state, rig);
+    runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
     CEngine::deleteInstance();
 }
-BENCHMARK (BM_RenderTickRenderingEveryFixture);
+BENCHMARK (BM_RenderTickEveryValueFading);
 
-// Every universe goes out over Art-Net on every tick (the clock jumps a keep-alive period each time),
-// to 127.0.0.2 on loopback.
-void BM_RenderTickSendingEveryUniverse (benchmark::State& state)
+// Every value fades and every universe goes out over Art-Net to 127.0.0.2 on loopback on every tick.
+void BM_RenderTickFadingAndSendingEveryUniverse (benchmark::State& state)
 {
-    auto rig = RenderRig::build();
+    auto rig = RenderRig::build (true);
     if (! RenderRig::sendToLoopback (*rig.engine))
     {
         state.SkipWithError ("Art-Net could not bind to 127.0.0.1");
@@ -59,16 +59,10 @@ void BM_RenderTickSendingEveryUniverse (benchmark::State& state)
     }
 
     juce::int64 now = startMs;
-    for (auto _ : state)
-    {
-        rig.engine->markDirty();
-        rig.engine->tick (now += CEngine::keepAliveMs);
-    }
-
-    reportRig (state, rig);
+    runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
     state.counters["packets/s"] = benchmark::Counter ((double) state.iterations() * numUniverses,
                                                       benchmark::Counter::kIsRate);
     CEngine::deleteInstance();
 }
-BENCHMARK (BM_RenderTickSendingEveryUniverse);
+BENCHMARK (BM_RenderTickFadingAndSendingEveryUniverse);
 } // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "CEngine.h"
+#include "CParameterValue.h"
+#include "CParameterValueChange.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 // Builds small patches for engine tests.
@@ -16,32 +19,43 @@ inline CEngine* freshEngine()
     return engine;
 }
 
-inline int addProfile (int footprint)
+// Adds a profile of the given footprint whose one parameter, an 8-bit "dimmer.dimmer", drives the given
+// channel of the footprint; returns its id.
+inline int addProfile (int footprint, int dimmerChannel = 1)
 {
     auto* engine = CEngine::getInstance();
     const int id = engine->getNextProfileID();
-    auto* profile = new CProfile();
-    profile->setID (id);
-    profile->setFootprint (footprint);
-    engine->addProfile (profile);
+
+    auto* dimmer = new juce::DynamicObject();
+    dimmer->setProperty ("type", "dimmer.dimmer");
+    dimmer->setProperty ("channel", dimmerChannel);
+
+    auto* json = new juce::DynamicObject();
+    json->setProperty ("cookie", "tavlodmx-profile");
+    json->setProperty ("version", "3.0");
+    json->setProperty ("brand", "Rig");
+    json->setProperty ("model", "Dimmer " + juce::String (footprint));
+    json->setProperty ("footprint", footprint);
+    json->setProperty ("parameters", juce::Array<juce::var> { juce::var (dimmer) });
+
+    engine->addProfile (new CProfile (juce::var (json), id));
     return id;
 }
 
 // universe 1..8, address 1..512.
 inline void addFixture (int id, int profileID, int universe, int address)
 {
-    auto* fixture = new CFixture (id);
-    fixture->setProfileID (profileID);
-    fixture->setPatch (universe, address);
-    CEngine::getInstance()->addFixture (fixture);
+    CEngine::getInstance()->addFixture (new CFixture (id, profileID, universe, address));
 }
 
-// Until fixtures render their values, tests change the image directly. The tick rebuilds the image only
-// when it is dirty, so a written byte holds until the next markDirty.
-inline void setImageByte (int universe, int channel, juce::uint8 value)
+// Sets a fixture's dimmer at once to the level that renders as the given 8-bit DMX value.
+inline void setDimmer (int fixtureID, juce::uint8 dmxValue)
 {
-    auto* image = const_cast<juce::uint8*> (CEngine::getInstance()->getDMXImage());
-    image[(universe - 1) * numChannelsPerUniverse + channel - 1] = value;
+    auto fixture = CEngine::getInstance()->getFixture (fixtureID);
+    ASSERT_NE (nullptr, fixture.get());
+    auto value = fixture->getParameterValue ("dimmer.dimmer");
+    ASSERT_NE (nullptr, value.get());
+    value->addChange (new CParameterValueChange ((float) dmxValue / 255.0f), false);
 }
 
 // The occupied channels (1..512 and beyond) of a universe 1..8, as a list.

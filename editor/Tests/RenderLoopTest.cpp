@@ -10,7 +10,7 @@
 
 using EngineRig::addFixture;
 using EngineRig::addProfile;
-using EngineRig::setImageByte;
+using EngineRig::setDimmer;
 using Universes = std::vector<int>;
 
 namespace
@@ -62,7 +62,7 @@ public:
 
 TEST_F (RenderLoop, NothingPatchedNothingSent)
 {
-    setImageByte (1, 1, 255);
+    engine->markDirty();
     EXPECT_EQ (Universes {}, tickAndCollect (t0));
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 5000));
 }
@@ -95,26 +95,31 @@ TEST_F (RenderLoop, OnlyChangedUniversesAreSent)
     addFixture (3, four, 3, 1);
     tickAndCollect (t0);
 
-    setImageByte (2, 3, 200);
+    setDimmer (2, 200);
     EXPECT_EQ (Universes { 1 }, tickAndCollect (t0 + 100));
-    EXPECT_EQ (200, lastPackets[0].channel (3));
-    EXPECT_EQ (200, engine->getUniverseOutput (1)[2]);
+    EXPECT_EQ (200, lastPackets[0].channel (1));
+    EXPECT_EQ (200, engine->getUniverseOutput (1)[0]);
 
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 125)) << "unchanged since";
 
-    setImageByte (1, 512, 7);
-    setImageByte (3, 1, 9);
+    setDimmer (1, 7);
+    setDimmer (3, 9);
     EXPECT_EQ ((Universes { 0, 2 }), tickAndCollect (t0 + 150));
+    EXPECT_EQ (7, lastPackets[0].channel (1));
+    EXPECT_EQ (9, lastPackets[1].channel (1));
 }
 
 TEST_F (RenderLoop, ChangeOutsideThePatchedChannelsStillSendsTheUniverse)
 {
-    addFixture (1, addProfile (1), 1, 1);
+    // Fixture 2 runs past the end of universe 1: its dimmer (channel 9 of its footprint, from address
+    // 508) lands on channel 4 of universe 2, where only channel 1 is patched.
+    addFixture (1, addProfile (1), 2, 1);
+    addFixture (2, addProfile (9, 9), 1, 508);
     tickAndCollect (t0);
 
-    setImageByte (1, 300, 42);
-    EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 25));
-    EXPECT_EQ (42, lastPackets[0].channel (300));
+    setDimmer (2, 42);
+    EXPECT_EQ (Universes { 1 }, tickAndCollect (t0 + 25));
+    EXPECT_EQ (42, lastPackets[0].channel (4));
 }
 
 TEST_F (RenderLoop, NothingIsRenderedOrSentWhileAProjectLoads)
@@ -123,16 +128,15 @@ TEST_F (RenderLoop, NothingIsRenderedOrSentWhileAProjectLoads)
     tickAndCollect (t0);
 
     engine->setLoading (true);
-    setImageByte (1, 1, 99);
-    engine->markDirty();
+    setDimmer (1, 99);
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 25));
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 60000)) << "not even a keep-alive";
     EXPECT_EQ (0, engine->getUniverseOutput (0)[0]);
-    EXPECT_EQ (99, engine->getDMXImage()[0]) << "not rendered either";
+    EXPECT_EQ (0, engine->getDMXImage()[0]) << "not rendered either";
 
     engine->setLoading (false);
     EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 60025));
-    EXPECT_EQ (0, lastPackets[0].channel (1)) << "rendered afresh after the load";
+    EXPECT_EQ (99, lastPackets[0].channel (1)) << "rendered after the load";
 }
 
 TEST_F (RenderLoop, OutputThatBecomesReadyGetsEveryPatchedUniverseAtTheNextTick)
@@ -181,7 +185,7 @@ TEST_F (RenderLoop, UniverseThatLosesItsLastFixtureGoesOutDarkOnceThenNeverAgain
     addFixture (1, four, 1, 1);
     addFixture (2, four, 2, 1);
     tickAndCollect (t0);
-    setImageByte (1, 1, 255);
+    setDimmer (1, 255);
     EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 25));
 
     engine->removeFixture (1);
@@ -259,4 +263,28 @@ TEST_F (RenderLoop, TicksOnAnotherThreadSurviveRebindsAndPatchEdits)
         EXPECT_EQ (0, std::memcmp (packet.bytes.data(), "Art-Net", 8));
         EXPECT_TRUE (juce::isPositiveAndBelow (packet.universe(), numUniverses));
     }
+}
+
+TEST_F (RenderLoop, FixtureValuesReachTheArtDmxPacketByteExact)
+{
+    juce::var profile;
+    ASSERT_TRUE (juce::JSON::parse (R"({"cookie": "tavlodmx-profile", "version": "3.0", "brand": "Acme",
+        "model": "Spot", "footprint": 3, "parameters": [
+        {"type": "pos.pan", "channel": "1,2"}, {"type": "dimmer.dimmer", "channel": 3}]})", profile).wasOk());
+    engine->addProfile (new CProfile (profile, 1));
+    engine->addFixture (new CFixture (1, 1, 3, 101));
+    auto fixture = engine->getFixture (1);
+    ASSERT_NE (nullptr, fixture.get());
+
+    fixture->getParameterValue ("pos.pan")->addChange (new CParameterValueChange (0.5f), false);
+    fixture->getParameterValue ("dimmer.dimmer")->addChange (new CParameterValueChange (1.0f), false);
+    engine->setMaster (0.5f, true, nullptr);
+
+    EXPECT_EQ (Universes { 2 }, tickAndCollect (t0));
+    ASSERT_EQ (1u, lastPackets.size());
+    EXPECT_EQ (127, lastPackets[0].channel (101)) << "coarse: floor (0.5 x 255)";
+    EXPECT_EQ (128, lastPackets[0].channel (102)) << "fine: the rest, rounded half away from zero";
+    EXPECT_EQ (128, lastPackets[0].channel (103)) << "dimmer at full under a half master";
+    EXPECT_EQ (0, lastPackets[0].channel (100));
+    EXPECT_EQ (0, lastPackets[0].channel (104));
 }

@@ -445,10 +445,17 @@ void CEngine::updatePatch()
 
             const int universeIndex = fixture->getUniverse() - 1;
             const int first = fixture->getAddress() - 1;
-            const int count = profile->getFootprint();
+            if (! juce::isPositiveAndBelow (universeIndex, numUniverses)
+                || ! juce::isPositiveAndBelow (first, numChannelsPerUniverse))
+                continue; // not patched: it writes nothing either
+
+            // Only channels that fit in the image can be written; a footprint read from a broken profile
+            // must not grow the bit set without bound.
+            const int count = juce::jlimit (0, dmxImageSize - universeIndex * numChannelsPerUniverse - first,
+                                            profile->getFootprint());
             auto bits = patchBits[universeIndex];
 
-            const int firstTaken = bits.findNextSetBit (juce::jmax (0, first));
+            const int firstTaken = bits.findNextSetBit (first);
             if (firstTaken >= 0 && firstTaken < first + count)
             {
                 fixture->setAddressConflict (true);
@@ -460,7 +467,7 @@ void CEngine::updatePatch()
             }
 
             patchBits.set (universeIndex, bits);
-            if (juce::isPositiveAndBelow (universeIndex, numUniverses) && ! bits.isZero())
+            if (! bits.isZero())
                 patched[universeIndex] = true;
         }
     }
