@@ -220,11 +220,12 @@ TEST_F (ProfileTest, JSONTextRoundsNumbersToFourDecimals)
 {
     CProfile profile;
     ASSERT_TRUE (profile.fromJSON (profileJSON (2, R"([{"type": "dimmer.dimmer", "channel": 1, "default": 0.501960784}])",
-                                                R"("weight": 12.345678, "count": 3)")));
+                                                R"("weight": 12.345678, "count": 3, "huge": 1e305)")));
     const auto text = profile.getJSONText();
     EXPECT_TRUE (text.contains ("\"default\": 0.502")) << text;
     EXPECT_TRUE (text.contains ("\"weight\": 12.3457")) << text;
     EXPECT_TRUE (text.contains ("\"count\": 3")) << text;
+    EXPECT_DOUBLE_EQ (1e305, (double) parse (text)["huge"]) << "too large to scale, kept as it is";
     EXPECT_TRUE (text.contains ("\n")) << "multi-line";
 
     // The kept value itself is not rounded.

@@ -20,8 +20,11 @@ juce::var roundNumbers (const juce::var& value)
 {
     if (value.isDouble())
     {
+        // A number too large to scale has no decimals to lose anyway; scaling it would give infinity,
+        // which the writer prints as null.
         const auto d = (double) value;
-        return std::isfinite (d) ? std::round (d * 10000.0) / 10000.0 : d;
+        const auto scaled = d * 10000.0;
+        return std::isfinite (scaled) ? std::round (scaled) / 10000.0 : d;
     }
 
     if (auto* array = value.getArray())
