@@ -125,10 +125,14 @@ TEST_F (ProfileTest, WithoutCellsEveryParameterIsCommon)
     EXPECT_EQ (juce::StringArray ({ "A", "B" }), namesOf (profile.getParameters (0)));
     EXPECT_TRUE (profile.getParameters (1).isEmpty());
 
-    // A huge cell count costs nothing and still finds the used cell.
-    ASSERT_TRUE (profile.fromJSON (profileJSON (3, R"([{"name": "A", "channel": 1, "cell": 2}])", R"("cells": 2000000000)")));
+    // Huge cell numbers cost nothing and still find their parameters.
+    ASSERT_TRUE (profile.fromJSON (profileJSON (3, R"([{"name": "A", "channel": 1, "cell": 2},
+                                                      {"name": "B", "channel": 2, "cell": 1999999999}])",
+                                                R"("cells": 2000000000)")));
     EXPECT_EQ (juce::StringArray ({ "A" }), namesOf (profile.getParameters (2)));
-    EXPECT_TRUE (profile.getParameters (1999999999).isEmpty());
+    EXPECT_EQ (juce::StringArray ({ "B" }), namesOf (profile.getParameters (1999999999)));
+    EXPECT_TRUE (profile.getParameters (1999999998).isEmpty());
+    EXPECT_TRUE (profile.getParameters (0).isEmpty());
 }
 
 TEST_F (ProfileTest, ParametersThatAreNotAnArrayGiveNone)

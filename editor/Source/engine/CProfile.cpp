@@ -84,8 +84,7 @@ bool CProfile::fromJSON (const juce::var value)
 
     const int newNumCells = juce::jmax (0, (int) value["cells"]);
     juce::Array<CParameter> newCommon;
-    // Lists are made only up to the highest cell in use: a huge "cells" number costs nothing.
-    juce::OwnedArray<juce::Array<CParameter>> newCells;
+    juce::Array<CParameter> newCells;
 
     if (auto* entries = value["parameters"].getArray())
     {
@@ -97,11 +96,7 @@ bool CProfile::fromJSON (const juce::var value)
 
             const int c = parameter.getCell();
             if (c >= 1 && c <= newNumCells)
-            {
-                while (newCells.size() < c)
-                    newCells.add (new juce::Array<CParameter>());
-                newCells[c - 1]->add (parameter);
-            }
+                newCells.add (parameter);
             else
                 newCommon.add (parameter);
         }
@@ -132,10 +127,12 @@ juce::Array<CParameter> CProfile::getParameters (int cell) const
 {
     if (cell == 0)
         return commonParameters;
+    juce::Array<CParameter> result;
     if (cell >= 1 && cell <= numCells)
-        if (auto* list = cellParameters[cell - 1])
-            return *list;
-    return {};
+        for (const auto& parameter : cellParameters)
+            if (parameter.getCell() == cell)
+                result.add (parameter);
+    return result;
 }
 
 juce::String CProfile::getJSONText() const

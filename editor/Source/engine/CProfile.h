@@ -52,7 +52,9 @@ private:
     // Type to index into commonParameters; a type held twice maps to the later one.
     juce::HashMap<juce::String, int> typeIndex { 101 };
     int numCells = 0;
-    juce::OwnedArray<juce::Array<CParameter>> cellParameters;
+    // The parameters of every cell, in file order; a cell's list is picked out when asked for, so a
+    // huge cell number in a file allocates nothing.
+    juce::Array<CParameter> cellParameters;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CProfile)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CProfile)
