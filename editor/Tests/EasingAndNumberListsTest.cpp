@@ -1,3 +1,4 @@
+#include "CubicBezier.h"
 #include "Easing.h"
 #include "NumberLists.h"
 #include "TestHelpers.h"
@@ -37,6 +38,36 @@ TEST (Easing, CurvesRiseMonotonicallyAndUnknownCurvesAreLinear)
 
     EXPECT_FLOAT_EQ (0.3f, applyEasing (curveLinear, 0.3f));
     EXPECT_FLOAT_EQ (0.3f, applyEasing (7, 0.3f));
+}
+
+TEST (Easing, BezierMatchesTheCurveWhereverItsSlopeIs)
+{
+    // The last curve is flat in x at t = 0.5, so points near x = 0.5 go through the bisection.
+    struct Case { float x1, y1, x2, y2; double tolerance; };
+    const Case cases[] = {
+        { 0.42f, 0.0f, 1.0f, 1.0f, 1.0e-4 },
+        { 0.0f, 0.0f, 0.58f, 1.0f, 1.0e-4 },
+        { 0.42f, 0.0f, 0.58f, 1.0f, 1.0e-4 },
+        { 1.0f, 0.0f, 0.0f, 1.0f, 1.0e-2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto coordinate = [] (double t, double a1, double a2)
+        { return ((1.0 - 3.0 * a2 + 3.0 * a1) * t * t + (3.0 * a2 - 6.0 * a1) * t + 3.0 * a1) * t; };
+
+        const CubicBezier curve (c.x1, c.y1, c.x2, c.y2);
+        for (double x : { 0.001, 0.05, 0.2, 0.45, 0.499, 0.4999, 0.5, 0.5001, 0.501, 0.55, 0.8, 0.999 })
+        {
+            // Reference: x(t) rises over 0..1, so a long bisection in doubles finds t.
+            double a = 0.0, b = 1.0;
+            for (int step = 0; step < 60; ++step)
+                (coordinate ((a + b) / 2.0, c.x1, c.x2) > x ? b : a) = (a + b) / 2.0;
+
+            EXPECT_NEAR (coordinate (a, c.y1, c.y2), curve.evaluate ((float) x), c.tolerance)
+                << "curve " << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2 << " at x = " << x;
+        }
+    }
 }
 
 TEST (NumberLists, FloatArraysAsDashedText)
