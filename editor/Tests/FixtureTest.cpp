@@ -322,6 +322,12 @@ TEST_F (FixtureTest, DisplayColourFromTheColourTargets)
     set (rgbw, "color.white", 1.0f);
     EXPECT_EQ (juce::Colour (255, 127, 127), rgbw.getDisplayColour());
 
+    // A white change without a value (-1) counts as no white, not as a division by zero.
+    CFixture rgbwNone (6, 2, 1, 1);
+    set (rgbwNone, "color.red", 1.0f);
+    set (rgbwNone, "color.white", -1.0f);
+    EXPECT_EQ (juce::Colour (255, 0, 0), rgbwNone.getDisplayColour());
+
     CFixture hue (3, 3, 1, 1);
     set (hue, "color.hue", 1.0f / 3.0f);
     set (hue, "color.saturation", 1.0f);
