@@ -82,12 +82,19 @@ TEST_F (FixtureTest, DMXBytesOfOneParameter)
         CFixture fixture (id, id, 1, 1);
         fixture.panInvert = c.invert;
         fixture.tiltInvert = c.invert;
+        const auto type = CProfile (profileJSON (c.footprint, String ("[") + c.parameter + "]"), 0).getParameters (0)[0].getType();
         if (c.value != none)
-            set (fixture, CProfile (profileJSON (c.footprint, String ("[") + c.parameter + "]"), 0).getParameters (0)[0].getType(), c.value);
+            set (fixture, type, c.value);
 
         const auto image = renderImage (fixture);
         for (size_t i = 0; i < c.bytes.size(); ++i)
             EXPECT_EQ (c.bytes[i], image[i]) << c.name << ", byte " << i;
+
+        // The value field is taken before inversion and the output limits.
+        if (c.value != none)
+        {
+            EXPECT_FLOAT_EQ (c.value, fixture.getParameterValue (type)->getValue()) << c.name;
+        }
     }
 }
 
