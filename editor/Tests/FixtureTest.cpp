@@ -82,12 +82,19 @@ TEST_F (FixtureTest, DMXBytesOfOneParameter)
         CFixture fixture (id, id, 1, 1);
         fixture.panInvert = c.invert;
         fixture.tiltInvert = c.invert;
+        const auto type = CProfile (profileJSON (c.footprint, String ("[") + c.parameter + "]"), 0).getParameters (0)[0].getType();
         if (c.value != none)
-            set (fixture, CProfile (profileJSON (c.footprint, String ("[") + c.parameter + "]"), 0).getParameters (0)[0].getType(), c.value);
+            set (fixture, type, c.value);
 
         const auto image = renderImage (fixture);
         for (size_t i = 0; i < c.bytes.size(); ++i)
             EXPECT_EQ (c.bytes[i], image[i]) << c.name << ", byte " << i;
+
+        // The value field is taken before inversion and the output limits.
+        if (c.value != none)
+        {
+            EXPECT_FLOAT_EQ (c.value, fixture.getParameterValue (type)->getValue()) << c.name;
+        }
     }
 }
 
@@ -321,6 +328,12 @@ TEST_F (FixtureTest, DisplayColourFromTheColourTargets)
     set (rgbw, "color.red", 1.0f);
     set (rgbw, "color.white", 1.0f);
     EXPECT_EQ (juce::Colour (255, 127, 127), rgbw.getDisplayColour());
+
+    // A white change without a value (-1) counts as no white, not as a division by zero.
+    CFixture rgbwNone (6, 2, 1, 1);
+    set (rgbwNone, "color.red", 1.0f);
+    set (rgbwNone, "color.white", -1.0f);
+    EXPECT_EQ (juce::Colour (255, 0, 0), rgbwNone.getDisplayColour());
 
     CFixture hue (3, 3, 1, 1);
     set (hue, "color.hue", 1.0f / 3.0f);

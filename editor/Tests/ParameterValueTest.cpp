@@ -292,6 +292,25 @@ TEST_F (ParameterValueTest, ReleaseOfACueListDeletesOrFadesItsChanges)
     EXPECT_FLOAT_EQ (0.1f, value->getValue());
 }
 
+TEST_F (ParameterValueTest, ReleaseOfADimmedListStartsFromTheOutput)
+{
+    addList (1, true, 0.5f);
+    auto dimmer = makeValue ("dimmer.dimmer");
+    dimmer->addChange (cue (0.8f, 1), false);
+    render (*dimmer, t0);
+    ASSERT_FLOAT_EQ (0.4f, dimmer->getValue());
+
+    // The list's dimmer still scales the released change: it must not scale the output a second time.
+    dimmer->release (CParameterValueChange::sourceCue, 1, 0, 2.0f, 0.0f);
+    render (*dimmer, t0 + 25);
+    EXPECT_NEAR (0.4f, dimmer->getValue(), 1.0e-5f);
+    render (*dimmer, t0 + 1025);
+    EXPECT_NEAR (0.2f, dimmer->getValue(), 1.0e-5f);
+    render (*dimmer, t0 + 2025);
+    EXPECT_NEAR (0.0f, dimmer->getValue(), 1.0e-5f);
+    EXPECT_EQ (nullptr, dimmer->getTopChange().get());
+}
+
 TEST_F (ParameterValueTest, AReleaseAloneFadesToTheBaseValue)
 {
     auto value = makeValue ("color.red", "\"default\": 0.2");

@@ -215,14 +215,15 @@ float CFixture::getIntensity() const
 
 float CFixture::getTargetOf (const juce::String& type) const
 {
+    // A change without a value targets -1: a white of -1 would divide by zero below.
     auto* value = valueIndex[type].get();
-    return value != nullptr ? value->getTargetValue() : 0.0f;
+    return value != nullptr ? juce::jlimit (0.0f, 1.0f, value->getTargetValue()) : 0.0f;
 }
 
 juce::Colour CFixture::getDisplayColour() const
 {
     const auto has = [this] (const char* type) { return valueIndex.contains (type); };
-    const auto level = [] (float v) { return (juce::uint8) std::lround (juce::jlimit (0.0f, 1.0f, v) * 255.0f); };
+    const auto level = [] (float v) { return (juce::uint8) std::lround (v * 255.0f); };
 
     if (has ("color.hue") && has ("color.saturation"))
         return juce::Colour::fromHSV (getTargetOf ("color.hue"), getTargetOf ("color.saturation"), 1.0f, 1.0f);

@@ -230,7 +230,11 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
     {
         // Taken after the deletions, so that the fade ends on what actually remains beneath.
         const float beneath = changes.size() >= 2 ? changes[changes.size() - 2]->getCurrentValue() : getBaseValue();
-        toRelease->setEndValue (value.load());
+        // The change's own last level, which its cue list's dimmer scales again on every tick; the value
+        // field has been scaled already, so fading from it would drop a dimmed list's output at once.
+        // Without a level of its own the change fades from what the stack showed.
+        const float shown = toRelease->getCurrentValue();
+        toRelease->setEndValue (shown >= 0.0f ? shown : value.load());
         toRelease->setStartValue (beneath);
         toRelease->setDelayOutTime (delayOutTime >= 0.0f ? delayOutTime : 0.0f);
         if (fadeOutTime >= 0.0f)
