@@ -288,3 +288,31 @@ TEST_F (RenderLoop, FixtureValuesReachTheArtDmxPacketByteExact)
     EXPECT_EQ (0, lastPackets[0].channel (100));
     EXPECT_EQ (0, lastPackets[0].channel (104));
 }
+
+TEST_F (RenderLoop, DeletingTheEngineWhileItsTimerRendersAndSendsStopsTheTicksFirst)
+{
+    const int four = addProfile (4);
+    for (int universe = 1; universe <= numUniverses; ++universe)
+        addFixture (universe, four, universe, 1);
+
+    // A fade of an hour keeps every tick rendering, besides the sends.
+    auto value = engine->getFixture (1)->getParameterValue ("dimmer.dimmer");
+    ASSERT_NE (nullptr, value.get());
+    auto* fade = new CParameterValueChange (1.0f);
+    fade->setFadeInTime (3600.0f);
+    value->addChange (fade, false);
+
+    engine->startTimer (CEngine::renderPeriodMs);
+    ASSERT_FALSE (listener.receive (5000).bytes.empty()) << "the timer renders and sends";
+
+    CEngine::deleteInstance();
+    engine = nullptr;
+    artNet = nullptr;
+
+    for (auto& packet : listener.collect())
+        EXPECT_EQ (530u, packet.bytes.size());
+
+    // The output closed its socket on the way: the port is free for a socket that does not share it.
+    juce::DatagramSocket probe;
+    EXPECT_TRUE (probe.bindToPort (CArtNetInterface::port, "127.0.0.1"));
+}
