@@ -38,7 +38,7 @@ protected:
 };
 } // namespace
 
-TEST_F (ArtNetOutput, ArtDmxPacketIsExactly530BytesAsSpecified)
+TEST_F (ArtNetOutput, ArtDmxPacketIsExactly530BytesInItsFixedLayout)
 {
     ASSERT_TRUE (artNet->bind ("127.0.0.1"));
     const auto block = pattern (3);
@@ -67,6 +67,7 @@ TEST_F (ArtNetOutput, UniverseFieldCarriesTheUniverseIndex)
     {
         ASSERT_TRUE (artNet->send (block.data(), universe));
         const auto packet = listener.receive();
+        ASSERT_EQ (530u, packet.bytes.size());
         EXPECT_EQ (universe, packet.universe());
         EXPECT_EQ (0, packet.bytes[15]) << "Net stays 0";
     }

@@ -369,6 +369,7 @@ TEST_F (Engine, MoveOntoATakenIDSwapsAndSendsEvenWhenNothingMoved)
     engine->addGroup (a);
     engine->addGroup (b);
     words();
+    engine->setChanged (false);
 
     engine->moveObject ("group", 2, 5, false);
     EXPECT_EQ (String ("A"), engine->getGroup (5)->getName());
@@ -377,8 +378,11 @@ TEST_F (Engine, MoveOntoATakenIDSwapsAndSendsEvenWhenNothingMoved)
     ASSERT_EQ (2, groups.size());
     EXPECT_EQ (2, groups[0]->getID());
     EXPECT_EQ (5, groups[1]->getID());
+    EXPECT_TRUE (engine->isChanged());
 
+    engine->setChanged (false);
     engine->moveObject ("group", 9, 10, false);
+    EXPECT_FALSE (engine->isChanged()) << "nothing moved, nothing to save";
     EXPECT_EQ (StringArray ("group", "group"), words());
 }
 

@@ -42,6 +42,12 @@ protected:
         return ArtNetTestListener::universesOf (lastPackets);
     }
 
+    // Packet i of the last tick; an empty one, whose fields read -1, when fewer came.
+    ArtNetTestListener::Packet packetAt (size_t i) const
+    {
+        return i < lastPackets.size() ? lastPackets[i] : ArtNetTestListener::Packet {};
+    }
+
     CEngine* engine = nullptr;
     CArtNetInterface* artNet = nullptr;
     ArtNetTestListener listener;
@@ -74,13 +80,13 @@ TEST_F (RenderLoop, PatchedUniversesGoOutAtOnceThenOnlyAsKeepAliveEverySecond)
     addFixture (2, four, 5, 100);
 
     EXPECT_EQ ((Universes { 1, 4 }), tickAndCollect (t0));
-    EXPECT_EQ (0, lastPackets[0].sequence());
+    EXPECT_EQ (0, packetAt (0).sequence());
 
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 25));
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 999));
 
     EXPECT_EQ ((Universes { 1, 4 }), tickAndCollect (t0 + 1000));
-    EXPECT_EQ (1, lastPackets[0].sequence());
+    EXPECT_EQ (1, packetAt (0).sequence());
     EXPECT_EQ (t0 + 1000, artNet->getLastSendTime (1));
 
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 1999));
@@ -97,7 +103,7 @@ TEST_F (RenderLoop, OnlyChangedUniversesAreSent)
 
     setDimmer (2, 200);
     EXPECT_EQ (Universes { 1 }, tickAndCollect (t0 + 100));
-    EXPECT_EQ (200, lastPackets[0].channel (1));
+    EXPECT_EQ (200, packetAt (0).channel (1));
     EXPECT_EQ (200, engine->getUniverseOutput (1)[0]);
 
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 125)) << "unchanged since";
@@ -105,8 +111,8 @@ TEST_F (RenderLoop, OnlyChangedUniversesAreSent)
     setDimmer (1, 7);
     setDimmer (3, 9);
     EXPECT_EQ ((Universes { 0, 2 }), tickAndCollect (t0 + 150));
-    EXPECT_EQ (7, lastPackets[0].channel (1));
-    EXPECT_EQ (9, lastPackets[1].channel (1));
+    EXPECT_EQ (7, packetAt (0).channel (1));
+    EXPECT_EQ (9, packetAt (1).channel (1));
 }
 
 TEST_F (RenderLoop, ChangeOutsideThePatchedChannelsStillSendsTheUniverse)
@@ -119,7 +125,7 @@ TEST_F (RenderLoop, ChangeOutsideThePatchedChannelsStillSendsTheUniverse)
 
     setDimmer (2, 42);
     EXPECT_EQ (Universes { 1 }, tickAndCollect (t0 + 25));
-    EXPECT_EQ (42, lastPackets[0].channel (4));
+    EXPECT_EQ (42, packetAt (0).channel (4));
 }
 
 TEST_F (RenderLoop, NothingIsRenderedOrSentWhileAProjectLoads)
@@ -136,7 +142,7 @@ TEST_F (RenderLoop, NothingIsRenderedOrSentWhileAProjectLoads)
 
     engine->setLoading (false);
     EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 60025));
-    EXPECT_EQ (99, lastPackets[0].channel (1)) << "rendered after the load";
+    EXPECT_EQ (99, packetAt (0).channel (1)) << "rendered after the load";
 }
 
 TEST_F (RenderLoop, OutputThatBecomesReadyGetsEveryPatchedUniverseAtTheNextTick)
@@ -191,7 +197,7 @@ TEST_F (RenderLoop, UniverseThatLosesItsLastFixtureGoesOutDarkOnceThenNeverAgain
     engine->removeFixture (1);
 
     EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 50));
-    EXPECT_EQ (0, lastPackets[0].channel (1)) << "dark";
+    EXPECT_EQ (0, packetAt (0).channel (1)) << "dark";
     EXPECT_EQ (0, engine->getUniverseOutput (0)[0]);
 
     EXPECT_EQ (Universes { 1 }, tickAndCollect (t0 + 1050)) << "keep-alive only for the patched universe";
@@ -282,9 +288,37 @@ TEST_F (RenderLoop, FixtureValuesReachTheArtDmxPacketByteExact)
 
     EXPECT_EQ (Universes { 2 }, tickAndCollect (t0));
     ASSERT_EQ (1u, lastPackets.size());
-    EXPECT_EQ (127, lastPackets[0].channel (101)) << "coarse: floor (0.5 x 255)";
-    EXPECT_EQ (128, lastPackets[0].channel (102)) << "fine: the rest, rounded half away from zero";
-    EXPECT_EQ (128, lastPackets[0].channel (103)) << "dimmer at full under a half master";
-    EXPECT_EQ (0, lastPackets[0].channel (100));
-    EXPECT_EQ (0, lastPackets[0].channel (104));
+    EXPECT_EQ (127, packetAt (0).channel (101)) << "coarse: floor (0.5 x 255)";
+    EXPECT_EQ (128, packetAt (0).channel (102)) << "fine: the rest, rounded half away from zero";
+    EXPECT_EQ (128, packetAt (0).channel (103)) << "dimmer at full under a half master";
+    EXPECT_EQ (0, packetAt (0).channel (100));
+    EXPECT_EQ (0, packetAt (0).channel (104));
+}
+
+TEST_F (RenderLoop, DeletingTheEngineWhileItsTimerRendersAndSendsStopsTheTicksFirst)
+{
+    const int four = addProfile (4);
+    for (int universe = 1; universe <= numUniverses; ++universe)
+        addFixture (universe, four, universe, 1);
+
+    // A fade of an hour keeps every tick rendering, besides the sends.
+    auto value = engine->getFixture (1)->getParameterValue ("dimmer.dimmer");
+    ASSERT_NE (nullptr, value.get());
+    auto* fade = new CParameterValueChange (1.0f);
+    fade->setFadeInTime (3600.0f);
+    value->addChange (fade, false);
+
+    engine->startTimer (CEngine::renderPeriodMs);
+    ASSERT_FALSE (listener.receive (5000).bytes.empty()) << "the timer renders and sends";
+
+    CEngine::deleteInstance();
+    engine = nullptr;
+    artNet = nullptr;
+
+    for (auto& packet : listener.collect())
+        EXPECT_EQ (530u, packet.bytes.size());
+
+    // The output closed its socket on the way: the port is free for a socket that does not share it.
+    juce::DatagramSocket probe;
+    EXPECT_TRUE (probe.bindToPort (CArtNetInterface::port, "127.0.0.1"));
 }

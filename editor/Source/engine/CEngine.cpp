@@ -330,20 +330,23 @@ void CEngine::removeObject (const juce::String& type, int id)
 
 void CEngine::moveObject (const juce::String& type, int fromID, int toID, bool)
 {
+    bool moved = false;
     {
         const juce::ScopedLock sl (renderLock);
-        if (type == "preset")        presets.moveTo (fromID, toID);
-        else if (type == "group")    groups.moveTo (fromID, toID);
-        else if (type == "cuelist")  cuelists.moveTo (fromID, toID);
-        else if (type == "fixture")  fixtures.moveTo (fromID, toID);
-        else if (type == "effect")   effects.moveTo (fromID, toID);
-        else if (type == "sequence") sequences.moveTo (fromID, toID);
-        else if (type == "layout")   layouts.moveTo (fromID, toID);
+        if (type == "preset")        moved = presets.moveTo (fromID, toID);
+        else if (type == "group")    moved = groups.moveTo (fromID, toID);
+        else if (type == "cuelist")  moved = cuelists.moveTo (fromID, toID);
+        else if (type == "fixture")  moved = fixtures.moveTo (fromID, toID);
+        else if (type == "effect")   moved = effects.moveTo (fromID, toID);
+        else if (type == "sequence") moved = sequences.moveTo (fromID, toID);
+        else if (type == "layout")   moved = layouts.moveTo (fromID, toID);
         else return;
     }
 
     // A renumbering is an edit like any other: without the flag it would be lost on quit unprompted.
-    setChanged (true);
+    // A move that found nothing to move changed nothing to save.
+    if (moved)
+        setChanged (true);
     sendChangeMessage (type);
 }
 
