@@ -11,6 +11,8 @@ CParameterValue::CParameterValue (const CParameter& parameter_, juce::WeakRefere
 {
     const auto& type = parameter.getType();
     intensity.store (type == "dimmer.dimmer" || type == "dimmer.backgrounddimmer");
+    isPan = type == "pos.pan";
+    isTilt = type == "pos.tilt";
 }
 
 CParameterValue::~CParameterValue() = default;
@@ -117,8 +119,7 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
     float out = result;
     if (auto* owner = fixture.get())
     {
-        const auto& type = parameter.getType();
-        if ((type == "pos.pan" && owner->panInvert.load()) || (type == "pos.tilt" && owner->tiltInvert.load()))
+        if ((isPan && owner->panInvert.load()) || (isTilt && owner->tiltInvert.load()))
             out = 1.0f - result;
     }
 

@@ -74,6 +74,9 @@ private:
     std::atomic<bool> highlight { false };
     std::atomic<float> defaultOverride { -1.0f };
     std::atomic<bool> intensity { false };
+    // The axes a fixture's inversion flags mirror; known from the type, so the render compares no text.
+    bool isPan = false;
+    bool isTilt = false;
 
     std::vector<ChangePtr> changes;
     // Changes dropped by the render thread, already unreachable through weak references.
