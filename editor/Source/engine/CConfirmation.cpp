@@ -1,0 +1,23 @@
+#include "CConfirmation.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+CConfirmation::Handler& CConfirmation::handler()
+{
+    static Handler current;
+    return current;
+}
+
+bool CConfirmation::ask (const juce::String& title, const juce::String& message)
+{
+    if (auto& custom = handler())
+        return custom (title, message);
+
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, "OK", "Cancel",
+                                               nullptr, nullptr);
+}
+
+void CConfirmation::setHandler (Handler newHandler)
+{
+    handler() = std::move (newHandler);
+}
