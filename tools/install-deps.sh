@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config git ccache
           juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core xvfb xauth socat iproute2)
+          fonts-dejavu-core xvfb xauth socat iproute2 libserialport-dev)
 
 missing=()
 for p in "${packages[@]}"; do
