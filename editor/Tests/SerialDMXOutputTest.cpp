@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <limits>
+#include <thread>
 
 using juce::String;
 using Bytes = std::vector<juce::uint8>;
@@ -359,4 +360,44 @@ TEST (SerialPortNames, ListedPortsHaveNames)
     // The machine may have no serial port at all; every listed one has a name.
     for (const auto& name : CSerialDMXInterface::getPortNames())
         EXPECT_TRUE (name.isNotEmpty());
+}
+
+TEST_F (SerialDMXOutput, SendsOnAnotherThreadSurviveOpenCloseAndUniverseChanges)
+{
+    // Stands in for the render thread: every send is a change of universe index 0.
+    std::atomic<bool> stop { false };
+    std::thread renderThread ([&] {
+        auto block = pattern (0);
+        for (int i = 0; ! stop; ++i)
+        {
+            block[0] = (juce::uint8) i;
+            serial->send (block.data(), 0);
+        }
+    });
+
+    for (int i = 0; i < 50; ++i)
+    {
+        serial->open (pty.getConsolePath());
+        serial->setUniverse (i % 3 == 0 ? 1 : 0);
+        if (i % 4 == 0)
+            serial->close();
+        if (i % 7 == 0)
+            serial->open ("");
+    }
+    ASSERT_TRUE (serial->open (pty.getConsolePath()));
+    ASSERT_TRUE (serial->setUniverse (0));
+    juce::Thread::sleep (50);
+
+    stop = true;
+    renderThread.join();
+
+    // Whatever reached the device is whole frames.
+    const auto bytes = pty.readAll (300);
+    ASSERT_FALSE (bytes.empty());
+    ASSERT_EQ (0u, bytes.size() % 518);
+    for (size_t f = 0; f < bytes.size(); f += 518)
+    {
+        ASSERT_EQ (0x7e, bytes[f]);
+        ASSERT_EQ (0xe7, bytes[f + 517]);
+    }
 }

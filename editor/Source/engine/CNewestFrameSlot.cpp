@@ -6,7 +6,7 @@ CNewestFrameSlot::CNewestFrameSlot() = default;
 
 bool CNewestFrameSlot::put (const juce::uint8* data, int size)
 {
-    if (data == nullptr || ! juce::isPositiveAndNotGreaterThan (size, maxFrameSize))
+    if (data == nullptr || size <= 0 || size > maxFrameSize)
         return false;
 
     auto& frame = frames[producerIndex];

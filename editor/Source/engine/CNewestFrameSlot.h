@@ -14,7 +14,7 @@ public:
 
     CNewestFrameSlot();
 
-    // Producer side. Returns false (and keeps nothing) for a frame larger than maxFrameSize.
+    // Producer side. Returns false (and keeps nothing) for an empty frame or one larger than maxFrameSize.
     bool put (const juce::uint8* data, int size);
 
     // Consumer side: the newest frame not taken yet, or null. It stays valid until the next take.
