@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using juce::String;
 using SACNExpectedPacket::Bytes;
@@ -176,4 +178,35 @@ TEST_F (SACNOutputNetns, RenderLoopSendsChangesAndAKeepAliveEverySecond)
     packets = receiverOf (1).collect();
     ASSERT_EQ (1u, packets.size()) << "a change goes out at once";
     EXPECT_EQ (50, packets[0].channel (10));
+}
+
+TEST_F (SACNOutputNetns, SendsOnAnotherThreadSurviveRebindsAndPriorityChanges)
+{
+    // Stands in for the render thread.
+    std::atomic<bool> stop { false };
+    std::thread renderThread ([&] {
+        const auto block = SACNExpectedPacket::pattern (3);
+        while (! stop)
+            for (int u = 0; u < numUniverses; ++u)
+                sacn->send (block.data(), u);
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        sacn->bind (i % 2 == 0 ? "127.31.0.6" : "");
+        sacn->setPriority ((juce::uint8) (i % 201));
+        if (i % 5 == 0)
+            sacn->close();
+    }
+
+    stop = true;
+    renderThread.join();
+
+    const auto packets = receiverOf (4).collect();
+    EXPECT_FALSE (packets.empty());
+    for (const auto& packet : packets)
+    {
+        ASSERT_EQ (638u, packet.bytes.size());
+        EXPECT_EQ (5, packet.universeNumber());
+    }
 }
