@@ -11,7 +11,16 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using juce::String;
 using SACNExpectedPacket::Bytes;
@@ -209,4 +218,75 @@ TEST_F (SACNOutputNetns, SendsOnAnotherThreadSurviveRebindsAndPriorityChanges)
         ASSERT_EQ (638u, packet.bytes.size());
         EXPECT_EQ (5, packet.universeNumber());
     }
+}
+
+namespace
+{
+// Runs a command and returns its exit code; -1 when it could not run.
+int runCommand (std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    if (spawned != 0)
+        return -1;
+
+    int status = 0;
+    if (::waitpid (pid, &status, 0) != pid || ! WIFEXITED (status))
+        return -1;
+    return WEXITSTATUS (status);
+}
+
+// A second network adapter inside the private namespace: a veth pair whose first end has 10.99.0.1. Gone
+// again at the end, so that later tests still see a namespace of loopback only.
+class SecondAdapter
+{
+public:
+    SecondAdapter()
+    {
+        made = runCommand ({ "ip", "link", "add", "tavlo-v0", "type", "veth", "peer", "name", "tavlo-v1" }) == 0
+               && runCommand ({ "ip", "addr", "add", "10.99.0.1/24", "dev", "tavlo-v0" }) == 0
+               && runCommand ({ "ip", "link", "set", "tavlo-v0", "up" }) == 0
+               && runCommand ({ "ip", "link", "set", "tavlo-v1", "up" }) == 0;
+    }
+
+    ~SecondAdapter() { runCommand ({ "ip", "link", "del", "tavlo-v0" }); }
+
+    bool isMade() const { return made; }
+
+private:
+    bool made = false;
+};
+} // namespace
+
+TEST_F (SACNOutputNetns, BoundOutputSendsThroughItsAdapterUnboundThroughTheDefaultRoute)
+{
+    SecondAdapter adapter;
+    if (! adapter.isMade())
+        GTEST_SKIP() << "no second adapter can be made here";
+
+    SACNTestReceiver onAdapter (1, "10.99.0.1");
+    ASSERT_TRUE (onAdapter.isJoined());
+    auto& onLoopback = receiverOf (0);
+    const auto block = SACNExpectedPacket::pattern (0);
+
+    ASSERT_TRUE (sacn->bind ("10.99.0.1"));
+    ASSERT_TRUE (sacn->send (block.data(), 0));
+    EXPECT_EQ (1u, onAdapter.collect().size()) << "bound: out of its adapter";
+    EXPECT_TRUE (onLoopback.collect (50).empty());
+
+    // The namespace routes multicast through loopback.
+    ASSERT_TRUE (sacn->bind (""));
+    ASSERT_TRUE (sacn->send (block.data(), 0));
+    EXPECT_EQ (1u, onLoopback.collect().size()) << "unbound: the default route";
+    EXPECT_TRUE (onAdapter.collect (50).empty());
 }

@@ -10,9 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Stands in for an E1.31 receiver of one universe: joined to the universe's multicast group on loopback
-// and bound to that group's address, so it hears only packets sent to that group. Only inside a private
-// network namespace, where multicast cannot leave the machine.
+// Stands in for an E1.31 receiver of one universe: joined to the universe's multicast group on one
+// interface (loopback unless told otherwise) and bound to that group's address, so it hears only packets
+// sent to that group through that interface. Only inside a private network namespace, where multicast
+// cannot leave the machine.
 class SACNTestReceiver
 {
 public:
@@ -29,7 +30,7 @@ public:
         int channel (int c) const { return at ((size_t) (125 + c)); }
     };
 
-    explicit SACNTestReceiver (int universeNumber)
+    explicit SACNTestReceiver (int universeNumber, const char* interfaceAddress = "127.0.0.1")
     {
         group = "239.255.0." + juce::String (universeNumber);
         fd = ::socket (AF_INET, SOCK_DGRAM, 0);
@@ -38,6 +39,9 @@ public:
 
         const int yes = 1;
         ::setsockopt (fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
+        // Only the groups this socket joined, on the interface it joined them: not every group of the host.
+        const int no = 0;
+        ::setsockopt (fd, IPPROTO_IP, IP_MULTICAST_ALL, &no, sizeof (no));
 
         sockaddr_in address {};
         address.sin_family = AF_INET;
@@ -46,7 +50,7 @@ public:
 
         ip_mreq membership {};
         membership.imr_multiaddr = address.sin_addr;
-        inet_pton (AF_INET, "127.0.0.1", &membership.imr_interface);
+        inet_pton (AF_INET, interfaceAddress, &membership.imr_interface);
 
         joined = ::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0
                  && ::setsockopt (fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof (membership)) == 0;
