@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <limits>
 #include <thread>
@@ -364,11 +365,22 @@ TEST (SerialPortNames, ListedPortsHaveNames)
 
 TEST_F (SerialDMXOutput, SendsOnAnotherThreadSurviveOpenCloseAndUniverseChanges)
 {
-    // Stands in for the render thread: every send is a change of universe index 0.
+    // The widget reads all the time, as a real one does.
     std::atomic<bool> stop { false };
+    Bytes bytes;
+    std::thread widget ([&] {
+        while (! stop)
+        {
+            const auto chunk = pty.read (1 << 16, 10);
+            bytes.insert (bytes.end(), chunk.begin(), chunk.end());
+        }
+    });
+
+    // Stands in for the render thread: every send is a change of universe index 0.
+    std::atomic<bool> stopSending { false };
     std::thread renderThread ([&] {
         auto block = pattern (0);
-        for (int i = 0; ! stop; ++i)
+        for (int i = 0; ! stopSending; ++i)
         {
             block[0] = (juce::uint8) i;
             serial->send (block.data(), 0);
@@ -388,16 +400,19 @@ TEST_F (SerialDMXOutput, SendsOnAnotherThreadSurviveOpenCloseAndUniverseChanges)
     ASSERT_TRUE (serial->setUniverse (0));
     juce::Thread::sleep (50);
 
-    stop = true;
+    stopSending = true;
     renderThread.join();
+    serial->close();
+    juce::Thread::sleep (100);
+    stop = true;
+    widget.join();
 
-    // Whatever reached the device is whole frames.
-    const auto bytes = pty.readAll (300);
+    // Closing never cuts a frame short: the widget sees whole frames only.
     ASSERT_FALSE (bytes.empty());
     ASSERT_EQ (0u, bytes.size() % 518);
     for (size_t f = 0; f < bytes.size(); f += 518)
     {
-        ASSERT_EQ (0x7e, bytes[f]);
-        ASSERT_EQ (0xe7, bytes[f + 517]);
+        ASSERT_EQ (0x7e, bytes[f]) << "frame at " << f;
+        ASSERT_EQ (0xe7, bytes[f + 517]) << "frame at " << f;
     }
 }

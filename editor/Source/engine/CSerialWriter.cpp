@@ -50,12 +50,13 @@ void CSerialWriter::run()
 
 bool CSerialWriter::writeWhole (const juce::uint8* data, int size)
 {
+    // A frame cut short would leave the widget out of step with the next one, so even a stop waits a
+    // little for the device to take the rest; only a device that takes nothing is given up on.
+    int waitsLeftWhenStopping = stopGraceWaits;
+
     int done = 0;
     while (done < size)
     {
-        if (threadShouldExit())
-            return false;
-
         int count = 0;
         switch (port.write (data + done, size - done, count))
         {
@@ -64,12 +65,17 @@ bool CSerialWriter::writeWhole (const juce::uint8* data, int size)
                 break;
 
             case CSerialPort::WriteResult::wouldBlock:
-                if (port.waitUntilWritable (idleCheckMs) == CSerialPort::WaitResult::hungUp)
+            {
+                const bool stopping = threadShouldExit();
+                if (stopping && --waitsLeftWhenStopping < 0)
+                    return false;
+                if (port.waitUntilWritable (stopping ? stopGraceWaitMs : idleCheckMs) == CSerialPort::WaitResult::hungUp)
                 {
                     fail();
                     return false;
                 }
                 break;
+            }
 
             case CSerialPort::WriteResult::failed:
                 fail();

@@ -31,6 +31,8 @@ private:
     void fail();
 
     static constexpr int idleCheckMs = 100;
+    static constexpr int stopGraceWaits = 5;
+    static constexpr int stopGraceWaitMs = 20;
 
     CSerialPort& port;
     std::function<void()> failureCallback;
