@@ -123,17 +123,30 @@ bool CSACNInterface::send (const juce::uint8* block, int universeIndex)
     return true;
 }
 
-bool CSACNInterface::fromJSON (juce::var settings)
+std::optional<CSACNInterface::Settings> CSACNInterface::readSettings (const juce::var& settings)
 {
     const auto section = settings["sACN"];
     if (! section.isObject())
+        return std::nullopt;
+
+    Settings read;
+    read.enabled = (bool) section["enabled"];
+    // Outside the standard's range a priority is clamped, never cut to its low byte (300 would become 44).
+    read.priority = (juce::uint8) JSONNumbers::readInt (section["priority"], defaultPriority, 0, maxPriority);
+    read.address = section["address"].toString();
+    return read;
+}
+
+bool CSACNInterface::fromJSON (juce::var settings)
+{
+    const auto read = readSettings (settings);
+    if (! read)
         return true;
 
-    setEnabled ((bool) section["enabled"]);
-    // Outside the standard's range a priority is clamped, never cut to its low byte (300 would become 44).
-    setPriority ((juce::uint8) JSONNumbers::readInt (section["priority"], defaultPriority, 0, maxPriority));
+    setEnabled (read->enabled);
+    setPriority (read->priority);
     // Taken before the bind, so that a project whose adapter is missing on this machine keeps it.
-    adapter = section["address"].toString();
+    adapter = read->address;
     bind (adapter);
     return true;
 }

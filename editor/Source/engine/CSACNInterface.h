@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // sACN (E1.31) output: every universe handed over goes as a data packet to its own multicast group. Bound to
 // an adapter, the multicast leaves through that adapter; unbound, the system's routes decide.
@@ -38,6 +39,16 @@ public:
     bool send (const juce::uint8* block, int universeIndex) override;
     bool fromJSON (juce::var settings) override;
     void toJSON (juce::DynamicObject* settings) override;
+
+    // The "sACN" section of a project's settings, as read, the priority already clamped into 0..200;
+    // nothing when there is no such section.
+    struct Settings
+    {
+        bool enabled = false;
+        juce::uint8 priority = (juce::uint8) defaultPriority;
+        juce::String address;
+    };
+    static std::optional<Settings> readSettings (const juce::var& settings);
 
 private:
     // Guards the socket between the render thread's send and the message thread's bind and close. Held

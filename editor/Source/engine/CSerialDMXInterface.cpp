@@ -133,21 +133,33 @@ bool CSerialDMXInterface::send (const juce::uint8* block, int universeIndex)
     return true;
 }
 
-bool CSerialDMXInterface::fromJSON (juce::var settings)
+std::optional<CSerialDMXInterface::Settings> CSerialDMXInterface::readSettings (const juce::var& settings)
 {
     const auto section = settings["Serial"];
     if (! section.isObject())
+        return std::nullopt;
+
+    Settings read;
+    read.enabled = (bool) section["enabled"];
+    read.universe = JSONNumbers::readInt (section["universe"], 0);
+    read.name = section["name"].toString();
+    return read;
+}
+
+bool CSerialDMXInterface::fromJSON (juce::var settings)
+{
+    const auto read = readSettings (settings);
+    if (! read)
         return true;
 
-    setEnabled ((bool) section["enabled"]);
-    setUniverse (JSONNumbers::readInt (section["universe"], 0));
+    setEnabled (read->enabled);
+    setUniverse (read->universe);
 
     // An empty name closes the port, so that the output's state matches the project's settings.
-    const auto name = section["name"].toString();
-    if (name.isEmpty())
+    if (read->name.isEmpty())
         close();
     else
-        open (name);
+        open (read->name);
     return true;
 }
 

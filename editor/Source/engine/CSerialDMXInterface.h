@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // Serial DMX output to a USB DMX widget: one configured universe as send-DMX-packet frames (label 6). A
 // frame goes out when the universe changes, and the newest state whenever the output is (re)connected.
@@ -44,6 +45,15 @@ public:
     bool send (const juce::uint8* block, int universeIndex) override;
     bool fromJSON (juce::var settings) override;
     void toJSON (juce::DynamicObject* settings) override;
+
+    // The "Serial" section of a project's settings, as read; nothing when there is no such section.
+    struct Settings
+    {
+        bool enabled = false;
+        int universe = 0;
+        juce::String name;
+    };
+    static std::optional<Settings> readSettings (const juce::var& settings);
 
 private:
     void handleAsyncUpdate() override;

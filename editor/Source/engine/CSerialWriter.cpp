@@ -83,7 +83,6 @@ bool CSerialWriter::writeWhole (const juce::uint8* data, int size)
         }
     }
 
-    numWritten.fetch_add (1);
     return true;
 }
 

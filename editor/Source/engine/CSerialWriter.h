@@ -22,8 +22,6 @@ public:
     bool submit (const juce::uint8* data, int size);
 
     bool hasFailed() const { return failed.load(); }
-    juce::uint64 getNumDropped() const { return slot.getNumDropped(); }
-    juce::uint64 getNumWritten() const { return numWritten.load(); }
 
 private:
     void run() override;
@@ -39,7 +37,6 @@ private:
     CNewestFrameSlot slot;
     juce::WaitableEvent frameWaiting;
     std::atomic<bool> failed { false };
-    std::atomic<juce::uint64> numWritten { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSerialWriter)
 };
