@@ -207,6 +207,8 @@ TEST_F (SACNOutputNetns, SendsOnAnotherThreadSurviveRebindsAndPriorityChanges)
         if (i % 5 == 0)
             sacn->close();
     }
+    ASSERT_TRUE (sacn->bind ("127.31.0.6"));
+    juce::Thread::sleep (50);
 
     stop = true;
     renderThread.join();
