@@ -385,10 +385,13 @@ bool CCueList::moveCue (int oldCueID, int newCueID)
     if (wasApplied)
         cue->release (0.0f, false);
 
+    // The map re-sorts itself on renumbering: the current cue is kept current by reference, not by index.
+    const auto current = getCurrentCue();
     bool moved = false;
     {
         const juce::ScopedLock sl (CEngine::getInstance()->getRenderLock());
         moved = cues.moveTo (oldCueID, newCueID);
+        setCurrentIndex (indexOfCue (current));
     }
 
     if (wasApplied && cue != nullptr)
