@@ -51,3 +51,13 @@ void CExecuter::pressButton (int buttonMode, bool)
     else if (buttonMode == buttonOff)
         list->off (false, true);
 }
+
+void CExecuter::releaseButton (int, bool) {}
+
+// Only what sequences need until the full fader arrives: the bound list's level.
+void CExecuter::setFader (float value, int faderMode, bool, bool)
+{
+    auto list = getCueList();
+    if (controlMode == 1 && faderMode == 1 && list != nullptr)
+        list->setDimmer (juce::jlimit (0.0f, 1.0f, value));
+}

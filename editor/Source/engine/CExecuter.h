@@ -27,6 +27,8 @@ public:
     bool isButtonOnly() const { return buttonOnly; }
 
     void pressButton (int buttonMode, bool fromSequence);
+    void releaseButton (int buttonMode, bool fromSequence);
+    void setFader (float value, int faderMode, bool softTakeover, bool fromSequence);
 
 private:
     int cuelistID = 0;
