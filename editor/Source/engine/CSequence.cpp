@@ -13,6 +13,40 @@ constexpr int mmcPause = 9;
 // Sound-track files outside these limits are refused: the read-ahead buffer holds one second of samples.
 constexpr double minSampleRate = 1000.0;
 constexpr double maxSampleRate = 768000.0;
+
+// JUCE's MP3 decoder finds frames in any data; a real MP3 file begins with a tag or a frame header.
+bool looksLikeMP3 (const juce::File& file)
+{
+    juce::uint8 head[4] {};
+    juce::FileInputStream in (file);
+    if (! in.openedOk() || in.read (head, 4) != 4)
+        return false;
+    if (head[0] == 'I' && head[1] == 'D' && head[2] == '3')
+        return true;
+
+    const bool sync = head[0] == 0xff && (head[1] & 0xe0) == 0xe0;
+    const int version = (head[1] >> 3) & 3, layer = (head[1] >> 1) & 3;
+    const int bitrate = head[2] >> 4, rate = (head[2] >> 2) & 3;
+    return sync && version != 1 && layer != 0 && bitrate != 15 && rate != 3;
+}
+
+// The sound track's path as the project stores it: relative to the project folder when both lie
+// under the same top folder, else in full.
+juce::String pathForProject (const juce::File& file, const juce::String& projectFolder)
+{
+    if (! juce::File::isAbsolutePath (projectFolder))
+        return file.getFullPathName();
+
+    const auto topFolder = [] (const juce::String& path)
+    {
+        return path.trimCharactersAtStart (juce::File::getSeparatorString())
+                   .upToFirstOccurrenceOf (juce::File::getSeparatorString(), false, false);
+    };
+    const juce::File folder (projectFolder);
+    if (topFolder (file.getFullPathName()) != topFolder (folder.getFullPathName()))
+        return file.getFullPathName();
+    return file.getRelativePathFrom (folder);
+}
 } // namespace
 
 CSequence::CSequence (int sequenceID, const juce::String& sequenceName)
@@ -345,6 +379,8 @@ void CSequence::setAudioFile (const juce::String& path)
     }
 
     std::unique_ptr<juce::AudioFormatReader> reader (audio->getFormatManager().createReaderFor (file));
+    if (reader != nullptr && reader->getFormatName() == "MP3 file" && ! looksLikeMP3 (file))
+        reader.reset();
     if (reader == nullptr)
     {
         soundTrackError = "The sound track " + file.getFileName() + " is not in a format that can be read.";
@@ -689,11 +725,7 @@ juce::var CSequence::toJSON()
 {
     juce::String audioPath;
     if (audioFile != juce::File())
-    {
-        const auto folder = CSettings::getInstance()->getValue ("projectFolder");
-        audioPath = juce::File::isAbsolutePath (folder) ? audioFile.getRelativePathFrom (juce::File (folder))
-                                                         : audioFile.getFullPathName();
-    }
+        audioPath = pathForProject (audioFile, CSettings::getInstance()->getValue ("projectFolder"));
 
     auto* json = new juce::DynamicObject();
     json->setProperty ("name", name);
