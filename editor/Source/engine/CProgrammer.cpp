@@ -1,5 +1,6 @@
 #include "CProgrammer.h"
 
+#include "CConfirmation.h"
 #include "CEngine.h"
 #include "CFixture.h"
 #include "CParameterValue.h"
@@ -480,4 +481,82 @@ juce::Array<int> CProgrammer::getModifiedFixtureIDs() const
 juce::Array<juce::WeakReference<CFixture>> CProgrammer::getModifiedFixtures() const
 {
     return engine().getFixturesByIDs (getModifiedFixtureIDs());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Snapshot and loading cues
+
+CChangeData& CProgrammer::collectChanges()
+{
+    data.clear();
+
+    for (auto& fixture : getModifiedFixtures())
+    {
+        if (fixture == nullptr)
+            continue;
+
+        for (auto& value : fixture->getParameterValues())
+        {
+            if (value == nullptr)
+                continue;
+            auto top = value->getTopChange();
+            if (top != nullptr && top->isProgrammer())
+                data.linkChange (fixture->getID(), value->getParameter().getType(), top);
+        }
+    }
+
+    return data;
+}
+
+std::vector<CProgrammer::StoredChange> CProgrammer::copyChanges (const CChangeData& cueData)
+{
+    std::vector<StoredChange> copies;
+    juce::Array<int> seen;
+    for (auto fixtureID : cueData.getFixtureIDs())
+    {
+        // Lookups use a fixture's first record; a second record of the same id would load it twice.
+        if (seen.contains (fixtureID))
+            continue;
+        seen.add (fixtureID);
+
+        if (const auto* changes = cueData.getFixtureChanges (fixtureID))
+            for (const auto& [type, change] : *changes)
+                if (change != nullptr)
+                    copies.push_back ({ fixtureID, type, std::make_unique<CParameterValueChange> (*change) });
+    }
+    return copies;
+}
+
+void CProgrammer::loadChanges (const std::vector<StoredChange>& changes)
+{
+    for (const auto& stored : changes)
+    {
+        auto fixture = engine().getFixture (stored.fixtureID);
+        if (fixture == nullptr)
+            continue;
+
+        // A type the fixture no longer has (its profile changed) is left out.
+        if (auto value = fixture->getParameterValue (stored.type))
+        {
+            // Every stored field comes along: times, curve, sub-type and source ids, a shared effect unit.
+            auto copy = std::make_unique<CParameterValueChange> (*stored.change);
+            copy->setSourceType (CParameterValueChange::sourceProgrammer);
+            copy->setPriority (CParameterValueChange::programmerPriority);
+            value->addChange (copy.release(), false);
+        }
+        addModified (stored.fixtureID);
+    }
+
+    sendChangeMessage ("modified");
+}
+
+bool CProgrammer::loadCue (const CChangeData& cueData)
+{
+    const auto changes = copyChanges (cueData);
+
+    if (! CConfirmation::ask ("Load Cue?", "Load current cue into programmer?"))
+        return false;
+
+    loadChanges (changes);
+    return true;
 }

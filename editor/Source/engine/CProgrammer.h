@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CChangeBroadcaster.h"
+#include "CChangeData.h"
 
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <vector>
 
 class CFixture;
 class CParameterValueChange;
@@ -97,6 +99,14 @@ public:
     // One entry per modified id, null where the fixture has gone.
     juce::Array<juce::WeakReference<CFixture>> getModifiedFixtures() const;
 
+    // Refills the snapshot with links to the live programmer changes on top of the modified fixtures'
+    // values, so that editing the snapshot's times edits those changes.
+    CChangeData& collectChanges();
+
+    // Asks "Load Cue?" and puts a programmer copy of every change of the data on its fixtures. False when
+    // the operator cancels. The data is copied before the question: its owner may go meanwhile.
+    bool loadCue (const CChangeData& cueData);
+
 private:
     using IDList = juce::Array<int, juce::CriticalSection>;
 
@@ -109,6 +119,15 @@ private:
     // once; true when the fixture still holds a programmer value on top of another parameter.
     bool releaseNow (CFixture& fixture, const juce::String& parameterType);
 
+    struct StoredChange
+    {
+        int fixtureID;
+        juce::String type;
+        std::unique_ptr<CParameterValueChange> change;
+    };
+    static std::vector<StoredChange> copyChanges (const CChangeData& cueData);
+    void loadChanges (const std::vector<StoredChange>& changes);
+
     IDList selection;
     IDList modifiedFixtures;
     IDList subselection;
@@ -119,6 +138,8 @@ private:
     int fanMode = 0;
     juce::String fanParameter;
     juce::Array<float> fanBase;
+
+    CChangeData data;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CProgrammer)
 };
