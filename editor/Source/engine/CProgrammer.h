@@ -99,6 +99,11 @@ public:
     // One entry per modified id, null where the fixture has gone.
     juce::Array<juce::WeakReference<CFixture>> getModifiedFixtures() const;
 
+    // The fixtures that hold programmer values, in the order they got their first one; no id twice.
+    // Public for rigs that stack programmer changes themselves.
+    using IDList = juce::Array<int, juce::CriticalSection>;
+    IDList modifiedFixtures;
+
     // Refills the snapshot with links to the live programmer changes on top of the modified fixtures'
     // values, so that editing the snapshot's times edits those changes.
     CChangeData& collectChanges();
@@ -108,8 +113,6 @@ public:
     bool loadCue (const CChangeData& cueData);
 
 private:
-    using IDList = juce::Array<int, juce::CriticalSection>;
-
     void step (int direction);
     // Keeps the subselection index inside a list of the given size, so that no step reaches past its end.
     void keepIndexWithin (int size);
@@ -129,7 +132,6 @@ private:
     void loadChanges (const std::vector<StoredChange>& changes);
 
     IDList selection;
-    IDList modifiedFixtures;
     IDList subselection;
 
     bool highlight = false;
