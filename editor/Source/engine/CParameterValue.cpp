@@ -28,15 +28,65 @@ float CParameterValue::getBaseValue() const
 // ---------------------------------------------------------------------------------------------------------
 // Render
 
-void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs)
+bool CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs)
+{
+    return render (footprint, footprintSize, nowMs, false);
+}
+
+bool CParameterValue::writeDMXInFull (juce::uint8* footprint, int footprintSize, juce::int64 nowMs)
+{
+    return render (footprint, footprintSize, nowMs, true);
+}
+
+bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll)
+{
+    bool running = false;
+    float result;
+
+    const auto edits = CParameterValueChange::getEditCount();
+    if (stackSettled && settledAtEdit == edits && ! evaluateAll)
+    {
+        result = settledOnBase ? getBaseValue() : settledResult;
+    }
+    else
+    {
+        result = evaluateStack (nowMs, evaluateAll, running);
+        // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
+        settledAtEdit = edits;
+    }
+
+    if (highlight.load (std::memory_order_relaxed))
+        result = getBaseValue();
+
+    // Read by the views only; no ordering with anything else is needed.
+    value.store (result, std::memory_order_relaxed);
+
+    float out = result;
+    if (isPan || isTilt)
+    {
+        if (auto* owner = fixture.get())
+            if ((isPan && owner->panInvert.load()) || (isTilt && owner->tiltInvert.load()))
+                out = 1.0f - result;
+    }
+
+    if (intensity.load (std::memory_order_relaxed))
+        out = engine->isBlackout() ? 0.0f : out * engine->getMaster();
+
+    parameter.write (footprint, footprintSize, juce::jlimit (0.0f, 1.0f, out));
+    return running;
+}
+
+float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, bool& running)
 {
     float result = getBaseValue();
     float last = -1.0f;
     bool htpActive = false;
     bool anyMarked = false;
+    // A dimmer or HTP mode of a cue list may move an intensity result while the stack rests.
+    bool dependsOnLists = false;
     htpLevels.clear();
 
-    const bool isIntensityValue = intensity.load();
+    const bool isIntensityValue = intensity.load (std::memory_order_relaxed);
     const size_t count = changes.size();
     CParameterValueChange* previous = nullptr;
 
@@ -48,10 +98,20 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
 
         // A release always fades towards the live value beneath it: the change below has already been
         // computed for this tick, so the release ends exactly on it rather than on last tick's value.
+        // Stored past the setter, which would count as an edit and void every settled stack.
         if (c->isReleasing() && previous != nullptr)
-            c->setStartValue (previous->getCurrentValue());
+            c->startValue.store (previous->getCurrentValue());
 
-        float f = c->getValue (nowMs);
+        float f;
+        if (! evaluateAll && c->isSettled())
+        {
+            f = c->getSettledValue();
+        }
+        else
+        {
+            f = c->getValue (nowMs);
+            running = running || ! c->isSettled();
+        }
 
         if (f >= 0.0f)
         {
@@ -59,7 +119,10 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
 
             if (isIntensityValue)
             {
-                if (auto* list = c->getCueList().get())
+                // A list renumbered away may come back under its id, so any list the change names counts.
+                dependsOnLists = dependsOnLists || c->namesCueList();
+
+                if (auto* list = c->getCueListPointer())
                 {
                     f *= list->getDimmer();
 
@@ -96,6 +159,7 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
         previous = c;
     }
 
+    bool onBase = false;
     if (! htpLevels.empty() && htpActive)
     {
         float highest = 0.0f;
@@ -107,26 +171,19 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
     {
         result = last;
     }
+    else
+    {
+        onBase = true;
+    }
 
     if (anyMarked)
         removeMarkedChanges();
 
-    if (highlight.load())
-        result = getBaseValue();
-
-    value.store (result);
-
-    float out = result;
-    if (auto* owner = fixture.get())
-    {
-        if ((isPan && owner->panInvert.load()) || (isTilt && owner->tiltInvert.load()))
-            out = 1.0f - result;
-    }
-
-    if (isIntensityValue)
-        out = engine->isBlackout() ? 0.0f : out * engine->getMaster();
-
-    parameter.write (footprint, footprintSize, juce::jlimit (0.0f, 1.0f, out));
+    // Settled only after a pass that evaluated the very stack that stays: nothing running, nothing removed.
+    stackSettled = ! evaluateAll && ! running && ! anyMarked && ! dependsOnLists;
+    settledOnBase = onBase;
+    settledResult = result;
+    return result;
 }
 
 void CParameterValue::removeMarkedChanges()
@@ -187,6 +244,7 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
         change->currentValue.store (start);
 
         reserveScratch();
+        stackSettled = false;
     }
 
     engine->markDirty();
@@ -198,6 +256,7 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
 {
     const juce::ScopedLock sl (engine->getRenderLock());
     retired.clear();
+    stackSettled = false;
 
     const auto matches = [&] (const CParameterValueChange& c)
     {
@@ -252,6 +311,7 @@ void CParameterValue::clearChanges()
     const juce::ScopedLock sl (engine->getRenderLock());
     changes.clear();
     retired.clear();
+    stackSettled = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
