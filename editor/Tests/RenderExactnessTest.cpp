@@ -122,7 +122,7 @@ std::multimap<int, Step> script (const ShowRig& ids)
         EngineRig::addFixture (45, ids.rgb, 2, 40);
         EngineRig::addFixture (46, ids.rgb, 2, 43);
         EngineRig::addFixture (47, ids.wide, 2, 100);
-        EngineRig::addFixture (48, ids.wide, 2, 98); // in conflict with 47, renders over it
+        EngineRig::addFixture (48, ids.wide, 2, 99); // in conflict with 47; its unwritten channel 2 lies on 47's dimmer
         EngineRig::addFixture (49, ids.wide, 8, 511);
 
         for (int id = 1; id <= 40; ++id)
@@ -154,6 +154,18 @@ std::multimap<int, Step> script (const ShowRig& ids)
         e.markDirty();
     });
     at (20, [] (CEngine& e) { e.getCueList (2)->setDimmer (0.5f); e.markDirty(); });
+    // An effect change never settles: it is evaluated on every tick until it is released.
+    at (22, [] (CEngine& e)
+    {
+        auto* c = change (0.8f, Cue::sourceCue, 1, 1.0f);
+        c->setSourceSubType (CParameterValueChange::subTypeEffect);
+        c->setEffectUnit (new CEffectUnit());
+        stack (e, 43, "beam.iris", c);
+    });
+    at (125, [] (CEngine& e)
+    {
+        valueOf (e, 43, "beam.iris")->release (CParameterValueChange::sourceCue, 1, 0, 0.5f, 0.0f);
+    });
     at (30, [] (CEngine& e) { e.setMaster (0.7f, true, nullptr); });
     // A fixture removed and one added in the middle of fades.
     at (40, [ids] (CEngine& e)
