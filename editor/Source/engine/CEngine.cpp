@@ -403,6 +403,41 @@ void CEngine::DMXOutputNotifier::timerCallback()
     stopTimer();
 }
 
+void CEngine::render (juce::uint8* image, juce::int64 nowMs, bool inFull)
+{
+    // Cleared before rendering, so that a markDirty during the render renders again.
+    if (! dmxDirty.exchange (false) && ! inFull)
+        return;
+
+    bool running = false;
+    {
+        const juce::ScopedLock sl (renderLock);
+        dmxBuffer.fillWith (0);
+
+        // Rendering is bound by memory latency along fixture, values and changes: each fixture's
+        // chain is asked for in steps, one step per fixture rendered before it.
+        constexpr int lookAhead = 5;
+        auto* const* list = fixtures.begin();
+        const int count = (int) (fixtures.end() - list);
+        for (int i = 0; i < count; ++i)
+        {
+            if (i + lookAhead < count)
+                __builtin_prefetch (list[i + lookAhead]);
+            for (int stage = 0; stage <= 3; ++stage)
+                if (i + lookAhead - 1 - stage < count)
+                    list[i + lookAhead - 1 - stage]->prefetchForRender (stage);
+
+            auto* fixture = list[i];
+            running = (inFull ? fixture->renderInFull (image, nowMs) : fixture->render (image, nowMs)) || running;
+        }
+    }
+    dmxOutputPending.store (true);
+
+    // Fades, delays and effects still running render again at the next tick.
+    if (running)
+        dmxDirty.store (true);
+}
+
 void CEngine::tick (juce::int64 nowMs)
 {
     if (loading.load())
@@ -418,42 +453,14 @@ void CEngine::tick (juce::int64 nowMs)
 
     auto* image = static_cast<juce::uint8*> (dmxBuffer.getData());
 
-    renderInProgress.store (true);
     const bool inFull = fullRender.load();
-
-    // Cleared before rendering, so that a markDirty during the render renders again.
-    if (dmxDirty.exchange (false) || inFull)
+    if (dmxDirty.load() || inFull)
     {
-        bool running = false;
-        {
-            const juce::ScopedLock sl (renderLock);
-            dmxBuffer.fillWith (0);
-
-            // Rendering is bound by memory latency along fixture, values and changes: each fixture's
-            // chain is asked for in steps, one step per fixture rendered before it.
-            constexpr int lookAhead = 5;
-            auto* const* list = fixtures.begin();
-            const int count = (int) (fixtures.end() - list);
-            for (int i = 0; i < count; ++i)
-            {
-                if (i + lookAhead < count)
-                    __builtin_prefetch (list[i + lookAhead]);
-                for (int stage = 0; stage <= 3; ++stage)
-                    if (i + lookAhead - 1 - stage < count)
-                        list[i + lookAhead - 1 - stage]->prefetchForRender (stage);
-
-                auto* fixture = list[i];
-                running = (inFull ? fixture->renderInFull (image, nowMs) : fixture->render (image, nowMs)) || running;
-            }
-        }
-        dmxOutputPending.store (true);
-
-        // Fades, delays and effects still running render again at the next tick.
-        if (running)
-            dmxDirty.store (true);
+        // Raised before the dirty flag is cleared, so that the notifier never misses a render under way.
+        renderInProgress.store (true);
+        render (image, nowMs, inFull);
+        renderInProgress.store (false);
     }
-
-    renderInProgress.store (false);
 
     constexpr int maxOutputs = 4;
     const int numOutputs = juce::jmin (interfaces.size(), maxOutputs);

@@ -169,6 +169,10 @@ private:
     template <class T>
     bool removeObjectFrom (COwnedMap<T>& map, int id, const char* message);
 
+    // The render proper: clears the dirty flag, writes every fixture into the image under the render lock
+    // and raises the pending notification.
+    void render (juce::uint8* image, juce::int64 nowMs, bool inFull);
+
     CProgrammer programmer;
 
     std::atomic<bool> loading { false };
