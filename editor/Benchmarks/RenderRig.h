@@ -73,6 +73,22 @@ inline void fadeEveryValue (CFixture& fixture, Shape shape)
     }
 }
 
+// Sets every value at once to a level of cue list 1 (and every intensity value of list 2 as well), so
+// that every stack has settled.
+inline void settleEveryValue (CFixture& fixture)
+{
+    for (auto& value : fixture.getParameterValues())
+    {
+        for (int listID = 1; listID <= (value->isIntensity() ? 2 : 1); ++listID)
+        {
+            auto* change = new CParameterValueChange (0.5f);
+            change->setSourceType (CParameterValueChange::sourceCue);
+            change->setCueIDs (listID, 65536);
+            value->addChange (change, false);
+        }
+    }
+}
+
 // A fresh engine of the given shape with its timer stopped (the benchmark ticks it) and the rig patched, its values fading
 // or at rest.
 inline Rig build (bool fading, Shape shape = Shape::spots)

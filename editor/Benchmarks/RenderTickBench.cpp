@@ -49,6 +49,23 @@ void BM_RenderTickEveryValueFading (benchmark::State& state, RenderRig::Shape sh
 BENCHMARK_CAPTURE (BM_RenderTickEveryValueFading, spots16ch, RenderRig::Shape::spots);
 BENCHMARK_CAPTURE (BM_RenderTickEveryValueFading, dimmers1ch, RenderRig::Shape::dimmers);
 
+// Every value rests at a cue level except those of the first fixture, which fade: the engine renders
+// every tick, but only one fixture has anything running.
+void BM_RenderTickOneFixtureFadingAmongSettled (benchmark::State& state, RenderRig::Shape shape)
+{
+    auto rig = RenderRig::build (false, shape);
+    for (auto& fixture : rig.engine->getFixtures())
+        RenderRig::settleEveryValue (*fixture);
+    RenderRig::fadeEveryValue (*rig.engine->getFixture (1), shape);
+    juce::int64 now = startMs;
+    rig.engine->tick (now);
+
+    runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
+    CEngine::deleteInstance();
+}
+BENCHMARK_CAPTURE (BM_RenderTickOneFixtureFadingAmongSettled, spots16ch, RenderRig::Shape::spots);
+BENCHMARK_CAPTURE (BM_RenderTickOneFixtureFadingAmongSettled, dimmers1ch, RenderRig::Shape::dimmers);
+
 // Every value fades and every universe goes out over Art-Net to 127.0.0.2 on loopback on every tick.
 void BM_RenderTickFadingAndSendingEveryUniverse (benchmark::State& state, RenderRig::Shape shape)
 {

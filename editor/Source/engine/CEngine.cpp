@@ -269,7 +269,14 @@ void CEngine::removePreset (int id) { removeObjectFrom (presets, id, "preset"); 
 juce::WeakReference<CPreset> CEngine::getPreset (int id) const { return id > 0 ? presets.get (id) : nullptr; }
 juce::WeakReference<CPreset> CEngine::getPreset (int slot, int category) const { return getPreset ((category << 16) + slot); }
 
-void CEngine::addCueList (CCueList* cueList) { addObject (cuelists, cueList, "cuelist"); }
+void CEngine::addCueList (CCueList* cueList)
+{
+    {
+        const juce::ScopedLock sl (renderLock);
+        cueListStates.reserve ((size_t) cuelists.size() + 1);
+    }
+    addObject (cuelists, cueList, "cuelist");
+}
 
 void CEngine::removeCueList (int id)
 {
@@ -413,6 +420,7 @@ void CEngine::render (juce::uint8* image, juce::int64 nowMs, bool inFull)
     {
         const juce::ScopedLock sl (renderLock);
         dmxBuffer.fillWith (0);
+        followCueLists();
 
         // Rendering is bound by memory latency along fixture, values and changes: each fixture's
         // chain is asked for in steps, one step per fixture rendered before it.
@@ -428,7 +436,8 @@ void CEngine::render (juce::uint8* image, juce::int64 nowMs, bool inFull)
                     list[i + lookAhead - 1 - stage]->prefetchForRender (stage);
 
             auto* fixture = list[i];
-            running = (inFull ? fixture->renderInFull (image, nowMs) : fixture->render (image, nowMs)) || running;
+            running = (inFull ? fixture->renderInFull (image, nowMs) : fixture->render (image, nowMs, cueListState))
+                   || running;
         }
     }
     dmxOutputPending.store (true);
@@ -436,6 +445,44 @@ void CEngine::render (juce::uint8* image, juce::int64 nowMs, bool inFull)
     // Fades, delays and effects still running render again at the next tick.
     if (running)
         dmxDirty.store (true);
+}
+
+void CEngine::followCueLists()
+{
+    bool moved = false;
+    size_t k = 0;
+    for (auto* list : cuelists)
+    {
+        const CueListState state { list, list->getID(), list->getDimmer(), list->isHTP() };
+        if (k < cueListStates.size())
+        {
+            if (! (cueListStates[k] == state))
+            {
+                cueListStates[k] = state;
+                moved = true;
+            }
+        }
+        else if (k < cueListStates.capacity())
+        {
+            cueListStates.push_back (state); // within the reserved room
+            moved = true;
+        }
+        else
+        {
+            // A list added past addCueList: without room to follow it, no list-bound stack stays settled.
+            moved = true;
+        }
+        ++k;
+    }
+
+    if (k < cueListStates.size())
+    {
+        cueListStates.resize (k);
+        moved = true;
+    }
+
+    if (moved)
+        ++cueListState;
 }
 
 void CEngine::tick (juce::int64 nowMs)

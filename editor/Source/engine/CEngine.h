@@ -18,6 +18,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <vector>
 
 class CDMXInterface;
 class CArtNetInterface;
@@ -172,6 +173,21 @@ private:
     // The render proper: clears the dirty flag, writes every fixture into the image under the render lock
     // and raises the pending notification.
     void render (juce::uint8* image, juce::int64 nowMs, bool inFull);
+    // Compares every cue list's id, dimmer and HTP mode with the last render's and counts a new state when
+    // any moved: intensity stacks bound to cue lists stay settled only within one state. Render thread.
+    void followCueLists();
+
+    struct CueListState
+    {
+        const CCueList* list;
+        int id;
+        float dimmer;
+        bool htp;
+        bool operator== (const CueListState& o) const { return list == o.list && id == o.id && dimmer == o.dimmer && htp == o.htp; }
+    };
+    // Render thread, under the render lock; its room is reserved by addCueList, so following never allocates.
+    std::vector<CueListState> cueListStates;
+    juce::uint64 cueListState = 1;
 
     CProgrammer programmer;
 

@@ -269,7 +269,7 @@ juce::uint8* CFixture::getImageRange (juce::uint8* image, int& length) const
     return image + offset;
 }
 
-bool CFixture::render (juce::uint8* image, juce::int64 nowMs)
+bool CFixture::render (juce::uint8* image, juce::int64 nowMs, juce::uint64 cueListState)
 {
     if (! ready.load())
         return false;
@@ -285,7 +285,7 @@ bool CFixture::render (juce::uint8* image, juce::int64 nowMs)
     // Values are computed even when the fixture is not patched, so fades and cue progress run on.
     bool running = false;
     for (auto* value : values)
-        running = value->writeDMX (target, length, nowMs) || running;
+        running = value->writeDMX (target, length, nowMs, cueListState) || running;
     return running;
 }
 

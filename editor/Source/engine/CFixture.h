@@ -58,8 +58,9 @@ public:
     // runs past the image's end is cut there. Takes the engine's render lock.
     void writeDMX (juce::uint8* image, juce::int64 nowMs);
     // writeDMX for the render tick, which holds the render lock already. Values whose stacks have
-    // settled are not evaluated again. True while a change of the fixture still runs.
-    bool render (juce::uint8* image, juce::int64 nowMs);
+    // settled are not evaluated again. True while a change of the fixture still runs. cueListState
+    // numbers the state of all cue lists (see CParameterValue::writeDMX); 0 when unknown.
+    bool render (juce::uint8* image, juce::int64 nowMs, juce::uint64 cueListState = 0);
     // Render-thread hints, given a few fixtures ahead of render so that the chain fixture, value list,
     // values, change lists and changes is in the cache when it is rendered. Stage 0 comes first.
     void prefetchForRender (int stage) const

@@ -28,29 +28,31 @@ float CParameterValue::getBaseValue() const
 // ---------------------------------------------------------------------------------------------------------
 // Render
 
-bool CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs)
+bool CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, juce::uint64 cueListState)
 {
-    return render (footprint, footprintSize, nowMs, false);
+    return render (footprint, footprintSize, nowMs, false, cueListState);
 }
 
 bool CParameterValue::writeDMXInFull (juce::uint8* footprint, int footprintSize, juce::int64 nowMs)
 {
-    return render (footprint, footprintSize, nowMs, true);
+    return render (footprint, footprintSize, nowMs, true, 0);
 }
 
-bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll)
+bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll,
+                              juce::uint64 cueListState)
 {
     bool running = false;
     float result;
 
     const auto edits = CParameterValueChange::getEditCount();
-    if (stackSettled && settledAtEdit == edits && ! evaluateAll)
+    if (stackSettled && settledAtEdit == edits && (! settledOnLists || settledAtListState == cueListState)
+        && ! evaluateAll)
     {
         result = settledOnBase ? getBaseValue() : settledResult;
     }
     else
     {
-        result = evaluateStack (nowMs, evaluateAll, running);
+        result = evaluateStack (nowMs, evaluateAll, cueListState, running);
         // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
         settledAtEdit = edits;
     }
@@ -76,7 +78,7 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     return running;
 }
 
-float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, bool& running)
+float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running)
 {
     float result = getBaseValue();
     float last = -1.0f;
@@ -180,7 +182,9 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, bool&
         removeMarkedChanges();
 
     // Settled only after a pass that evaluated the very stack that stays: nothing running, nothing removed.
-    stackSettled = ! evaluateAll && ! running && ! anyMarked && ! dependsOnLists;
+    stackSettled = ! evaluateAll && ! running && ! anyMarked && (! dependsOnLists || cueListState != 0);
+    settledOnLists = dependsOnLists;
+    settledAtListState = cueListState;
     settledOnBase = onBase;
     settledResult = result;
     return result;

@@ -27,7 +27,10 @@ public:
     // fixture's footprint block. Render thread; the caller holds the render lock (the fixture does).
     // A stack whose changes have all settled is not evaluated again until it is edited. True while a
     // change still runs (fade, delay, release or effect): the value must be rendered again.
-    bool writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs);
+    // cueListState numbers the state (ids, dimmers, HTP modes) of all cue lists, changing whenever any of
+    // them moves; an intensity stack bound to a cue list stays settled only within one state, and not at
+    // all when the state is unknown (0).
+    bool writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, juce::uint64 cueListState = 0);
     // Render-thread hints that pull the stack towards the cache a few fixtures ahead of its render:
     // stage 1 the change list, stage 2 the changes themselves (the list must have been asked for first).
     void prefetchForRender (int stage) const
@@ -79,8 +82,8 @@ private:
     using ChangePtr = std::unique_ptr<CParameterValueChange>;
 
     CParameterValueChange* getTop() const { return changes.empty() ? nullptr : changes.back().get(); }
-    bool render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll);
-    float evaluateStack (juce::int64 nowMs, bool evaluateAll, bool& running);
+    bool render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState);
+    float evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running);
     void reserveScratch();
     void removeMarkedChanges();
 
@@ -102,11 +105,13 @@ private:
     // Render scratch: the latest level of each HTP cue list, by list id.
     std::vector<std::pair<int, float>> htpLevels;
 
-    // The stack's result while every change in it has settled and nothing outside the stack (a cue
-    // list's dimmer or HTP mode) can move it; cleared by every stack edit, and void once any change has
-    // been edited since (the changes' edit count moved). Render side, under the lock.
+    // The stack's result while every change in it has settled; cleared by every stack edit, void once any
+    // change has been edited since (the changes' edit count moved), and for a stack bound to cue lists
+    // void once the cue lists' state moved. Render side, under the lock.
     bool stackSettled = false;
     juce::uint64 settledAtEdit = 0;
+    bool settledOnLists = false;
+    juce::uint64 settledAtListState = 0;
     bool settledOnBase = false; // the result is the base value, read again on every render
     float settledResult = 0.0f;
 
