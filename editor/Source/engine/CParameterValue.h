@@ -39,7 +39,8 @@ public:
             __builtin_prefetch (changes.data());
         else
             for (const auto& c : changes)
-                __builtin_prefetch (c.get());
+                for (size_t offset = 0; offset < sizeof (CParameterValueChange); offset += 64)
+                    __builtin_prefetch (reinterpret_cast<const char*> (c.get()) + offset);
     }
 
     // The same, evaluating every change of the stack on every call: the plain path the settled shortcuts
