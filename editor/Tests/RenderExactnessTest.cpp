@@ -283,3 +283,27 @@ TEST (RenderExactness, ScriptedShowMatchesAFullRenderOnEveryTick)
         changingTicks += reference[tick] != reference[tick - 1] ? 1 : 0;
     EXPECT_GT (changingTicks, 100);
 }
+
+// A linear fade from 0.7 to 0.1 ends on 0.7 + (0.1 - 0.7), a rounding step above 0.1. A render after the
+// fade takes the end value itself, and so must a stack that has settled there.
+TEST (RenderExactness, AFinishedFadeSettlesOnItsEndValueItself)
+{
+    EngineRig::freshEngine();
+    const auto json = ValueTestSupport::parse (R"({"type": "color.red", "channel": 1, "default": 0.7})");
+    CParameterValue value (CParameter (json), nullptr);
+    auto* fade = new CParameterValueChange (0.1f);
+    fade->setFadeInTime (1.0f);
+    value.addChange (fade, false);
+
+    juce::uint8 footprint[1] {};
+    value.writeDMX (footprint, 1, t0);
+    value.writeDMX (footprint, 1, t0 + 1000);
+    ASSERT_NE (0.1f, value.getValue()) << "the fade no longer ends a rounding step off; pick other levels";
+
+    for (juce::int64 later : { 1025, 1050, 1075 })
+    {
+        value.writeDMX (footprint, 1, t0 + later);
+        EXPECT_EQ (0.1f, value.getValue()) << later;
+    }
+    CEngine::deleteInstance();
+}

@@ -86,6 +86,9 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
     bool anyMarked = false;
     // A dimmer or HTP mode of a cue list may move an intensity result while the stack rests.
     bool dependsOnLists = false;
+    // A fade ends on a value computed along it, which may lie a rounding step off its end value: only a
+    // pass that took every change at its end value is kept.
+    bool evaluatedAny = false;
     htpLevels.clear();
 
     const bool isIntensityValue = intensity.load (std::memory_order_relaxed);
@@ -112,6 +115,7 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
         else
         {
             f = c->getValue (nowMs);
+            evaluatedAny = true;
             running = running || ! c->isSettled();
         }
 
@@ -181,8 +185,8 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
     if (anyMarked)
         removeMarkedChanges();
 
-    // Settled only after a pass that evaluated the very stack that stays: nothing running, nothing removed.
-    stackSettled = ! evaluateAll && ! running && ! anyMarked && (! dependsOnLists || cueListState != 0);
+    // Settled only after a pass that found every change settled already and removed nothing.
+    stackSettled = ! evaluateAll && ! evaluatedAny && ! anyMarked && (! dependsOnLists || cueListState != 0);
     settledOnLists = dependsOnLists;
     settledAtListState = cueListState;
     settledOnBase = onBase;
