@@ -8,13 +8,19 @@
 
 #include <juce_core/juce_core.h>
 
-// The full rig of the render benchmarks, generated in code: every channel of all 8 universes patched with
-// 16-channel fixtures (16-bit pan and tilt, dimmer, colour, beam, a gobo wheel with options), every value
-// fading (when asked), and every dimmer merged between two HTP cue lists.
+// The full rigs of the render benchmarks, generated in code: every channel of all 8 universes patched,
+// every value fading (when asked), and every dimmer merged between two HTP cue lists. Two shapes: 16-channel
+// spots (16-bit pan and tilt, dimmer, colour, beam, a gobo wheel with options), and one-channel dimmers
+// (4096 fixtures, where the cost per fixture shows).
 namespace RenderRig
 {
-constexpr int fixtureFootprint = 16;
-constexpr int fixturesPerUniverse = numChannelsPerUniverse / fixtureFootprint;
+enum class Shape
+{
+    spots,
+    dimmers
+};
+
+inline int footprintOf (Shape shape) { return shape == Shape::spots ? 16 : 1; }
 
 struct Rig
 {
@@ -22,8 +28,17 @@ struct Rig
     int numFixtures = 0;
 };
 
-inline void addProfile (CEngine& engine)
+inline void addProfile (CEngine& engine, Shape shape)
 {
+    if (shape == Shape::dimmers)
+    {
+        auto profile = juce::JSON::parse (R"({
+          "cookie": "tavlodmx-profile", "version": "3.0", "brand": "Bench", "model": "Dimmer", "footprint": 1,
+          "parameters": [ {"type": "dimmer.dimmer", "channel": 1} ]})");
+        engine.addProfile (new CProfile (profile, 1));
+        return;
+    }
+
     auto profile = juce::JSON::parse (R"({
       "cookie": "tavlodmx-profile", "version": "3.0", "brand": "Bench", "model": "Spot", "footprint": 16,
       "parameters": [
@@ -40,8 +55,9 @@ inline void addProfile (CEngine& engine)
 }
 
 // Stacks a long cue fade on every value (two on each intensity value, one per cue list), so that every
-// tick of the benchmark renders every value mid-fade.
-inline void fadeEveryValue (CFixture& fixture)
+// tick of the benchmark renders every value mid-fade. The spots fade along curves; the dimmers crossfade
+// linearly, as a dimmer rack's cues do.
+inline void fadeEveryValue (CFixture& fixture, Shape shape)
 {
     for (auto& value : fixture.getParameterValues())
     {
@@ -51,33 +67,50 @@ inline void fadeEveryValue (CFixture& fixture)
             change->setSourceType (CParameterValueChange::sourceCue);
             change->setCueIDs (listID, 65536);
             change->setFadeInTime (100000.0f);
-            change->setCurve (listID + 1);
+            change->setCurve (shape == Shape::spots ? listID + 1 : 0);
             value->addChange (change, false);
         }
     }
 }
 
-// A fresh engine with its timer stopped (the benchmark ticks it) and the rig patched, its values fading
+// Sets every value at once to a level of cue list 1 (and every intensity value of list 2 as well), so
+// that every stack has settled.
+inline void settleEveryValue (CFixture& fixture)
+{
+    for (auto& value : fixture.getParameterValues())
+    {
+        for (int listID = 1; listID <= (value->isIntensity() ? 2 : 1); ++listID)
+        {
+            auto* change = new CParameterValueChange (0.5f);
+            change->setSourceType (CParameterValueChange::sourceCue);
+            change->setCueIDs (listID, 65536);
+            value->addChange (change, false);
+        }
+    }
+}
+
+// A fresh engine of the given shape with its timer stopped (the benchmark ticks it) and the rig patched, its values fading
 // or at rest.
-inline Rig build (bool fading)
+inline Rig build (bool fading, Shape shape = Shape::spots)
 {
     CEngine::deleteInstance();
     Rig rig;
     rig.engine = CEngine::getInstance();
     rig.engine->stopTimer();
 
-    addProfile (*rig.engine);
+    addProfile (*rig.engine, shape);
     for (int listID = 1; listID <= 2; ++listID)
         rig.engine->addCueList (new CCueList (listID));
 
     for (int universe = 1; universe <= numUniverses; ++universe)
     {
-        for (int slot = 0; slot < fixturesPerUniverse; ++slot)
+        const int footprint = footprintOf (shape);
+        for (int slot = 0; slot < numChannelsPerUniverse / footprint; ++slot)
         {
-            auto* fixture = new CFixture (++rig.numFixtures, 1, universe, slot * fixtureFootprint + 1);
+            auto* fixture = new CFixture (++rig.numFixtures, 1, universe, slot * footprint + 1);
             rig.engine->addFixture (fixture);
             if (fading)
-                fadeEveryValue (*fixture);
+                fadeEveryValue (*fixture, shape);
         }
     }
 

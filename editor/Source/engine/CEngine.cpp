@@ -6,6 +6,7 @@
 #include "CSerialDMXInterface.h"
 
 CEngine* CEngine::instance = nullptr;
+thread_local bool CEngine::renderingOnThisThread = false;
 
 CEngine* CEngine::getInstance()
 {
@@ -268,7 +269,14 @@ void CEngine::removePreset (int id) { removeObjectFrom (presets, id, "preset"); 
 juce::WeakReference<CPreset> CEngine::getPreset (int id) const { return id > 0 ? presets.get (id) : nullptr; }
 juce::WeakReference<CPreset> CEngine::getPreset (int slot, int category) const { return getPreset ((category << 16) + slot); }
 
-void CEngine::addCueList (CCueList* cueList) { addObject (cuelists, cueList, "cuelist"); }
+void CEngine::addCueList (CCueList* cueList)
+{
+    {
+        const juce::ScopedLock sl (renderLock);
+        cueListStates.reserve ((size_t) cuelists.size() + 1);
+    }
+    addObject (cuelists, cueList, "cuelist");
+}
 
 void CEngine::removeCueList (int id)
 {
@@ -362,16 +370,131 @@ void CEngine::hiResTimerCallback()
     tick (juce::Time::currentTimeMillis());
 }
 
+void CEngine::markDirty()
+{
+    // Stored before the notifier's state is read, and the notifier clears its state before it reads
+    // this: either the notifier sees the dirty image and stays awake, or this sees it asleep and wakes it.
+    dmxDirty.store (true);
+    if (! renderingOnThisThread && ! dmxOutputNotifier.isRunning())
+        dmxOutputNotifier.wake();
+}
+
+CEngine::DMXOutputNotifier::DMXOutputNotifier (CEngine& engineToNotify) : engine (engineToNotify)
+{
+    wake();
+}
+
+void CEngine::DMXOutputNotifier::wake()
+{
+    const juce::ScopedLock sl (stateLock);
+    if (! running.exchange (true))
+        startTimer (renderPeriodMs);
+}
+
 void CEngine::DMXOutputNotifier::timerCallback()
 {
     if (engine.dmxOutputPending.exchange (false))
+    {
         engine.sendChangeMessage ("dmxOutput");
+        return;
+    }
+
+    const juce::ScopedLock sl (stateLock);
+    running.store (false);
+
+    // Read in this order, against the tick's (raise renderInProgress, clear dirty, render, raise pending,
+    // mark dirty again while something runs, lower renderInProgress): a render whose clearing of the
+    // dirty flag is seen here is still in progress at the second read, or has raised pending by the third.
+    if (engine.dmxDirty.load() || engine.renderInProgress.load() || engine.dmxOutputPending.load())
+    {
+        running.store (true);
+        return;
+    }
+
+    stopTimer();
+}
+
+void CEngine::render (juce::uint8* image, juce::int64 nowMs, bool inFull)
+{
+    // Cleared before rendering, so that a markDirty during the render renders again.
+    if (! dmxDirty.exchange (false) && ! inFull)
+        return;
+
+    bool running = false;
+    {
+        const juce::ScopedLock sl (renderLock);
+        dmxBuffer.fillWith (0);
+        followCueLists();
+
+        // Rendering is bound by memory latency along fixture, values and changes: each fixture's
+        // chain is asked for in steps, one step per fixture rendered before it.
+        constexpr int lookAhead = 5;
+        auto* const* list = fixtures.begin();
+        const int count = (int) (fixtures.end() - list);
+        for (int i = 0; i < count; ++i)
+        {
+            if (i + lookAhead < count)
+                __builtin_prefetch (list[i + lookAhead]);
+            for (int stage = 0; stage <= 3; ++stage)
+                if (i + lookAhead - 1 - stage < count)
+                    list[i + lookAhead - 1 - stage]->prefetchForRender (stage);
+
+            auto* fixture = list[i];
+            running = (inFull ? fixture->renderInFull (image, nowMs) : fixture->render (image, nowMs, cueListState))
+                   || running;
+        }
+    }
+    dmxOutputPending.store (true);
+
+    // Fades, delays and effects still running render again at the next tick.
+    if (running)
+        dmxDirty.store (true);
+}
+
+void CEngine::followCueLists()
+{
+    bool moved = false;
+    size_t k = 0;
+    for (auto* list : cuelists)
+    {
+        const CueListState state { list, list->getID(), list->getDimmer(), list->isHTP() };
+        if (k < cueListStates.size())
+        {
+            if (! (cueListStates[k] == state))
+            {
+                cueListStates[k] = state;
+                moved = true;
+            }
+        }
+        else if (k < cueListStates.capacity())
+        {
+            cueListStates.push_back (state); // within the reserved room
+            moved = true;
+        }
+        else
+        {
+            // A list added past addCueList: without room to follow it, no list-bound stack stays settled.
+            moved = true;
+        }
+        ++k;
+    }
+
+    if (k < cueListStates.size())
+    {
+        cueListStates.resize (k);
+        moved = true;
+    }
+
+    if (moved)
+        ++cueListState;
 }
 
 void CEngine::tick (juce::int64 nowMs)
 {
     if (loading.load())
         return;
+
+    const juce::ScopedValueSetter<bool> onRenderThread (renderingOnThisThread, true);
 
     // Taken before the render: updatePatch raises dmxDirty before it marks a universe dark, so a universe
     // sent dark here comes from an image rendered without its removed fixtures.
@@ -381,14 +504,13 @@ void CEngine::tick (juce::int64 nowMs)
 
     auto* image = static_cast<juce::uint8*> (dmxBuffer.getData());
 
-    // Cleared before rendering, so that a markDirty during the render (running fades) renders again.
-    if (dmxDirty.exchange (false))
+    const bool inFull = fullRender.load();
+    if (dmxDirty.load() || inFull)
     {
-        const juce::ScopedLock sl (renderLock);
-        dmxBuffer.fillWith (0);
-        for (auto* fixture : fixtures)
-            fixture->writeDMX (image, nowMs);
-        dmxOutputPending.store (true);
+        // Raised before the dirty flag is cleared, so that the notifier never misses a render under way.
+        renderInProgress.store (true);
+        render (image, nowMs, inFull);
+        renderInProgress.store (false);
     }
 
     constexpr int maxOutputs = 4;

@@ -18,6 +18,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <vector>
 
 class CDMXInterface;
 class CArtNetInterface;
@@ -40,7 +41,9 @@ public:
     static void deleteInstance();
 
     // --- project state
-    void markDirty() { dmxDirty.store (true); }
+    // Asks for a render at the next tick. Any thread; off the render thread it also wakes the
+    // "dmxOutput" notifier when that has gone to sleep.
+    void markDirty();
     void setChanged (bool hasChanged) { changed.store (hasChanged); }
     bool isChanged() const { return changed.load(); }
     bool isLoading() const { return loading.load(); }
@@ -143,6 +146,11 @@ public:
     const juce::uint8* getDMXImage() const { return static_cast<const juce::uint8*> (dmxBuffer.getData()); }
     // Raised by the project loader for the length of a load: the tick neither renders nor sends meanwhile.
     void setLoading (bool isLoading) { loading.store (isLoading); }
+    // For checking the render: every tick renders, and every value is evaluated from its whole stack
+    // through a footprint of its fixture's own, without the shortcuts for settled values.
+    void setFullRender (bool shouldRenderInFull) { fullRender.store (shouldRenderInFull); }
+    // Whether the "dmxOutput" notifier's timer runs; it sleeps while nothing renders.
+    bool isOutputNotifierRunning() const { return dmxOutputNotifier.isRunning(); }
 
     static constexpr int keepAliveMs = 1000;
 
@@ -162,10 +170,35 @@ private:
     template <class T>
     bool removeObjectFrom (COwnedMap<T>& map, int id, const char* message);
 
+    // The render proper: clears the dirty flag, writes every fixture into the image under the render lock
+    // and raises the pending notification.
+    void render (juce::uint8* image, juce::int64 nowMs, bool inFull);
+    // Compares every cue list's id, dimmer and HTP mode with the last render's and counts a new state when
+    // any moved: intensity stacks bound to cue lists stay settled only within one state. Render thread.
+    void followCueLists();
+
+    struct CueListState
+    {
+        const CCueList* list;
+        int id;
+        float dimmer;
+        bool htp;
+        bool operator== (const CueListState& o) const { return list == o.list && id == o.id && dimmer == o.dimmer && htp == o.htp; }
+    };
+    // Render thread, under the render lock; its room is reserved by addCueList, so following never allocates.
+    std::vector<CueListState> cueListStates;
+    juce::uint64 cueListState = 1;
+
     CProgrammer programmer;
 
     std::atomic<bool> loading { false };
     std::atomic<bool> dmxDirty { true };
+    std::atomic<bool> fullRender { false };
+    // Raised by the tick around its render; the notifier sleeps only when it sees neither this, nor a
+    // dirty image, nor a notification pending.
+    std::atomic<bool> renderInProgress { false };
+    // Set on the thread inside tick: markDirty from the render itself must not touch the notifier's timer.
+    static thread_local bool renderingOnThisThread;
     std::atomic<bool> changed { false };
     std::atomic<float> master { 1.0f };
     std::atomic<bool> blackout { false };
@@ -184,15 +217,26 @@ private:
     // The tick only raises this; the notifier posts "dmxOutput" on the message thread, since posting
     // allocates and wakes the message loop, which the render thread must not do.
     std::atomic<bool> dmxOutputPending { false };
+    // A 25 ms message-thread timer that stops itself once nothing renders any more. The render thread
+    // never starts it: renders start from a markDirty off the render thread (an edit, a fader, a script),
+    // and that markDirty wakes it. A running fade keeps the image dirty between ticks, so the timer
+    // stays awake for as long as the fade runs.
     class DMXOutputNotifier : private juce::Timer
     {
     public:
-        explicit DMXOutputNotifier (CEngine& engineToNotify) : engine (engineToNotify) { startTimer (renderPeriodMs); }
+        explicit DMXOutputNotifier (CEngine& engineToNotify);
         ~DMXOutputNotifier() override { stopTimer(); }
+
+        bool isRunning() const { return running.load(); }
+        // Off the render thread only; cheap when the timer runs already.
+        void wake();
 
     private:
         void timerCallback() override;
         CEngine& engine;
+        std::atomic<bool> running { false };
+        // Orders a wake against the timer's decision to stop; never taken on the render thread.
+        juce::CriticalSection stateLock;
     };
     DMXOutputNotifier dmxOutputNotifier { *this };
 

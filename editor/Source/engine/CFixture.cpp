@@ -252,27 +252,59 @@ juce::Colour CFixture::getDisplayColour() const
 
 void CFixture::writeDMX (juce::uint8* image, juce::int64 nowMs)
 {
-    if (! ready.load())
-        return;
-
-    // Re-entered from the render tick, which already holds it; taken here for callers outside the tick.
     const juce::ScopedLock sl (CEngine::getInstance()->getRenderLock());
+    render (image, nowMs);
+}
+
+juce::uint8* CFixture::getImageRange (juce::uint8* image, int& length) const
+{
+    length = 0;
+    const int u = getUniverse();
+    const int a = getAddress();
+    if (image == nullptr || u < 1 || u > numUniverses || a < 1 || a > numChannelsPerUniverse)
+        return nullptr;
+
+    const int offset = getChannelOffset();
+    length = juce::jmin (footprintSize, dmxImageSize - offset);
+    return image + offset;
+}
+
+bool CFixture::render (juce::uint8* image, juce::int64 nowMs, juce::uint64 cueListState)
+{
+    if (! ready.load())
+        return false;
+
+    int length = 0;
+    auto* target = getImageRange (image, length);
+
+    // An earlier fixture overlapping this one may have written here: the footprint's bytes that no value
+    // writes must still come out 0, as they do from a footprint of its own.
+    if (target != nullptr)
+        std::fill (target, target + length, (juce::uint8) 0);
+
+    // Values are computed even when the fixture is not patched, so fades and cue progress run on.
+    bool running = false;
+    for (auto* value : values)
+        running = value->writeDMX (target, length, nowMs, cueListState) || running;
+    return running;
+}
+
+bool CFixture::renderInFull (juce::uint8* image, juce::int64 nowMs)
+{
+    if (! ready.load())
+        return false;
 
     auto* footprint = footprintImage.get();
     if (footprint != nullptr)
         std::fill (footprint, footprint + footprintSize, (juce::uint8) 0);
 
-    // Values are computed even when the fixture is not patched, so fades and cue progress run on.
+    bool running = false;
     for (auto* value : values)
-        value->writeDMX (footprint, footprintSize, nowMs);
+        running = value->writeDMXInFull (footprint, footprintSize, nowMs) || running;
 
-    const int u = getUniverse();
-    const int a = getAddress();
-    if (image == nullptr || footprint == nullptr || u < 1 || u > numUniverses || a < 1 || a > numChannelsPerUniverse)
-        return;
-
-    const int offset = getChannelOffset();
-    const int length = juce::jmin (footprintSize, dmxImageSize - offset);
-    if (length > 0)
-        std::memcpy (image + offset, footprint, (size_t) length);
+    int length = 0;
+    auto* target = getImageRange (image, length);
+    if (target != nullptr && footprint != nullptr && length > 0)
+        std::memcpy (target, footprint, (size_t) length);
+    return running;
 }

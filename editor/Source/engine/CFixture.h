@@ -55,8 +55,28 @@ public:
 
     // Computes the fixture's values for the time nowMs and writes its footprint into the 4096-byte image.
     // A fixture whose universe or address is out of range is computed but not written; a footprint that
-    // runs past the image's end is cut there.
+    // runs past the image's end is cut there. Takes the engine's render lock.
     void writeDMX (juce::uint8* image, juce::int64 nowMs);
+    // writeDMX for the render tick, which holds the render lock already. Values whose stacks have
+    // settled are not evaluated again. True while a change of the fixture still runs. cueListState
+    // numbers the state of all cue lists (see CParameterValue::writeDMX); 0 when unknown.
+    bool render (juce::uint8* image, juce::int64 nowMs, juce::uint64 cueListState = 0);
+    // Render-thread hints, given a few fixtures ahead of render so that the chain fixture, value list,
+    // values, change lists and changes is in the cache when it is rendered. Stage 0 comes first.
+    void prefetchForRender (int stage) const
+    {
+        if (stage == 0)
+            __builtin_prefetch (values.data());
+        else if (stage == 1)
+            for (auto* value : values)
+                __builtin_prefetch (value);
+        else
+            for (auto* value : values)
+                value->prefetchForRender (stage - 1);
+    }
+    // The plain render the shortcuts are checked against: every change evaluated, the footprint built
+    // apart and copied in. The caller holds the render lock.
+    bool renderInFull (juce::uint8* image, juce::int64 nowMs);
 
     bool hasProgrammerChange() const;
     // Level of the first intensity value before master and blackout; 0 without one.
@@ -70,6 +90,8 @@ public:
 
 private:
     void applyDefaultOverrides (const juce::var& overrides);
+    // The fixture's bytes in the image and how many fit; null when it is not patched into the image.
+    juce::uint8* getImageRange (juce::uint8* image, int& length) const;
     float getTargetOf (const juce::String& type) const;
 
     juce::String layer;
@@ -82,6 +104,7 @@ private:
     juce::OwnedArray<CParameterValue> values;
     juce::HashMap<juce::String, juce::WeakReference<CParameterValue>> valueIndex { 101 };
     std::atomic<bool> ready { false };
+    // Used by renderInFull only; the tick writes straight into the image.
     juce::HeapBlock<juce::uint8> footprintImage;
     int footprintSize = 0;
 

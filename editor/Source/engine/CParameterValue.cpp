@@ -28,15 +28,70 @@ float CParameterValue::getBaseValue() const
 // ---------------------------------------------------------------------------------------------------------
 // Render
 
-void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs)
+bool CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, juce::uint64 cueListState)
+{
+    return render (footprint, footprintSize, nowMs, false, cueListState);
+}
+
+bool CParameterValue::writeDMXInFull (juce::uint8* footprint, int footprintSize, juce::int64 nowMs)
+{
+    return render (footprint, footprintSize, nowMs, true, 0);
+}
+
+bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll,
+                              juce::uint64 cueListState)
+{
+    bool running = false;
+    float result;
+
+    const auto edits = CParameterValueChange::getEditCount();
+    if (stackSettled && settledAtEdit == edits && (! settledOnLists || settledAtListState == cueListState)
+        && ! evaluateAll)
+    {
+        result = settledOnBase ? getBaseValue() : settledResult;
+    }
+    else
+    {
+        result = evaluateStack (nowMs, evaluateAll, cueListState, running);
+        // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
+        settledAtEdit = edits;
+    }
+
+    if (highlight.load (std::memory_order_relaxed))
+        result = getBaseValue();
+
+    // Read by the views only; no ordering with anything else is needed.
+    value.store (result, std::memory_order_relaxed);
+
+    float out = result;
+    if (isPan || isTilt)
+    {
+        if (auto* owner = fixture.get())
+            if ((isPan && owner->panInvert.load()) || (isTilt && owner->tiltInvert.load()))
+                out = 1.0f - result;
+    }
+
+    if (intensity.load (std::memory_order_relaxed))
+        out = engine->isBlackout() ? 0.0f : out * engine->getMaster();
+
+    parameter.write (footprint, footprintSize, juce::jlimit (0.0f, 1.0f, out));
+    return running;
+}
+
+float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running)
 {
     float result = getBaseValue();
     float last = -1.0f;
     bool htpActive = false;
     bool anyMarked = false;
+    // A dimmer or HTP mode of a cue list may move an intensity result while the stack rests.
+    bool dependsOnLists = false;
+    // A fade ends on a value computed along it, which may lie a rounding step off its end value: only a
+    // pass that took every change at its end value is kept.
+    bool evaluatedAny = false;
     htpLevels.clear();
 
-    const bool isIntensityValue = intensity.load();
+    const bool isIntensityValue = intensity.load (std::memory_order_relaxed);
     const size_t count = changes.size();
     CParameterValueChange* previous = nullptr;
 
@@ -48,10 +103,21 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
 
         // A release always fades towards the live value beneath it: the change below has already been
         // computed for this tick, so the release ends exactly on it rather than on last tick's value.
+        // Stored past the setter, which would count as an edit and void every settled stack.
         if (c->isReleasing() && previous != nullptr)
-            c->setStartValue (previous->getCurrentValue());
+            c->startValue.store (previous->getCurrentValue());
 
-        float f = c->getValue (nowMs);
+        float f;
+        if (! evaluateAll && c->isSettled())
+        {
+            f = c->getSettledValue();
+        }
+        else
+        {
+            f = c->getValue (nowMs);
+            evaluatedAny = true;
+            running = running || ! c->isSettled();
+        }
 
         if (f >= 0.0f)
         {
@@ -59,7 +125,10 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
 
             if (isIntensityValue)
             {
-                if (auto* list = c->getCueList().get())
+                // A list renumbered away may come back under its id, so any list the change names counts.
+                dependsOnLists = dependsOnLists || c->namesCueList();
+
+                if (auto* list = c->getCueListPointer())
                 {
                     f *= list->getDimmer();
 
@@ -96,6 +165,7 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
         previous = c;
     }
 
+    bool onBase = false;
     if (! htpLevels.empty() && htpActive)
     {
         float highest = 0.0f;
@@ -107,26 +177,21 @@ void CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce:
     {
         result = last;
     }
+    else
+    {
+        onBase = true;
+    }
 
     if (anyMarked)
         removeMarkedChanges();
 
-    if (highlight.load())
-        result = getBaseValue();
-
-    value.store (result);
-
-    float out = result;
-    if (auto* owner = fixture.get())
-    {
-        if ((isPan && owner->panInvert.load()) || (isTilt && owner->tiltInvert.load()))
-            out = 1.0f - result;
-    }
-
-    if (isIntensityValue)
-        out = engine->isBlackout() ? 0.0f : out * engine->getMaster();
-
-    parameter.write (footprint, footprintSize, juce::jlimit (0.0f, 1.0f, out));
+    // Settled only after a pass that found every change settled already and removed nothing.
+    stackSettled = ! evaluateAll && ! evaluatedAny && ! anyMarked && (! dependsOnLists || cueListState != 0);
+    settledOnLists = dependsOnLists;
+    settledAtListState = cueListState;
+    settledOnBase = onBase;
+    settledResult = result;
+    return result;
 }
 
 void CParameterValue::removeMarkedChanges()
@@ -187,6 +252,7 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
         change->currentValue.store (start);
 
         reserveScratch();
+        stackSettled = false;
     }
 
     engine->markDirty();
@@ -198,6 +264,7 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
 {
     const juce::ScopedLock sl (engine->getRenderLock());
     retired.clear();
+    stackSettled = false;
 
     const auto matches = [&] (const CParameterValueChange& c)
     {
@@ -252,6 +319,7 @@ void CParameterValue::clearChanges()
     const juce::ScopedLock sl (engine->getRenderLock());
     changes.clear();
     retired.clear();
+    stackSettled = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------

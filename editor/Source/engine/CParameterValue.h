@@ -25,7 +25,27 @@ public:
 
     // Computes the value for the render clock and writes it through the parameter's channel into the
     // fixture's footprint block. Render thread; the caller holds the render lock (the fixture does).
-    void writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs);
+    // A stack whose changes have all settled is not evaluated again until it is edited. True while a
+    // change still runs (fade, delay, release or effect): the value must be rendered again.
+    // cueListState numbers the state (ids, dimmers, HTP modes) of all cue lists, changing whenever any of
+    // them moves; an intensity stack bound to a cue list stays settled only within one state, and not at
+    // all when the state is unknown (0).
+    bool writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, juce::uint64 cueListState = 0);
+    // Render-thread hints that pull the stack towards the cache a few fixtures ahead of its render:
+    // stage 1 the change list, stage 2 the changes themselves (the list must have been asked for first).
+    void prefetchForRender (int stage) const
+    {
+        if (stage == 1)
+            __builtin_prefetch (changes.data());
+        else
+            for (const auto& c : changes)
+                for (size_t offset = 0; offset < sizeof (CParameterValueChange); offset += 64)
+                    __builtin_prefetch (reinterpret_cast<const char*> (c.get()) + offset);
+    }
+
+    // The same, evaluating every change of the stack on every call: the plain path the settled shortcuts
+    // are checked against.
+    bool writeDMXInFull (juce::uint8* footprint, int footprintSize, juce::int64 nowMs);
 
     // Takes ownership and stacks the change above every change of lower or equal priority.
     void addChange (CParameterValueChange* change, bool releaseSameSource);
@@ -63,6 +83,8 @@ private:
     using ChangePtr = std::unique_ptr<CParameterValueChange>;
 
     CParameterValueChange* getTop() const { return changes.empty() ? nullptr : changes.back().get(); }
+    bool render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState);
+    float evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running);
     void reserveScratch();
     void removeMarkedChanges();
 
@@ -83,6 +105,16 @@ private:
     std::vector<ChangePtr> retired;
     // Render scratch: the latest level of each HTP cue list, by list id.
     std::vector<std::pair<int, float>> htpLevels;
+
+    // The stack's result while every change in it has settled; cleared by every stack edit, void once any
+    // change has been edited since (the changes' edit count moved), and for a stack bound to cue lists
+    // void once the cue lists' state moved. Render side, under the lock.
+    bool stackSettled = false;
+    juce::uint64 settledAtEdit = 0;
+    bool settledOnLists = false;
+    juce::uint64 settledAtListState = 0;
+    bool settledOnBase = false; // the result is the base value, read again on every render
+    float settledResult = 0.0f;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CParameterValue)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CParameterValue)

@@ -58,7 +58,7 @@ CParameterValueChange& CParameterValueChange::operator= (const CParameterValueCh
 
     sourceID = other.sourceID;
     sourceID2 = other.sourceID2;
-    sourceType = other.sourceType;
+    setSourceType (other.sourceType);
     sourceSubType = other.sourceSubType;
     effectUnit = other.effectUnit;
     priority.store (other.priority.load());
@@ -123,10 +123,10 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
 
     if (started.load() || effectUnit != nullptr)
     {
-        // A running effect without fade or delay has nothing left to wait for.
+        // A running effect without fade or delay has nothing left to wait for. The value that evaluates
+        // the change sees it unsettled and has the engine render again.
         const double span = (double) fade + delay;
         reportProgress (span > 0.0 ? (float) ((t + delay) / span) : 1.0f);
-        CEngine::getInstance()->markDirty();
     }
 
     if (t < 0.0)
@@ -165,8 +165,17 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
         }
     }
 
-    currentValue.store (v);
+    // Read by the next change's start and by the views; no further ordering needed.
+    currentValue.store (v, std::memory_order_release);
     return v;
+}
+
+float CParameterValueChange::getSettledValue()
+{
+    const float to = endValue.load (std::memory_order_relaxed);
+    if (currentValue.load (std::memory_order_relaxed) != to)
+        currentValue.store (to);
+    return to;
 }
 
 float CParameterValueChange::jumpToEnd (float to)
@@ -182,28 +191,43 @@ void CParameterValueChange::startRelease()
     releasing.store (true);
     finished.store (false);
     started.store (false);
+    noteEdit();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Cue progress
+
+void CParameterValueChange::setSourceType (const juce::String& type)
+{
+    sourceType = type;
+    fromProgrammer = type == sourceProgrammer;
+    fromCue = type == sourceCue;
+    noteEdit();
+}
 
 void CParameterValueChange::setCueIDs (int newCueListID, int newCueID)
 {
     cueListID = newCueListID;
     cueID = newCueID;
     cueList = newCueListID > 0 ? CEngine::getInstance()->getCueList (newCueListID) : nullptr;
+    noteEdit();
 }
 
 juce::WeakReference<CCueList> CParameterValueChange::getCueList() const
 {
-    if (sourceType != sourceCue)
+    return getCueListPointer();
+}
+
+CCueList* CParameterValueChange::getCueListPointer() const
+{
+    if (! fromCue)
         return nullptr;
 
     // A list renumbered since is no longer the list of cueListID.
     auto* list = cueList.get();
     if (list == nullptr || list->getID() != cueListID)
         return nullptr;
-    return cueList;
+    return list;
 }
 
 void CParameterValueChange::reportProgress (float progress)
@@ -211,7 +235,7 @@ void CParameterValueChange::reportProgress (float progress)
     if (! reportsProgress.load())
         return;
 
-    auto* list = getCueList().get();
+    auto* list = getCueListPointer();
     if (list == nullptr)
         return;
 
@@ -277,7 +301,7 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
     // Outside input: a number that no int or float holds reads as 0, as a missing key does.
     sourceID = JSONNumbers::readInt (json["sourceID"], 0);
     sourceID2 = JSONNumbers::readInt (json["sourceID2"], 0);
-    sourceType = json["sourceType"].toString();
+    setSourceType (json["sourceType"].toString());
     sourceSubType = json["sourceSubType"].toString();
     priority.store (JSONNumbers::readInt (json["priority"], 0));
     startValue.store (JSONNumbers::readFloat (json["startValue"], 0.0f));

@@ -42,35 +42,35 @@ public:
 
     // --- stored fields
     float getEndValue() const { return endValue.load(); }
-    void setEndValue (float v) { endValue.store (v); }
+    void setEndValue (float v) { endValue.store (v); noteEdit(); }
     float getStartValue() const { return startValue.load(); }
-    void setStartValue (float v) { startValue.store (v); }
+    void setStartValue (float v) { startValue.store (v); noteEdit(); }
     float getFadeInTime() const { return fadeInTime.load(); }
-    void setFadeInTime (float seconds) { fadeInTime.store (seconds); }
+    void setFadeInTime (float seconds) { fadeInTime.store (seconds); noteEdit(); }
     float getFadeOutTime() const { return fadeOutTime.load(); }
-    void setFadeOutTime (float seconds) { fadeOutTime.store (seconds); }
+    void setFadeOutTime (float seconds) { fadeOutTime.store (seconds); noteEdit(); }
     float getDelayInTime() const { return delayInTime.load(); }
-    void setDelayInTime (float seconds) { delayInTime.store (seconds); }
+    void setDelayInTime (float seconds) { delayInTime.store (seconds); noteEdit(); }
     float getDelayOutTime() const { return delayOutTime.load(); }
-    void setDelayOutTime (float seconds) { delayOutTime.store (seconds); }
+    void setDelayOutTime (float seconds) { delayOutTime.store (seconds); noteEdit(); }
     int getPriority() const { return priority.load(); }
-    void setPriority (int p) { priority.store (p); }
+    void setPriority (int p) { priority.store (p); noteEdit(); }
     int getCurve() const { return curve.load(); }
-    void setCurve (int c) { curve.store (c); }
+    void setCurve (int c) { curve.store (c); noteEdit(); }
 
     // Source words are set before the change is stacked and not changed afterwards.
     const juce::String& getSourceType() const { return sourceType; }
-    void setSourceType (const juce::String& type) { sourceType = type; }
+    void setSourceType (const juce::String& type);
     const juce::String& getSourceSubType() const { return sourceSubType; }
     void setSourceSubType (const juce::String& subType) { sourceSubType = subType; }
     int getSourceID() const { return sourceID; }
     void setSourceID (int newID) { sourceID = newID; }
     int getSourceID2() const { return sourceID2; }
     void setSourceID2 (int newID) { sourceID2 = newID; }
-    bool isProgrammer() const { return sourceType == sourceProgrammer; }
+    bool isProgrammer() const { return fromProgrammer; }
 
     CEffectUnit::Ptr getEffectUnit() const { return effectUnit; }
-    void setEffectUnit (CEffectUnit::Ptr unit) { effectUnit = unit; }
+    void setEffectUnit (CEffectUnit::Ptr unit) { effectUnit = unit; noteEdit(); }
 
     // --- runtime
     juce::WeakReference<CFixture> getFixture() const { return fixture; }
@@ -83,6 +83,9 @@ public:
     int getCueID() const { return cueID; }
     // For a "cue" change, its cue list while that list exists under its id; null otherwise.
     juce::WeakReference<CCueList> getCueList() const;
+    // The same as a plain pointer, for the render thread (which holds the render lock, so the list
+    // cannot go meanwhile): no reference count is touched.
+    CCueList* getCueListPointer() const;
 
     void setReportsProgress (bool shouldReport) { reportsProgress.store (shouldReport); }
     // Sends the progress (0..1) to the cue list, in steps of more than 0.001.
@@ -90,6 +93,17 @@ public:
 
     bool isReleasing() const { return releasing.load(); }
     bool isFinished() const { return finished.load(); }
+    // Settled: finished, not releasing and without an effect unit (an effect change never settles).
+    // Its value stays its end value until the change is edited, so it needs no evaluation.
+    bool isSettled() const
+    {
+        return finished.load (std::memory_order_relaxed) && ! releasing.load (std::memory_order_relaxed)
+            && effectUnit == nullptr;
+    }
+    // The value of a settled change, as getValue would give it. Render thread.
+    float getSettledValue();
+    // A "cue" change that was given a cue list id, whether or not that list exists now.
+    bool namesCueList() const { return fromCue && cueListID > 0; }
     float getCurrentValue() const { return currentValue.load(); }
     juce::int64 getStamp() const { return stampTicks.load(); }
 
@@ -99,10 +113,16 @@ public:
     // Stacking order: priority, then age; never 0, so a new change goes above its equals.
     static int compareElements (const CParameterValueChange& a, const CParameterValueChange& b);
 
+    // Rises with every edit of any change through its setters, startRelease or its cue ids: a settled
+    // stack's result holds for as long as this stays the same.
+    static juce::uint64 getEditCount() { return editCount.load(); }
+
 private:
     friend class CParameterValue;
 
     float jumpToEnd (float to);
+    static void noteEdit() { editCount.fetch_add (1); }
+    inline static std::atomic<juce::uint64> editCount { 0 };
     // Drops every weak reference to this change while it waits to be deleted off the render thread.
     void detachWeakReferences() { masterReference.clear(); }
 
@@ -114,6 +134,9 @@ private:
     std::atomic<float> delayInTime { 0.0f };
     std::atomic<float> delayOutTime { 0.0f };
     juce::String sourceType;
+    // The source type's words as flags, so that the render compares no text.
+    bool fromProgrammer = false;
+    bool fromCue = false;
     juce::String sourceSubType;
     int sourceID = 0;
     int sourceID2 = 0;
