@@ -1,5 +1,7 @@
 #include "CProfile.h"
 
+#include "JSONNumbers.h"
+
 #include <cmath>
 
 namespace
@@ -10,8 +12,8 @@ bool hasValidHeader (const juce::var& json)
         return false;
     if (json["cookie"].toString() != CProfile::cookie)
         return false;
-    const auto version = (double) json["version"];
-    return version >= 3.0 && version < 4.0;
+    const auto version = JSONNumbers::readDouble (json["version"]);
+    return version && *version >= 3.0 && *version < 4.0;
 }
 
 // A deep copy with every fractional number rounded to 4 decimals: JUCE's JSON writer prints doubles at
@@ -78,11 +80,11 @@ bool CProfile::fromJSON (const juce::var value)
         return false;
 
     // Everything is read aside first and committed only once it is known to be good.
-    const int newFootprint = (int) value["footprint"];
+    const int newFootprint = JSONNumbers::readInt (value["footprint"], 0);
     if (newFootprint <= 0)
         return false;
 
-    const int newNumCells = juce::jmax (0, (int) value["cells"]);
+    const int newNumCells = JSONNumbers::readInt (value["cells"], 0, 0);
     juce::Array<CParameter> newCommon;
     juce::Array<CParameter> newCells;
 
