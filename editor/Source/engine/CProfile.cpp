@@ -1,5 +1,6 @@
 #include "CProfile.h"
 
+#include "CJSONText.h"
 #include "JSONNumbers.h"
 
 #include <cmath>
@@ -51,17 +52,21 @@ juce::var roundNumbers (const juce::var& value)
 
 CProfile::CProfile (const juce::File& file, int profileID)
 {
-    fromJSON (juce::JSON::parse (file));
+    juce::var parsed;
+    const auto result = CJSONText::parseFile (file, parsed);
+    if (result.failed())
+        readError = result.getErrorMessage();
+    fromJSON (parsed);
     id = profileID;
 }
 
 CProfile::CProfile (const juce::String& jsonText, int profileID)
 {
     juce::var parsed;
-    const auto result = juce::JSON::parse (jsonText, parsed);
+    const auto result = CJSONText::parse (jsonText, parsed);
     if (result.failed())
     {
-        DBG ("Profile JSON: " << result.getErrorMessage());
+        readError = result.getErrorMessage();
         return;
     }
     fromJSON (parsed);
@@ -139,7 +144,10 @@ juce::Array<CParameter> CProfile::getParameters (int cell) const
 
 juce::String CProfile::getJSONText() const
 {
-    return juce::JSON::toString (roundNumbers (json), false);
+    // Indenting every level of a deeply nested kept value would make the text grow with the square of
+    // its depth; such a value is written on one line.
+    const bool deep = CJSONText::nestsDeeperThan (json, maxIndentedDepth);
+    return juce::JSON::toString (roundNumbers (json), deep);
 }
 
 juce::String CProfile::createTemplate (const juce::String& model, const juce::String& brand)
