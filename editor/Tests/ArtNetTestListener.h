@@ -21,6 +21,9 @@ public:
 
     explicit ArtNetTestListener (const juce::String& address)
     {
+        // Another program may hold port 6454 on all addresses; datagrams to this address still come here,
+        // to the socket bound to it alone.
+        socket.setEnablePortReuse (true);
         bound = socket.bindToPort (6454, address);
     }
 
