@@ -228,7 +228,13 @@ TEST_F (Settings, UnreadableFileIsMovedAsideAndTheDefaultsAreUsed)
 
         const auto aside = settingsFolder().getChildFile ("settings.xml.bad");
         EXPECT_FALSE (settingsFile().exists());
-        EXPECT_EQ (c.bytes, TestData::bytesOf (aside)) << "kept as it was";
+        const auto keptBytes = TestData::bytesOf (aside);
+        EXPECT_TRUE (aside.existsAsFile());
+        ASSERT_EQ (c.bytes.getSize(), keptBytes.getSize());
+        if (c.bytes.getSize() > 0)
+        {
+            EXPECT_EQ (c.bytes, keptBytes) << "kept as it was";
+        }
 
         const auto problem = settings->takeLoadProblem();
         EXPECT_TRUE (problem.contains ("could not be read")) << problem;
