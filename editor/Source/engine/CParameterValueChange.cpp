@@ -274,6 +274,7 @@ juce::var CParameterValueChange::toJSON() const
 
 bool CParameterValueChange::fromJSON (const juce::var& json)
 {
+    // Outside input: a number that no int or float holds reads as 0, as a missing key does.
     sourceID = JSONNumbers::readInt (json["sourceID"], 0);
     sourceID2 = JSONNumbers::readInt (json["sourceID2"], 0);
     sourceType = json["sourceType"].toString();
