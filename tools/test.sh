@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh
 cd build
-ctest --output-on-failure --timeout 300
+ctest --output-on-failure --timeout 300 -j"$(nproc)"

@@ -51,10 +51,17 @@ public:
         thread = std::thread ([this] { run(); });
     }
 
-    ~FakeArtNetNode() { thread.join(); }
+    ~FakeArtNetNode() { finish(); }
 
     bool isBound() const { return bound; }
-    Bytes receivedPoll;
+
+    // The poll the node received; waits for the node's thread first, which writes it.
+    Bytes finish()
+    {
+        if (thread.joinable())
+            thread.join();
+        return receivedPoll;
+    }
 
 private:
     void run()
@@ -79,6 +86,7 @@ private:
     }
 
     std::vector<Answer> answers;
+    Bytes receivedPoll;
     juce::DatagramSocket listener { false };
     bool bound = false;
     std::thread thread;
@@ -121,7 +129,7 @@ TEST_F (ArtNetDiscoveryNetns, FirstReplyFromAnotherMachineGivesTheNodeAddress)
 
     EXPECT_EQ (String ("10.1.2.3"), artNet->discover());
     const Bytes expectedPoll { 'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x20, 0x00, 0x0e, 0, 0 };
-    EXPECT_EQ (expectedPoll, node.receivedPoll);
+    EXPECT_EQ (expectedPoll, node.finish());
 }
 
 TEST_F (ArtNetDiscoveryNetns, AnyOtherAnswerFromAnotherMachineEndsDiscoveryEmpty)

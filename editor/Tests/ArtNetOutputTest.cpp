@@ -2,16 +2,21 @@
 #include "CArtNetInterface.h"
 #include "CSettings.h"
 #include "EngineRig.h"
+#include "TestAddresses.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
 
 using juce::String;
 
 namespace
 {
-// The engine's own Art-Net output, bound to 127.0.0.1 and sending to the listener on 127.0.0.2. It stays
-// disabled, so the engine never sends through it: the tests call send themselves.
+// The engine's own Art-Net output, bound to the test's console address and sending to the listener on the
+// test's node address. It stays disabled, so the engine never sends through it: the tests call send
+// themselves.
 class ArtNetOutput : public ::testing::Test
 {
 protected:
@@ -19,11 +24,15 @@ protected:
     {
         EngineRig::freshEngine();
         artNet = CEngine::getInstance()->getArtNetInterface();
-        artNet->setAddress ("127.0.0.2");
-        ASSERT_TRUE (listener.isBound());
+        artNet->setAddress (node);
+        ASSERT_TRUE (listener.isBound()) << node;
     }
 
-    void TearDown() override { CEngine::deleteInstance(); }
+    void TearDown() override
+    {
+        CEngine::deleteInstance();
+        CHostResolver::setLookup ({});
+    }
 
     static std::vector<juce::uint8> pattern (int seed)
     {
@@ -33,14 +42,16 @@ protected:
         return block;
     }
 
-    ArtNetTestListener listener;
+    const String console = TestAddresses::console (2);
+    const String node = TestAddresses::node (2);
+    ArtNetTestListener listener { node };
     CArtNetInterface* artNet = nullptr;
 };
 } // namespace
 
 TEST_F (ArtNetOutput, ArtDmxPacketIsExactly530BytesInItsFixedLayout)
 {
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     const auto block = pattern (3);
 
     ASSERT_TRUE (artNet->send (block.data(), 2));
@@ -60,7 +71,7 @@ TEST_F (ArtNetOutput, ArtDmxPacketIsExactly530BytesInItsFixedLayout)
 
 TEST_F (ArtNetOutput, UniverseFieldCarriesTheUniverseIndex)
 {
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     const auto block = pattern (0);
 
     for (int universe = 0; universe < numUniverses; ++universe)
@@ -75,7 +86,7 @@ TEST_F (ArtNetOutput, UniverseFieldCarriesTheUniverseIndex)
 
 TEST_F (ArtNetOutput, SequenceRunsFromZeroTo254ThenWrapsTo1PerUniverse)
 {
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     const auto block = pattern (1);
 
     std::vector<int> sequences;
@@ -101,19 +112,19 @@ TEST_F (ArtNetOutput, SequenceRunsFromZeroTo254ThenWrapsTo1PerUniverse)
 
 TEST_F (ArtNetOutput, SequenceSurvivesARebind)
 {
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     const auto block = pattern (0);
     ASSERT_TRUE (artNet->send (block.data(), 0));
     EXPECT_EQ (0, listener.receive().sequence());
 
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     ASSERT_TRUE (artNet->send (block.data(), 0));
     EXPECT_EQ (1, listener.receive().sequence());
 }
 
 TEST_F (ArtNetOutput, SuccessfulSendRecordsTheTickTime)
 {
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     const auto block = pattern (0);
 
     artNet->setSendClock (123456);
@@ -130,11 +141,11 @@ TEST_F (ArtNetOutput, SendFailsWithoutSocketOrDestinationAndRecordsNothing)
 
     EXPECT_FALSE (artNet->send (block.data(), 0)) << "never bound";
 
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     artNet->close();
     EXPECT_FALSE (artNet->send (block.data(), 0)) << "closed";
 
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     artNet->setAddress ("");
     EXPECT_FALSE (artNet->send (block.data(), 0)) << "no destination";
 
@@ -149,18 +160,18 @@ TEST_F (ArtNetOutput, BindConnectsAndCloseDisconnectsKeepingTheAdapter)
 {
     EXPECT_FALSE (artNet->isConnected());
 
-    EXPECT_TRUE (artNet->bind ("127.0.0.1"));
+    EXPECT_TRUE (artNet->bind (console));
     EXPECT_TRUE (artNet->isConnected());
-    EXPECT_EQ (String ("127.0.0.1"), artNet->getAdapter());
+    EXPECT_EQ (console, artNet->getAdapter());
 
     artNet->close();
     EXPECT_FALSE (artNet->isConnected());
-    EXPECT_EQ (String ("127.0.0.1"), artNet->getAdapter());
+    EXPECT_EQ (console, artNet->getAdapter());
 }
 
 TEST_F (ArtNetOutput, BindToAnAddressThatIsNotOursFails)
 {
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
 
     struct Case { const char* adapter; const char* why; };
     for (auto c : { Case { "192.0.2.1", "not one of this machine's addresses" },
@@ -169,7 +180,7 @@ TEST_F (ArtNetOutput, BindToAnAddressThatIsNotOursFails)
     {
         EXPECT_FALSE (artNet->bind (c.adapter)) << c.why;
         EXPECT_FALSE (artNet->isConnected()) << c.why;
-        EXPECT_EQ (String ("127.0.0.1"), artNet->getAdapter()) << "a failed bind keeps the last adapter";
+        EXPECT_EQ (console, artNet->getAdapter()) << "a failed bind keeps the last adapter";
     }
 }
 
@@ -177,26 +188,28 @@ TEST_F (ArtNetOutput, BindingRequestsOneFullRefresh)
 {
     EXPECT_FALSE (artNet->takeRefreshRequest());
 
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     EXPECT_TRUE (artNet->takeRefreshRequest());
     EXPECT_FALSE (artNet->takeRefreshRequest()) << "only once";
 }
 
 TEST_F (ArtNetOutput, DestinationIsStoredAsTheUsersDefaultForNewEngines)
 {
-    artNet->setAddress ("127.0.0.9");
-    EXPECT_EQ (String ("127.0.0.9"), CSettings::getInstance()->getValue ("artnetOutput"));
+    artNet->setAddress (TestAddresses::address (2, 9));
+    EXPECT_EQ (TestAddresses::address (2, 9), CSettings::getInstance()->getValue ("artnetOutput"));
 
     EngineRig::freshEngine();
-    EXPECT_EQ (String ("127.0.0.9"), CEngine::getInstance()->getArtNetInterface()->getAddress());
+    EXPECT_EQ (TestAddresses::address (2, 9), CEngine::getInstance()->getArtNetInterface()->getAddress());
 }
 
 TEST_F (ArtNetOutput, SettingsSectionReadsBindsAndWritesBack)
 {
-    artNet->setAddress ("127.0.0.2");
+    artNet->setAddress (node);
     auto* section = new juce::DynamicObject();
     section->setProperty ("enabled", true);
-    section->setProperty ("adapter", "");
+    // The test's own adapter rather than all local addresses: a socket on every address would share port
+    // 6454 with the tests running beside this one.
+    section->setProperty ("adapter", console);
     section->setProperty ("address", "2.0.0.10");
     auto* settings = new juce::DynamicObject();
     settings->setProperty ("artnet", juce::var (section));
@@ -204,10 +217,10 @@ TEST_F (ArtNetOutput, SettingsSectionReadsBindsAndWritesBack)
     EXPECT_TRUE (artNet->fromJSON (juce::var (settings)));
 
     EXPECT_TRUE (artNet->isEnabled());
-    EXPECT_TRUE (artNet->isConnected()) << "bound to all local addresses";
-    EXPECT_EQ (String(), artNet->getAdapter());
+    EXPECT_TRUE (artNet->isConnected());
+    EXPECT_EQ (console, artNet->getAdapter());
     EXPECT_EQ (String ("2.0.0.10"), artNet->getAddress());
-    EXPECT_EQ (String ("127.0.0.2"), CSettings::getInstance()->getValue ("artnetOutput"))
+    EXPECT_EQ (node, CSettings::getInstance()->getValue ("artnetOutput"))
         << "a project does not change the user's default";
 
     // Nothing reaches 2.0.0.10: the engine's timer is stopped and no tick runs here.
@@ -221,13 +234,13 @@ TEST_F (ArtNetOutput, SettingsSectionReadsBindsAndWritesBack)
     EXPECT_EQ (String ("adapter"), properties.getName (1).toString());
     EXPECT_EQ (String ("address"), properties.getName (2).toString());
     EXPECT_TRUE ((bool) out["enabled"]);
-    EXPECT_EQ (String(), out["adapter"].toString());
+    EXPECT_EQ (console, out["adapter"].toString());
     EXPECT_EQ (String ("2.0.0.10"), out["address"].toString());
 }
 
 TEST_F (ArtNetOutput, SettingsWithoutArtNetSectionChangeNothing)
 {
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     artNet->setEnabled (true);
 
     auto* settings = new juce::DynamicObject();
@@ -238,8 +251,8 @@ TEST_F (ArtNetOutput, SettingsWithoutArtNetSectionChangeNothing)
         EXPECT_TRUE (artNet->fromJSON (value));
         EXPECT_TRUE (artNet->isEnabled());
         EXPECT_TRUE (artNet->isConnected());
-        EXPECT_EQ (String ("127.0.0.1"), artNet->getAdapter());
-        EXPECT_EQ (String ("127.0.0.2"), artNet->getAddress());
+        EXPECT_EQ (console, artNet->getAdapter());
+        EXPECT_EQ (node, artNet->getAddress());
     }
     artNet->setEnabled (false);
 }
@@ -247,4 +260,66 @@ TEST_F (ArtNetOutput, SettingsWithoutArtNetSectionChangeNothing)
 TEST_F (ArtNetOutput, DiscoveryWithoutSocketFindsNothing)
 {
     EXPECT_EQ (String(), artNet->discover());
+}
+
+// A console started before its network is up: the name does not resolve at first and reaches its node
+// once it does. The lookup runs on the resolver's thread, never on the caller's.
+TEST_F (ArtNetOutput, DestinationNameIsResolvedOffTheCallingThreadAndRetried)
+{
+    struct Lookups
+    {
+        std::mutex lock;
+        int calls = 0;
+        std::thread::id thread;
+    };
+    auto lookups = std::make_shared<Lookups>();
+    juce::uint32 nodeAddress = 0;
+    ASSERT_TRUE (CHostResolver::parseIPv4 (node, nodeAddress));
+
+    CHostResolver::setLookup ([lookups, nodeAddress] (const String& name, juce::uint32& hostOrder) {
+        const std::lock_guard<std::mutex> guard (lookups->lock);
+        lookups->thread = std::this_thread::get_id();
+        if (name != "node.test" || ++lookups->calls < 2)
+            return false; // the first try fails, as before the network is up
+        hostOrder = nodeAddress;
+        return true;
+    });
+
+    ASSERT_TRUE (artNet->bind (console));
+    artNet->setAddress ("node.test");
+    EXPECT_EQ (String ("node.test"), artNet->getAddress());
+
+    const auto block = pattern (4);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    bool sent = false;
+    while (! sent && juce::Time::getMillisecondCounter() < deadline)
+    {
+        sent = artNet->send (block.data(), 1);
+        if (! sent)
+            juce::Thread::sleep (10);
+    }
+    ASSERT_TRUE (sent) << "the name resolved on a later try";
+    EXPECT_EQ (1, listener.receive().universe());
+
+    const std::lock_guard<std::mutex> guard (lookups->lock);
+    EXPECT_EQ (2, lookups->calls) << "no more lookups once resolved";
+    EXPECT_NE (std::this_thread::get_id(), lookups->thread);
+    CHostResolver::setLookup ({});
+}
+
+TEST_F (ArtNetOutput, ANewNameDropsTheOldAddressAtOnce)
+{
+    CHostResolver::setLookup ([] (const String&, juce::uint32&) { return false; });
+    ASSERT_TRUE (artNet->bind (console));
+    const auto block = pattern (0);
+    ASSERT_TRUE (artNet->send (block.data(), 0));
+    listener.receive();
+
+    artNet->setAddress ("unknown.test");
+    EXPECT_FALSE (artNet->send (block.data(), 0)) << "nothing goes to the old destination";
+    EXPECT_TRUE (listener.collect().empty());
+
+    artNet->setAddress (node);
+    EXPECT_TRUE (artNet->send (block.data(), 0)) << "a dotted address needs no lookup";
+    CHostResolver::setLookup ({});
 }

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-// Stands in for an Art-Net node: listens on 127.0.0.2, port 6454, where the console under test sends.
+// Stands in for an Art-Net node: listens on port 6454 of the given loopback address, where the console
+// under test sends.
 class ArtNetTestListener
 {
 public:
@@ -18,10 +19,12 @@ public:
         int channel (int c) const { return (size_t) (17 + c) < bytes.size() ? bytes[(size_t) (17 + c)] : -1; }
     };
 
-    ArtNetTestListener()
+    explicit ArtNetTestListener (const juce::String& address)
     {
+        // Another program may hold port 6454 on all addresses; datagrams to this address still come here,
+        // to the socket bound to it alone.
         socket.setEnablePortReuse (true);
-        bound = socket.bindToPort (6454, "127.0.0.2");
+        bound = socket.bindToPort (6454, address);
     }
 
     bool isBound() const { return bound; }

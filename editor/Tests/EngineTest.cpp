@@ -428,6 +428,34 @@ TEST_F (Engine, GetsTreatIDsOfZeroOrBelowAsNone)
     EXPECT_EQ (nullptr, engine->getProfile (0).get());
     EXPECT_EQ (nullptr, engine->getPreset (0).get());
     EXPECT_EQ (2, engine->getFixtures().size()) << "they are stored all the same";
+
+    engine->addCueList (withID<CCueList> (0));
+    engine->addGroup (withID<CGroup> (0));
+    engine->addEffect (withID<CEffect> (0));
+    engine->addSequence (withID<CSequence> (0));
+    EXPECT_EQ (nullptr, engine->getCueList (0).get());
+    EXPECT_EQ (nullptr, engine->getGroup (0).get());
+    EXPECT_EQ (nullptr, engine->getEffect (0).get());
+    EXPECT_EQ (nullptr, engine->getSequence (0).get());
+    EXPECT_EQ (1, engine->getCueLists().size());
+
+    const auto picked = engine->getFixturesByIDs ({ 0, -2 });
+    ASSERT_EQ (2, picked.size());
+    EXPECT_EQ (nullptr, picked[0].get());
+    EXPECT_EQ (nullptr, picked[1].get());
+}
+
+// An executer without a cue list holds id 0: a list stored under 0 must not become its list.
+TEST_F (Engine, ExecuterWithoutCueListDoesNotPlayAListStoredUnderZero)
+{
+    auto* listUnderZero = withID<CCueList> (0);
+    engine->addCueList (listUnderZero);
+    auto executer = engine->getExecuter (1, 1);
+    ASSERT_NE (nullptr, executer.get());
+    ASSERT_EQ (0, executer->getCueListID());
+
+    executer->pressButton (CExecuter::buttonGo, false);
+    EXPECT_FALSE (listUnderZero->isRunning());
 }
 
 TEST_F (Engine, PresetBySlotAndCategory)

@@ -274,6 +274,17 @@ TEST_F (FixtureTest, ProfileChangeToFewerChannelsWritesOnlyTheNewFootprint)
     EXPECT_EQ (1, fixture->getParameterValues().size());
 }
 
+TEST_F (FixtureTest, DefaultOverridesThatAreNotNumbersAreIgnored)
+{
+    addProfile (1, 3, rgbParameters);
+
+    CFixture fixture (7, parse (R"({"profile": 1, "universe": 1, "address": 1,
+                                    "defaultOverrides": {"color.red": "bright", "color.green": null,
+                                                         "color.blue": {"level": 1}}})"));
+    for (auto* type : { "color.red", "color.green", "color.blue" })
+        EXPECT_FLOAT_EQ (-1.0f, fixture.getParameterValue (type)->getDefaultOverride()) << type;
+}
+
 TEST_F (FixtureTest, JSONRoundTripWithDefaultOverrides)
 {
     addProfile (1, 3, rgbParameters);

@@ -77,6 +77,18 @@ TEST (JSONNumbers, ReadFloatKeepsFiniteValues)
     EXPECT_FLOAT_EQ (std::numeric_limits<float>::max(), JSONNumbers::readFloat (1.0e300, 0.0f));
 }
 
+TEST (JSONNumbers, ReadLeadingIntReadsLikeGetIntValueButClamps)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "12", 12 }, { " 12,5", 12 }, { "-7x", -7 }, { "", 0 }, { "abc", 0 }, { "-", 0 },
+        { "2147483647", INT_MAX }, { "2147483648", INT_MAX }, { "-2147483648", INT_MIN },
+        { "-2147483649", INT_MIN }, { "99999999999999999999999999", INT_MAX }, { "-99999999999999999999999", INT_MIN },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (expected, JSONNumbers::readLeadingInt (text)) << text;
+    EXPECT_EQ (512, JSONNumbers::readLeadingInt ("70000", 0, 512));
+}
+
 TEST (JSONNumbers, CompareNeverOverflows)
 {
     EXPECT_EQ (-1, JSONNumbers::compare (INT_MIN, INT_MAX));

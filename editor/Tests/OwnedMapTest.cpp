@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -89,6 +90,16 @@ TEST_F (OwnedMap, KeepsObjectsInAscendingIDOrder)
     EXPECT_EQ (9, map.getLast()->getID());
     EXPECT_EQ (5, map.getAt (1)->getID());
     EXPECT_EQ (2, map.indexOf (map.get (9).get()));
+}
+
+TEST_F (OwnedMap, IDsAtTheEndsOfTheIntRangeSortInOrder)
+{
+    // A difference of these ids overflows; the order must not depend on it.
+    fill ({ INT_MAX, 0, INT_MIN, -1, 1, INT_MIN + 1, INT_MAX - 1 });
+
+    EXPECT_EQ ((std::vector<int> { INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX - 1, INT_MAX }), idsInOrder());
+    EXPECT_TRUE (map.changeID (INT_MIN, 2));
+    EXPECT_EQ ((std::vector<int> { INT_MIN + 1, -1, 0, 1, 2, INT_MAX - 1, INT_MAX }), idsInOrder());
 }
 
 TEST_F (OwnedMap, PositionLookupsOutOfRangeAreNull)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using juce::String;
 using ValueTestSupport::RecordingCueList;
 
@@ -334,5 +336,27 @@ TEST_F (ParameterValueChangeTest, StampsRiseStrictly)
 
     b.setPriority (5);
     a.setPriority (99);
-    EXPECT_EQ (94, CParameterValueChange::compareElements (a, b));
+    EXPECT_EQ (1, CParameterValueChange::compareElements (a, b));
+}
+
+// A difference of priorities overflows at the ends of the int range; the order must stay strict.
+TEST_F (ParameterValueChangeTest, PrioritiesAtTheEndsOfTheRangeStackInOrder)
+{
+    const int priorities[] = { INT_MIN, -1, 0, 1, INT_MAX };
+    for (auto low : priorities)
+        for (auto high : priorities)
+        {
+            if (low >= high)
+                continue;
+            CParameterValueChange a, b;
+            a.setPriority (low);
+            b.setPriority (high);
+            a.stamp(); // a is older but of lower priority
+            b.stamp();
+            EXPECT_EQ (-1, CParameterValueChange::compareElements (a, b)) << low << " below " << high;
+            EXPECT_EQ (1, CParameterValueChange::compareElements (b, a)) << high << " above " << low;
+            b.stamp();
+            a.stamp(); // a newer: priority still decides
+            EXPECT_EQ (-1, CParameterValueChange::compareElements (a, b)) << low << " below " << high;
+        }
 }

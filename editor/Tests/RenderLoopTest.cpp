@@ -1,6 +1,7 @@
 #include "ArtNetTestListener.h"
 #include "CArtNetInterface.h"
 #include "EngineRig.h"
+#include "TestAddresses.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ using Universes = std::vector<int>;
 
 namespace
 {
-// The engine with its Art-Net output enabled, bound to 127.0.0.1 and sending to the listener on
-// 127.0.0.2. The test calls tick with its own clock.
+// The engine with its Art-Net output enabled, bound to the test's console address and sending to the
+// listener on the test's node address. The test calls tick with its own clock.
 class RenderLoop : public ::testing::Test
 {
 protected:
@@ -26,9 +27,9 @@ protected:
     {
         engine = EngineRig::freshEngine();
         artNet = engine->getArtNetInterface();
-        artNet->setAddress ("127.0.0.2");
-        ASSERT_TRUE (listener.isBound());
-        ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+        artNet->setAddress (node);
+        ASSERT_TRUE (listener.isBound()) << node;
+        ASSERT_TRUE (artNet->bind (console));
         artNet->setEnabled (true);
     }
 
@@ -50,7 +51,9 @@ protected:
 
     CEngine* engine = nullptr;
     CArtNetInterface* artNet = nullptr;
-    ArtNetTestListener listener;
+    const juce::String console = TestAddresses::console (3);
+    const juce::String node = TestAddresses::node (3);
+    ArtNetTestListener listener { node };
     std::vector<ArtNetTestListener::Packet> lastPackets;
 };
 
@@ -158,7 +161,7 @@ TEST_F (RenderLoop, OutputThatBecomesReadyGetsEveryPatchedUniverseAtTheNextTick)
     EXPECT_EQ ((Universes { 0, 7 }), tickAndCollect (t0 + 1525)) << "enabled again";
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 1550));
 
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     EXPECT_EQ ((Universes { 0, 7 }), tickAndCollect (t0 + 1575)) << "bound again, before any keep-alive";
     EXPECT_EQ (Universes {}, tickAndCollect (t0 + 1600));
 }
@@ -169,7 +172,7 @@ TEST_F (RenderLoop, EnablingAnUnboundOutputSendsNothingUntilItIsBound)
     artNet->close();
     EXPECT_EQ (Universes {}, tickAndCollect (t0));
 
-    ASSERT_TRUE (artNet->bind ("127.0.0.1"));
+    ASSERT_TRUE (artNet->bind (console));
     EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 25));
 }
 
@@ -180,7 +183,7 @@ TEST_F (RenderLoop, FailedSendsAreOfferedAgainOnEveryTick)
     tickAndCollect (t0);
     EXPECT_EQ (0, artNet->getLastSendTime (0));
 
-    artNet->setAddress ("127.0.0.2");
+    artNet->setAddress (node);
     EXPECT_EQ (Universes { 0 }, tickAndCollect (t0 + 25));
     EXPECT_EQ (t0 + 25, artNet->getLastSendTime (0));
 }
@@ -243,15 +246,19 @@ TEST_F (RenderLoop, TicksOnAnotherThreadSurviveRebindsAndPatchEdits)
 
     // Stands in for the timer thread; every tick is a keep-alive for every universe.
     std::atomic<bool> stop { false };
+    std::atomic<juce::int64> lastTick { t0 };
     std::thread renderThread ([&] {
         for (juce::int64 now = t0; ! stop; now += CEngine::keepAliveMs)
+        {
             engine->tick (now);
+            lastTick = now;
+        }
     });
 
     for (int i = 0; i < 200; ++i)
     {
-        artNet->bind ("127.0.0.1");
-        artNet->setAddress (i % 3 == 0 ? "" : "127.0.0.2");
+        artNet->bind (console);
+        artNet->setAddress (i % 3 == 0 ? "" : node);
         engine->removeFixture (i % numUniverses + 1);
         addFixture (i % numUniverses + 1, four, i % numUniverses + 1, 1 + i % 100);
         if (i % 5 == 0)
@@ -261,14 +268,20 @@ TEST_F (RenderLoop, TicksOnAnotherThreadSurviveRebindsAndPatchEdits)
     stop = true;
     renderThread.join();
 
-    const auto packets = listener.collect();
-    EXPECT_FALSE (packets.empty());
-    for (auto& packet : packets)
+    // Whatever the race let through is whole; whether any went out depends on the scheduling.
+    for (auto& packet : listener.collect())
     {
         ASSERT_EQ (530u, packet.bytes.size());
         EXPECT_EQ (0, std::memcmp (packet.bytes.data(), "Art-Net", 8));
         EXPECT_TRUE (juce::isPositiveAndBelow (packet.universe(), numUniverses));
     }
+
+    // Bound again after the stress, the output sends every patched universe at the next tick.
+    ASSERT_TRUE (artNet->bind (console));
+    artNet->setAddress (node);
+    EXPECT_EQ ((Universes { 0, 1, 2, 3, 4, 5, 6, 7 }), tickAndCollect (lastTick + CEngine::keepAliveMs));
+    for (size_t i = 0; i < lastPackets.size(); ++i)
+        EXPECT_EQ (530u, packetAt (i).bytes.size());
 }
 
 TEST_F (RenderLoop, FixtureValuesReachTheArtDmxPacketByteExact)
@@ -320,5 +333,5 @@ TEST_F (RenderLoop, DeletingTheEngineWhileItsTimerRendersAndSendsStopsTheTicksFi
 
     // The output closed its socket on the way: the port is free for a socket that does not share it.
     juce::DatagramSocket probe;
-    EXPECT_TRUE (probe.bindToPort (CArtNetInterface::port, "127.0.0.1"));
+    EXPECT_TRUE (probe.bindToPort (CArtNetInterface::port, console));
 }

@@ -1,4 +1,6 @@
 #include "CSettings.h"
+#include "CSettingsFile.h"
+#include "TestData.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +154,159 @@ TEST_F (Settings, BackupFolderIsCreatedBesideTheSettings)
     ASSERT_TRUE (expected.getChildFile ("keep.dmx").replaceWithText ("{}"));
     EXPECT_EQ (expected, CSettings::getInstance()->getBackupFolder());
     EXPECT_TRUE (expected.getChildFile ("keep.dmx").existsAsFile()) << "an existing folder is left alone";
+}
+
+TEST_F (Settings, ValuesComeBackExactlyAsTheyWereSet)
+{
+    const String values[] = {
+        "",
+        "<a>t<b><c/></b></a>",         // looks like XML: once stored as an element that crashed every start
+        "<x><?y?>z</x>",               // once hung the save
+        "<PROPERTIES><VALUE name=\"x\" val=\"y\"/></PROPERTIES>",
+        "a & b < c > d \" e ' f",
+        "&amp; &#10; &unknown;",
+        "line 1\nline 2\r\nline 3\ttab",
+        "  blanks at both ends  ",
+        String::fromUTF8 ("Spot \xf0\x9f\x92\xa1 \xc3\xa9 \xe2\x82\xac"),
+        String::repeatedString ("long ", 10000),
+    };
+
+    auto* settings = CSettings::getInstance();
+    for (int i = 0; i < (int) std::size (values); ++i)
+        settings->setValue ("key" + String (i), values[i]);
+    settings->setValue (String::fromUTF8 ("odd \"key\" <\xc3\xa9>"), "x");
+    CSettings::deleteInstance();
+
+    auto xml = juce::parseXML (settingsFile());
+    ASSERT_NE (nullptr, xml) << "still a well-formed XML file";
+    for (auto* value : xml->getChildIterator())
+        EXPECT_EQ (0, value->getNumChildElements()) << "every value is an attribute";
+
+    settings = CSettings::getInstance();
+    EXPECT_EQ (String(), settings->getLoadProblem());
+    for (int i = 0; i < (int) std::size (values); ++i)
+        EXPECT_EQ (values[i], settings->getValue ("key" + String (i))) << i;
+    EXPECT_EQ (String ("x"), settings->getValue (String::fromUTF8 ("odd \"key\" <\xc3\xa9>")));
+}
+
+// Each file once hung or crashed the start (see data/reproducers/README.md), or is simply not a settings
+// file. It is moved aside, the defaults are used, the console is told once, and the next save writes a
+// good file.
+TEST_F (Settings, UnreadableFileIsMovedAsideAndTheDefaultsAreUsed)
+{
+    struct Case { const char* name; juce::MemoryBlock bytes; };
+    const auto text = [] (const char* t) { return juce::MemoryBlock (t, strlen (t)); };
+    ASSERT_TRUE (TestData::reproducer ("J3-settings-xml-hang.xml").existsAsFile());
+    const Case cases[] = {
+        { "J2 invalid UTF-8", TestData::bytesOf (TestData::reproducer ("J2-settings-xml-utf8-overread.xml")) },
+        { "J2b JUCE's binary form", TestData::bytesOf (TestData::reproducer ("J2b-settings-binary-invalid-utf8.bin")) },
+        { "J3 instruction and text in the element", TestData::bytesOf (TestData::reproducer ("J3-settings-xml-hang.xml")) },
+        { "J6 a value stored as an element", TestData::bytesOf (TestData::reproducer ("J6-settings-xml-null-newline.xml")) },
+        { "empty", text ("") },
+        { "cut short", text ("<PROPERTIES><VALUE name=\"a\" val=\"b") },
+        { "another root", text ("<SETTINGS/>") },
+        { "text after the end", text ("<PROPERTIES/>junk") },
+        { "unknown entity", text ("<PROPERTIES><VALUE name=\"a\" val=\"&nbsp;\"/></PROPERTIES>") },
+        { "character 0", text ("<PROPERTIES><VALUE name=\"a\" val=\"&#0;\"/></PROPERTIES>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CSettings::deleteInstance();
+        settingsFolder().deleteRecursively();
+        ASSERT_TRUE (settingsFolder().createDirectory());
+        ASSERT_TRUE (settingsFile().create());
+        if (c.bytes.getSize() > 0)
+        {
+            ASSERT_TRUE (settingsFile().replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        }
+
+        auto* settings = CSettings::getInstance();
+        EXPECT_TRUE (settings->getBoolValue ("autoSave", true));
+        EXPECT_EQ (0, settings->getAllProperties().size());
+
+        const auto aside = settingsFolder().getChildFile ("settings.xml.bad");
+        EXPECT_FALSE (settingsFile().exists());
+        const auto keptBytes = TestData::bytesOf (aside);
+        EXPECT_TRUE (aside.existsAsFile());
+        ASSERT_EQ (c.bytes.getSize(), keptBytes.getSize());
+        if (c.bytes.getSize() > 0)
+        {
+            EXPECT_EQ (c.bytes, keptBytes) << "kept as it was";
+        }
+
+        const auto problem = settings->takeLoadProblem();
+        EXPECT_TRUE (problem.contains ("could not be read")) << problem;
+        EXPECT_TRUE (problem.contains (aside.getFullPathName())) << problem;
+        EXPECT_EQ (String(), settings->takeLoadProblem()) << "told once";
+
+        settings->setValue ("artnetOutput", "<a>t<b><c/></b></a>");
+        CSettings::deleteInstance();
+        settings = CSettings::getInstance();
+        EXPECT_EQ (String(), settings->getLoadProblem());
+        EXPECT_EQ (String ("<a>t<b><c/></b></a>"), settings->getValue ("artnetOutput"));
+    }
+}
+
+TEST (SettingsFile, ReadsTheFormsAnXMLWriterMayUse)
+{
+    struct Case { const char* name; const char* text; const char* key; String expected; };
+    const Case cases[] = {
+        { "declaration, comment, blanks", "\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- x --><PROPERTIES >\n <VALUE val=\"1\" name=\"a\" />\n</PROPERTIES >\n", "a", "1" },
+        { "single quotes", "<PROPERTIES><VALUE name='a' val='say \"hi\"'/></PROPERTIES>", "a", "say \"hi\"" },
+        { "pair of tags", "<PROPERTIES><VALUE name=\"a\" val=\"x\"> </VALUE></PROPERTIES>", "a", "x" },
+        { "no val", "<PROPERTIES><VALUE name=\"a\"/></PROPERTIES>", "a", "" },
+        { "references", "<PROPERTIES><VALUE name=\"a\" val=\"&lt;&gt;&amp;&quot;&apos;&#10;&#x1F4A1;\"/></PROPERTIES>", "a",
+          String::fromUTF8 ("<>&\"'\n\xf0\x9f\x92\xa1") },
+        { "later duplicate wins", "<PROPERTIES><VALUE name=\"a\" val=\"1\"/><VALUE name=\"a\" val=\"2\"/></PROPERTIES>", "a", "2" },
+        { "case-sensitive keys", "<PROPERTIES><VALUE name=\"A\" val=\"1\"/><VALUE name=\"a\" val=\"2\"/></PROPERTIES>", "A", "1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringPairArray values;
+        const auto result = CSettingsFile::parse (c.text, strlen (c.text), values);
+        ASSERT_TRUE (result.wasOk()) << c.name << ": " << result.getErrorMessage();
+        EXPECT_EQ (c.expected, values[c.key]) << c.name;
+
+        // What format writes reads back the same.
+        const auto written = CSettingsFile::format (values);
+        juce::StringPairArray again;
+        ASSERT_TRUE (CSettingsFile::parse (written.toRawUTF8(), written.getNumBytesAsUTF8(), again).wasOk()) << c.name;
+        EXPECT_EQ (values, again) << c.name;
+    }
+
+    juce::StringPairArray values;
+    EXPECT_TRUE (CSettingsFile::parse ("<PROPERTIES/>", 13, values).wasOk());
+    EXPECT_EQ (0, values.size());
+}
+
+TEST (SettingsFile, RefusesWithAReason)
+{
+    struct Case { const char* text; const char* reason; };
+    const Case cases[] = {
+        { "<PROPERTIES><VALUE name=\"w\"><a>t</a></VALUE></PROPERTIES>", "attribute \"val\"" },
+        { "<PROPERTIES><?x?>a</PROPERTIES>", "expected <VALUE" },
+        { "<PROPERTIES><VALUE val=\"1\"/></PROPERTIES>", "without a name" },
+        { "<PROPERTIES><VALUE name=\"a\" val=\"<\"/></PROPERTIES>", "\"<\" inside" },
+        { "<PROPERTIES><VALUE name=\"a\" val=\"&#xd800;\"/></PROPERTIES>", "names no character" },
+        { "<PROPERTIES><!-- open", "missing \"-->\"" },
+        { "<PROPERTIES>", "expected <VALUE" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringPairArray values;
+        const auto result = CSettingsFile::parse (c.text, strlen (c.text), values);
+        ASSERT_TRUE (result.failed()) << c.text;
+        EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << c.text << " -> " << result.getErrorMessage();
+        EXPECT_EQ (0, values.size());
+    }
+
+    String many = "<PROPERTIES>";
+    for (int i = 0; i <= CSettingsFile::maxValues; ++i)
+        many << "<VALUE name=\"k" << i << "\"/>";
+    many << "</PROPERTIES>";
+    juce::StringPairArray values;
+    EXPECT_TRUE (CSettingsFile::parse (many.toRawUTF8(), many.getNumBytesAsUTF8(), values).failed());
 }

@@ -13,34 +13,6 @@ namespace
 {
 const char artNetID[8] = { 'A', 'r', 't', '-', 'N', 'e', 't', 0 };
 
-bool parseIPv4 (const juce::String& text, juce::uint32& hostOrder)
-{
-    in_addr address {};
-    if (inet_pton (AF_INET, text.toRawUTF8(), &address) != 1)
-        return false;
-    hostOrder = ntohl (address.s_addr);
-    return true;
-}
-
-bool resolveIPv4 (const juce::String& name, juce::uint32& hostOrder)
-{
-    if (name.isEmpty())
-        return false;
-
-    if (parseIPv4 (name, hostOrder))
-        return true;
-
-    addrinfo hints {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo (name.toRawUTF8(), nullptr, &hints, &found) != 0 || found == nullptr)
-        return false;
-
-    hostOrder = ntohl (reinterpret_cast<const sockaddr_in*> (found->ai_addr)->sin_addr.s_addr);
-    freeaddrinfo (found);
-    return true;
-}
 } // namespace
 
 CArtNetInterface::CArtNetInterface()
@@ -70,7 +42,7 @@ bool CArtNetInterface::bind (const juce::String& adapterAddress)
 
     // JUCE turns an unparsable address into INADDR_NONE, which would bind the broadcast address: refuse it.
     juce::uint32 unused = 0;
-    if (adapterAddress.isNotEmpty() && ! parseIPv4 (adapterAddress, unused))
+    if (adapterAddress.isNotEmpty() && ! CHostResolver::parseIPv4 (adapterAddress, unused))
         return isConnected();
 
     auto newSocket = std::make_unique<juce::DatagramSocket> (true);
@@ -108,19 +80,17 @@ void CArtNetInterface::setAddress (const juce::String& address)
 
 void CArtNetInterface::setDestination (const juce::String& address)
 {
-    juce::uint32 resolved = 0;
-    const bool ok = resolveIPv4 (address, resolved);
-
     destination = address;
-    const juce::ScopedLock sl (socketLock);
-    destinationIPv4 = resolved;
-    destinationResolved = ok;
+    resolver.setName (address);
 }
 
 bool CArtNetInterface::send (const juce::uint8* block, int universeIndex)
 {
     if (block == nullptr || ! juce::isPositiveAndBelow (universeIndex, numUniverses))
         return false;
+
+    juce::uint32 destinationIPv4 = 0;
+    const bool destinationResolved = resolver.getAddress (destinationIPv4);
 
     const juce::ScopedLock sl (socketLock);
 
@@ -207,15 +177,28 @@ juce::String CArtNetInterface::discover()
     }
 }
 
-bool CArtNetInterface::fromJSON (juce::var settings)
+std::optional<CArtNetInterface::Settings> CArtNetInterface::readSettings (const juce::var& settings)
 {
     const auto section = settings["artnet"];
     if (! section.isObject())
+        return std::nullopt;
+
+    Settings read;
+    read.enabled = (bool) section["enabled"];
+    read.adapter = section["adapter"].toString();
+    read.address = section["address"].toString();
+    return read;
+}
+
+bool CArtNetInterface::fromJSON (juce::var settings)
+{
+    const auto read = readSettings (settings);
+    if (! read)
         return true;
 
-    setEnabled ((bool) section["enabled"]);
-    adapter = section["adapter"].toString();
-    setDestination (section["address"].toString());
+    setEnabled (read->enabled);
+    adapter = read->adapter;
+    setDestination (read->address);
     bind (adapter);
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CDMXInterface.h"
+#include "CHostResolver.h"
 
 #include <memory>
+#include <optional>
 
 // Art-Net output: one ArtDmx packet per universe handed over, sent from a UDP socket bound to a chosen
 // local adapter to a destination kept in the per-user settings; ArtPoll discovery finds a node to send to.
@@ -38,17 +40,24 @@ public:
     bool fromJSON (juce::var settings) override;
     void toJSON (juce::DynamicObject* settings) override;
 
+    // The "artnet" section of a project's settings, as read; nothing when there is no such section.
+    struct Settings
+    {
+        bool enabled = false;
+        juce::String adapter;
+        juce::String address;
+    };
+    static std::optional<Settings> readSettings (const juce::var& settings);
+
 private:
-    // Takes the destination text and resolves it here, on the message thread, so that a send never waits
-    // for a name lookup.
+    // Takes the destination text; a name is resolved off the message and render threads.
     void setDestination (const juce::String& address);
 
-    // Guards the socket and the resolved destination between the render thread's send and the message
-    // thread's bind, close and address changes. Held only for short, non-blocking work on either side.
+    // Guards the socket between the render thread's send and the message thread's bind and close. Held
+    // only for short, non-blocking work on either side.
     juce::CriticalSection socketLock;
     std::unique_ptr<juce::DatagramSocket> socket;
-    juce::uint32 destinationIPv4 = 0; // host byte order
-    bool destinationResolved = false;
+    CHostResolver resolver;
 
     juce::String destination;
     juce::String adapter;

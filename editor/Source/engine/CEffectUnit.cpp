@@ -1,5 +1,7 @@
 #include "CEffectUnit.h"
 
+#include "JSONNumbers.h"
+
 void CEffectUnit::start (juce::int64 nowMs)
 {
     // A finished one-shot run stays finished until it is reset.
@@ -33,7 +35,7 @@ juce::var CEffectUnit::toJSON() const
 
 bool CEffectUnit::fromJSON (const juce::var& json)
 {
-    unitID = (int) json["unitID"];
+    unitID = JSONNumbers::readInt (json["unitID"], 0);
     setRelative ((bool) json["relative"]);
     return true;
 }

@@ -249,7 +249,7 @@ juce::Array<juce::WeakReference<CFixture>> CEngine::getFixturesByIDs (const juce
 {
     juce::Array<juce::WeakReference<CFixture>> result;
     for (auto id : ids)
-        result.add (fixtures.get (id));
+        result.add (getFixture (id));
     return result;
 }
 
@@ -303,22 +303,22 @@ void CEngine::removeCueList (int id)
     sendChangeMessage ("cuelist");
 }
 
-juce::WeakReference<CCueList> CEngine::getCueList (int id) const { return cuelists.get (id); }
+juce::WeakReference<CCueList> CEngine::getCueList (int id) const { return id > 0 ? cuelists.get (id) : nullptr; }
 juce::Array<juce::WeakReference<CCueList>> CEngine::getCueLists() const { return listOf (cuelists); }
 int CEngine::getNextCueListID() const { return nextFreeID (cuelists); }
 
 void CEngine::addGroup (CGroup* group) { addObject (groups, group, "group"); }
 void CEngine::removeGroup (int id) { removeObjectFrom (groups, id, "group"); }
-juce::WeakReference<CGroup> CEngine::getGroup (int id) const { return groups.get (id); }
+juce::WeakReference<CGroup> CEngine::getGroup (int id) const { return id > 0 ? groups.get (id) : nullptr; }
 juce::Array<juce::WeakReference<CGroup>> CEngine::getGroups() const { return listOf (groups); }
 
 void CEngine::addEffect (CEffect* effect) { addObject (effects, effect, "effect"); }
 void CEngine::removeEffect (int id) { removeObjectFrom (effects, id, "effect"); }
-juce::WeakReference<CEffect> CEngine::getEffect (int id) const { return effects.get (id); }
+juce::WeakReference<CEffect> CEngine::getEffect (int id) const { return id > 0 ? effects.get (id) : nullptr; }
 
 void CEngine::addSequence (CSequence* sequence) { addObject (sequences, sequence, "sequence"); }
 void CEngine::removeSequence (int id) { removeObjectFrom (sequences, id, "sequence"); }
-juce::WeakReference<CSequence> CEngine::getSequence (int id) const { return sequences.get (id); }
+juce::WeakReference<CSequence> CEngine::getSequence (int id) const { return id > 0 ? sequences.get (id) : nullptr; }
 juce::Array<juce::WeakReference<CSequence>> CEngine::getSequences() const { return listOf (sequences); }
 
 void CEngine::addLayout (CLayout* layout) { addObject (layouts, layout, "layout"); }

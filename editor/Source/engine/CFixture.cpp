@@ -2,6 +2,7 @@
 
 #include "CEngine.h"
 #include "CProfile.h"
+#include "JSONNumbers.h"
 #include "TavloConstants.h"
 
 #include <algorithm>
@@ -36,12 +37,12 @@ CFixture::~CFixture() = default;
 
 bool CFixture::fromJSON (const juce::var json)
 {
-    profileID = (int) json["profile"];
+    profileID = JSONNumbers::readInt (json["profile"], 0);
     // Kept to 8 and 16 bits as stored; writeDMX leaves a fixture outside the image alone.
-    universe.store ((int) (juce::uint8) (int) json["universe"]);
-    address.store ((int) (juce::uint16) (int) json["address"]);
+    universe.store ((int) (juce::uint8) JSONNumbers::readInt (json["universe"], 0));
+    address.store ((int) (juce::uint16) JSONNumbers::readInt (json["address"], 0));
     name = json["name"].toString();
-    cell = (int) json["cell"];
+    cell = JSONNumbers::readInt (json["cell"], 0);
     layer = json["layer"].toString();
     panInvert.store ((bool) json["panInvert"]);
     tiltInvert.store ((bool) json["tiltInvert"]);
@@ -64,7 +65,9 @@ void CFixture::applyDefaultOverrides (const juce::var& overrides)
         if (! object->hasProperty (type))
             continue;
 
-        const auto level = (float) (double) object->getProperty (type);
+        // An entry that does not read as a number (other text, null, an object) is no override at all,
+        // rather than a level of 0.
+        const auto level = JSONNumbers::readFloat (object->getProperty (type), -1.0f);
         if (level >= 0.0f)
             value->setDefaultOverride (level);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CIdentifiedObject.h"
+#include "JSONNumbers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -172,7 +173,7 @@ public:
     T* const* end() const { return objects.end(); }
 
     // Used by OwnedArray's sorted insertion and sort.
-    int compareElements (T* first, T* second) const { return first->getID() - second->getID(); }
+    int compareElements (T* first, T* second) const { return JSONNumbers::compare (first->getID(), second->getID()); }
 
 private:
     juce::OwnedArray<T, juce::CriticalSection> objects;

@@ -1,5 +1,7 @@
 #include "CParameter.h"
 
+#include "JSONNumbers.h"
+
 #include <cmath>
 #include <limits>
 
@@ -83,19 +85,19 @@ CParameter::CParameter (const juce::var& json)
     if (! getAllTypes().contains (type))
         type = "generic";
 
-    cell = (int) json["cell"];
+    cell = JSONNumbers::readInt (json["cell"], 0);
 
     const auto pieces = juce::StringArray::fromTokens (json["channel"].toString(), ",", "");
-    const int coarse = pieces.size() >= 1 ? pieces[0].getIntValue() : 0;
-    const int fine = pieces.size() >= 2 ? pieces[1].getIntValue() : 0;
+    const int coarse = pieces.size() >= 1 ? JSONNumbers::readLeadingInt (pieces[0]) : 0;
+    const int fine = pieces.size() >= 2 ? JSONNumbers::readLeadingInt (pieces[1]) : 0;
     channel = CChannel (coarse, fine);
     // A coarse number outside 1..512 still counts as a channel here: the parameter stays enabled but
     // never writes anything.
     if (coarse == 0)
         enabled = false;
 
-    defaultValue = (float) (double) json["default"];
-    highlight = (float) (double) json["highlight"];
+    defaultValue = JSONNumbers::readFloat (json["default"], 0.0f);
+    highlight = JSONNumbers::readFloat (json["highlight"], 0.0f);
     if (type == "dimmer.dimmer")
         highlight = 1.0f;
 
@@ -122,8 +124,8 @@ void CParameter::readOptions (const juce::var& json)
         if (pieces.isEmpty())
             continue;
 
-        int low = pieces[0].getIntValue();
-        int high = pieces.size() >= 2 ? pieces[1].getIntValue() : low;
+        int low = JSONNumbers::readLeadingInt (pieces[0]);
+        int high = pieces.size() >= 2 ? JSONNumbers::readLeadingInt (pieces[1]) : low;
         if (low > high)
             std::swap (low, high);
 

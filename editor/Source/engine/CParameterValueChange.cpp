@@ -266,7 +266,7 @@ int CParameterValueChange::compareElements (const CParameterValueChange& a, cons
     const int pa = a.getPriority();
     const int pb = b.getPriority();
     if (pa != pb)
-        return pa - pb;
+        return JSONNumbers::compare (pa, pb);
     return a.getStamp() > b.getStamp() ? 1 : -1;
 }
 

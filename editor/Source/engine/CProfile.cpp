@@ -1,5 +1,8 @@
 #include "CProfile.h"
 
+#include "CJSONText.h"
+#include "JSONNumbers.h"
+
 #include <cmath>
 
 namespace
@@ -10,8 +13,8 @@ bool hasValidHeader (const juce::var& json)
         return false;
     if (json["cookie"].toString() != CProfile::cookie)
         return false;
-    const auto version = (double) json["version"];
-    return version >= 3.0 && version < 4.0;
+    const auto version = JSONNumbers::readDouble (json["version"]);
+    return version && *version >= 3.0 && *version < 4.0;
 }
 
 // A deep copy with every fractional number rounded to 4 decimals: JUCE's JSON writer prints doubles at
@@ -49,17 +52,21 @@ juce::var roundNumbers (const juce::var& value)
 
 CProfile::CProfile (const juce::File& file, int profileID)
 {
-    fromJSON (juce::JSON::parse (file));
+    juce::var parsed;
+    const auto result = CJSONText::parseFile (file, parsed);
+    if (result.failed())
+        readError = result.getErrorMessage();
+    fromJSON (parsed);
     id = profileID;
 }
 
 CProfile::CProfile (const juce::String& jsonText, int profileID)
 {
     juce::var parsed;
-    const auto result = juce::JSON::parse (jsonText, parsed);
+    const auto result = CJSONText::parse (jsonText, parsed);
     if (result.failed())
     {
-        DBG ("Profile JSON: " << result.getErrorMessage());
+        readError = result.getErrorMessage();
         return;
     }
     fromJSON (parsed);
@@ -78,11 +85,11 @@ bool CProfile::fromJSON (const juce::var value)
         return false;
 
     // Everything is read aside first and committed only once it is known to be good.
-    const int newFootprint = (int) value["footprint"];
+    const int newFootprint = JSONNumbers::readInt (value["footprint"], 0);
     if (newFootprint <= 0)
         return false;
 
-    const int newNumCells = juce::jmax (0, (int) value["cells"]);
+    const int newNumCells = JSONNumbers::readInt (value["cells"], 0, 0);
     juce::Array<CParameter> newCommon;
     juce::Array<CParameter> newCells;
 
@@ -137,7 +144,10 @@ juce::Array<CParameter> CProfile::getParameters (int cell) const
 
 juce::String CProfile::getJSONText() const
 {
-    return juce::JSON::toString (roundNumbers (json), false);
+    // Indenting every level of a deeply nested kept value would make the text grow with the square of
+    // its depth; such a value is written on one line.
+    const bool deep = CJSONText::nestsDeeperThan (json, maxIndentedDepth);
+    return juce::JSON::toString (roundNumbers (json), deep);
 }
 
 juce::String CProfile::createTemplate (const juce::String& model, const juce::String& brand)

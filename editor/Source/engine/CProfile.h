@@ -37,8 +37,13 @@ public:
     // Cell 0: the common parameters; 1..cell count: that cell's; anything else: none.
     juce::Array<CParameter> getParameters (int cell) const;
 
-    // The kept JSON as multi-line text, numbers rounded to at most 4 decimals.
+    // The kept JSON as multi-line text, numbers rounded to at most 4 decimals. A value that nests deeper
+    // than maxIndentedDepth is written on one line.
     juce::String getJSONText() const;
+    static constexpr int maxIndentedDepth = 16;
+
+    // Why the file or text given to the constructor could not be parsed; empty when it could.
+    juce::String getReadError() const { return readError; }
 
     // JSON text of a new one-channel dimmer profile.
     static juce::String createTemplate (const juce::String& model, const juce::String& brand);
@@ -52,6 +57,7 @@ private:
     // Type to index into commonParameters; a type held twice maps to the later one.
     juce::HashMap<juce::String, int> typeIndex { 101 };
     int numCells = 0;
+    juce::String readError;
     // The parameters of every cell, in file order; a cell's list is picked out when asked for, so a
     // huge cell number in a file allocates nothing.
     juce::Array<CParameter> cellParameters;

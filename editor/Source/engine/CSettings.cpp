@@ -1,45 +1,129 @@
 #include "CSettings.h"
 
+#include "CSettingsFile.h"
+
 JUCE_IMPLEMENT_SINGLETON (CSettings)
 
-CSettings::Options CSettings::makeOptions()
-{
-    Options options;
-    options.applicationName = "settings";
-    options.filenameSuffix = ".xml";
-    options.folderName = "TavloDMX";
-    options.osxLibrarySubFolder = "Application Support";
-    options.storageFormat = storeAsXML;
-    options.ignoreCaseOfKeyNames = false;
-    options.commonToAllUsers = false;
-    options.millisecondsBeforeSaving = 3000;
-    return options;
-}
-
-// JUCE's default place on Linux is ~/TavloDMX; the settings belong in the user's application-data
-// folder (~/.config), as they do on the other platforms.
 juce::File CSettings::getSettingsFile()
 {
-   #if JUCE_LINUX || JUCE_BSD
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("TavloDMX")
-        .getChildFile ("settings.xml");
-   #else
-    return makeOptions().getDefaultFile();
+    // On Linux JUCE's default place would be ~/TavloDMX; the settings belong in the user's
+    // application-data folder (~/.config), as they do on the other platforms.
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+   #if JUCE_MAC
+    folder = folder.getChildFile ("Application Support");
    #endif
+    return folder.getChildFile ("TavloDMX")
+        .getChildFile ("settings.xml");
 }
 
-CSettings::CSettings() : juce::PropertiesFile (getSettingsFile(), makeOptions()) {}
+CSettings::CSettings() : juce::PropertySet (false), file (getSettingsFile())
+{
+    load();
+}
 
 CSettings::~CSettings()
 {
+    stopTimer();
     saveIfNeeded();
     clearSingletonInstance();
 }
 
+void CSettings::load()
+{
+    if (! file.exists())
+        return;
+
+    juce::MemoryBlock bytes;
+    auto result = juce::Result::ok();
+    if (file.isDirectory())
+        result = juce::Result::fail ("it is a folder");
+    else if (file.getSize() > (juce::int64) CSettingsFile::maxFileBytes)
+        result = juce::Result::fail ("larger than " + juce::String ((int) (CSettingsFile::maxFileBytes / (1024 * 1024))) + " MB");
+    else if (! file.loadFileAsData (bytes))
+        result = juce::Result::fail ("it cannot be opened");
+    else
+    {
+        juce::StringPairArray values (false);
+        result = CSettingsFile::parse (bytes.getData(), bytes.getSize(), values);
+        if (result.wasOk())
+        {
+            const juce::ScopedLock sl (getLock());
+            getAllProperties().addArray (values);
+            return;
+        }
+    }
+
+    const auto aside = file.getSiblingFile (file.getFileName() + ".bad");
+    loadProblem = "The settings file " + file.getFullPathName() + " could not be read (" + result.getErrorMessage() + "). ";
+    if (file.moveFileTo (aside))
+    {
+        loadProblem << "It was moved to " << aside.getFullPathName() << ", and the default settings are used.";
+    }
+    else
+    {
+        savingBlocked = true;
+        loadProblem << "The default settings are used and will not be saved over it.";
+    }
+}
+
+juce::String CSettings::takeLoadProblem()
+{
+    if (loadProblemTaken)
+        return {};
+    loadProblemTaken = true;
+    return loadProblem;
+}
+
+void CSettings::propertyChanged()
+{
+    {
+        const juce::ScopedLock sl (getLock());
+        needsWriting = true;
+    }
+    startTimer (millisecondsBeforeSaving);
+}
+
+void CSettings::timerCallback()
+{
+    saveIfNeeded();
+}
+
+bool CSettings::needsToBeSaved() const
+{
+    const juce::ScopedLock sl (getLock());
+    return needsWriting;
+}
+
+bool CSettings::saveIfNeeded()
+{
+    return ! needsToBeSaved() || save();
+}
+
+bool CSettings::save()
+{
+    stopTimer();
+    if (savingBlocked || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::String text;
+    {
+        const juce::ScopedLock sl (getLock());
+        text = CSettingsFile::format (getAllProperties());
+        needsWriting = false;
+    }
+
+    juce::TemporaryFile temporary (file);
+    if (temporary.getFile().replaceWithText (text, false, false, "\n") && temporary.overwriteTargetFileWithTemporary())
+        return true;
+
+    const juce::ScopedLock sl (getLock());
+    needsWriting = true;
+    return false;
+}
+
 juce::File CSettings::getSettingsFolder() const
 {
-    return getFile().getParentDirectory();
+    return file.getParentDirectory();
 }
 
 juce::File CSettings::getProfileFolder()

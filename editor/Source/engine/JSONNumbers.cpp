@@ -60,6 +60,22 @@ std::optional<int> readIntInRange (const juce::var& value, int minValue, int max
     return (int) whole;
 }
 
+int readLeadingInt (const juce::String& text, int minValue, int maxValue)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+
+    // Saturates well beyond the int range, so any run of digits stays inside int64.
+    juce::int64 magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        magnitude = juce::jmin ((juce::int64) 1 << 40, magnitude * 10 + (juce::int64) (*p - '0'));
+
+    const auto value = negative ? -magnitude : magnitude;
+    return (int) juce::jlimit ((juce::int64) minValue, (juce::int64) maxValue, value);
+}
+
 float readFloat (const juce::var& value, float fallback, float minValue, float maxValue)
 {
     const auto number = readDouble (value);

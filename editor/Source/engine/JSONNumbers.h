@@ -27,6 +27,10 @@ float readFloat (const juce::var& value, float fallback,
                  float minValue = std::numeric_limits<float>::lowest(),
                  float maxValue = std::numeric_limits<float>::max());
 
+// The leading whole number of a text, read as juce::String::getIntValue reads it (blanks, a sign, digits;
+// 0 when there are none), but clamped into min..max where getIntValue would wrap or overflow.
+int readLeadingInt (const juce::String& text, int minValue = INT_MIN, int maxValue = INT_MAX);
+
 // Orders two ints without subtracting (a - b overflows): -1, 0 or 1.
 constexpr int compare (int a, int b) noexcept { return a < b ? -1 : (a > b ? 1 : 0); }
 } // namespace JSONNumbers

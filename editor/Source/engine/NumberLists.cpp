@@ -1,5 +1,7 @@
 #include "NumberLists.h"
 
+#include "JSONNumbers.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +17,13 @@ juce::String formatNumber (const char* format, double value)
 juce::StringArray splitKeepingEmptyPieces (const juce::var& object, const juce::Identifier& name)
 {
     return juce::StringArray::fromTokens (object[name].toString(), " ", "");
+}
+
+// A piece of a number list from a file: NaN, infinity and values beyond float read as 0 or the float's
+// limit, never as a cast out of range.
+float readFloatPiece (const juce::String& piece)
+{
+    return JSONNumbers::readFloat (juce::var (piece), 0.0f);
 }
 } // namespace
 
@@ -32,7 +41,7 @@ juce::Array<float> stringToFloatArray (const juce::String& text)
     juce::Array<float> result;
     for (const auto& piece : juce::StringArray::fromTokens (text, "- ", ""))
         if (piece.isNotEmpty())
-            result.add (piece.getFloatValue());
+            result.add (readFloatPiece (piece));
     return result;
 }
 
@@ -71,7 +80,7 @@ juce::Array<int> getIntArrayProperty (const juce::var& object, const juce::Ident
 {
     juce::Array<int> result;
     for (const auto& piece : splitKeepingEmptyPieces (object, name))
-        result.add (piece.getIntValue());
+        result.add (JSONNumbers::readLeadingInt (piece));
     return result;
 }
 
@@ -79,7 +88,7 @@ juce::Array<float> getFloatArrayProperty (const juce::var& object, const juce::I
 {
     juce::Array<float> result;
     for (const auto& piece : splitKeepingEmptyPieces (object, name))
-        result.add (piece.getFloatValue());
+        result.add (readFloatPiece (piece));
     return result;
 }
 
@@ -88,5 +97,5 @@ juce::Point<int> parsePoint (const juce::String& text)
     const auto pieces = juce::StringArray::fromTokens (text, ",", "");
     if (pieces.size() != 2)
         return {};
-    return { pieces[0].getIntValue(), pieces[1].getIntValue() };
+    return { JSONNumbers::readLeadingInt (pieces[0]), JSONNumbers::readLeadingInt (pieces[1]) };
 }

@@ -1,5 +1,7 @@
 #include "CApplication.h"
 
+#include "CSettings.h"
+
 #include <csignal>
 
 namespace
@@ -13,6 +15,11 @@ void onTerminationSignal (int) { terminationRequested = 1; }
 void CApplication::initialise (const juce::String&)
 {
     mainWindow = std::make_unique<CMainWindow> (getApplicationName());
+
+    // A settings file that could not be read has been moved aside; the operator hears of it once.
+    const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
+    if (settingsProblem.isNotEmpty())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings", settingsProblem);
 
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;

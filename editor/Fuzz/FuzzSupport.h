@@ -1,0 +1,58 @@
+#pragma once
+
+#include "CEngine.h"
+#include "CJSONText.h"
+#include "CUTF8.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+// What every harness needs once per process: a HOME of its own (the engine reads the per-user settings,
+// which must never be the operator's), JUCE's message manager and the engine with its timer stopped, so
+// that nothing runs but the harness.
+namespace FuzzSupport
+{
+inline CEngine& engine()
+{
+    static const bool homeSet = [] {
+        char pattern[] = "/tmp/tavlo-fuzz-home-XXXXXX";
+        if (const char* made = mkdtemp (pattern))
+        {
+            setenv ("HOME", made, 1);
+            setenv ("XDG_CONFIG_HOME", (std::string (made) + "/.config").c_str(), 1);
+        }
+        return true;
+    }();
+    juce::ignoreUnused (homeSet);
+
+    // Never shut down: JUCE's shutdown at exit would run after statics it relies on are gone.
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceInitialiser);
+    static CEngine* instance = [] {
+        auto* e = CEngine::getInstance();
+        e->stopTimer();
+        return e;
+    }();
+    return *instance;
+}
+
+// The input as JSON, through the reader every outside JSON goes through; void when it refuses.
+inline juce::var json (const uint8_t* data, size_t size)
+{
+    juce::var value;
+    CJSONText::parse (data, size, value);
+    return value;
+}
+
+// A broken property: stop here, so that the fuzzer keeps the input.
+inline void require (bool condition)
+{
+    if (! condition)
+        std::abort();
+}
+} // namespace FuzzSupport

@@ -1,0 +1,317 @@
+#include "CJSONText.h"
+
+#include "CUTF8.h"
+
+namespace
+{
+bool isDigit (char c) { return c >= '0' && c <= '9'; }
+bool isBlank (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+int hexValue (char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a "\uXXXX" escape starting at text[i] (the backslash), or -1.
+int escapedUnit (const char* text, size_t length, size_t i)
+{
+    if (i + 6 > length || text[i] != '\\' || text[i + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (size_t k = i + 2; k < i + 6; ++k)
+    {
+        const int digit = hexValue (text[k]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+void writeUTF8 (juce::MemoryOutputStream& out, juce::uint32 codePoint)
+{
+    char bytes[4];
+    int n = 0;
+    if (codePoint < 0x800)
+    {
+        bytes[n++] = (char) (0xc0 | (codePoint >> 6));
+    }
+    else if (codePoint < 0x10000)
+    {
+        bytes[n++] = (char) (0xe0 | (codePoint >> 12));
+        bytes[n++] = (char) (0x80 | ((codePoint >> 6) & 0x3f));
+    }
+    else
+    {
+        bytes[n++] = (char) (0xf0 | (codePoint >> 18));
+        bytes[n++] = (char) (0x80 | ((codePoint >> 12) & 0x3f));
+        bytes[n++] = (char) (0x80 | ((codePoint >> 6) & 0x3f));
+    }
+    bytes[n++] = (char) (0x80 | (codePoint & 0x3f));
+    out.write (bytes, (size_t) n);
+}
+
+juce::String position (const char* text, size_t offset)
+{
+    int line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i)
+    {
+        ++column;
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+    }
+    return juce::String (line) + ":" + juce::String (column) + ": ";
+}
+
+// A number token: the digits of its integer part, its fraction and its exponent, as found in the text.
+struct NumberToken
+{
+    size_t intStart = 0, intEnd = 0, fracStart = 0, fracEnd = 0, expStart = 0, expEnd = 0;
+    bool negativeExponent = false;
+    size_t end = 0;
+};
+
+NumberToken scanNumber (const char* text, size_t length, size_t i)
+{
+    NumberToken t;
+    t.intStart = i;
+    while (i < length && isDigit (text[i]))
+        ++i;
+    t.intEnd = t.fracStart = t.fracEnd = i;
+
+    if (i < length && text[i] == '.')
+    {
+        t.fracStart = ++i;
+        while (i < length && isDigit (text[i]))
+            ++i;
+        t.fracEnd = i;
+    }
+
+    t.expStart = t.expEnd = i;
+    if (i < length && (text[i] == 'e' || text[i] == 'E'))
+    {
+        size_t k = i + 1;
+        if (k < length && (text[k] == '+' || text[k] == '-'))
+            t.negativeExponent = text[k++] == '-';
+        const size_t digitsStart = k;
+        while (k < length && isDigit (text[k]))
+            ++k;
+        if (k > digitsStart)
+        {
+            t.expStart = digitsStart;
+            t.expEnd = k;
+            i = k;
+        }
+    }
+
+    t.end = i;
+    return t;
+}
+
+size_t skipZeros (const char* text, size_t from, size_t to)
+{
+    while (from < to && text[from] == '0')
+        ++from;
+    return from;
+}
+
+// JUCE reads the integer digits into an int64 and the exponent into an int, both without a check. A
+// number that could overflow either is written again in a short scientific form of the same value (to
+// the 19 digits a double can tell apart), whose exponent JUCE turns into infinity or zero where it
+// leaves the double's range.
+void writeNumber (juce::MemoryOutputStream& out, const char* text, const NumberToken& t)
+{
+    const size_t intSignificant = skipZeros (text, t.intStart, t.intEnd);
+    const size_t expSignificant = skipZeros (text, t.expStart, t.expEnd);
+    const bool risky = (t.intEnd - intSignificant) > 18 || (t.expEnd - expSignificant) > 5;
+    if (! risky)
+    {
+        out.write (text + t.intStart, t.end - t.intStart);
+        return;
+    }
+
+    juce::int64 exponent = 0;
+    for (size_t k = expSignificant; k < t.expEnd; ++k)
+        exponent = juce::jmin ((juce::int64) 1000000, exponent * 10 + (text[k] - '0'));
+    if (t.negativeExponent)
+        exponent = -exponent;
+
+    // The significant digits in order, and the exponent of the first one.
+    juce::String digits;
+    if (intSignificant < t.intEnd)
+    {
+        exponent += (juce::int64) (t.intEnd - intSignificant) - 1;
+        digits = juce::String (text + intSignificant, t.intEnd - intSignificant) + juce::String (text + t.fracStart, t.fracEnd - t.fracStart);
+    }
+    else
+    {
+        const size_t fracSignificant = skipZeros (text, t.fracStart, t.fracEnd);
+        exponent -= (juce::int64) (fracSignificant - t.fracStart) + 1;
+        digits = juce::String (text + fracSignificant, t.fracEnd - fracSignificant);
+    }
+
+    digits = digits.substring (0, 19).trimCharactersAtEnd ("0");
+    if (digits.isEmpty())
+    {
+        out << "0";
+        return;
+    }
+
+    exponent = juce::jlimit ((juce::int64) -99999, (juce::int64) 99999, exponent);
+    out << digits.substring (0, 1) << "." << (digits.length() > 1 ? digits.substring (1) : juce::String ("0"))
+        << "e" << juce::String (exponent);
+}
+} // namespace
+
+juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputStream& out)
+{
+    const char* text = source.toRawUTF8();
+    const size_t length = source.getNumBytesAsUTF8();
+    int depth = 0;
+
+    for (size_t i = 0; i < length;)
+    {
+        const char c = text[i];
+
+        if (c == '"' || c == '\'')
+        {
+            // A string: copied up to its closing quote, with escaped surrogates joined into the character
+            // they stand for and a lone one replaced, so that no half character reaches a juce::String.
+            out.writeByte (c);
+            ++i;
+            while (i < length && text[i] != c)
+            {
+                const int unit = escapedUnit (text, length, i);
+                if (unit >= 0xd800 && unit <= 0xdbff)
+                {
+                    const int low = escapedUnit (text, length, i + 6);
+                    if (low >= 0xdc00 && low <= 0xdfff)
+                    {
+                        writeUTF8 (out, 0x10000 + (((juce::uint32) unit - 0xd800) << 10) + ((juce::uint32) low - 0xdc00));
+                        i += 12;
+                        continue;
+                    }
+                }
+                if (unit >= 0xd800 && unit <= 0xdfff)
+                {
+                    out << "\\ufffd";
+                    i += 6;
+                    continue;
+                }
+
+                if (text[i] == '\\' && i + 1 < length)
+                {
+                    out.write (text + i, 2);
+                    i += 2;
+                    continue;
+                }
+                out.writeByte (text[i++]);
+            }
+            if (i < length)
+                out.writeByte (text[i++]);
+            continue;
+        }
+
+        if (c == '[' || c == '{')
+        {
+            if (++depth > maxNestingDepth)
+                return juce::Result::fail (position (text, i) + "nested deeper than " + juce::String (maxNestingDepth)
+                                           + " levels");
+        }
+        else if (c == ']' || c == '}')
+        {
+            depth = juce::jmax (0, depth - 1);
+        }
+        else if (c == '-' || isDigit (c))
+        {
+            size_t k = i;
+            if (c == '-')
+            {
+                // JUCE allows blanks between the sign and the digits.
+                out.writeByte ('-');
+                ++k;
+                while (k < length && isBlank (text[k]))
+                    ++k;
+                if (k >= length || ! isDigit (text[k]))
+                    return juce::Result::fail (position (text, i) + "a minus sign without a number");
+            }
+            const auto token = scanNumber (text, length, k);
+            writeNumber (out, text, token);
+            i = token.end;
+            continue;
+        }
+
+        out.writeByte (c);
+        ++i;
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result CJSONText::parse (const juce::String& text, juce::var& result)
+{
+    result = juce::var();
+    juce::MemoryOutputStream prepared ((size_t) text.getNumBytesAsUTF8() + 16);
+    const auto check = prepare (text, prepared);
+    if (check.failed())
+        return check;
+
+    juce::var parsed;
+    const auto outcome = juce::JSON::parse (prepared.toUTF8(), parsed);
+    if (outcome.failed())
+        return outcome;
+    result = parsed;
+    return juce::Result::ok();
+}
+
+juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& result)
+{
+    result = juce::var();
+    if ((juce::int64) numBytes > maxFileBytes)
+        return juce::Result::fail ("larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB");
+    return parse (CUTF8::decode (utf8, numBytes), result);
+}
+
+juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result)
+{
+    result = juce::var();
+    if (! file.existsAsFile())
+        return juce::Result::fail ("no such file: " + file.getFullPathName());
+    if (file.getSize() > maxFileBytes)
+        return juce::Result::fail ("larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB: "
+                                   + file.getFullPathName());
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return juce::Result::fail ("cannot be read: " + file.getFullPathName());
+    return parse (bytes.getData(), bytes.getSize(), result);
+}
+
+bool CJSONText::nestsDeeperThan (const juce::var& value, int levels)
+{
+    const bool isContainer = value.isArray() || value.getDynamicObject() != nullptr;
+    if (! isContainer)
+        return false;
+    if (levels <= 0)
+        return true;
+
+    if (auto* array = value.getArray())
+    {
+        for (const auto& element : *array)
+            if (nestsDeeperThan (element, levels - 1))
+                return true;
+    }
+    else if (auto* object = value.getDynamicObject())
+    {
+        for (const auto& property : object->getProperties())
+            if (nestsDeeperThan (property.value, levels - 1))
+                return true;
+    }
+    return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// JSON text from outside the program (profile files now, projects and controllers too): checked and made
+// safe before JUCE's parser sees it. JUCE parses recursively (tens of thousands of nested brackets
+// overflow the stack), its number reader overflows on very long integers and exponents, and it does not
+// join the surrogate pairs its own writer produces for characters beyond U+FFFF. Every reader of outside
+// JSON goes through here.
+class CJSONText
+{
+public:
+    // Deeper nesting than this is refused; real files nest a handful of levels.
+    static constexpr int maxNestingDepth = 256;
+    // Larger files are refused rather than read into memory.
+    static constexpr juce::int64 maxFileBytes = 256 * 1024 * 1024;
+
+    // Parses an object or array. On refusal the result says why (with line and column where it helps) and
+    // the value is left void.
+    static juce::Result parse (const juce::String& text, juce::var& result);
+    // The same for raw bytes; malformed UTF-8 becomes U+FFFD.
+    static juce::Result parse (const void* utf8, size_t numBytes, juce::var& result);
+    static juce::Result parseFile (const juce::File& file, juce::var& result);
+
+    // True when arrays and objects nest deeper than the given number of levels inside the value.
+    static bool nestsDeeperThan (const juce::var& value, int levels);
+
+private:
+    // The text as JUCE may parse it: nesting checked, risky numbers rewritten, escaped surrogate pairs
+    // joined. Fails with the reason.
+    static juce::Result prepare (const juce::String& text, juce::MemoryOutputStream& prepared);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CJSONText)
+};

@@ -1,0 +1,69 @@
+#include "CUTF8.h"
+
+int CUTF8::sequenceLength (const juce::uint8* p, size_t available)
+{
+    const auto b0 = p[0];
+    if (b0 == 0)
+        return 0;
+    if (b0 < 0x80)
+        return 1;
+
+    int length = 0;
+    juce::uint32 lowest = 0;
+    juce::uint32 codePoint = 0;
+    if ((b0 & 0xe0) == 0xc0)      { length = 2; lowest = 0x80;    codePoint = b0 & 0x1fu; }
+    else if ((b0 & 0xf0) == 0xe0) { length = 3; lowest = 0x800;   codePoint = b0 & 0x0fu; }
+    else if ((b0 & 0xf8) == 0xf0) { length = 4; lowest = 0x10000; codePoint = b0 & 0x07u; }
+    else
+        return 0;
+
+    if ((size_t) length > available)
+        return 0;
+
+    for (int i = 1; i < length; ++i)
+    {
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (p[i] & 0x3fu);
+    }
+
+    if (codePoint < lowest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+        return 0;
+    return length;
+}
+
+bool CUTF8::isValid (const void* data, size_t numBytes)
+{
+    const auto* p = static_cast<const juce::uint8*> (data);
+    for (size_t i = 0; i < numBytes;)
+    {
+        const int length = sequenceLength (p + i, numBytes - i);
+        if (length == 0)
+            return false;
+        i += (size_t) length;
+    }
+    return true;
+}
+
+juce::String CUTF8::decode (const void* data, size_t numBytes)
+{
+    const auto* p = static_cast<const juce::uint8*> (data);
+    if (isValid (data, numBytes))
+        return juce::String::fromUTF8 (reinterpret_cast<const char*> (p), (int) numBytes);
+
+    static const juce::uint8 replacement[] = { 0xef, 0xbf, 0xbd };
+    juce::MemoryOutputStream repaired (numBytes + 16);
+    for (size_t i = 0; i < numBytes;)
+    {
+        const int length = sequenceLength (p + i, numBytes - i);
+        if (length == 0)
+        {
+            repaired.write (replacement, sizeof (replacement));
+            ++i;
+            continue;
+        }
+        repaired.write (p + i, (size_t) length);
+        i += (size_t) length;
+    }
+    return juce::String::fromUTF8 (static_cast<const char*> (repaired.getData()), (int) repaired.getDataSize());
+}

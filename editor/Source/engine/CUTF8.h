@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Bytes from outside that claim to be UTF-8 text. JUCE's own readers trust their input and read past the
+// end of a buffer on a broken sequence, so bytes are checked or repaired here before JUCE sees them.
+class CUTF8
+{
+public:
+    // True when every byte belongs to a well-formed sequence (no overlong forms, surrogates or code points
+    // above U+10FFFF) and no byte is 0.
+    static bool isValid (const void* data, size_t numBytes);
+
+    // The text, with every malformed sequence and every 0 byte replaced by U+FFFD.
+    static juce::String decode (const void* data, size_t numBytes);
+
+private:
+    // Length of the well-formed sequence at data (1..4), or 0 when it is malformed or a 0 byte.
+    static int sequenceLength (const juce::uint8* data, size_t available);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CUTF8)
+};

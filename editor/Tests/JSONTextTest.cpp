@@ -1,0 +1,155 @@
+#include "CJSONText.h"
+#include "CUTF8.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using juce::String;
+
+namespace
+{
+String nested (int levels, const String& inner = "1")
+{
+    return String::repeatedString ("[", levels) + inner + String::repeatedString ("]", levels);
+}
+
+juce::var parseOrVoid (const String& text)
+{
+    juce::var result;
+    CJSONText::parse (text, result);
+    return result;
+}
+} // namespace
+
+TEST (JSONText, NestingUpToTheBoundParsesDeeperIsRefusedWithAReason)
+{
+    juce::var result;
+    EXPECT_TRUE (CJSONText::parse (nested (CJSONText::maxNestingDepth), result).wasOk());
+    EXPECT_TRUE (CJSONText::nestsDeeperThan (result, CJSONText::maxNestingDepth - 1));
+    EXPECT_FALSE (CJSONText::nestsDeeperThan (result, CJSONText::maxNestingDepth));
+
+    for (int levels : { CJSONText::maxNestingDepth + 1, 45000 })
+    {
+        const auto outcome = CJSONText::parse ("{\"x\": " + nested (levels) + "}", result);
+        ASSERT_TRUE (outcome.failed()) << levels;
+        EXPECT_TRUE (outcome.getErrorMessage().contains ("nested deeper than 256 levels")) << outcome.getErrorMessage();
+        EXPECT_TRUE (outcome.getErrorMessage().startsWith ("1:")) << "says where";
+        EXPECT_TRUE (result.isVoid());
+    }
+
+    // Brackets inside strings are text, not nesting.
+    const auto text = "{\"x\": \"" + String::repeatedString ("[{", 1000) + "\"}";
+    ASSERT_TRUE (CJSONText::parse (text, result).wasOk());
+    EXPECT_EQ (String::repeatedString ("[{", 1000), result["x"].toString());
+}
+
+TEST (JSONText, NumbersThatWouldOverflowJUCEsReaderReadAsDoublesOrInfinity)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {
+        { "99999999999999999999", 1.0e20 },
+        { "-99999999999999999999", -1.0e20 },
+        { "- 99999999999999999999", -1.0e20 },
+        { "123456789012345678901234.5", 1.234567890123456789e23 },
+        { "12345678901234567890e-10", 1234567890.123456789 },
+        { "1e9999999999", inf },
+        { "-1e9999999999", -inf },
+        { "1e-9999999999", 0.0 },
+        { "0.000001e0000000000000000003", 0.001 },
+        { "0.0e99999999999", 0.0 },
+        { "1e308", 1.0e308 },
+        { "2.5", 2.5 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto value = parseOrVoid ("[" + String (c.text) + "]")[0];
+        ASSERT_TRUE (value.isDouble() || value.isInt() || value.isInt64()) << c.text;
+        if (std::isinf (c.expected))
+            EXPECT_EQ (c.expected, (double) value) << c.text;
+        else
+            EXPECT_NEAR (c.expected, (double) value, std::abs (c.expected) * 1.0e-12) << c.text;
+    }
+
+    // Numbers JUCE reads safely keep their type.
+    const auto plain = parseOrVoid ("[7, -7, 123456789012345678, 0.5]");
+    EXPECT_TRUE (plain[0].isInt());
+    EXPECT_EQ (-7, (int) plain[1]);
+    EXPECT_TRUE (plain[2].isInt64());
+    EXPECT_EQ ((juce::int64) 123456789012345678, (juce::int64) plain[2]);
+    EXPECT_DOUBLE_EQ (0.5, (double) plain[3]);
+
+    // Digits inside strings are left alone.
+    EXPECT_EQ (String ("99999999999999999999e99999999999"), parseOrVoid ("[\"99999999999999999999e99999999999\"]")[0].toString());
+
+    juce::var result;
+    EXPECT_TRUE (CJSONText::parse ("[-]", result).failed());
+    EXPECT_TRUE (CJSONText::parse ("[- x]", result).failed());
+}
+
+TEST (JSONText, CharactersBeyondTheBasicPlaneSurviveJUCEsWriter)
+{
+    const auto name = String::fromUTF8 ("Spot \xf0\x9f\x92\xa1 \xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e");
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("name", name);
+    object->setProperty (juce::Identifier (name), 1);
+    const auto written = juce::JSON::toString (juce::var (object), false);
+    ASSERT_TRUE (written.containsIgnoreCase ("\\ud83d\\udca1")) << "JUCE writes a surrogate pair";
+
+    juce::var read;
+    ASSERT_TRUE (CJSONText::parse (written, read).wasOk());
+    EXPECT_EQ (name, read["name"].toString());
+    EXPECT_TRUE (read.getDynamicObject()->hasProperty (juce::Identifier (name)));
+
+    // Twice round stays the same.
+    EXPECT_EQ (written, juce::JSON::toString (read, false));
+
+    // A surrogate without its partner stands for no character: it becomes U+FFFD.
+    const auto replacement = String::fromUTF8 ("\xef\xbf\xbd");
+    EXPECT_EQ (replacement + "x", parseOrVoid (R"(["\ud83dx"])")[0].toString());
+    EXPECT_EQ (replacement, parseOrVoid (R"(["\udca1"])")[0].toString());
+    EXPECT_EQ (replacement + replacement, parseOrVoid (R"(["\ud83d\ud83d"])")[0].toString());
+    EXPECT_EQ (String ("\\u12"), parseOrVoid (R"(["\\u12"])")[0].toString());
+}
+
+TEST (JSONText, BytesThatAreNotUTF8AreRepairedNotOverread)
+{
+    const char bytes[] = { '[', '"', 'a', (char) 0xe3, (char) 0xe3, '"', ',', ' ', '"', (char) 0xf0, (char) 0x9f, '"', ']' };
+    juce::var result;
+    ASSERT_TRUE (CJSONText::parse (bytes, sizeof (bytes), result).wasOk());
+    const auto replacement = String::fromUTF8 ("\xef\xbf\xbd");
+    EXPECT_EQ ("a" + replacement + replacement, result[0].toString());
+    EXPECT_EQ (replacement + replacement, result[1].toString());
+
+    EXPECT_FALSE (CUTF8::isValid (bytes, sizeof (bytes)));
+    for (const char* valid : { "", "plain", "\xc3\xa9", "\xf0\x9f\x92\xa1", "\xef\xbf\xbd" })
+        EXPECT_TRUE (CUTF8::isValid (valid, strlen (valid))) << valid;
+    for (const char* invalid : { "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80", "\xe2\x82" })
+        EXPECT_FALSE (CUTF8::isValid (invalid, strlen (invalid))) << "overlong, surrogate, too high, stray, cut";
+    EXPECT_FALSE (CUTF8::isValid ("a\0b", 3)) << "a 0 byte";
+}
+
+TEST (JSONText, FilesAreReadWithTheirReason)
+{
+    const auto folder = juce::File::createTempFile ("json-text");
+    ASSERT_TRUE (folder.createDirectory());
+
+    juce::var result;
+    const auto missing = CJSONText::parseFile (folder.getChildFile ("none.json"), result);
+    EXPECT_TRUE (missing.failed());
+    EXPECT_TRUE (missing.getErrorMessage().contains ("none.json"));
+
+    const auto good = folder.getChildFile ("good.json");
+    ASSERT_TRUE (good.replaceWithText ("{\"a\": [1, 2]}"));
+    ASSERT_TRUE (CJSONText::parseFile (good, result).wasOk());
+    EXPECT_EQ (2, (int) result["a"][1]);
+
+    const auto bad = folder.getChildFile ("bad.json");
+    ASSERT_TRUE (bad.replaceWithText ("{\"a\": [1, 2}"));
+    EXPECT_TRUE (CJSONText::parseFile (bad, result).failed());
+    EXPECT_TRUE (result.isVoid());
+
+    folder.deleteRecursively();
+}
