@@ -120,6 +120,14 @@ TEST_F (ScriptEngine, DMXFunctions)
     auto masterIs = [this] (float level) { return [this, level] { EXPECT_FLOAT_EQ (level, engine->getMaster()); }; };
     auto blackoutIs = [this] (bool on) { return [this, on] { EXPECT_EQ (on, engine->isBlackout()); }; };
     auto nothing = [] {};
+    auto selectFixture = [] {
+        EngineRig::addFixture (1, EngineRig::addProfile (1), 1, 1);
+        CEngine::getInstance()->getProgrammer().select (1);
+    };
+    auto setProgrammerValue = [selectFixture] {
+        selectFixture();
+        CEngine::getInstance()->getProgrammer().setValue (1.0f, "dimmer.dimmer");
+    };
 
     const std::vector<Case> cases = {
         { "dmx.setMasterDimmer (0.25)", true, nothing, masterIs (0.25f), { "master" } },
@@ -134,8 +142,17 @@ TEST_F (ScriptEngine, DMXFunctions)
         { "dmx.toggleBlackOut ()", true, nothing, blackoutIs (true), { "BO" } },
         { "dmx.toggleBlackOut (\"ignored\")", true, nothing, blackoutIs (true), { "BO" } },
         { "dmx.isBlackOut ()", false, nothing, blackoutIs (false), {} },
-        { "dmx.isBlackOut ()", true, [this] { engine->toggleBlackout(); words(); }, blackoutIs (true), {} },
+        { "dmx.isBlackOut ()", true, [this] { engine->toggleBlackout(); }, blackoutIs (true), {} },
         { "dmx.turnOffAllExecuters ()", true, nothing, masterIs (1.0f), {} },
+        // The programmer clears one stage per call: selection, then values, then nothing is left.
+        { "dmx.clear ()", false, nothing, nothing, {} },
+        { "dmx.clear ()", true, selectFixture, [this] { EXPECT_FALSE (engine->getProgrammer().hasSelection()); }, {} },
+        { "dmx.clear ()", true, setProgrammerValue, [this] {
+              EXPECT_FALSE (engine->getProgrammer().hasSelection());
+              EXPECT_TRUE (engine->getProgrammer().hasModifiedFixtures());
+          }, {} },
+        { "dmx.clear ()", true, [setProgrammerValue] { setProgrammerValue(); CEngine::getInstance()->getProgrammer().clear(); },
+          [this] { EXPECT_FALSE (engine->getProgrammer().hasModifiedFixtures()); }, {} },
     };
 
     for (const auto& c : cases)
@@ -144,7 +161,7 @@ TEST_F (ScriptEngine, DMXFunctions)
         engine = EngineRig::freshEngine();
         engine->addListener (&recorder);
         c.before();
-        recorder.clear();
+        words();
 
         EXPECT_EQ (c.result, evaluate (c.call));
         c.checkAfter();

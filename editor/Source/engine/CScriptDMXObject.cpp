@@ -39,4 +39,6 @@ CScriptDMXObject::CScriptDMXObject()
     });
 
     setMethod ("isBlackOut", [] (Args) -> juce::var { return CEngine::getInstance()->isBlackout(); });
+
+    setMethod ("clear", [] (Args) -> juce::var { return CEngine::getInstance()->getProgrammer().clear(); });
 }
