@@ -352,3 +352,17 @@ TEST_F (Controller, DefaultCodeIsTheTemplate)
     EXPECT_TRUE (code.endsWith ("function midiController(ch, type, value) {\r\n\t\r\n}"));
 }
 } // namespace
+
+namespace
+{
+TEST_F (Controller, DeviceNamesThatMatchNothingOpenNothing)
+{
+    auto* controller = add ("Surface", "var midiInput = \"no such device 7f3a\"; var midiOutput = \"no such device 7f3a\";");
+    ASSERT_NE (nullptr, controller);
+    EXPECT_FALSE (controller->hasOpenInput());
+    EXPECT_FALSE (controller->hasOpenOutput());
+
+    ASSERT_TRUE (controller->setCode ("probe.take (midi.noteOn (1, 60));").wasOk());
+    EXPECT_EQ (juce::var (false), probe->last());
+}
+} // namespace

@@ -104,6 +104,9 @@ void CController::openMidiDevices()
             if (input != nullptr)
                 input->start();
         }
+        if (input == nullptr)
+            juce::Logger::writeToLog ("Controller \"" + name + "\": no MIDI input opened for \"" + inputName + "\" ("
+                                      + juce::String (devices.size()) + " input devices)");
     }
 
     if (output == nullptr && outputName.isNotEmpty())
@@ -119,6 +122,9 @@ void CController::openMidiDevices()
                 sender = [device] (const juce::MidiMessage& message) { device->sendMessageNow (message); };
             }
         }
+        if (output == nullptr)
+            juce::Logger::writeToLog ("Controller \"" + name + "\": no MIDI output opened for \"" + outputName + "\" ("
+                                      + juce::String (devices.size()) + " output devices)");
     }
 }
 
