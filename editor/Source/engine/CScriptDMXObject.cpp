@@ -13,6 +13,13 @@ std::optional<double> numberArgument (Args args, int index)
         return std::nullopt;
     return JSONNumbers::readDouble (args.arguments[index]);
 }
+
+std::optional<int> intArgument (Args args, int index, int minValue, int maxValue)
+{
+    if (index >= args.numArguments)
+        return std::nullopt;
+    return JSONNumbers::readIntInRange (args.arguments[index], minValue, maxValue);
+}
 } // namespace
 
 CScriptDMXObject::CScriptDMXObject()
@@ -39,6 +46,20 @@ CScriptDMXObject::CScriptDMXObject()
     });
 
     setMethod ("isBlackOut", [] (Args) -> juce::var { return CEngine::getInstance()->isBlackout(); });
+
+    // The cue at that 1-based place in the list, whatever its number, with the cues' own times.
+    setMethod ("goToCue", [] (Args args) -> juce::var
+    {
+        const auto listID = intArgument (args, 0, 1, INT_MAX);
+        const auto position = intArgument (args, 1, 1, INT_MAX);
+        if (! listID || ! position)
+            return false;
+        auto list = CEngine::getInstance()->getCueList (*listID);
+        if (list == nullptr || *position > list->getNumCues())
+            return false;
+        list->goToCueIndex (*position - 1, -1.0f);
+        return true;
+    });
 
     setMethod ("clear", [] (Args) -> juce::var { return CEngine::getInstance()->getProgrammer().clear(); });
 }

@@ -1,5 +1,6 @@
 #include "CScriptEngine.h"
 
+#include "CCueList.h"
 #include "CEngine.h"
 #include "CScriptDMXObject.h"
 
@@ -21,6 +22,9 @@ CScriptEngine::CScriptEngine()
 {
     registerNativeObject ("dmx", new CScriptDMXObject());
     scriptEngine.maximumExecutionTime = juce::RelativeTime::seconds (timeLimitSeconds);
+
+    // A finished cue's script runs here; its failure is reported and the cue list goes on.
+    CCueList::setScriptRunner ([] (const juce::String& script) { CScriptEngine::getInstance()->execute (script); });
 }
 
 CScriptEngine::~CScriptEngine()
