@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using juce::String;
 using juce::StringArray;
 
@@ -120,5 +123,94 @@ TEST_F (ScriptPlayback, GoToCueByPlaceReachesTheDMXBytes)
     EXPECT_EQ (153, dmx (1, dimmerChannel)) << "back to the first place: the last cue fades out over its own second";
     renderAt (3025);
     EXPECT_EQ (51, dmx (1, dimmerChannel));
+}
+
+// The executer functions, one row per call, with the executer and list state after it.
+TEST_F (ScriptPlayback, ExecuterFunctions)
+{
+    auto* list = addList (1, listWithNumbers ({ 1, 2 }, { scriptedCue (0.4f, 0.0f), scriptedCue (0.8f, 0.0f) }));
+    auto executer = engine->getExecuter (1, 1);
+    auto main = engine->getMainExecuter();
+    ASSERT_NE (nullptr, executer.get());
+
+    struct Case
+    {
+        const char* call;
+        juce::var result;
+        std::function<void()> before;
+        int currentIndex;  // of list 1 after the call
+        float level;       // of list 1 after the call
+    };
+    auto nothing = [] {};
+    auto bind = [&] { executer->setCueList (1); };
+    const std::vector<Case> cases = {
+        { "dmx.getExecStatus (1, 1)", 0, nothing, -1, 1.0f },
+        { "dmx.getExecStatus (1, 1)", 1, bind, -1, 1.0f },
+        { "dmx.pressExecButton (1, 1, 1)", true, nothing, 0, 1.0f },
+        { "dmx.getExecStatus (1, 1)", 2, nothing, 0, 1.0f },
+        { "dmx.pressExecButton (1, 1, 1, false)", true, nothing, 0, 1.0f },
+        { "dmx.pressExecButton (1, 1, 1, true)", true, nothing, 1, 1.0f },
+        { "dmx.pressExecButton (1, 1, 2)", true, nothing, 0, 1.0f },   // Back
+        { "dmx.pressExecButton (1, 11, 1)", false, nothing, 0, 1.0f },
+        { "dmx.pressExecButton (21, 1, 1)", false, nothing, 0, 1.0f },
+        { "dmx.pressExecButton (0, 2, 1)", false, nothing, 0, 1.0f },
+        { "dmx.pressExecButton (1, 1)", false, nothing, 0, 1.0f },
+        { "dmx.pressExecButton (1, 1, 4)", false, nothing, 0, 1.0f },
+        { "dmx.pressExecButton (1, 1, \"go\")", false, nothing, 0, 1.0f },
+        { "dmx.getExecFader (1, 1)", 1.0, nothing, 0, 1.0f },
+        { "dmx.setExecFader (1, 1, 0.5)", true, nothing, 0, 1.0f },    // too far from 1: not caught
+        { "dmx.setExecFader (1, 1, 0.95)", true, nothing, 0, 0.95f },
+        { "dmx.setExecFader (1, 1, 0.5)", true, nothing, 0, 0.5f },
+        { "dmx.getExecFader (1, 1)", 0.5, nothing, 0, 0.5f },
+        { "dmx.setExecFader (1, 1)", false, nothing, 0, 0.5f },
+        { "dmx.setExecFader (1, 1, \"loud\")", false, nothing, 0, 0.5f },
+        { "dmx.setExecFader (1, 0, 0.5)", false, nothing, 0, 0.5f },
+        { "dmx.setExecFader (1, 1, 1e300)", true, nothing, 0, 1.0f },  // caught already: any move counts, limited to 1
+        { "dmx.getExecFader (1)", 0, nothing, 0, 1.0f },
+        { "dmx.getExecFader (1, 12)", 0, nothing, 0, 1.0f },
+        { "dmx.getExecStatus ()", 0, nothing, 0, 1.0f },
+        { "dmx.getExecStatus (0, 1)", 0, nothing, 0, 1.0f },
+        { "dmx.getExecStatus (0, 1)", 1, [&] { main->setControlMode (2); }, 0, 1.0f },
+        { "dmx.turnOffAllExecuters ()", true, nothing, -1, 1.0f },
+        { "dmx.getExecStatus (1, 1)", 1, nothing, -1, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.call);
+        c.before();
+        EXPECT_EQ (c.result, evaluate (c.call));
+        EXPECT_EQ (c.currentIndex, list->getCurrentCueIndex());
+        EXPECT_FLOAT_EQ (c.level, list->getDimmer());
+    }
+}
+
+// A surface's button and fader drive an executer end to end, and the surface hears its status.
+TEST_F (ScriptPlayback, ControllerDrivesAnExecuterToTheDMXBytes)
+{
+    addList (1, listWithNumbers ({ 1 }, { scriptedCue (0.8f, 0.0f) }));
+    engine->getExecuter (2, 3)->setCueList (1);
+    TestHelpers::deliverPendingMessages();
+
+    const auto added = scripts->addController ("Surface",
+        "function midiNoteOn (ch, note, velocity) { dmx.pressExecButton (2, note - 60 + 1, 1); }\n"
+        "function midiController (ch, number, value) { dmx.setExecFader (2, number, value / 127); }\n"
+        "function executerStatusChanged (page, index) { probe.take (page + \".\" + index + \" \" + dmx.getExecStatus (page, index)); }\n");
+    ASSERT_TRUE (added.wasOk()) << added.getErrorMessage();
+    auto* surface = scripts->getController ("Surface");
+
+    surface->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 62, (juce::uint8) 127));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return probe->texts().contains ("2.3 2"); }))
+        << probe->texts().joinIntoString (", ");
+    renderAt (0);
+    EXPECT_EQ (204, dmx (1, dimmerChannel));
+
+    // The fader at full catches the list's level; then half way down.
+    surface->handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 3, 127));
+    surface->handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (1, 3, 64));
+    TestHelpers::deliverPendingMessages();
+    EXPECT_FLOAT_EQ (64.0f / 127.0f, engine->getCueList (1)->getDimmer());
+    renderAt (25);
+    EXPECT_EQ (juce::roundToInt (0.8f * 64.0f / 127.0f * 255.0f), dmx (1, dimmerChannel));
 }
 } // namespace

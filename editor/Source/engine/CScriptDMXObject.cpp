@@ -20,6 +20,16 @@ std::optional<int> intArgument (Args args, int index, int minValue, int maxValue
         return std::nullopt;
     return JSONNumbers::readIntInRange (args.arguments[index], minValue, maxValue);
 }
+
+// The executer named by (page, index) at the given argument position, or null.
+CExecuter* executerArgument (Args args, int firstIndex)
+{
+    const auto page = intArgument (args, firstIndex, 0, numExecuterPages);
+    const auto index = intArgument (args, firstIndex + 1, 1, numExecutersPerPage);
+    if (! page || ! index)
+        return nullptr;
+    return CEngine::getInstance()->getExecuter (*page, *index).get();
+}
 } // namespace
 
 CScriptDMXObject::CScriptDMXObject()
@@ -46,6 +56,48 @@ CScriptDMXObject::CScriptDMXObject()
     });
 
     setMethod ("isBlackOut", [] (Args) -> juce::var { return CEngine::getInstance()->isBlackout(); });
+
+    // Soft take-over: the move counts once it comes within reach of the fader's current value.
+    setMethod ("setExecFader", [] (Args args) -> juce::var
+    {
+        auto* executer = executerArgument (args, 0);
+        const auto value = numberArgument (args, 2);
+        if (executer == nullptr || ! value)
+            return false;
+        executer->setFaderValue (JSONNumbers::readFloat (args.arguments[2], 0.0f), true);
+        return true;
+    });
+
+    setMethod ("getExecFader", [] (Args args) -> juce::var
+    {
+        auto* executer = executerArgument (args, 0);
+        return executer != nullptr ? executer->getFaderValue() : 0.0f;
+    });
+
+    // 0: nothing assigned (or no such executer), 2: its cue list has a current cue, 1: otherwise.
+    setMethod ("getExecStatus", [] (Args args) -> juce::var
+    {
+        auto* executer = executerArgument (args, 0);
+        if (executer == nullptr || executer->getControlMode() == 0)
+            return 0;
+        auto list = executer->getCueList();
+        return list != nullptr && list->getCurrentCue() != nullptr ? 2 : 1;
+    });
+
+    // Buttons 1 to 3; down defaults to true, false releases.
+    setMethod ("pressExecButton", [] (Args args) -> juce::var
+    {
+        auto* executer = executerArgument (args, 0);
+        const auto button = intArgument (args, 2, 1, 3);
+        if (executer == nullptr || ! button)
+            return false;
+        const bool down = args.numArguments > 3 ? static_cast<bool> (args.arguments[3]) : true;
+        if (down)
+            executer->buttonDown (*button - 1);
+        else
+            executer->buttonUp (*button - 1);
+        return true;
+    });
 
     // The cue at that 1-based place in the list, whatever its number, with the cues' own times.
     setMethod ("goToCue", [] (Args args) -> juce::var

@@ -2,6 +2,7 @@
 
 #include "CCueList.h"
 #include "CEngine.h"
+#include "CExecuter.h"
 #include "CScriptDMXObject.h"
 
 CScriptEngine* CScriptEngine::instance = nullptr;
@@ -25,6 +26,7 @@ CScriptEngine::CScriptEngine()
 
     // A finished cue's script runs here; its failure is reported and the cue list goes on.
     CCueList::setScriptRunner ([] (const juce::String& script) { CScriptEngine::getInstance()->execute (script); });
+    CExecuter::setStatusListener ([] (int page, int index) { CScriptEngine::getInstance()->executerStatusChanged (page, index); });
 }
 
 CScriptEngine::~CScriptEngine()
