@@ -7,7 +7,7 @@ tavlo_own_warnings(${TAVLO_ENGINE_SOURCES})
 target_compile_definitions(tavlo_engine PUBLIC ${TAVLO_JUCE_DEFINITIONS})
 target_link_libraries(tavlo_engine
     PRIVATE ${TAVLO_JUCE_MODULES}
-    PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+    PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS PkgConfig::TAVLO_AUDIO_CODECS)
 target_include_directories(tavlo_engine
     PUBLIC "${PROJECT_SOURCE_DIR}/editor/Source/engine"
     INTERFACE $<TARGET_PROPERTY:tavlo_engine,INCLUDE_DIRECTORIES>)
