@@ -1,4 +1,5 @@
 #include "CController.h"
+#include "CMidiInputDevices.h"
 #include "CScriptEngine.h"
 #include "EngineRig.h"
 #include "ScriptProbe.h"
@@ -38,6 +39,7 @@ protected:
 
     void TearDown() override
     {
+        CMidiInputDevices::setHandler ({});
         CScriptEngine::deleteInstance();
         CEngine::deleteInstance();
         TestHelpers::deliverPendingMessages();
@@ -329,10 +331,7 @@ TEST_F (Controller, ScriptsJSONWithBadValues)
 
 TEST_F (Controller, DeviceNamesMatchAPartIgnoringCase)
 {
-    juce::Array<juce::MidiDeviceInfo> devices;
-    devices.add (juce::MidiDeviceInfo ("Studio Fader 8 Port 1", "a"));
-    devices.add (juce::MidiDeviceInfo ("studio FADER 8 Port 2", "b"));
-    devices.add (juce::MidiDeviceInfo ("Pad Grid", "c"));
+    const StringArray devices { "Studio Fader 8 Port 1", "studio FADER 8 Port 2", "Pad Grid" };
     struct Case
     {
         const char* part;
@@ -364,5 +363,37 @@ TEST_F (Controller, DeviceNamesThatMatchNothingOpenNothing)
 
     ASSERT_TRUE (controller->setCode ("probe.take (midi.noteOn (1, 60));").wasOk());
     EXPECT_EQ (juce::var (false), probe->last());
+}
+
+// Virtual inputs stand in for devices: the first name containing the text opens, and stays open.
+TEST_F (Controller, InputOpensTheFirstMatchingDeviceAndKeepsIt)
+{
+    StringArray opened;
+    CMidiInputDevices::setHandler ({ [] { return StringArray { "Keys", "Studio Fader 8 Port 1", "studio FADER 8 Port 2" }; },
+                                     [&opened] (const String& deviceName, juce::MidiInputCallback&)
+                                     {
+                                         opened.add (deviceName);
+                                         return std::make_unique<CMidiInputPort> (deviceName, nullptr);
+                                     } });
+
+    auto* controller = add ("Surface", "var midiInput = \"fader 8\";\n"
+                                       "function midiNoteOn (ch, note, v) { probe.take (note); }");
+    EXPECT_EQ (StringArray ("Studio Fader 8 Port 1"), opened);
+    EXPECT_EQ (String ("Studio Fader 8 Port 1"), controller->getInputName());
+
+    ASSERT_TRUE (controller->setCode ("var midiInput = \"keys\";").wasOk());
+    controller->openMidiDevices();
+    EXPECT_EQ (String ("Studio Fader 8 Port 1"), controller->getInputName()) << "an open input is never replaced";
+    EXPECT_EQ (1, opened.size());
+
+    // The virtual input delivers with a null source, as the seam says.
+    feed (*controller, MidiMessage::noteOn (1, 64, (juce::uint8) 90));
+    EXPECT_EQ (StringArray ("64"), probe->texts());
+
+    // A device that fails to open leaves the input closed.
+    CMidiInputDevices::setHandler ({ [] { return StringArray { "Broken Pad" }; },
+                                     [] (const String&, juce::MidiInputCallback&) { return std::unique_ptr<CMidiInputPort>(); } });
+    auto* other = add ("Other", "var midiInput = \"pad\";");
+    EXPECT_FALSE (other->hasOpenInput());
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "CController.h"
 
+#include "CMidiInputDevices.h"
 #include "JSONNumbers.h"
 
 namespace
@@ -78,12 +79,12 @@ void CController::registerNativeObject (const juce::Identifier& objectName, juce
     scriptEngine.registerNativeObject (objectName, object.get());
 }
 
-int CController::findDevice (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& namePart)
+int CController::findDevice (const juce::StringArray& deviceNames, const juce::String& namePart)
 {
     if (namePart.isEmpty())
         return -1;
-    for (int i = 0; i < devices.size(); ++i)
-        if (devices.getReference (i).name.containsIgnoreCase (namePart))
+    for (int i = 0; i < deviceNames.size(); ++i)
+        if (deviceNames[i].containsIgnoreCase (namePart))
             return i;
     return -1;
 }
@@ -96,23 +97,26 @@ void CController::openMidiDevices()
 
     if (input == nullptr && inputName.isNotEmpty())
     {
-        const auto devices = juce::MidiInput::getAvailableDevices();
-        const int index = findDevice (devices, inputName);
+        const auto names = CMidiInputDevices::getNames();
+        const int index = findDevice (names, inputName);
         if (index >= 0)
         {
-            input = juce::MidiInput::openDevice (devices.getReference (index).identifier, this);
+            input = CMidiInputDevices::open (names[index], *this);
             if (input != nullptr)
                 input->start();
         }
         if (input == nullptr)
             juce::Logger::writeToLog ("Controller \"" + name + "\": no MIDI input opened for \"" + inputName + "\" ("
-                                      + juce::String (devices.size()) + " input devices)");
+                                      + juce::String (names.size()) + " input devices)");
     }
 
     if (output == nullptr && outputName.isNotEmpty())
     {
         const auto devices = juce::MidiOutput::getAvailableDevices();
-        const int index = findDevice (devices, outputName);
+        juce::StringArray names;
+        for (const auto& device : devices)
+            names.add (device.name);
+        const int index = findDevice (names, outputName);
         if (index >= 0)
         {
             output = juce::MidiOutput::openDevice (devices.getReference (index).identifier);
@@ -130,7 +134,7 @@ void CController::openMidiDevices()
 
 void CController::handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message)
 {
-    if (source != nullptr && source != input.get())
+    if (source != nullptr && (input == nullptr || source != input->getDevice()))
         return;
 
     juce::Identifier function;

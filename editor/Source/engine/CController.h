@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CMidiInputPort.h"
 #include "CScriptThread.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -50,7 +51,9 @@ public:
 
     // The index of the first device whose name contains the text, ignoring case; -1 for none or an
     // empty text.
-    static int findDevice (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& namePart);
+    static int findDevice (const juce::StringArray& deviceNames, const juce::String& namePart);
+    // The name of the open input, empty when none is open.
+    juce::String getInputName() const { return input != nullptr ? input->getName() : juce::String(); }
 
 private:
     void buildMidiObject();
@@ -59,7 +62,7 @@ private:
     juce::String name, code, lastError;
     juce::JavascriptEngine scriptEngine;
     juce::SharedResourcePointer<CScriptThread> scriptThread;
-    std::unique_ptr<juce::MidiInput> input;
+    std::unique_ptr<CMidiInputPort> input;
     std::unique_ptr<juce::MidiOutput> output;
     MidiSender sender;
 

@@ -30,6 +30,20 @@ CExecuter* executerArgument (Args args, int firstIndex)
         return nullptr;
     return CEngine::getInstance()->getExecuter (*page, *index).get();
 }
+
+// Runs the action on the sequence whose id is the first argument; false when there is none.
+template <class Action>
+juce::var withSequence (Args args, Action&& action)
+{
+    const auto sequenceID = intArgument (args, 0, 1, INT_MAX);
+    if (! sequenceID)
+        return false;
+    auto sequence = CEngine::getInstance()->getSequence (*sequenceID);
+    if (sequence == nullptr)
+        return false;
+    action (*sequence);
+    return true;
+}
 } // namespace
 
 CScriptDMXObject::CScriptDMXObject()
@@ -56,6 +70,10 @@ CScriptDMXObject::CScriptDMXObject()
     });
 
     setMethod ("isBlackOut", [] (Args) -> juce::var { return CEngine::getInstance()->isBlackout(); });
+
+    setMethod ("playSequence", [] (Args args) { return withSequence (args, [] (CSequence& s) { s.play(); }); });
+    setMethod ("pauseSequence", [] (Args args) { return withSequence (args, [] (CSequence& s) { s.pause(); }); });
+    setMethod ("stopSequence", [] (Args args) { return withSequence (args, [] (CSequence& s) { s.stop(); }); });
 
     // Soft take-over: the move counts once it comes within reach of the fader's current value.
     setMethod ("setExecFader", [] (Args args) -> juce::var
