@@ -71,6 +71,9 @@ CScriptDMXObject::CScriptDMXObject()
 
     setMethod ("isBlackOut", [] (Args) -> juce::var { return CEngine::getInstance()->isBlackout(); });
 
+    // One programmer clear stage per call.
+    setMethod ("clear", [] (Args) -> juce::var { return CEngine::getInstance()->getProgrammer().clear(); });
+
     setMethod ("playSequence", [] (Args args) { return withSequence (args, [] (CSequence& s) { s.play(); }); });
     setMethod ("pauseSequence", [] (Args args) { return withSequence (args, [] (CSequence& s) { s.pause(); }); });
     setMethod ("stopSequence", [] (Args args) { return withSequence (args, [] (CSequence& s) { s.stop(); }); });
@@ -130,6 +133,4 @@ CScriptDMXObject::CScriptDMXObject()
         list->goToCueIndex (*position - 1, -1.0f);
         return true;
     });
-
-    setMethod ("clear", [] (Args) -> juce::var { return CEngine::getInstance()->getProgrammer().clear(); });
 }
