@@ -31,6 +31,9 @@ CScriptEngine::CScriptEngine()
 
 CScriptEngine::~CScriptEngine()
 {
+    // Nothing may bring the script engine back while the program shuts down.
+    CCueList::setScriptRunner ({});
+    CExecuter::setStatusListener ({});
     controllers.clear();
     if (instance == this)
         instance = nullptr;
