@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <climits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -343,14 +344,15 @@ TEST_F (CueListTest, NextCueNumbersAndAddingCues)
     EXPECT_EQ (2, list->getCurrentCueIndex()) << "cue 3 stays current and the new cue is not applied";
     EXPECT_NE (nullptr, list->getCue (3)->getData().getChange (2, "pos.pan").get());
 
-    list->insertCue (new CCue (0, 0, parse (cue (0.3f, -1.0f))), 3 << 16 | 1);
+    ASSERT_TRUE (list->insertCue (new CCue (0, 0, parse (cue (0.3f, -1.0f))), 3 << 16 | 1));
     list->goToCueIndex (3, 0.0f);
     auto* clash = new CCue (0, 0, juce::var());
     EXPECT_FALSE (list->insertCue (clash, 3 << 16)) << "3.1 is taken";
     EXPECT_FALSE (list->addNewCue()) << "3.2 is taken";
     delete clash;
 
-    list->insertCue (new CCue (0, 0, parse (cue (0.3f, -1.0f))), 0 << 16 | 0);
+    auto first = std::make_unique<CCue> (0, 0, parse (cue (0.3f, -1.0f)));
+    EXPECT_FALSE (list->insertCue (first.get(), 0)) << "cue 1 is taken: the caller keeps the cue";
     EXPECT_EQ (6, list->getNumCues());
 }
 
@@ -477,8 +479,11 @@ TEST_F (CueListTest, PlayingWhileTheRenderThreadTicksStaysSound)
                 if (list->getNumCues() > 2)
                     list->deleteCue (list->getCue (random.nextInt (list->getNumCues()))->getID());
                 else
-                    list->insertCue (new CCue (0, 0, parse (cue (random.nextFloat(), random.nextFloat(), 0.02f, 1, 1))),
-                                     list->getLastCue()->getID());
+                {
+                    auto added = std::make_unique<CCue> (0, 0, parse (cue (random.nextFloat(), random.nextFloat(), 0.02f, 1, 1)));
+                    if (list->insertCue (added.get(), list->getLastCue()->getID()))
+                        added.release();
+                }
                 break;
             case 7: list->sortCues(); break;
             default: list->deliverRenderReports(); break;

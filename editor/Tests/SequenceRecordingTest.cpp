@@ -154,10 +154,7 @@ TEST_F (SequenceRecording, AFaderMoveAfterRecordingWasSwitchedOffStartsANewEvent
 
 TEST_F (SequenceRecording, RecordedEventsArePlayedOnlyAfterTheStop)
 {
-    engine->addCueList (new CCueList (1));
-    engine->getCueList (1)->addNewCue(); // a go needs a cue to run
-    engine->getExecuter (executer11)->setCueList (1);
-    auto& list = *engine->getCueList (1);
+    auto& list = addDimmerList (1, executer11);
 
     sequence->setRecording (true);
     sequence->setCurrentTime (1.0);

@@ -83,6 +83,30 @@ protected:
         sequence.update();
     }
 
+    // Fixture 1, a dimmer at address 10 of universe 1, and cue list `listID`, whose one cue sets it to
+    // full, bound to the given executer.
+    CCueList& addDimmerList (int listID, int executerID)
+    {
+        if (engine->getFixture (1) == nullptr)
+        {
+            EngineRig::addFixture (1, EngineRig::addProfile (1), 1, 10);
+            engine->updatePatch();
+        }
+        auto* list = new CCueList (listID);
+        engine->addCueList (list);
+        list->fromJSON (juce::JSON::parse (R"({"dimmer": 1, "cues": {"65536": {"data": {"1": {"dimmer.dimmer": {"endValue": 1}}}}}})"));
+        engine->getExecuter (executerID)->setCueList (listID);
+        return *list;
+    }
+
+    // The DMX byte of fixture 1's dimmer after a tick at the given time.
+    int dimmerByteAt (juce::int64 nowMs)
+    {
+        engine->markDirty();
+        engine->tick (nowMs);
+        return engine->getDMXImage()[9];
+    }
+
     // Installs a virtual MIDI input and opens it on the sequence.
     void openVirtualInput (CSequence& sequence)
     {

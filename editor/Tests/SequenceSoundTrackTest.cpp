@@ -22,6 +22,22 @@ protected:
         return bytes;
     }
 
+    // MPEG-1 layer III frame headers (128 kbit/s, 44.1 kHz) each followed by junk: JUCE's decoder reads
+    // these as frames and turns them into noise far beyond full scale.
+    static juce::MemoryBlock mp3FramesOfJunk (juce::int64 seed)
+    {
+        juce::Random random (seed);
+        juce::MemoryOutputStream out;
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            const juce::uint8 header[] = { 0xff, 0xfb, 0x90, 0x00 };
+            out.write (header, sizeof (header));
+            for (int i = 0; i < 413; ++i)
+                out.writeByte ((char) random.nextInt (256));
+        }
+        return out.getMemoryBlock();
+    }
+
     // A WAV file whose header says the given sample rate and channel count, followed by some data.
     static juce::MemoryBlock wavWithHeader (juce::uint32 sampleRate, juce::uint16 channels)
     {
@@ -61,6 +77,8 @@ TEST_F (SequenceSoundTrack, UnreadableFilesLeaveNoTrackAndAReason)
     cases.push_back ({ "zero-rate.wav", wavWithHeader (0, 2), true });
     cases.push_back ({ "absurd-rate.wav", wavWithHeader (0xfffffff0u, 2), true });
     cases.push_back ({ "no-channels.wav", wavWithHeader (44100, 0), true });
+    cases.push_back ({ "junk-frames.mp3", mp3FramesOfJunk (7), true });
+    cases.push_back ({ "junk-frames-2.mp3", mp3FramesOfJunk (8), true });
 
     for (auto& c : cases)
     {
@@ -185,4 +203,36 @@ TEST_F (SequenceSoundTrack, ReadingSortsEventsAndSkipsWhatIsNoEvent)
     CSequence fresh (2, "Fresh");
     EXPECT_EQ (50.0f, fresh.getZoomFactor());
     EXPECT_EQ (String(), fresh.toJSON()["audioFile"].toString());
+}
+
+TEST_F (SequenceSoundTrack, SamplesThatAreNoSoundGoOutAsSilence)
+{
+    // 32-bit float WAV: sound at first, then values no decoder of real sound gives, then sound again.
+    constexpr double rate = 8000.0;
+    std::vector<float> samples ((size_t) (12 * rate), 0.25f);
+    for (size_t i = (size_t) (10.5 * rate); i < (size_t) (11 * rate); ++i)
+        samples[i] = (i % 2 == 0) ? 1.0e6f : std::numeric_limits<float>::quiet_NaN();
+
+    auto& sequence = addSequence (1);
+    sequence.setAudioFile (folder.writeFloatWav ("late-junk.wav", rate, samples).getFullPathName());
+    ASSERT_TRUE (sequence.hasSoundTrack()) << "the first seconds are sound: " << sequence.getSoundTrackError();
+    sequence.getSourcePlayer().prepareToPlay (sampleRate, blockSize);
+
+    sequence.play();
+    sequence.setCurrentTime (10.0);
+    float heard = 0.0f;
+    for (int i = 0; i < 200 && heard < 0.2f; ++i)
+        heard = pullBlock (sequence);
+    EXPECT_NEAR (0.25f, heard, 0.03f); // the resampler may ring a little where reading ahead began
+
+    runTo (sequence, 10.55);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ (0.0f, pullBlock (sequence)) << "block " << i;
+    EXPECT_GT (sequence.getSoundTrackGuard().getSilencedBlocks(), 0);
+
+    // A file that is junk from its start is refused outright.
+    std::vector<float> junk ((size_t) rate, 1.0e9f);
+    sequence.setAudioFile (folder.writeFloatWav ("junk.wav", rate, junk).getFullPathName());
+    EXPECT_FALSE (sequence.hasSoundTrack());
+    EXPECT_TRUE (sequence.getSoundTrackError().contains ("corrupt"));
 }

@@ -14,9 +14,7 @@ protected:
     void SetUp() override
     {
         SequenceRig::SetUp();
-        engine->addCueList (new CCueList (1));
-        engine->getCueList (1)->addNewCue(); // a go needs a cue to run
-        engine->getExecuter (executer11)->setCueList (1);
+        addDimmerList (1, executer11);
 
         sequence = &addSequence (1);
         auto* go = new CSequenceEvent();

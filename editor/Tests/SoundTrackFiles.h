@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 // Real audio files for tests, written by JUCE's writers into a fresh temporary folder per test.
 class SoundTrackFolder
@@ -55,6 +56,25 @@ public:
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), level, buffer.getNumSamples());
         writer->writeFromAudioSampleBuffer (buffer, 0, total);
+        return file;
+    }
+
+    // A 32-bit float WAV file whose every channel carries the given samples.
+    juce::File writeFloatWav (const juce::String& fileName, double sampleRate, const std::vector<float>& samples)
+    {
+        auto file = folder.getChildFile (fileName);
+        auto stream = file.createOutputStream();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+        EXPECT_NE (nullptr, writer.get());
+        if (writer == nullptr)
+            return file;
+        stream.release();
+
+        juce::AudioBuffer<float> buffer (2, (int) samples.size());
+        for (int c = 0; c < 2; ++c)
+            std::copy (samples.begin(), samples.end(), buffer.getWritePointer (c));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
         return file;
     }
 

@@ -13,6 +13,8 @@ constexpr int mmcPause = 9;
 // Sound-track files outside these limits are refused: the read-ahead buffer holds one second of samples.
 constexpr double minSampleRate = 1000.0;
 constexpr double maxSampleRate = 768000.0;
+// The start of a new sound track is decoded once to catch files that decode to noise.
+constexpr double checkedSeconds = 10.0;
 
 // JUCE's MP3 decoder finds frames in any data; a real MP3 file begins with a tag or a frame header.
 bool looksLikeMP3 (const juce::File& file)
@@ -397,6 +399,13 @@ void CSequence::setAudioFile (const juce::String& path)
         return;
     }
 
+    if (! CSoundTrackGuard::startsWithSound (*reader, checkedSeconds))
+    {
+        soundTrackError = "The sound track " + file.getFileName() + " holds corrupt data.";
+        sendChangeMessage();
+        return;
+    }
+
     soundTrackLength = (double) reader->lengthInSamples / reader->sampleRate;
     readerSource = std::make_unique<juce::AudioFormatReaderSource> (reader.release(), true);
     attachSoundTrack();
@@ -408,7 +417,7 @@ void CSequence::setAudioFile (const juce::String& path)
         playerAdded = true;
     }
     sourcePlayer.setGain (audio->getLinearGain());
-    sourcePlayer.setSource (&transport);
+    sourcePlayer.setSource (&guard);
     sendChangeMessage();
 }
 

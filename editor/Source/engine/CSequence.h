@@ -4,6 +4,7 @@
 #include "CIdentifiedObject.h"
 #include "CMidiInputPort.h"
 #include "CSequenceEvent.h"
+#include "CSoundTrackGuard.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
@@ -57,6 +58,7 @@ public:
     juce::String getSoundTrackError() const { return soundTrackError; }
     // What the audio device pulls; tests pull it themselves.
     juce::AudioSourcePlayer& getSourcePlayer() { return sourcePlayer; }
+    const CSoundTrackGuard& getSoundTrackGuard() const { return guard; }
 
     // --- events
     void addEvent (CSequenceEvent* event);
@@ -119,6 +121,7 @@ private:
     juce::String midiInputError;
     juce::AudioSourcePlayer sourcePlayer;
     juce::AudioTransportSource transport;
+    CSoundTrackGuard guard { transport };
     std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
     bool playerAdded = false;
 
