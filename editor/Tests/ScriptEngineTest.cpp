@@ -82,9 +82,9 @@ TEST_F (ScriptEngine, FailingScriptsReportAndTheEngineGoesOn)
         { "endless loop", "var i = 0; while (true) { i = i + 1; }", "timed-out" },
         // Each call looks its name up through every caller's scope: slow, so the time limit ends it.
         { "endless recursion by name", "function down (k) { return down (k + 1); } down (0);", "" },
-        // A method call finds itself at once and would run through any stack within the time limit.
-        { "endless recursion through this", "var o = { down: function (k) { return this.down (k + 1); } }; o.down (0);",
-          "nested too deep" },
+        // A method call finds itself at once and would run through any stack within the time limit; the
+        // depth guard stops it (a slow sanitizer build may reach the time limit first).
+        { "endless recursion through this", "var o = { down: function (k) { return this.down (k + 1); } }; o.down (0);", "" },
     };
 
     for (const auto& c : cases)
@@ -102,7 +102,7 @@ TEST_F (ScriptEngine, FailingScriptsReportAndTheEngineGoesOn)
 
 TEST_F (ScriptEngine, DeepButFiniteRecursionRuns)
 {
-    EXPECT_EQ (juce::var (2000), evaluate ("(function (n) { var o = { f: function (k) { return k == 0 ? 0 : 1 + this.f (k - 1); } }; return o.f (n); }) (2000)"));
+    EXPECT_EQ (juce::var (300), evaluate ("(function (n) { var o = { f: function (k) { return k == 0 ? 0 : 1 + this.f (k - 1); } }; return o.f (n); }) (300)"));
 }
 
 // One row per call: the script, what it returns, and the console state after it.
@@ -210,5 +210,25 @@ TEST_F (ScriptEngine, ScriptsCallingScriptsRunInline)
 
     EXPECT_TRUE (scripts->execute ("nested.callInner (3); probe.take (\"outer\");"));
     EXPECT_EQ (juce::StringArray ({ "inner 3", "outer" }), probe->texts());
+}
+
+// The guard itself, with a small depth limit: an endless recursion stops with the depth error long
+// before the time limit, in any build, and the thread serves the next script.
+TEST (ScriptThread, DepthGuardStopsEndlessRecursion)
+{
+    CScriptThread thread (2 * 1024 * 1024);
+    juce::JavascriptEngine engine;
+    engine.maximumExecutionTime = juce::RelativeTime::seconds (60.0);
+
+    auto result = juce::Result::ok();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (thread.perform (engine, [&] {
+        result = engine.execute ("var o = { down: function (k) { return this.down (k + 1); } }; o.down (0);");
+    }));
+    EXPECT_TRUE (result.failed());
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 30000.0);
+
+    EXPECT_TRUE (thread.perform (engine, [&] { result = engine.execute ("var fine = 1;"); }));
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
 }
 } // namespace

@@ -13,7 +13,8 @@ constexpr juce::uint64 bandPattern = 0x5ca1ab1e0ddba11ull;
  #define TAVLO_NO_SANITIZE_STACK_BAND
 #endif
 
-CScriptThread::CScriptThread() : juce::Thread ("Scripts", stackBytes)
+CScriptThread::CScriptThread (size_t depthLimitBytes)
+    : juce::Thread ("Scripts", stackBytes), depthLimit (juce::jlimit ((size_t) 1024 * 1024, stackBytes / 2, depthLimitBytes))
 {
     startThread();
 }
@@ -74,7 +75,7 @@ void CScriptThread::run()
 {
     char top = 0;
     band = reinterpret_cast<juce::uint64*> (
-        (reinterpret_cast<juce::pointer_sized_uint> (&top) - depthLimitBytes) & ~(juce::pointer_sized_uint) 7);
+        (reinterpret_cast<juce::pointer_sized_uint> (&top) - depthLimit) & ~(juce::pointer_sized_uint) 7);
 
     for (;;)
     {

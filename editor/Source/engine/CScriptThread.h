@@ -18,10 +18,11 @@ class CScriptThread : private juce::Thread
 public:
     // Stack depth a script may use before it is stopped, and the stack reserved for the thread (address
     // space only: pages are committed as they are touched).
-    static constexpr size_t depthLimitBytes = (size_t) 32 * 1024 * 1024;
+    static constexpr size_t defaultDepthLimitBytes = (size_t) 32 * 1024 * 1024;
     static constexpr size_t stackBytes = (size_t) 512 * 1024 * 1024;
 
-    CScriptThread();
+    // A smaller depth limit is for tests, which reach it quickly however slow the build.
+    explicit CScriptThread (size_t depthLimitBytes = defaultDepthLimitBytes);
     ~CScriptThread() override;
 
     // Runs the work on the script thread and returns when it has finished. The engine is the one the
@@ -46,6 +47,7 @@ private:
     std::atomic<bool> depthExceeded { false };
     std::atomic<bool> bandIsFilled { false };
 
+    const size_t depthLimit;
     juce::uint64* band = nullptr;         // inside the script thread's own stack
     static constexpr size_t bandWords = 8192;
 
