@@ -63,28 +63,28 @@ protected:
                 list->deliverRenderReports();
     }
 
-    // A programmer value on a fixture, as the programmer sets it.
+    // A programmer value on one fixture, set through the programmer with the given fade; the selection
+    // is left as it was.
     void program (int fixtureID, const juce::String& type, float value, float fade = 0.0f)
     {
-        auto fixture = engine->getFixture (fixtureID);
-        ASSERT_NE (nullptr, fixture.get());
-        auto parameterValue = fixture->getParameterValue (type);
-        ASSERT_NE (nullptr, parameterValue.get()) << type;
-        auto* change = new CParameterValueChange (value);
-        change->setSourceType (CParameterValueChange::sourceProgrammer);
-        change->setPriority (CParameterValueChange::programmerPriority);
-        change->setFadeInTime (fade);
-        change->setFadeOutTime (fade);
-        parameterValue->addChange (change, false);
-        engine->getProgrammer().modifiedFixtures.addIfNotAlreadyThere (fixtureID);
+        ASSERT_NE (nullptr, engine->getFixture (fixtureID).get());
+        auto& programmer = engine->getProgrammer();
+        const auto selected = programmer.getSelectedFixtureIDs();
+        programmer.setProgrammerTime (fade);
+        programmer.clearSelection();
+        programmer.select (fixtureID, false);
+        programmer.setValue (value, type);
+        programmer.clearSelection();
+        for (int id : selected)
+            programmer.select (id, false);
     }
 
+    // Removes every programmer value at once.
     void clearProgrammer()
     {
-        for (auto& fixture : engine->getFixtures())
-            for (auto& value : fixture->getParameterValues())
-                value->release (CParameterValueChange::sourceProgrammer, 0, 0, 0.0f, -1.0f);
-        engine->getProgrammer().modifiedFixtures.clear();
+        auto& programmer = engine->getProgrammer();
+        for (int id : programmer.getModifiedFixtureIDs())
+            programmer.releaseFixture (id);
     }
 
     static juce::String dimmerCue (float level, float fade = 0.0f, int trigger = 0)
