@@ -1,5 +1,6 @@
 #include "CFixtureSorter.h"
 
+#include "CEngine.h"
 #include "CFixture.h"
 
 CFixtureSorter::CFixtureSorter (int columnID_, bool forwards_) : columnID (columnID_), forwards (forwards_) {}
@@ -21,8 +22,11 @@ int CFixtureSorter::compareElements (CFixture* a, CFixture* b) const
         result = a->getProfileID() - b->getProfileID();
     else if (is ("Layer"))
         result = a->getLayer().compare (b->getLayer());
-    // "Select" orders by the programmer's selection, which the programmer does not offer yet: until it
-    // does, every fixture counts as unselected.
+    else if (is ("Select"))
+    {
+        const auto& programmer = CEngine::getInstance()->getProgrammer();
+        result = (programmer.isSelected (a->getID()) ? 1 : 0) - (programmer.isSelected (b->getID()) ? 1 : 0);
+    }
 
     return forwards ? result : -result;
 }

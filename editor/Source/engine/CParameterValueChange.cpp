@@ -4,6 +4,7 @@
 #include "CEngine.h"
 #include "CFixture.h"
 #include "Easing.h"
+#include "JSONNumbers.h"
 
 #include <cmath>
 
@@ -284,18 +285,19 @@ juce::var CParameterValueChange::toJSON() const
 
 bool CParameterValueChange::fromJSON (const juce::var& json)
 {
-    sourceID = (int) json["sourceID"];
-    sourceID2 = (int) json["sourceID2"];
+    // Outside input: a number that no int or float holds reads as 0, as a missing key does.
+    sourceID = JSONNumbers::readInt (json["sourceID"], 0);
+    sourceID2 = JSONNumbers::readInt (json["sourceID2"], 0);
     sourceType = json["sourceType"].toString();
     sourceSubType = json["sourceSubType"].toString();
-    priority.store ((int) json["priority"]);
-    startValue.store ((float) (double) json["startValue"]);
-    endValue.store ((float) (double) json["endValue"]);
-    fadeInTime.store ((float) (double) json["fadeInTime"]);
-    fadeOutTime.store ((float) (double) json["fadeOutTime"]);
-    delayInTime.store ((float) (double) json["delayInTime"]);
-    delayOutTime.store ((float) (double) json["delayOutTime"]);
-    curve.store ((int) json["curve"]);
+    priority.store (JSONNumbers::readInt (json["priority"], 0));
+    startValue.store (JSONNumbers::readFloat (json["startValue"], 0.0f));
+    endValue.store (JSONNumbers::readFloat (json["endValue"], 0.0f));
+    fadeInTime.store (JSONNumbers::readFloat (json["fadeInTime"], 0.0f));
+    fadeOutTime.store (JSONNumbers::readFloat (json["fadeOutTime"], 0.0f));
+    delayInTime.store (JSONNumbers::readFloat (json["delayInTime"], 0.0f));
+    delayOutTime.store (JSONNumbers::readFloat (json["delayOutTime"], 0.0f));
+    curve.store (JSONNumbers::readInt (json["curve"], 0));
 
     unitLetGo.store (false);
     effectUnit = nullptr;

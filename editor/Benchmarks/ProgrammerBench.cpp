@@ -1,0 +1,100 @@
+#include "CEngine.h"
+#include "CFixture.h"
+#include "CProfile.h"
+#include "CProgrammer.h"
+
+#include <benchmark/benchmark.h>
+
+// Keys the operator presses live on a large selection. "of_period" is the wall time of one operation as a
+// fraction of the 25 ms render period.
+
+namespace
+{
+constexpr int numSelected = 500;
+constexpr juce::int64 startMs = 1000000;
+
+// 16 parameters of one channel each.
+const char* const parameterTypes[] = { "dimmer.dimmer", "pos.pan", "pos.tilt", "color.red", "color.green",
+                                       "color.blue", "color.white", "color.amber", "focus.zoom", "focus.focus",
+                                       "gobo.gobo1", "beam.iris", "beam.frost", "beam.prism", "control.control",
+                                       "dimmer.strobe" };
+constexpr int numParameters = (int) (sizeof (parameterTypes) / sizeof (parameterTypes[0]));
+
+// A fresh engine (timer stopped) with 500 fixtures of 16 parameters, all of them selected. Fixtures past
+// the 4096 channels of the image share channels with earlier ones; the programmer does not care.
+CEngine* buildSelection()
+{
+    CEngine::deleteInstance();
+    auto* engine = CEngine::getInstance();
+    engine->stopTimer();
+
+    juce::Array<juce::var> parameters;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* parameter = new juce::DynamicObject();
+        parameter->setProperty ("type", parameterTypes[i]);
+        parameter->setProperty ("channel", i + 1);
+        parameters.add (juce::var (parameter));
+    }
+    auto* profile = new juce::DynamicObject();
+    profile->setProperty ("cookie", "tavlodmx-profile");
+    profile->setProperty ("version", "3.0");
+    profile->setProperty ("brand", "Bench");
+    profile->setProperty ("model", "Sixteen");
+    profile->setProperty ("footprint", numParameters);
+    profile->setProperty ("parameters", parameters);
+    engine->addProfile (new CProfile (juce::var (profile), 1));
+
+    for (int id = 1; id <= numSelected; ++id)
+    {
+        const int slot = (id - 1) % (dmxImageSize / numParameters);
+        engine->addFixture (new CFixture (id, 1, slot / (numChannelsPerUniverse / numParameters) + 1,
+                                          (slot % (numChannelsPerUniverse / numParameters)) * numParameters + 1));
+        engine->getProgrammer().select (id, false, nullptr);
+    }
+    return engine;
+}
+
+void report (benchmark::State& state, double seconds)
+{
+    state.SetItemsProcessed (state.iterations() * numSelected);
+    state.counters["fixtures"] = numSelected;
+    if (state.iterations() > 0)
+        state.counters["of_period"] = seconds / (double) state.iterations() / (CEngine::renderPeriodMs / 1000.0);
+}
+
+// One value on every selected fixture. A render tick between the presses (not timed) drops the values
+// they overtake, as the running engine does.
+void runPresses (benchmark::State& state, int fanMode)
+{
+    auto* engine = buildSelection();
+    auto& programmer = engine->getProgrammer();
+    juce::int64 now = startMs;
+    float level = 0.0f;
+    double seconds = 0.0;
+
+    for (auto _ : state)
+    {
+        programmer.setFanMode (fanMode);
+        level = level >= 1.0f ? 0.0f : level + 0.01f;
+
+        const auto started = juce::Time::getHighResolutionTicks();
+        programmer.setValue (level, "dimmer.dimmer");
+        seconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
+        state.PauseTiming();
+        engine->tick (now += CEngine::renderPeriodMs);
+        state.ResumeTiming();
+    }
+
+    report (state, seconds);
+    CEngine::deleteInstance();
+}
+
+void BM_ProgrammerSetValueOn500Fixtures (benchmark::State& state) { runPresses (state, 0); }
+BENCHMARK (BM_ProgrammerSetValueOn500Fixtures)->Unit (benchmark::kMicrosecond);
+
+// The same with a fan across the selection.
+void BM_ProgrammerFanValueOn500Fixtures (benchmark::State& state) { runPresses (state, 2); }
+BENCHMARK (BM_ProgrammerFanValueOn500Fixtures)->Unit (benchmark::kMicrosecond);
+} // namespace
