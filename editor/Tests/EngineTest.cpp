@@ -24,6 +24,8 @@ T* withID (int id)
     T* object = nullptr;
     if constexpr (std::is_constructible_v<T, int>)
         object = new T (id);
+    else if constexpr (std::is_constructible_v<T, int, const juce::var&>)
+        object = new T (id, juce::var());
     else
         object = new T();
     object->setID (id);
