@@ -1,6 +1,8 @@
 #include "CEffect.h"
 #include "CEffectUnit.h"
 #include "CEngine.h"
+#include "CStepBasedEffect.h"
+#include "EngineRig.h"
 #include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,4 +128,33 @@ TEST_F (EffectTest, ChangeWithAUnitOfItsOwnFromAFile)
     CParameterValueChange change (parse (R"({"sourceSubType": "effect", "effect": {"unitID": 1e10}})"));
     ASSERT_NE (nullptr, change.getEffectUnit().get());
     EXPECT_EQ (0, change.getEffectUnit()->getUnitID());
+}
+
+TEST_F (EffectTest, TargetsFromTheProgrammersSelection)
+{
+    const int profile = EngineRig::addProfile (1);
+    for (int id = 1; id <= 3; ++id)
+        EngineRig::addFixture (id, profile, 1, id);
+    for (int id : { 3, 1 })
+        engine->getProgrammer().select (id, false);
+
+    CEffectUnit unit;
+    unit.setTargetsFromSelection();
+    EXPECT_EQ (juce::Array<int> ({ 3, 1 }), unit.getTargetFixtures());
+}
+
+TEST_F (EffectTest, StepBasedEffectStepsOnlyWithProgrammerValues)
+{
+    const int profile = EngineRig::addProfile (1);
+    EngineRig::addFixture (1, profile, 1, 1);
+
+    CStepBasedEffect effect;
+    EXPECT_FALSE (effect.addStep());
+    EXPECT_EQ (0, effect.getSteps().size());
+
+    engine->getProgrammer().select (1, false);
+    engine->getProgrammer().setValue (0.5f, "dimmer.dimmer");
+    EXPECT_TRUE (effect.addStep());
+    ASSERT_EQ (1, effect.getSteps().size());
+    EXPECT_EQ (juce::Array<int> ({ 1 }), effect.getSteps()[0]->data.getFixtureIDs());
 }

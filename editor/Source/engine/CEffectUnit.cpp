@@ -206,6 +206,12 @@ void CEffectUnit::setRelative (bool shouldBeRelative)
     editSettings ([shouldBeRelative] (Settings& s) { s.relative = shouldBeRelative; });
 }
 
+void CEffectUnit::setTargetsFromSelection()
+{
+    const auto selection = CEngine::getInstance()->getProgrammer().getSelectedFixtureIDs();
+    editSettings ([&selection] (Settings& s) { s.targetFixtures = selection; });
+}
+
 void CEffectUnit::shuffleTargets()
 {
     editSettings ([] (Settings& s)

@@ -72,6 +72,8 @@ public:
 
     juce::String getTargetType() const;
     juce::Array<int> getTargetFixtures() const;
+    // The targets become the programmer's selection, in selection order.
+    void setTargetsFromSelection();
     // Reorders the targets at random (a generator seeded with the clock).
     void shuffleTargets();
 
