@@ -498,6 +498,7 @@ TEST_F (Engine, AllOffSwitchesOffPageExecutersBelowHighPriority)
     {
         auto* list = new CCueList (++listID);
         list->setPriority (c.priority);
+        list->insertCue (new CCue (0, 0, juce::var()), 0);
         list->go();
         engine->addCueList (list);
         engine->getExecuter (c.page << 16 | c.index)->setCueList (listID);
@@ -505,6 +506,7 @@ TEST_F (Engine, AllOffSwitchesOffPageExecutersBelowHighPriority)
 
     // A running list that no executer plays is not an executer's to switch off.
     auto* unbound = new CCueList (++listID);
+    unbound->insertCue (new CCue (0, 0, juce::var()), 0);
     unbound->go();
     engine->addCueList (unbound);
 

@@ -1,4 +1,7 @@
 #include "CConfirmation.h"
+#include "CCue.h"
+#include "CCueList.h"
+#include "CPreset.h"
 #include "ProgrammerRig.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +44,24 @@ protected:
         change.setSourceType (CParameterValueChange::sourceCue);
         change.setPriority (0);
         return change;
+    }
+
+    // A cue list bound to the main executer.
+    CCueList* addMainList (int listID = 1)
+    {
+        auto* list = new CCueList (listID);
+        engine->addCueList (list);
+        list->setName ("Main Show");
+        engine->getMainExecuter()->setCueList (listID);
+        return list;
+    }
+
+    // Renders at the time and returns a fixture's byte.
+    int at (juce::int64 msAfterStart, int fixtureID, int channel)
+    {
+        engine->markDirty();
+        engine->tick (t0 + msAfterStart);
+        return byteAt (fixtureID, channel);
     }
 
     StringArray questions;
@@ -168,4 +189,312 @@ TEST_F (ProgrammerRecordingTest, LoadCueSurvivesItsDataGoingDuringTheQuestion)
     EXPECT_TRUE (programmer().loadCue (data));
     EXPECT_FLOAT_EQ (0.2f, target (1, "dimmer.dimmer"));
     EXPECT_EQ ((juce::Array<int> { 1 }), programmer().getModifiedFixtureIDs());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Recording into cues
+
+TEST_F (ProgrammerRecordingTest, AddCueRecordsTheProgrammerAndTheCuePlaysIt)
+{
+    addFixtures ({ 1, 2, 3 });
+    auto* list = addMainList();
+    answer (false);
+
+    selectAll ({ 1, 2 });
+    programmer().setValue (0.8f, "dimmer.dimmer");
+    programmer().setValue (0.5f, "pos.pan");
+    programmer().deselect (2, true, nullptr);
+    programmer().setValue (0.3f, "focus.zoom");
+
+    engine->setChanged (false);
+    EXPECT_TRUE (programmer().addCue());
+    EXPECT_TRUE (questions.isEmpty());
+    EXPECT_TRUE (engine->isChanged());
+    ASSERT_EQ (1, list->getNumCues());
+
+    auto cue = list->getCue (0);
+    ASSERT_NE (nullptr, cue.get());
+    auto& data = cue->getData();
+    EXPECT_EQ ((juce::Array<int> { 1, 2 }), data.getFixtureIDs());
+
+    // Only what the programmer holds, as cue changes taking the cue time of 1 s.
+    struct Expect { int fixture; const char* type; float level; };
+    const Expect recorded[] = { { 1, "dimmer.dimmer", 0.8f }, { 1, "pos.pan", 0.5f }, { 1, "focus.zoom", 0.3f },
+                                { 2, "dimmer.dimmer", 0.8f }, { 2, "pos.pan", 0.5f } };
+    for (const auto& e : recorded)
+    {
+        auto change = data.getChange (e.fixture, e.type);
+        ASSERT_NE (nullptr, change.get()) << e.fixture << " " << e.type;
+        EXPECT_FLOAT_EQ (e.level, change->getEndValue());
+        EXPECT_EQ (String ("cue"), change->getSourceType());
+        EXPECT_EQ (0, change->getPriority());
+        EXPECT_FLOAT_EQ (1.0f, change->getFadeInTime());
+        EXPECT_FLOAT_EQ (1.0f, change->getFadeOutTime());
+    }
+    for (const char* untouched : { "focus.zoom", "color.red" })
+        EXPECT_EQ (nullptr, data.getChange (2, untouched).get()) << untouched;
+    EXPECT_EQ (nullptr, data.getChange (1, "color.red").get());
+
+    // With the programmer cleared, the cue fades in over its 1 s when the list goes.
+    programmer().clear();
+    programmer().clear();
+    EXPECT_EQ (0, at (0, 1, 1));
+    list->go();
+    EXPECT_EQ (0, at (10, 1, 1));
+    EXPECT_EQ (102, at (510, 1, 1));
+    EXPECT_EQ (204, at (1010, 1, 1));
+    EXPECT_EQ (204, byteAt (2, 1));
+    EXPECT_EQ (127, byteAt (1, 2));
+    EXPECT_EQ (128, byteAt (1, 3));
+    EXPECT_EQ (77, byteAt (1, 7));
+    EXPECT_EQ (51, byteAt (2, 7)); // the zoom default
+    EXPECT_EQ (0, byteAt (3, 1));
+}
+
+TEST_F (ProgrammerRecordingTest, RecordingKeepsProgrammerTimesAndSkipsWhatIsNotOnTop)
+{
+    addFixtures ({ 1, 2, 3 });
+    auto* list = addMainList();
+    programmer().setProgrammerTime (2.0f);
+
+    selectAll ({ 1, 2, 3 });
+    programmer().setValue (0.6f, "dimmer.dimmer");
+    programmer().releaseFixture (2);
+
+    // A Super cue holds fixture 3's dimmer above the programmer.
+    auto* other = new CCueList (9);
+    other->setPriority (CCueList::prioritySuper);
+    engine->addCueList (other);
+    auto* superChange = new CParameterValueChange (0.1f);
+    superChange->setSourceType (CParameterValueChange::sourceCue);
+    superChange->setCueIDs (9, 65536);
+    superChange->setPriority (CCueList::prioritySuper);
+    engine->getFixture (3)->getParameterValue ("dimmer.dimmer")->addChange (superChange, false);
+
+    EXPECT_TRUE (programmer().addCue());
+    auto& data = list->getCue (0)->getData();
+    EXPECT_EQ ((juce::Array<int> { 1 }), data.getFixtureIDs());
+    // A programmer time of its own is kept; the cue time is not imposed.
+    EXPECT_FLOAT_EQ (2.0f, data.getChange (1, "dimmer.dimmer")->getFadeInTime());
+}
+
+TEST_F (ProgrammerRecordingTest, AddCueWithAnEmptyProgrammerAsksFirst)
+{
+    auto* list = addMainList();
+
+    answer (false);
+    EXPECT_FALSE (programmer().addCue());
+    EXPECT_EQ (StringArray ({ "Add new empty cue?|Are you sure to add an empty cue in Main Show?" }), questions);
+    EXPECT_EQ (0, list->getNumCues());
+
+    answer (true);
+    EXPECT_TRUE (programmer().addCue());
+    ASSERT_EQ (1, list->getNumCues());
+    EXPECT_TRUE (list->getCue (0)->getData().isEmpty());
+}
+
+TEST_F (ProgrammerRecordingTest, CueCommandsWithoutAMainCueListDoNothing)
+{
+    addFixtures ({ 1 });
+    selectAll ({ 1 });
+    programmer().setValue (1.0f, "dimmer.dimmer");
+    answer (true);
+
+    EXPECT_FALSE (programmer().addCue());
+    EXPECT_FALSE (programmer().deleteCue());
+    EXPECT_FALSE (programmer().updateCue());
+
+    // Bound to a list that is then removed.
+    addMainList (4);
+    engine->removeCueList (4);
+    EXPECT_FALSE (programmer().addCue());
+    EXPECT_TRUE (questions.isEmpty());
+}
+
+TEST_F (ProgrammerRecordingTest, AListDeletedDuringTheQuestionIsLeftAlone)
+{
+    addMainList (3);
+    CConfirmation::setHandler ([this] (const String&, const String&)
+    {
+        engine->removeCueList (3);
+        return true;
+    });
+    EXPECT_FALSE (programmer().addCue());
+    EXPECT_EQ (nullptr, engine->getCueList (3).get());
+}
+
+TEST_F (ProgrammerRecordingTest, DeleteCueAsksAndDeletesTheCurrentCue)
+{
+    addFixtures ({ 1 });
+    auto* list = addMainList();
+    selectAll ({ 1 });
+    programmer().setValue (1.0f, "dimmer.dimmer");
+    ASSERT_TRUE (programmer().addCue());
+    ASSERT_TRUE (programmer().addCue());
+    ASSERT_EQ (2, list->getNumCues());
+
+    answer (true);
+    EXPECT_FALSE (programmer().deleteCue()); // the list is off: no current cue
+    EXPECT_TRUE (questions.isEmpty());
+
+    list->go();
+    answer (false);
+    EXPECT_FALSE (programmer().deleteCue());
+    EXPECT_EQ (StringArray ({ "Delete cue?|Are you sure to delete Cue 1 in Main Show?" }), questions);
+    EXPECT_EQ (2, list->getNumCues());
+
+    answer (true);
+    EXPECT_TRUE (programmer().deleteCue());
+    ASSERT_EQ (1, list->getNumCues());
+    EXPECT_EQ (String ("2"), list->getCue (0)->getNumberString());
+}
+
+TEST_F (ProgrammerRecordingTest, DeleteCueWhenTheCueGoesDuringTheQuestion)
+{
+    addFixtures ({ 1 });
+    auto* list = addMainList();
+    selectAll ({ 1 });
+    programmer().setValue (1.0f, "dimmer.dimmer");
+    ASSERT_TRUE (programmer().addCue());
+    list->go();
+
+    CConfirmation::setHandler ([list] (const String&, const String&)
+    {
+        list->deleteCue (65536);
+        return true;
+    });
+    EXPECT_FALSE (programmer().deleteCue());
+    EXPECT_EQ (0, list->getNumCues());
+}
+
+TEST_F (ProgrammerRecordingTest, UpdateCueRecordsAgainAndShowsTheNewContentAtOnce)
+{
+    addFixtures ({ 1, 2 });
+    auto* list = addMainList();
+    selectAll ({ 1, 2 });
+    programmer().setValue (0.4f, "dimmer.dimmer");
+    programmer().setValue (0.2f, "focus.zoom");
+    ASSERT_TRUE (programmer().addCue());
+    programmer().clear();
+    programmer().clear();
+    list->go();
+    at (5000, 1, 1); // the cue's fade of 1 s starts
+    EXPECT_EQ (102, at (6000, 1, 1));
+
+    // Empty programmer: no question, nothing changes.
+    answer (true);
+    EXPECT_FALSE (programmer().updateCue());
+    EXPECT_TRUE (questions.isEmpty());
+
+    selectAll ({ 1 });
+    programmer().setValue (0.9f, "dimmer.dimmer");
+    programmer().setValue (0.5f, "pos.pan");
+
+    answer (false);
+    EXPECT_FALSE (programmer().updateCue());
+    EXPECT_EQ (StringArray ({ "Update cue?|Are you sure to update Cue 1 in Main Show?" }), questions);
+    EXPECT_FLOAT_EQ (0.4f, list->getCue (0)->getData().getChange (1, "dimmer.dimmer")->getEndValue());
+
+    answer (true);
+    engine->setChanged (false);
+    EXPECT_TRUE (programmer().updateCue());
+    EXPECT_TRUE (engine->isChanged());
+
+    auto& data = list->getCue (0)->getData();
+    EXPECT_FLOAT_EQ (0.9f, data.getChange (1, "dimmer.dimmer")->getEndValue());
+    EXPECT_FLOAT_EQ (0.5f, data.getChange (1, "pos.pan")->getEndValue());
+    // Kept: what the programmer no longer holds.
+    EXPECT_FLOAT_EQ (0.4f, data.getChange (2, "dimmer.dimmer")->getEndValue());
+    EXPECT_FLOAT_EQ (0.2f, data.getChange (1, "focus.zoom")->getEndValue());
+
+    // The restarted cue shows beneath the programmer at once, without its fade.
+    programmer().releaseFixture (1);
+    EXPECT_EQ (230, at (6025, 1, 1));
+    EXPECT_EQ (127, byteAt (1, 2));
+    EXPECT_EQ (102, byteAt (2, 1));
+}
+
+TEST_F (ProgrammerRecordingTest, UpdateCueWhenTheCueGoesDuringTheQuestion)
+{
+    addFixtures ({ 1 });
+    auto* list = addMainList();
+    selectAll ({ 1 });
+    programmer().setValue (1.0f, "dimmer.dimmer");
+    ASSERT_TRUE (programmer().addCue());
+    list->go();
+
+    CConfirmation::setHandler ([this] (const String&, const String&)
+    {
+        engine->removeCueList (1);
+        return true;
+    });
+    EXPECT_FALSE (programmer().updateCue());
+}
+
+TEST_F (ProgrammerRecordingTest, CurrentCueLoadsBackIntoTheProgrammer)
+{
+    addFixtures ({ 1 });
+    auto* list = addMainList();
+    selectAll ({ 1 });
+    programmer().setValue (0.7f, "dimmer.dimmer");
+    ASSERT_TRUE (programmer().addCue());
+    programmer().clear();
+    programmer().clear();
+    EXPECT_FALSE (programmer().hasModifiedFixtures());
+
+    list->go();
+    answer (true);
+    EXPECT_TRUE (programmer().loadCue (list->getCurrentCue()->getData()));
+    auto top = topOf (1, "dimmer.dimmer");
+    EXPECT_EQ (String ("programmer"), top->getSourceType());
+    EXPECT_FLOAT_EQ (0.7f, top->getEndValue());
+    EXPECT_FLOAT_EQ (1.0f, top->getFadeInTime()); // the cue's time
+    EXPECT_EQ ((juce::Array<int> { 1 }), programmer().getModifiedFixtureIDs());
+
+    // Off with the list, the programmer still holds the level.
+    list->off (true, false);
+    at (10000, 1, 1); // the loaded value's fade of 1 s starts
+    EXPECT_EQ (179, at (11000, 1, 1));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Presets
+
+TEST_F (ProgrammerRecordingTest, PresetLoadsOntoTheSelectionWithItsOwnTimes)
+{
+    addFixtures ({ 1, 2 });
+    addFixtures ({ 3 }, ProgrammerRig::rgbw);
+    auto* preset = new CPreset();
+    preset->setID (3 << 16 | 1);
+    engine->addPreset (preset);
+
+    auto stored = cueChange (0.5f);
+    stored.setSourceType ({});
+    stored.setFadeInTime (2.0f);
+    preset->getData().setChange (1, "dimmer.dimmer", stored);
+    preset->getData().setChange (1, "color.red", cueChange (0.25f));
+
+    // Nothing selected: onto the fixtures it was recorded on.
+    programmer().setProgrammerTime (5.0f);
+    programmer().loadPreset (preset);
+    EXPECT_EQ ((juce::Array<int> { 1 }), programmer().getModifiedFixtureIDs());
+    auto top = topOf (1, "dimmer.dimmer");
+    EXPECT_EQ (String ("programmer"), top->getSourceType());
+    EXPECT_EQ (String ("preset"), top->getSourceSubType());
+    EXPECT_EQ (3 << 16 | 1, top->getSourceID());
+    EXPECT_EQ (99, top->getPriority());
+    EXPECT_FLOAT_EQ (2.0f, top->getFadeInTime());
+
+    // Selected: fixture 2 of the same profile, fixture 3 of another profile that has a red.
+    selectAll ({ 2, 3 });
+    programmer().loadPreset (preset);
+    EXPECT_FLOAT_EQ (0.5f, topOf (2, "dimmer.dimmer")->getEndValue());
+    EXPECT_FLOAT_EQ (0.25f, topOf (2, "color.red")->getEndValue());
+    EXPECT_FLOAT_EQ (0.25f, topOf (3, "color.red")->getEndValue());
+    EXPECT_EQ (nullptr, topOf (3, "color.white").get());
+    EXPECT_EQ ((juce::Array<int> { 1, 2, 3 }), programmer().getModifiedFixtureIDs());
+
+    takeMessages();
+    programmer().loadPreset (nullptr);
+    EXPECT_TRUE (takeMessages().isEmpty());
 }

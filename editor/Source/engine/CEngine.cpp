@@ -272,6 +272,10 @@ void CEngine::addCueList (CCueList* cueList) { addObject (cuelists, cueList, "cu
 
 void CEngine::removeCueList (int id)
 {
+    // Its values would otherwise stay on the lights, out of reach of any list.
+    if (auto* list = getCueList (id).get())
+        list->off (true, false);
+
     {
         const juce::ScopedLock sl (renderLock);
         if (! cuelists.remove (id))

@@ -82,4 +82,5 @@ void CPreset::update()
 
 void CPreset::activate()
 {
+    CEngine::getInstance()->getProgrammer().loadPreset (this);
 }

@@ -8,6 +8,8 @@
 class CPreset : public CIdentifiedObject
 {
 public:
+    // An empty preset without an id; the creator sets it.
+    CPreset() = default;
     // Records from the programmer at once. A category outside 0..32767 or a slot outside 0..65535 packs
     // into no id (0), and such a preset records nothing.
     CPreset (int slot, int category, const juce::String& presetName);

@@ -1,10 +1,13 @@
 #include "CProgrammer.h"
 
 #include "CConfirmation.h"
+#include "CCue.h"
+#include "CCueList.h"
 #include "CEngine.h"
 #include "CFixture.h"
 #include "CParameterValue.h"
 #include "CParameterValueChange.h"
+#include "CPreset.h"
 
 #include <cmath>
 
@@ -558,5 +561,120 @@ bool CProgrammer::loadCue (const CChangeData& cueData)
         return false;
 
     loadChanges (changes);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Presets
+
+void CProgrammer::loadPreset (CPreset* preset)
+{
+    if (preset == nullptr)
+        return;
+
+    auto& presetData = preset->getData();
+    const int presetID = preset->getID();
+    const auto fixtures = hasSelection() ? getSelectedFixtures() : presetData.getFixtures();
+
+    for (auto& fixture : fixtures)
+    {
+        if (fixture == nullptr)
+            continue;
+
+        for (auto& value : fixture->getParameterValues())
+        {
+            if (value == nullptr)
+                continue;
+
+            auto found = presetData.findChange (fixture->getID(), fixture->getProfileID(), value->getParameter().getType());
+            if (found == nullptr)
+                continue;
+
+            // The preset's own times come along, not the programmer time.
+            auto copy = std::make_unique<CParameterValueChange> (*found);
+            copy->setSourceType (CParameterValueChange::sourceProgrammer);
+            copy->setSourceSubType (CParameterValueChange::subTypePreset);
+            copy->setPriority (CParameterValueChange::programmerPriority);
+            copy->setSourceID (presetID);
+
+            addModified (fixture->getID());
+            value->addChange (copy.release(), false);
+        }
+    }
+
+    sendChangeMessage ("modified");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Cue commands
+
+juce::WeakReference<CCueList> CProgrammer::getMainCueList()
+{
+    auto executer = engine().getMainExecuter();
+    return executer != nullptr ? executer->getCueList() : nullptr;
+}
+
+bool CProgrammer::addCue()
+{
+    auto list = getMainCueList();
+    if (list == nullptr)
+        return false;
+
+    if (hasModifiedFixtures())
+        return list->addNewCue();
+
+    const int listID = list->getID();
+    if (! CConfirmation::ask ("Add new empty cue?", "Are you sure to add an empty cue in " + list->getName() + "?"))
+        return false;
+
+    list = engine().getCueList (listID);
+    return list != nullptr && list->addNewCue();
+}
+
+bool CProgrammer::deleteCue()
+{
+    auto list = getMainCueList();
+    auto cue = list != nullptr ? list->getCurrentCue() : nullptr;
+    if (cue == nullptr)
+        return false;
+
+    const int listID = list->getID();
+    const int cueID = cue->getID();
+    if (! CConfirmation::ask ("Delete cue?", "Are you sure to delete " + cue->getName() + " in " + list->getName() + "?"))
+        return false;
+
+    list = engine().getCueList (listID);
+    if (list == nullptr || list->getCueByID (cueID) == nullptr)
+        return false;
+
+    list->deleteCue (cueID);
+    return true;
+}
+
+bool CProgrammer::updateCue()
+{
+    if (! hasModifiedFixtures())
+        return false;
+
+    auto list = getMainCueList();
+    auto cue = list != nullptr ? list->getCurrentCue() : nullptr;
+    if (cue == nullptr)
+        return false;
+
+    const int listID = list->getID();
+    const int cueID = cue->getID();
+    if (! CConfirmation::ask ("Update cue?", "Are you sure to update " + cue->getName() + " in " + list->getName() + "?"))
+        return false;
+
+    list = engine().getCueList (listID);
+    cue = list != nullptr ? list->getCueByID (cueID) : nullptr;
+    if (cue == nullptr)
+        return false;
+
+    cue->update();
+    list->updateMoveInBlack();
+    // Released at once and applied again without times, so the new content shows immediately.
+    cue->restart (0.0f);
+    engine().setChanged (true);
     return true;
 }

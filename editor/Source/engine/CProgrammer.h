@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+class CCueList;
 class CFixture;
 class CParameterValueChange;
+class CPreset;
 
 // The operator's working area: the selected fixtures, their highlight, stepping through them one at a
 // time (subselection), spreading a value over them (fan), and the programmer values set on them. The
@@ -99,17 +101,34 @@ public:
     // One entry per modified id, null where the fixture has gone.
     juce::Array<juce::WeakReference<CFixture>> getModifiedFixtures() const;
 
+    // The fixtures that hold programmer values, in the order they got their first one; no id twice.
+    // Public for rigs that stack programmer changes themselves.
+    using IDList = juce::Array<int, juce::CriticalSection>;
+    IDList modifiedFixtures;
+
     // Refills the snapshot with links to the live programmer changes on top of the modified fixtures'
     // values, so that editing the snapshot's times edits those changes.
     CChangeData& collectChanges();
+
+    // Copies the preset's values onto the selected fixtures, or onto the fixtures it was recorded on when
+    // nothing is selected; a fixture not recorded takes the value of one of its profile, else of any.
+    void loadPreset (CPreset* preset);
+
+    // Cue commands on the main executer's cue list; true when the list was changed. Questions go through
+    // CConfirmation; after one, the list and cue are looked up again, since the operator may have
+    // deleted them meanwhile.
+    // Records the programmer into a new cue after the current one; asks first when the programmer is empty.
+    bool addCue();
+    // Deletes the current cue after asking.
+    bool deleteCue();
+    // Records the programmer into the current cue again after asking, and shows the result at once.
+    bool updateCue();
 
     // Asks "Load Cue?" and puts a programmer copy of every change of the data on its fixtures. False when
     // the operator cancels. The data is copied before the question: its owner may go meanwhile.
     bool loadCue (const CChangeData& cueData);
 
 private:
-    using IDList = juce::Array<int, juce::CriticalSection>;
-
     void step (int direction);
     // Keeps the subselection index inside a list of the given size, so that no step reaches past its end.
     void keepIndexWithin (int size);
@@ -127,9 +146,9 @@ private:
     };
     static std::vector<StoredChange> copyChanges (const CChangeData& cueData);
     void loadChanges (const std::vector<StoredChange>& changes);
+    static juce::WeakReference<CCueList> getMainCueList();
 
     IDList selection;
-    IDList modifiedFixtures;
     IDList subselection;
 
     bool highlight = false;

@@ -1,0 +1,303 @@
+#include "CCue.h"
+
+#include "CCueList.h"
+#include "CEngine.h"
+#include "CFixture.h"
+#include "CParameter.h"
+#include "CPreset.h"
+#include "JSONNumbers.h"
+
+namespace
+{
+constexpr int dimmerCategory = 1;
+
+juce::var cueToJSON (const CCue& cue, const juce::String& name, const CChangeData& data)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("name", name);
+    object->setProperty ("trigger", cue.getTrigger());
+    object->setProperty ("mib", cue.getMoveInBlack());
+    object->setProperty ("note", cue.getNote());
+    object->setProperty ("script", cue.getScript());
+    object->setProperty ("data", data.toJSON());
+    return juce::var (object);
+}
+} // namespace
+
+CCue::CCue (int cueID, int cueListID)
+{
+    id = cueID;
+    cuelistID = cueListID;
+    update();
+
+    // A cue recorded without any time would snap; it takes the programmer's cue time instead.
+    if (data.getFadeTime (CParameter::allCategories) == 0.0f && data.getDelayTime (CParameter::allCategories) == 0.0f)
+        data.setFadeTime (CParameter::allCategories, CEngine::getInstance()->getProgrammer().cueTime);
+}
+
+CCue::CCue (int cueID, int cueListID, const juce::var& json)
+{
+    id = cueID;
+    cuelistID = cueListID;
+    fromJSON (json);
+}
+
+CCue::CCue (const CCue& other) : CIdentifiedObject()
+{
+    fromJSON (cueToJSON (other, other.name, other.data));
+}
+
+CCue::~CCue() = default;
+
+void CCue::setDefaults()
+{
+    name = {};
+    trigger = triggerGo;
+    mib = 0;
+    note = {};
+    script = {};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Numbers and names
+
+juce::String CCue::numberString (int cueID)
+{
+    const int major = (cueID >> 16) & 0xffff;
+    const int minor = cueID & 0xffff;
+    return minor > 0 ? juce::String (major) + "." + juce::String (minor) : juce::String (major);
+}
+
+juce::String CCue::getName()
+{
+    return name.isNotEmpty() ? name : "Cue " + getNumberString();
+}
+
+juce::String CCue::getTriggerName() const
+{
+    switch (trigger)
+    {
+        case triggerGo:     return "Go";
+        case triggerFollow: return "Follow";
+        default:            return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Recording
+
+void CCue::update()
+{
+    recordFrom (CEngine::getInstance()->getProgrammer().getModifiedFixtures());
+}
+
+void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixtures)
+{
+    const auto types = CParameter::getAllTypes();
+
+    for (const auto& fixtureRef : fixtures)
+    {
+        auto* fixture = fixtureRef.get();
+        if (fixture == nullptr)
+            continue;
+
+        for (const auto& type : types)
+        {
+            auto value = fixture->getParameterValue (type);
+            if (value == nullptr)
+                continue;
+
+            // A change the render thread drops stays alive until the message thread frees it, so the
+            // pointer holds while this walk runs.
+            auto* top = value->getTopChange().get();
+            if (top == nullptr || ! top->isProgrammer())
+                continue;
+
+            CParameterValueChange copy (*top);
+            copy.setSourceType (CParameterValueChange::sourceCue);
+            copy.setPriority (0);
+            copy.setStartValue (0.0f);
+
+            const int category = CParameter::getCategory (type);
+            const float cueFade = data.getFadeTime (category);
+            if (cueFade > 0.0f && copy.getFadeInTime() == 0.0f)
+            {
+                copy.setFadeInTime (cueFade);
+                copy.setFadeOutTime (cueFade);
+            }
+
+            const int cueCurve = data.getCurve (category);
+            if (cueCurve > 0 && copy.getCurve() == 0)
+                copy.setCurve (cueCurve);
+
+            data.setChange (fixture->getID(), type, copy);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Playback
+
+void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
+{
+    auto* engine = CEngine::getInstance();
+    auto* list = engine->getCueList (cuelistID).get();
+    if (list == nullptr)
+        return;
+
+    const int priority = list->getPriority();
+    float longest = 0.0f;
+    bool anyMarked = false;
+    // Weak: a value may drop the change again before the walk ends (a fixture listed twice releases
+    // its first copy), and a dropped change detaches its weak references.
+    juce::WeakReference<CParameterValueChange> marked;
+
+    for (const auto& fixtureRef : changes.getFixtures())
+    {
+        auto* fixture = fixtureRef.get();
+        if (fixture == nullptr)
+            continue;
+
+        for (const auto& valueRef : fixture->getParameterValues())
+        {
+            auto* value = valueRef.get();
+            if (value == nullptr)
+                continue;
+
+            const auto& type = value->getParameter().getType();
+            auto* stored = changes.getChangePointer (fixture->getID(), type);
+            if (stored == nullptr)
+                continue;
+
+            std::unique_ptr<CParameterValueChange> copy;
+
+            // A preset reference plays the preset's current values with the cue's own times.
+            if (stored->getSourceSubType() == CParameterValueChange::subTypePreset)
+            {
+                if (auto* preset = engine->getPreset (stored->getSourceID()).get())
+                {
+                    if (auto presetChange = preset->getData().findChange (fixture->getID(), fixture->getProfileID(), type))
+                    {
+                        copy = std::make_unique<CParameterValueChange> (*presetChange);
+                        copy->setSourceSubType (CParameterValueChange::subTypePreset);
+                        copy->setSourceID (preset->getID());
+                        copy->setFadeInTime (stored->getFadeInTime());
+                        copy->setFadeOutTime (stored->getFadeOutTime());
+                        copy->setDelayInTime (stored->getDelayInTime());
+                        copy->setDelayOutTime (stored->getDelayOutTime());
+                    }
+                }
+            }
+
+            if (copy == nullptr)
+                copy = std::make_unique<CParameterValueChange> (*stored);
+
+            copy->setSourceType (CParameterValueChange::sourceCue);
+            copy->setPriority (priority);
+            copy->setCueIDs (cuelistID, id);
+
+            if (timeOverride >= 0.0f)
+            {
+                copy->setFadeInTime (timeOverride);
+                copy->setFadeOutTime (timeOverride);
+                if (timeOverride == 0.0f)
+                {
+                    copy->setDelayInTime (0.0f);
+                    copy->setDelayOutTime (0.0f);
+                }
+            }
+
+            const float span = copy->getFadeInTime() + copy->getDelayInTime();
+            if (span > longest || ! anyMarked)
+            {
+                longest = juce::jmax (longest, span);
+                marked = copy.get();
+                anyMarked = true;
+            }
+
+            value->addChange (copy.release(), true);
+        }
+    }
+
+    if (anyMarked && ! noFollowMarker)
+    {
+        // Under the render lock, so that the render thread cannot drop the change between the look
+        // and the write.
+        const juce::ScopedLock sl (engine->getRenderLock());
+        if (auto* change = marked.get())
+            change->setReportsProgress (true);
+    }
+}
+
+void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirst, bool isMoveInBlack)
+{
+    for (const auto& fixtureRef : changes.getFixtures())
+    {
+        auto* fixture = fixtureRef.get();
+        if (fixture == nullptr)
+            continue;
+
+        for (const auto& valueRef : fixture->getParameterValues())
+        {
+            auto* value = valueRef.get();
+            if (value == nullptr)
+                continue;
+
+            const auto& type = value->getParameter().getType();
+            if (changes.getChangePointer (fixture->getID(), type) == nullptr)
+                continue;
+
+            float fade = fadeTime;
+            float delay = -1.0f;
+            if (intensityFirst)
+            {
+                const bool fadesFirst = isMoveInBlack ? type == "dimmer.dimmer"
+                                                      : CParameter::getCategory (type) == dimmerCategory;
+                if (! fadesFirst)
+                {
+                    fade = intensityFirstFade;
+                    delay = fadeTime + intensityFirstFade;
+                }
+            }
+
+            value->release (CParameterValueChange::sourceCue, cuelistID, id, fade, delay);
+        }
+    }
+}
+
+void CCue::release (float fadeTime, bool intensityFirst)
+{
+    releasePass (data, fadeTime, intensityFirst, false);
+    releasePass (mibData, fadeTime, intensityFirst, true);
+}
+
+void CCue::restart (float fadeTime)
+{
+    release (0.0f, false);
+    apply (data, fadeTime, false);
+}
+
+void CCue::applyMoveInBlack (float fadeTime)
+{
+    apply (mibData, fadeTime, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// JSON
+
+juce::var CCue::toJSON()
+{
+    return cueToJSON (*this, name, data);
+}
+
+bool CCue::fromJSON (const juce::var json)
+{
+    setDefaults();
+    name = json["name"].toString();
+    trigger = JSONNumbers::readInt (json["trigger"], triggerGo);
+    mib = JSONNumbers::readInt (json["mib"], 0) != 0 ? 1 : 0;
+    note = json["note"].toString();
+    script = json["script"].toString();
+    data.fromJSON (json["data"]);
+    return true;
+}
