@@ -201,6 +201,12 @@ juce::Array<int> CEffectUnit::getTargetFixtures() const
     return scope->settings.targetFixtures;
 }
 
+bool CEffectUnit::isOneShot() const
+{
+    const ReadScope scope (*this);
+    return scope->settings.oneShot;
+}
+
 void CEffectUnit::setRelative (bool shouldBeRelative)
 {
     editSettings ([shouldBeRelative] (Settings& s) { s.relative = shouldBeRelative; });

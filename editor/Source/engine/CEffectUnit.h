@@ -77,6 +77,8 @@ public:
     // Reorders the targets at random (a generator seeded with the clock).
     void shuffleTargets();
 
+    bool isOneShot() const;
+
     // A relative unit lays its output around the value beneath instead of replacing it. Any thread.
     bool isRelative() const { return relative.load(); }
     void setRelative (bool shouldBeRelative);
