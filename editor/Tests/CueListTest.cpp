@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using juce::String;
@@ -341,14 +344,15 @@ TEST_F (CueListTest, NextCueNumbersAndAddingCues)
     EXPECT_EQ (2, list->getCurrentCueIndex()) << "cue 3 stays current and the new cue is not applied";
     EXPECT_NE (nullptr, list->getCue (3)->getData().getChange (2, "pos.pan").get());
 
-    list->insertCue (new CCue (0, 0, parse (cue (0.3f, -1.0f))), 3 << 16 | 1);
+    ASSERT_TRUE (list->insertCue (new CCue (0, 0, parse (cue (0.3f, -1.0f))), 3 << 16 | 1));
     list->goToCueIndex (3, 0.0f);
     auto* clash = new CCue (0, 0, juce::var());
     EXPECT_FALSE (list->insertCue (clash, 3 << 16)) << "3.1 is taken";
     EXPECT_FALSE (list->addNewCue()) << "3.2 is taken";
     delete clash;
 
-    list->insertCue (new CCue (0, 0, parse (cue (0.3f, -1.0f))), 0 << 16 | 0);
+    auto first = std::make_unique<CCue> (0, 0, parse (cue (0.3f, -1.0f)));
+    EXPECT_FALSE (list->insertCue (first.get(), 0)) << "cue 1 is taken: the caller keeps the cue";
     EXPECT_EQ (6, list->getNumCues());
 }
 
@@ -443,4 +447,88 @@ TEST_F (CueListTest, JSONRestoresTheCurrentCueAndSkipsBrokenEntries)
     empty->off (false, true);
     EXPECT_FALSE (empty->isRunning());
     EXPECT_EQ (nullptr, empty->getCurrentCue().get());
+}
+
+TEST_F (CueListTest, PlayingWhileTheRenderThreadTicksStaysSound)
+{
+    auto* list = addList (1, listOf ({ cue (1.0f, 0.2f, 0.05f), cue (0.5f, 0.8f, 0.0f, 1), cue (-1.0f, 0.4f, 0.1f),
+                                       cue (0.3f, -1.0f, 0.0f, 1) }, "\"loop\": true, \"dimmer\": 1, \"offTime\": 0.05"));
+    std::atomic<bool> stop { false };
+    std::thread render ([this, &stop]
+    {
+        juce::int64 time = t0;
+        while (! stop.load())
+        {
+            engine->markDirty();
+            engine->tick (time += 25);
+        }
+    });
+
+    juce::Random random (7);
+    for (int step = 0; step < 2000; ++step)
+    {
+        switch (random.nextInt (9))
+        {
+            case 0: list->go(); break;
+            case 1: list->back(); break;
+            case 2: list->goToCueIndex (random.nextInt (5), random.nextBool() ? 0.0f : -1.0f); break;
+            case 3: list->flash (random.nextBool()); break;
+            case 4: list->setDimmer (random.nextFloat()); break;
+            case 5: list->off (random.nextBool(), random.nextBool()); break;
+            case 6:
+                if (list->getNumCues() > 2)
+                    list->deleteCue (list->getCue (random.nextInt (list->getNumCues()))->getID());
+                else
+                {
+                    auto added = std::make_unique<CCue> (0, 0, parse (cue (random.nextFloat(), random.nextFloat(), 0.02f, 1, 1)));
+                    if (list->insertCue (added.get(), list->getLastCue()->getID()))
+                        added.release();
+                }
+                break;
+            case 7: list->sortCues(); break;
+            default: list->deliverRenderReports(); break;
+        }
+    }
+
+    stop.store (true);
+    render.join();
+    list->off (true, false);
+    renderAt (100000);
+    EXPECT_EQ (0, dmx (1, dimmerChannel));
+}
+
+TEST_F (CueListTest, RecordedCuesPlayWhatTheProgrammerHeldAndAnUpdateShowsAtOnce)
+{
+    auto* list = new CCueList (1);
+    engine->addCueList (list);
+    program (1, "dimmer.dimmer", 1.0f, 2.0f);
+    program (1, "pos.pan", 0.6f, 2.0f);
+    ASSERT_TRUE (list->addNewCue());
+    clearProgrammer();
+    program (2, "dimmer.dimmer", 0.5f);
+    ASSERT_TRUE (list->addNewCue());
+    clearProgrammer();
+    EXPECT_EQ (2, list->getNumCues());
+    EXPECT_EQ (Bytes (0, 0), at (0)) << "recording plays nothing";
+
+    list->go();
+    at (0);
+    EXPECT_EQ (Bytes (128, 77), at (1000)) << "cue 1 with the recorded 2 s fade";
+
+    // What the programmer's "update current cue" does: record again, recompute, show at once.
+    program (1, "pos.pan", 0.2f);
+    auto* current = list->getCurrentCue().get();
+    ASSERT_NE (nullptr, current);
+    current->update();
+    list->updateMoveInBlack();
+    current->restart (0.0f);
+    clearProgrammer();
+    EXPECT_EQ (Bytes (255, 51), at (1025));
+
+    list->go();
+    at (1025);
+    EXPECT_EQ (Bytes (255, 51), at (1525)) << "fixture 1 tracks";
+    EXPECT_EQ (64, dmx (2, dimmerChannel)) << "cue 2 took the cue time of 1 s";
+    at (2025);
+    EXPECT_EQ (128, dmx (2, dimmerChannel));
 }

@@ -498,3 +498,34 @@ TEST_F (ProgrammerRecordingTest, PresetLoadsOntoTheSelectionWithItsOwnTimes)
     programmer().loadPreset (nullptr);
     EXPECT_TRUE (takeMessages().isEmpty());
 }
+
+TEST_F (ProgrammerRecordingTest, RecordingFollowsTheCueTimingAsItStoresChanges)
+{
+    addFixtures ({ 1, 2 });
+
+    // The cue's dimmer timing comes from fixture 1's change: fade 5 s, curve 2.
+    CCue cue (65536, 1, ValueTestSupport::parse (R"({"data": {
+        "1": {"dimmer.dimmer": {"endValue": 1, "fadeInTime": 5, "fadeOutTime": 5, "curve": 2}},
+        "2": {"dimmer.dimmer": {"endValue": 1, "fadeInTime": 1, "fadeOutTime": 1, "curve": 2}}}})"));
+
+    const auto stack = [this] (int fixtureID, float fade, int curve)
+    {
+        auto change = programmer().makeChange (0.5f);
+        change->setFadeInTime (fade);
+        change->setFadeOutTime (fade);
+        change->setCurve (curve);
+        engine->getFixture (fixtureID)->getParameterValue ("dimmer.dimmer")->addChange (change.release(), false);
+        programmer().modifiedFixtures.addIfNotAlreadyThere (fixtureID);
+    };
+    // Fixture 1 replaces the longest fade with a shorter one and brings a curve of its own.
+    stack (1, 2.0f, 3);
+    stack (2, 0.0f, 0);
+
+    cue.update();
+    auto second = cue.getData().getChange (2, "dimmer.dimmer");
+    // Fixture 2 takes the cue's timing as it stands after fixture 1 was stored.
+    EXPECT_FLOAT_EQ (2.0f, second->getFadeInTime());
+    EXPECT_FLOAT_EQ (2.0f, second->getFadeOutTime());
+    EXPECT_EQ (3, second->getCurve());
+    EXPECT_FLOAT_EQ (2.0f, cue.getFadeTime (1));
+}

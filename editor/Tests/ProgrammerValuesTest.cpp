@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <limits>
 
 using juce::String;
@@ -393,4 +395,56 @@ TEST_F (ProgrammerValuesTest, EveryValueEditMarksTheShowChanged)
         EXPECT_TRUE (engine->isChanged()) << "edit " << index;
         ++index;
     }
+}
+
+TEST_F (ProgrammerValuesTest, ProgrammingWhileTheRenderThreadTicksStaysSound)
+{
+    addFixtures ({ 1, 2, 3, 4 });
+    programmer().setProgrammerTime (0.05f);
+
+    std::atomic<bool> stop { false };
+    std::thread render ([this, &stop]
+    {
+        juce::int64 time = t0;
+        while (! stop.load())
+        {
+            engine->markDirty();
+            engine->tick (time += 25);
+        }
+    });
+
+    juce::Random random (11);
+    const char* const types[] = { "dimmer.dimmer", "pos.pan", "color.red", "focus.zoom" };
+    for (int step = 0; step < 2000; ++step)
+    {
+        const auto* type = types[random.nextInt (4)];
+        switch (random.nextInt (10))
+        {
+            case 0: programmer().select (1 + random.nextInt (4), true, nullptr); break;
+            case 1: programmer().deselect (1 + random.nextInt (4), true, nullptr); break;
+            case 2: programmer().setValue (random.nextFloat(), type); break;
+            case 3: programmer().nudgeValue (random.nextBool(), type, 0.05f); break;
+            case 4: programmer().setColour (random.nextFloat(), random.nextFloat()); break;
+            case 5: programmer().releaseParameter (type); break;
+            case 6: programmer().toggleHighlight(); break;
+            case 7: programmer().nextSubselection(); break;
+            case 8: programmer().setFanMode (random.nextInt (5)); break;
+            default: programmer().clear(); break;
+        }
+    }
+
+    stop.store (true);
+    render.join();
+
+    while (programmer().clear()) {}
+    if (programmer().isHighlight())
+        programmer().toggleHighlight();
+    engine->tick (t0 + 1000000);
+    engine->tick (t0 + 1001000);
+    for (int id = 1; id <= 4; ++id)
+    {
+        EXPECT_FALSE (engine->getFixture (id)->hasProgrammerChange());
+        EXPECT_EQ (0, byteAt (id, 1));
+    }
+    TestHelpers::deliverPendingMessages();
 }

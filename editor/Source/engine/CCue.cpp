@@ -7,6 +7,8 @@
 #include "CPreset.h"
 #include "JSONNumbers.h"
 
+#include <map>
+
 namespace
 {
 constexpr int dimmerCategory = 1;
@@ -95,6 +97,29 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
 {
     const auto types = CParameter::getAllTypes();
 
+    // The cue's fade and curve per category, followed store by store. Every store empties the data's
+    // caches, and asking the data again would walk the whole cue each time: quadratic for a large
+    // programmer. A category is asked again only where a store may have changed its answer in a way
+    // that cannot be followed: a change holding the largest fade replaced by a shorter one, or a stored
+    // curve that differs from the category's (it may now be the first).
+    std::map<int, float> fades;
+    std::map<int, int> curves;
+    const auto fadeOf = [this, &fades] (int category)
+    {
+        auto known = fades.find (category);
+        if (known == fades.end())
+            known = fades.emplace (category, data.getFadeTime (category)).first;
+        return known->second;
+    };
+    const auto curveOf = [this, &curves] (int category)
+    {
+        auto known = curves.find (category);
+        if (known == curves.end())
+            known = curves.emplace (category, data.getCurve (category)).first;
+        return known->second;
+    };
+    const auto fadeOfChange = [] (const CParameterValueChange& c) { return juce::jmax (c.getFadeInTime(), c.getFadeOutTime()); };
+
     for (const auto& fixtureRef : fixtures)
     {
         auto* fixture = fixtureRef.get();
@@ -119,18 +144,29 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
             copy.setStartValue (0.0f);
 
             const int category = CParameter::getCategory (type);
-            const float cueFade = data.getFadeTime (category);
+            const float cueFade = fadeOf (category);
             if (cueFade > 0.0f && copy.getFadeInTime() == 0.0f)
             {
                 copy.setFadeInTime (cueFade);
                 copy.setFadeOutTime (cueFade);
             }
 
-            const int cueCurve = data.getCurve (category);
+            const int cueCurve = curveOf (category);
             if (cueCurve > 0 && copy.getCurve() == 0)
                 copy.setCurve (cueCurve);
 
+            const auto* replaced = data.getChangePointer (fixture->getID(), type);
+            const float replacedFade = replaced != nullptr ? fadeOfChange (*replaced) : -1.0f;
+
             data.setChange (fixture->getID(), type, copy);
+
+            const float storedFade = fadeOfChange (copy);
+            if (storedFade >= cueFade)
+                fades[category] = storedFade;
+            else if (replacedFade >= cueFade)
+                fades.erase (category);
+            if (copy.getCurve() != cueCurve)
+                curves.erase (category);
         }
     }
 }

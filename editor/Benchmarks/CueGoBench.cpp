@@ -1,0 +1,135 @@
+#include "CCueList.h"
+#include "CEngine.h"
+#include "CFixture.h"
+#include "CProfile.h"
+
+#include <benchmark/benchmark.h>
+
+// Playback of a cue that holds a change for every channel of all 8 universes: 256 fixtures of 16 8-bit
+// parameters. "Go" is measured from the press to the 4096 changes stacked on the values; the render tick
+// is measured while that cue crossfades from the cue before it.
+
+namespace
+{
+constexpr juce::int64 startMs = 1000000;
+const char* const parameterTypes[] = {
+    "dimmer.dimmer", "pos.pan", "pos.tilt", "pos.speed", "color.red", "color.green", "color.blue", "color.white",
+    "color.amber", "focus.zoom", "focus.focus", "gobo.gobo1", "beam.iris", "beam.frost", "control.control",
+    "dimmer.strobe"
+};
+constexpr int footprint = (int) std::size (parameterTypes);
+constexpr int numFixtures = dmxImageSize / footprint;
+
+struct Rig
+{
+    CEngine* engine = nullptr;
+    CCueList* list = nullptr;
+};
+
+// Change data of one level on every parameter of every fixture.
+juce::var everyChannelAt (float level, float fade)
+{
+    auto* data = new juce::DynamicObject();
+    for (int fixture = 1; fixture <= numFixtures; ++fixture)
+    {
+        auto* changes = new juce::DynamicObject();
+        for (auto* type : parameterTypes)
+        {
+            auto* change = new juce::DynamicObject();
+            change->setProperty ("endValue", level);
+            change->setProperty ("fadeInTime", fade);
+            change->setProperty ("fadeOutTime", fade);
+            changes->setProperty (type, juce::var (change));
+        }
+        data->setProperty (juce::String (fixture), juce::var (changes));
+    }
+    auto* cue = new juce::DynamicObject();
+    cue->setProperty ("data", juce::var (data));
+    return juce::var (cue);
+}
+
+Rig build()
+{
+    CEngine::deleteInstance();
+    Rig rig;
+    rig.engine = CEngine::getInstance();
+    rig.engine->stopTimer();
+
+    juce::Array<juce::var> parameters;
+    for (int i = 0; i < footprint; ++i)
+    {
+        auto* parameter = new juce::DynamicObject();
+        parameter->setProperty ("type", parameterTypes[i]);
+        parameter->setProperty ("channel", i + 1);
+        parameters.add (juce::var (parameter));
+    }
+    auto* profile = new juce::DynamicObject();
+    profile->setProperty ("cookie", "tavlodmx-profile");
+    profile->setProperty ("version", "3.0");
+    profile->setProperty ("brand", "Bench");
+    profile->setProperty ("model", "Sixteen");
+    profile->setProperty ("footprint", footprint);
+    profile->setProperty ("parameters", parameters);
+    rig.engine->addProfile (new CProfile (juce::var (profile), 1));
+
+    for (int id = 1; id <= numFixtures; ++id)
+    {
+        const int offset = (id - 1) * footprint;
+        rig.engine->addFixture (new CFixture (id, 1, offset / numChannelsPerUniverse + 1,
+                                              offset % numChannelsPerUniverse + 1));
+    }
+
+    rig.list = new CCueList (1);
+    rig.engine->addCueList (rig.list);
+    auto* cues = new juce::DynamicObject();
+    cues->setProperty ("65536", everyChannelAt (0.2f, 0.0f));
+    cues->setProperty ("131072", everyChannelAt (0.8f, 100000.0f));
+    auto* json = new juce::DynamicObject();
+    json->setProperty ("dimmer", 1.0);
+    json->setProperty ("cues", juce::var (cues));
+    rig.list->fromJSON (juce::var (json));
+    return rig;
+}
+
+void BM_GoOnCueOf4096Changes (benchmark::State& state)
+{
+    auto rig = build();
+    juce::int64 now = startMs;
+    rig.list->goToCueIndex (0, 0.0f);
+    rig.engine->tick (now);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        rig.list->goToCueIndex (0, 0.0f); // back to cue 1: cue 2 comes off at once
+        rig.engine->tick (now += CEngine::renderPeriodMs);
+        state.ResumeTiming();
+
+        rig.list->go();
+    }
+
+    state.counters["changes"] = numFixtures * footprint;
+    CEngine::deleteInstance();
+}
+BENCHMARK (BM_GoOnCueOf4096Changes)->Unit (benchmark::kMillisecond);
+
+void BM_RenderTickWhileCueOf4096ChangesCrossfades (benchmark::State& state)
+{
+    auto rig = build();
+    juce::int64 now = startMs;
+    rig.list->goToCueIndex (0, 0.0f);
+    rig.engine->tick (now);
+    rig.list->go();
+
+    const auto started = juce::Time::getHighResolutionTicks();
+    for (auto _ : state)
+        rig.engine->tick (now += CEngine::renderPeriodMs);
+    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
+    state.counters["changes"] = numFixtures * footprint;
+    if (state.iterations() > 0)
+        state.counters["of_period"] = seconds / (double) state.iterations() / (CEngine::renderPeriodMs / 1000.0);
+    CEngine::deleteInstance();
+}
+BENCHMARK (BM_RenderTickWhileCueOf4096ChangesCrossfades)->Unit (benchmark::kMillisecond);
+} // namespace
