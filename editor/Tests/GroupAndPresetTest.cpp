@@ -217,3 +217,36 @@ TEST_F (PresetTest, JSONRoundTripKeepsTheProjectKeyAsId)
     EXPECT_EQ (INT_MAX, bad.getCategory());
     EXPECT_TRUE (bad.getData().isEmpty());
 }
+
+TEST_F (PresetTest, RecallReachesFixturesNotRecordedThroughTheProfile)
+{
+    addFixtures ({ 1, 2 });
+    addFixtures ({ 5 }, ProgrammerRig::rgbw);
+    setOn ({ 1 }, 0.4f, "pos.pan");
+    setOn ({ 1 }, 1.0f, "color.red");
+    auto* preset = new CPreset (3, 99, "Look");
+    engine->addPreset (preset);
+
+    programmer().releaseFixture (1);
+    programmer().clearSelection();
+
+    // Nothing selected: the fixtures it was recorded on.
+    preset->activate();
+    EXPECT_FLOAT_EQ (0.4f, target (1, "pos.pan"));
+    EXPECT_EQ (String ("Look"), engine->getFixture (1)->getParameterValue ("pos.pan")->getDisplayText());
+    programmer().releaseFixture (1);
+
+    // Fixture 2 of the same profile and fixture 5 of another were never recorded: they take fixture 1's.
+    selectAll ({ 2, 5 });
+    takeMessages();
+    preset->activate();
+    EXPECT_EQ (juce::StringArray ("modified"), takeMessages());
+    EXPECT_FLOAT_EQ (0.4f, target (2, "pos.pan"));
+    EXPECT_FLOAT_EQ (1.0f, target (2, "color.red"));
+    EXPECT_FLOAT_EQ (1.0f, target (5, "color.red"));
+    EXPECT_EQ (-100.0f, target (5, "pos.pan"));
+    EXPECT_EQ (juce::Array<int> ({ 2, 5 }), programmer().getModifiedFixtureIDs());
+
+    // On the lights: red at full on fixture 5's first channel.
+    EXPECT_EQ (255, renderedByte (5, 1));
+}

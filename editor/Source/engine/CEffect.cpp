@@ -1,6 +1,7 @@
 #include "CEffect.h"
 
 #include "CEffectUnit.h"
+#include "CEngine.h"
 
 #include <climits>
 
@@ -101,4 +102,7 @@ juce::var CEffect::toJSON()
 
 void CEffect::update() {}
 
-void CEffect::activate() {}
+void CEffect::activate()
+{
+    CEngine::getInstance()->getProgrammer().applyEffect (this);
+}
