@@ -11,6 +11,10 @@ double shape (double t, double r, double a, double b)
         return a;
     t = juce::jmin (1.0, t);
 
+    // The common straight segment needs no power.
+    if (r == 1.0)
+        return a + (b - a) * t;
+
     if (a < b)
         return r <= 1.0 ? a + (b - a) * std::pow (t, 1.0 / r)
                         : b + (a - b) * std::pow (1.0 - t, r);
