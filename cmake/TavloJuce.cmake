@@ -20,8 +20,9 @@ set(TAVLO_JUCE_DEFINITIONS
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=1
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_USE_MP3AUDIOFORMAT=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_JACK=0
@@ -40,3 +41,7 @@ set_source_files_properties(${TAVLO_JUCE_MODULE_SOURCES} PROPERTIES COMPILE_OPTI
 function(tavlo_own_warnings)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 endfunction()
+
+# Debian's JUCE carries no FLAC or Ogg Vorbis sources: its readers build against the system codec libraries.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TAVLO_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg)

@@ -1,4 +1,8 @@
 # tavlo_engine: JUCE (compiled here only) and the show engine; usable without a display.
+find_package(PkgConfig REQUIRED)
+# Lists the serial ports with their USB descriptions; opening a port is our own termios code.
+pkg_check_modules(LIBSERIALPORT REQUIRED IMPORTED_TARGET libserialport)
+
 file(GLOB TAVLO_ENGINE_SOURCES CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/editor/Source/engine/*.cpp"
      "${PROJECT_SOURCE_DIR}/editor/Source/engine/*.h")
@@ -7,7 +11,8 @@ tavlo_own_warnings(${TAVLO_ENGINE_SOURCES})
 target_compile_definitions(tavlo_engine PUBLIC ${TAVLO_JUCE_DEFINITIONS})
 target_link_libraries(tavlo_engine
     PRIVATE ${TAVLO_JUCE_MODULES}
-    PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+    PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS PkgConfig::LIBSERIALPORT
+           PkgConfig::TAVLO_AUDIO_CODECS)
 target_include_directories(tavlo_engine
     PUBLIC "${PROJECT_SOURCE_DIR}/editor/Source/engine"
     INTERFACE $<TARGET_PROPERTY:tavlo_engine,INCLUDE_DIRECTORIES>)

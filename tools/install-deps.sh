@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config git ccache
           juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core xvfb xauth socat iproute2)
+          fonts-dejavu-core xvfb xauth socat iproute2 libserialport-dev
+          libasound2-dev libflac-dev libvorbis-dev libogg-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -42,6 +42,9 @@ protected:
     // Records a successful send of the universe at the time of the current tick.
     void recordSend (int universeIndex);
 
+    // The next tick hands over every patched universe, as after connecting.
+    void requestRefresh() { refreshRequested.store (true); }
+
     bool keepAlive = false;
 
 private:

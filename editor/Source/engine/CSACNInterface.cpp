@@ -1,13 +1,164 @@
 #include "CSACNInterface.h"
 
-CSACNInterface::CSACNInterface()
+#include "JSONNumbers.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace
+{
+juce::MACAddress firstMACAddress()
+{
+    const auto addresses = juce::MACAddress::getAllAddresses();
+    return addresses.isEmpty() ? juce::MACAddress() : addresses.getReference (0);
+}
+
+bool parseIPv4 (const juce::String& text, in_addr& address)
+{
+    return inet_pton (AF_INET, text.toRawUTF8(), &address) == 1;
+}
+
+bool isOwnAddress (const juce::String& text)
+{
+    return juce::IPAddress::getAllAddresses (false).contains (juce::IPAddress (text));
+}
+} // namespace
+
+CSACNInterface::CSACNInterface() : packet (firstMACAddress())
 {
     keepAlive = true;
 }
 
-CSACNInterface::~CSACNInterface() = default;
-
-bool CSACNInterface::send (const juce::uint8*, int)
+CSACNInterface::~CSACNInterface()
 {
-    return false;
+    close();
+}
+
+juce::String CSACNInterface::getGroupAddress (int universeIndex)
+{
+    return "239.255.0." + juce::String (universeIndex + 1);
+}
+
+bool CSACNInterface::bind (const juce::String& adapterAddress)
+{
+    close();
+
+    // JUCE turns an unparsable address into INADDR_NONE, which would bind the broadcast address: refuse it.
+    in_addr adapterIPv4 {};
+    if (adapterAddress.isNotEmpty() && ! parseIPv4 (adapterAddress, adapterIPv4))
+    {
+        lastError = "\"" + adapterAddress + "\" is not an IPv4 address";
+        return isConnected();
+    }
+
+    auto newSocket = std::make_unique<juce::DatagramSocket> (false);
+    newSocket->setEnablePortReuse (true);
+    if (! newSocket->bindToPort (port, adapterAddress))
+    {
+        lastError = isOwnAddress (adapterAddress)
+                        ? "Unable to open UDP port " + juce::String (port) + " on " + adapterAddress
+                        : adapterAddress + " is not an address of this machine";
+        return isConnected();
+    }
+
+    if (adapterAddress.isNotEmpty()
+        && setsockopt (newSocket->getRawSocketHandle(), IPPROTO_IP, IP_MULTICAST_IF, &adapterIPv4, sizeof (adapterIPv4)) != 0)
+    {
+        lastError = "Unable to send multicast through " + adapterAddress;
+        return isConnected();
+    }
+
+    {
+        const juce::ScopedLock sl (socketLock);
+        socket = std::move (newSocket);
+    }
+    adapter = adapterAddress;
+    lastError = {};
+    setConnected (true);
+    return isConnected();
+}
+
+void CSACNInterface::close()
+{
+    std::unique_ptr<juce::DatagramSocket> closing;
+    {
+        const juce::ScopedLock sl (socketLock);
+        if (socket == nullptr)
+            return;
+        setConnected (false);
+        closing = std::move (socket);
+    }
+    closing->shutdown();
+}
+
+bool CSACNInterface::send (const juce::uint8* block, int universeIndex)
+{
+    if (block == nullptr || ! juce::isPositiveAndBelow (universeIndex, numUniverses))
+        return false;
+
+    const juce::ScopedLock sl (socketLock);
+    if (socket == nullptr)
+        return false;
+
+    // 0 opens a universe's run; after that 1..254, skipping 0 and never using 255.
+    auto& sequence = sequenceNumbers[universeIndex];
+    const int universeNumber = universeIndex + 1;
+    packet.prepare (universeNumber, priority.load(), sequence, block);
+    sequence = (juce::uint8) (sequence >= 254 ? 1 : sequence + 1);
+
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons ((juce::uint16) port);
+    to.sin_addr.s_addr = htonl ((239u << 24) | (255u << 16) | (juce::uint32) universeNumber);
+
+    // Never block the render thread: a full send buffer fails the send, and the tick offers the universe
+    // again.
+    const auto written = ::sendto (socket->getRawSocketHandle(), packet.getData(), (size_t) CSACNPacket::size,
+                                   MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*> (&to), sizeof (to));
+    if (written != (ssize_t) CSACNPacket::size)
+        return false;
+
+    recordSend (universeIndex);
+    return true;
+}
+
+std::optional<CSACNInterface::Settings> CSACNInterface::readSettings (const juce::var& settings)
+{
+    const auto section = settings["sACN"];
+    if (! section.isObject())
+        return std::nullopt;
+
+    Settings read;
+    read.enabled = (bool) section["enabled"];
+    // Outside the standard's range a priority is clamped, never cut to its low byte (300 would become 44).
+    read.priority = (juce::uint8) JSONNumbers::readInt (section["priority"], defaultPriority, 0, maxPriority);
+    read.address = section["address"].toString();
+    return read;
+}
+
+bool CSACNInterface::fromJSON (juce::var settings)
+{
+    const auto read = readSettings (settings);
+    if (! read)
+        return true;
+
+    setEnabled (read->enabled);
+    setPriority (read->priority);
+    // Taken before the bind, so that a project whose adapter is missing on this machine keeps it.
+    adapter = read->address;
+    bind (adapter);
+    return true;
+}
+
+void CSACNInterface::toJSON (juce::DynamicObject* settings)
+{
+    if (settings == nullptr)
+        return;
+
+    auto* section = new juce::DynamicObject();
+    section->setProperty ("enabled", isEnabled());
+    section->setProperty ("priority", (int) getPriority());
+    section->setProperty ("address", adapter);
+    settings->setProperty ("sACN", juce::var (section));
 }

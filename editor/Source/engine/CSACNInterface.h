@@ -1,16 +1,68 @@
 #pragma once
 
 #include "CDMXInterface.h"
+#include "CSACNPacket.h"
 
-// sACN (E1.31) output over UDP multicast.
+#include <atomic>
+#include <memory>
+#include <optional>
+
+// sACN (E1.31) output: every universe handed over goes as a data packet to its own multicast group. Bound to
+// an adapter, the multicast leaves through that adapter; unbound, the system's routes decide.
 class CSACNInterface : public CDMXInterface
 {
 public:
+    static constexpr int port = 5568;
+    static constexpr int defaultPriority = 100;
+    static constexpr int maxPriority = 200;
+
     CSACNInterface();
     ~CSACNInterface() override;
 
+    // Closes, then binds port 5568 on the adapter's address (empty: all local addresses). Returns whether
+    // the interface is now connected; on failure getLastError says why.
+    bool bind (const juce::String& adapterAddress);
+    void close();
+
+    juce::String getAdapter() const { return adapter; }
+
+    // Applies to the next packet of every universe.
+    juce::uint8 getPriority() const { return priority.load(); }
+    void setPriority (juce::uint8 newPriority) { priority.store (newPriority); }
+
+    // Why the last bind failed, for the settings page; empty after a successful one.
+    juce::String getLastError() const { return lastError; }
+
+    // The multicast group of a universe index 0..7: 239.255.0.(index + 1).
+    static juce::String getGroupAddress (int universeIndex);
+
     bool send (const juce::uint8* block, int universeIndex) override;
+    bool fromJSON (juce::var settings) override;
+    void toJSON (juce::DynamicObject* settings) override;
+
+    // The "sACN" section of a project's settings, as read, the priority already clamped into 0..200;
+    // nothing when there is no such section.
+    struct Settings
+    {
+        bool enabled = false;
+        juce::uint8 priority = (juce::uint8) defaultPriority;
+        juce::String address;
+    };
+    static std::optional<Settings> readSettings (const juce::var& settings);
 
 private:
+    // Guards the socket between the render thread's send and the message thread's bind and close. Held
+    // only for short, non-blocking work on either side.
+    juce::CriticalSection socketLock;
+    std::unique_ptr<juce::DatagramSocket> socket;
+
+    juce::String adapter;
+    juce::String lastError;
+    std::atomic<juce::uint8> priority { (juce::uint8) defaultPriority };
+
+    // Touched only by send.
+    CSACNPacket packet;
+    juce::uint8 sequenceNumbers[numUniverses] {};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSACNInterface)
 };

@@ -1,0 +1,30 @@
+#include "CSerialPortList.h"
+
+#include <libserialport.h>
+
+namespace
+{
+juce::String textOf (const char* text)
+{
+    return text == nullptr ? juce::String() : juce::String (juce::CharPointer_UTF8 (text));
+}
+} // namespace
+
+juce::Array<CSerialPortList::Port> CSerialPortList::scan()
+{
+    juce::Array<Port> ports;
+
+    sp_port** list = nullptr;
+    if (sp_list_ports (&list) != SP_OK || list == nullptr)
+        return ports;
+
+    for (auto** entry = list; *entry != nullptr; ++entry)
+    {
+        const auto name = textOf (sp_get_port_name (*entry));
+        if (name.isNotEmpty())
+            ports.add ({ name, textOf (sp_get_port_description (*entry)) });
+    }
+
+    sp_free_port_list (list);
+    return ports;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// Real audio files for tests, written by JUCE's writers into a fresh temporary folder per test.
+class SoundTrackFolder
+{
+public:
+    SoundTrackFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("tavlo-soundtracks", "", false))
+    {
+        folder.createDirectory();
+    }
+
+    ~SoundTrackFolder() { folder.deleteRecursively(); }
+
+    juce::File getFolder() const { return folder; }
+
+    // A file of the given format holding a constant level on every channel; the path of the written file.
+    juce::File write (const juce::String& fileName, double seconds, double sampleRate = 44100.0,
+                      int channels = 2, float level = 0.25f)
+    {
+        auto file = folder.getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+
+        std::unique_ptr<juce::AudioFormat> format;
+        const auto extension = file.getFileExtension().toLowerCase();
+        if (extension == ".flac")
+            format = std::make_unique<juce::FlacAudioFormat>();
+        else if (extension == ".ogg")
+            format = std::make_unique<juce::OggVorbisAudioFormat>();
+        else if (extension == ".aif" || extension == ".aiff")
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
+
+        auto stream = file.createOutputStream();
+        EXPECT_NE (nullptr, stream.get());
+        if (stream == nullptr)
+            return file;
+
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format->createWriterFor (stream.get(), sampleRate, (unsigned int) channels, 16, {}, 0));
+        EXPECT_NE (nullptr, writer.get()) << fileName;
+        if (writer == nullptr)
+            return file;
+        stream.release(); // the writer owns it now
+
+        const int total = (int) (seconds * sampleRate);
+        juce::AudioBuffer<float> buffer (channels, juce::jmax (1, total));
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), level, buffer.getNumSamples());
+        writer->writeFromAudioSampleBuffer (buffer, 0, total);
+        return file;
+    }
+
+    // A 32-bit float WAV file whose every channel carries the given samples.
+    juce::File writeFloatWav (const juce::String& fileName, double sampleRate, const std::vector<float>& samples)
+    {
+        auto file = folder.getChildFile (fileName);
+        auto stream = file.createOutputStream();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+        EXPECT_NE (nullptr, writer.get());
+        if (writer == nullptr)
+            return file;
+        stream.release();
+
+        juce::AudioBuffer<float> buffer (2, (int) samples.size());
+        for (int c = 0; c < 2; ++c)
+            std::copy (samples.begin(), samples.end(), buffer.getWritePointer (c));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return file;
+    }
+
+    juce::File writeBytes (const juce::String& fileName, const juce::MemoryBlock& bytes)
+    {
+        auto file = folder.getChildFile (fileName);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+private:
+    juce::File folder;
+};
