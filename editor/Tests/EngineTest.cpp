@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -19,7 +21,13 @@ namespace
 template <class T>
 T* withID (int id)
 {
-    auto* object = new T();
+    T* object = nullptr;
+    if constexpr (std::is_constructible_v<T, int>)
+        object = new T (id);
+    else if constexpr (std::is_constructible_v<T, int, const juce::var&>)
+        object = new T (id, juce::var());
+    else
+        object = new T();
     object->setID (id);
     return object;
 }

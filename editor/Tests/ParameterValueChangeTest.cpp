@@ -190,8 +190,9 @@ TEST_F (ParameterValueChangeTest, ProgressGoesOutInStepsAboveOneThousandth)
 
 TEST_F (ParameterValueChangeTest, EffectUnitDrivesTheValueAndNeverFinishesWhileApplied)
 {
-    // The unit without a waveform rests at 0, which shows how its output is laid over the fade.
+    // A unit whose waveform rests at 0 shows how its output is laid over the fade.
     CEffectUnit::Ptr unit (new CEffectUnit());
+    unit->editSettings ([] (CEffectUnit::Settings& s) { s.points.set (1, { 1.0f, 0.0f }); });
 
     auto absolute = fade (0.8f, 0.8f, 2.0f);
     absolute.setEffectUnit (unit);

@@ -412,9 +412,7 @@ TEST_F (ParameterValueTest, DisplayTextNamesTheSource)
     unit->setEffect (nullptr);
     EXPECT_EQ (String ("~"), gobo->getDisplayText());
 
-    auto* preset = new CPreset();
-    preset->setID (3 << 16 | 2);
-    preset->setName ("Warm");
+    auto* preset = new CPreset (3 << 16 | 2, ValueTestSupport::parse (R"({"name": "Warm"})"));
     engine->addPreset (preset);
     auto* presetChange = programmer (0.1f);
     presetChange->setSourceSubType (CParameterValueChange::subTypePreset);

@@ -104,7 +104,7 @@ TEST_F (Reproducers, EffectUnitIDAndEndValueOutOfRangeReadSanely)
 {
     CParameterValueChange withUnit (json ("F1-effectunit-id-1e10.json"));
     ASSERT_NE (nullptr, withUnit.getEffectUnit());
-    EXPECT_EQ (INT_MAX, withUnit.getEffectUnit()->getUnitID());
+    EXPECT_EQ (0, withUnit.getEffectUnit()->getUnitID()) << "an id no int holds names no unit; the effect numbers it anew";
 
     CParameterValueChange overflowing (json ("J1-json-exponent-overflow.json"));
     EXPECT_FLOAT_EQ (0.0f, overflowing.getEndValue()) << "infinity is no value: the field's default";

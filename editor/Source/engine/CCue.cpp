@@ -225,6 +225,19 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
                 }
             }
 
+            // An effect change finds its unit by effect and unit id when it is applied, so an effect made
+            // after the cue was read still runs; a one-shot unit runs again each time the cue is applied.
+            if (stored->getSourceSubType() == CParameterValueChange::subTypeEffect)
+            {
+                if (stored->getEffectUnit() == nullptr)
+                    if (auto* effect = engine->getEffect (stored->getSourceID()).get())
+                        stored->setEffectUnit (effect->getUnit (stored->getSourceID2()));
+
+                if (auto unit = stored->getEffectUnit())
+                    if (unit->isOneShot())
+                        unit->reset();
+            }
+
             if (copy == nullptr)
                 copy = std::make_unique<CParameterValueChange> (*stored);
 

@@ -2,13 +2,42 @@
 
 #include "CIdentifiedObject.h"
 
-// A waveform effect made of effect units. Filled in with effects.
+class CEffectUnit;
+
+// A named waveform effect: one or more effect units, each moving one parameter type of its fixtures.
+// Owned by the engine; units are shared with the changes that run them. Message thread.
 class CEffect : public CIdentifiedObject
 {
 public:
-    CEffect() = default;
+    using UnitPtr = juce::ReferenceCountedObjectPtr<CEffectUnit>;
+
+    CEffect();
+    CEffect (int effectID, const juce::var& json);
+    ~CEffect() override;
+
+    // A new unit driving the type, numbered one above every unit id handed out or read so far.
+    UnitPtr addUnit (const juce::String& targetType);
+    // The first unit with that id, or null.
+    UnitPtr getUnit (int unitID) const;
+    // The first unit driving that parameter type, or null.
+    UnitPtr getUnitForType (const juce::String& parameterType) const;
+    const juce::ReferenceCountedArray<CEffectUnit>& getUnits() const { return units; }
+
+    // "units" replaces every unit; a unit read without a usable id gets a fresh one. Always true.
+    bool fromJSON (const juce::var json) override;
+    juce::var toJSON() override;
+    // Editing happens in the effect editor, which is not part of the engine.
+    void update() override;
+    // Puts every unit onto the programmer's selection (or its own targets).
+    void activate() override;
 
 private:
+    int nextUnitID() const;
+
+    juce::ReferenceCountedArray<CEffectUnit> units;
+    // The highest unit id handed out or read; not stored in the project.
+    int unitCounter = 0;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (CEffect)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CEffect)
 };

@@ -49,6 +49,13 @@ CParameterValueChange::CParameterValueChange (const juce::var& json) { fromJSON 
 
 CParameterValueChange::~CParameterValueChange() = default;
 
+void CParameterValueChange::setEffectUnit (CEffectUnit::Ptr unit)
+{
+    effectUnit = unit;
+    unitLetGo.store (false);
+    noteEdit();
+}
+
 CParameterValueChange::CParameterValueChange (const CParameterValueChange& other) { *this = other; }
 
 CParameterValueChange& CParameterValueChange::operator= (const CParameterValueChange& other)
@@ -60,7 +67,8 @@ CParameterValueChange& CParameterValueChange::operator= (const CParameterValueCh
     sourceID2 = other.sourceID2;
     setSourceType (other.sourceType);
     sourceSubType = other.sourceSubType;
-    effectUnit = other.effectUnit;
+    effectUnit = other.getEffectUnit();
+    unitLetGo.store (false);
     priority.store (other.priority.load());
     startValue.store (other.startValue.load());
     endValue.store (other.endValue.load());
@@ -93,7 +101,9 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
     if (finished.load())
         return jumpToEnd (to);
 
-    if (delay <= 0.0f && fade <= 0.0f && effectUnit == nullptr)
+    auto* unit = unitLetGo.load() ? nullptr : effectUnit.get();
+
+    if (delay <= 0.0f && fade <= 0.0f && unit == nullptr)
         return jumpToEnd (to);
 
     if (! started.load())
@@ -106,13 +116,14 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
 
     if (t >= fade)
     {
-        if (isRelease && effectUnit != nullptr)
+        if (isRelease && unit != nullptr)
         {
-            effectUnit->reset();
-            releasedUnit = std::move (effectUnit);
+            unit->reset();
+            unitLetGo.store (true);
+            unit = nullptr;
         }
 
-        if (effectUnit == nullptr)
+        if (unit == nullptr)
         {
             finished.store (true);
             started.store (false);
@@ -121,7 +132,7 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
         }
     }
 
-    if (started.load() || effectUnit != nullptr)
+    if (started.load() || unit != nullptr)
     {
         // A running effect without fade or delay has nothing left to wait for. The value that evaluates
         // the change sees it unsettled and has the engine render again.
@@ -140,27 +151,27 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
 
     float v = from + (to - from) * p;
 
-    if (effectUnit != nullptr)
+    if (unit != nullptr)
     {
-        if (! effectUnit->isRunning() && ! effectUnit->isFinished())
-            effectUnit->start (nowMs);
+        if (! unit->isRunning() && ! unit->isFinished())
+            unit->start (nowMs);
 
-        if (effectUnit->isRunning())
+        if (unit->isRunning())
         {
             auto* owner = fixture.get();
-            const float e = effectUnit->getValue (nowMs, owner != nullptr ? owner->getID() : 0);
+            const float e = unit->getValue (nowMs, owner != nullptr ? owner->getID() : 0);
 
             if (! isRelease)
             {
-                v = effectUnit->isRelative() ? juce::jlimit (0.0f, 1.0f, from + (e - 0.5f) * p) : e * p;
+                v = unit->isRelative() ? juce::jlimit (0.0f, 1.0f, from + (e - 0.5f) * p) : e * p;
             }
             else
             {
                 // A release fades the effect out towards the value beneath (to), so that it ends
                 // exactly where the stack continues.
                 const float weight = 1.0f - p;
-                v = effectUnit->isRelative() ? juce::jlimit (0.0f, 1.0f, to + (e - 0.5f) * weight)
-                                             : e * weight + to * p;
+                v = unit->isRelative() ? juce::jlimit (0.0f, 1.0f, to + (e - 0.5f) * weight)
+                                       : e * weight + to * p;
             }
         }
     }
@@ -290,8 +301,9 @@ juce::var CParameterValueChange::toJSON() const
     setIfNotZero (*object, "curve", getCurve());
 
     // Only a unit of the change's own is stored here; an effect's unit is found again by its ids.
-    if (sourceSubType == subTypeEffect && sourceID == 0 && effectUnit != nullptr)
-        object->setProperty ("effect", effectUnit->toJSON());
+    if (sourceSubType == subTypeEffect && sourceID == 0)
+        if (auto unit = getEffectUnit())
+            object->setProperty ("effect", unit->toJSON());
 
     return juce::var (object);
 }
@@ -312,10 +324,22 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
     delayOutTime.store (JSONNumbers::readFloat (json["delayOutTime"], 0.0f));
     curve.store (JSONNumbers::readInt (json["curve"], 0));
 
-    if (sourceSubType == subTypeEffect && sourceID == 0 && json["effect"].isObject())
+    unitLetGo.store (false);
+    effectUnit = nullptr;
+
+    if (sourceSubType == subTypeEffect)
     {
-        effectUnit = new CEffectUnit();
-        effectUnit->fromJSON (json["effect"]);
+        if (sourceID != 0)
+        {
+            // The unit of a stored effect is shared, so that every change made from it runs one position.
+            if (auto* effect = CEngine::getInstance()->getEffect (sourceID).get())
+                effectUnit = effect->getUnit (sourceID2);
+        }
+        else if (json["effect"].isObject())
+        {
+            effectUnit = new CEffectUnit();
+            effectUnit->fromJSON (json["effect"]);
+        }
     }
 
     return true;

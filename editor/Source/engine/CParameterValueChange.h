@@ -69,8 +69,9 @@ public:
     void setSourceID2 (int newID) { sourceID2 = newID; }
     bool isProgrammer() const { return fromProgrammer; }
 
-    CEffectUnit::Ptr getEffectUnit() const { return effectUnit; }
-    void setEffectUnit (CEffectUnit::Ptr unit) { effectUnit = unit; noteEdit(); }
+    // The attached unit; null once a finished release has let go of it. Message thread.
+    CEffectUnit::Ptr getEffectUnit() const { return unitLetGo.load() ? nullptr : effectUnit; }
+    void setEffectUnit (CEffectUnit::Ptr unit);
 
     // --- runtime
     juce::WeakReference<CFixture> getFixture() const { return fixture; }
@@ -158,9 +159,10 @@ private:
     std::atomic<juce::int64> stampTicks { 0 };
     std::atomic<float> currentValue { 0.0f };
 
-    // A unit let go at the end of a release is kept here, so that it is freed with the change on the
-    // message thread rather than on the render thread.
-    CEffectUnit::Ptr releasedUnit;
+    // Raised by the render thread when a finished release lets go of its unit. The pointer itself is only
+    // written on the message thread, so readers there never see it change under them, and the unit is
+    // freed with the change on the message thread rather than on the render thread.
+    std::atomic<bool> unitLetGo { false };
     // Render-thread scratch of the owning value.
     bool marked = false;
 

@@ -606,6 +606,74 @@ void CProgrammer::loadPreset (CPreset* preset)
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Effects
+
+void CProgrammer::applyEffect (CEffect* effect)
+{
+    if (effect == nullptr)
+        return;
+
+    // A copy of the list: applying never edits the effect, but a listener might.
+    const auto units = effect->getUnits();
+    for (auto* unit : units)
+        applyEffectUnit (unit);
+}
+
+void CProgrammer::applyEffectUnit (CEffectUnit::Ptr unit)
+{
+    if (unit == nullptr)
+        return;
+
+    auto targets = unit->getTargetFixtures();
+    const auto selected = getSelectedFixtureIDs();
+
+    if (! selected.isEmpty() && targets != selected)
+    {
+        unit = new CEffectUnit (*unit);
+        unit->editSettings ([&selected] (CEffectUnit::Settings& s) { s.targetFixtures = selected; });
+        targets = selected;
+    }
+
+    if (targets.isEmpty())
+        return;
+
+    // Reset before the unit is attached, so that a finished one-shot run starts again.
+    if (unit->isOneShot())
+        unit->reset();
+
+    const auto settings = unit->getSettings();
+    auto* owner = unit->getEffect().get();
+
+    for (auto& fixtureRef : engine().getFixturesByIDs (targets))
+    {
+        auto* fixture = fixtureRef.get();
+        if (fixture == nullptr)
+            continue;
+
+        // Every value of the type, so that each cell of a multi-cell fixture runs the effect.
+        for (auto& value : fixture->getParameterValues())
+        {
+            if (value == nullptr || value->getParameter().getType() != settings.targetType)
+                continue;
+
+            auto change = makeChange (settings.sourceHighValue);
+            change->setSourceSubType (CParameterValueChange::subTypeEffect);
+            change->setEffectUnit (unit);
+            if (owner != nullptr)
+            {
+                change->setSourceID (owner->getID());
+                change->setSourceID2 (unit->getUnitID());
+            }
+
+            addModified (fixture->getID());
+            value->addChange (change.release(), false);
+        }
+    }
+
+    sendChangeMessage ("modified");
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Cue commands
 
 juce::WeakReference<CCueList> CProgrammer::getMainCueList()

@@ -9,6 +9,8 @@
 #include <vector>
 
 class CCueList;
+class CEffect;
+class CEffectUnit;
 class CFixture;
 class CParameterValueChange;
 class CPreset;
@@ -113,6 +115,14 @@ public:
     // Copies the preset's values onto the selected fixtures, or onto the fixtures it was recorded on when
     // nothing is selected; a fixture not recorded takes the value of one of its profile, else of any.
     void loadPreset (CPreset* preset);
+
+    // Puts every unit of the effect onto the selection, or each onto its own targets when nothing is
+    // selected.
+    void applyEffect (CEffect* effect);
+    // One programmer value per target fixture's parameter of the unit's type, all sharing the unit (one
+    // running position). A selection that differs from the unit's targets gets a copy of the unit aimed at
+    // the selection; the effect's own unit stays as it is.
+    void applyEffectUnit (juce::ReferenceCountedObjectPtr<CEffectUnit> unit);
 
     // Cue commands on the main executer's cue list; true when the list was changed. Questions go through
     // CConfirmation; after one, the list and cue are looked up again, since the operator may have
