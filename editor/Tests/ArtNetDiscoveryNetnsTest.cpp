@@ -95,18 +95,9 @@ private:
 class ArtNetDiscoveryNetns : public ::testing::Test
 {
 protected:
-    // The poll goes to 255.255.255.255: refuse to run where it could leave through a real network.
-    static bool onlyLoopbackHere()
-    {
-        for (const auto& address : juce::IPAddress::getAllAddresses (false))
-            if (address.address[0] != 127)
-                return false;
-        return true;
-    }
-
     void SetUp() override
     {
-        if (! onlyLoopbackHere())
+        if (! TestHelpers::onlyLoopbackAddressesHere())
             GTEST_SKIP() << "discovery broadcasts: runs only inside a private network namespace";
 
         EngineRig::freshEngine();

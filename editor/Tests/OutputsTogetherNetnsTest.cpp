@@ -18,17 +18,9 @@ namespace
 class OutputsTogetherNetns : public ::testing::Test
 {
 protected:
-    static bool onlyLoopbackHere()
-    {
-        for (const auto& address : juce::IPAddress::getAllAddresses (false))
-            if (address.address[0] != 127)
-                return false;
-        return true;
-    }
-
     void SetUp() override
     {
-        if (! onlyLoopbackHere())
+        if (! TestHelpers::onlyLoopbackAddressesHere())
             GTEST_SKIP() << "sends multicast: runs only inside a private network namespace";
 
         engine = EngineRig::freshEngine();

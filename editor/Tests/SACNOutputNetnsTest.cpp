@@ -30,18 +30,9 @@ namespace
 class SACNOutputNetns : public ::testing::Test
 {
 protected:
-    // Multicast goes out through the default route: refuse to run where that is a real network.
-    static bool onlyLoopbackHere()
-    {
-        for (const auto& address : juce::IPAddress::getAllAddresses (false))
-            if (address.address[0] != 127)
-                return false;
-        return true;
-    }
-
     void SetUp() override
     {
-        if (! onlyLoopbackHere())
+        if (! TestHelpers::onlyLoopbackAddressesHere())
             GTEST_SKIP() << "sends multicast: runs only inside a private network namespace";
 
         EngineRig::freshEngine();

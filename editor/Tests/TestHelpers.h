@@ -23,6 +23,16 @@ inline void PrintTo (const File& file, std::ostream* os) { *os << file.getFullPa
 
 namespace TestHelpers
 {
+// Broadcast and multicast leave through the default route: tests that send them run only where every
+// address of the machine is a loopback one (a private network namespace).
+inline bool onlyLoopbackAddressesHere()
+{
+    for (const auto& address : juce::IPAddress::getAllAddresses (false))
+        if (address.address[0] != 127)
+            return false;
+    return true;
+}
+
 // Pumps the JUCE message loop until the condition holds or the time runs out; returns the condition.
 inline bool pumpMessagesUntil (std::function<bool()> condition, int timeoutMs = 2000)
 {
