@@ -1,4 +1,5 @@
 #include "CEngine.h"
+#include "CProjectModel.h"
 
 #include "CArtNetInterface.h"
 #include "CDMXInterface.h"
@@ -268,6 +269,7 @@ void CEngine::addPreset (CPreset* preset) { addObject (presets, preset, "preset"
 void CEngine::removePreset (int id) { removeObjectFrom (presets, id, "preset"); }
 juce::WeakReference<CPreset> CEngine::getPreset (int id) const { return id > 0 ? presets.get (id) : nullptr; }
 juce::WeakReference<CPreset> CEngine::getPreset (int slot, int category) const { return getPreset ((category << 16) + slot); }
+juce::Array<juce::WeakReference<CPreset>> CEngine::getPresets() const { return listOf (presets); }
 
 void CEngine::addCueList (CCueList* cueList)
 {
@@ -315,6 +317,7 @@ juce::Array<juce::WeakReference<CGroup>> CEngine::getGroups() const { return lis
 void CEngine::addEffect (CEffect* effect) { addObject (effects, effect, "effect"); }
 void CEngine::removeEffect (int id) { removeObjectFrom (effects, id, "effect"); }
 juce::WeakReference<CEffect> CEngine::getEffect (int id) const { return id > 0 ? effects.get (id) : nullptr; }
+juce::Array<juce::WeakReference<CEffect>> CEngine::getEffects() const { return listOf (effects); }
 
 void CEngine::addSequence (CSequence* sequence) { addObject (sequences, sequence, "sequence"); }
 void CEngine::removeSequence (int id) { removeObjectFrom (sequences, id, "sequence"); }
@@ -327,6 +330,18 @@ juce::Array<juce::WeakReference<CLayout>> CEngine::getLayouts() const { return l
 int CEngine::getNextLayoutID() const { return nextFreeID (layouts); }
 
 juce::WeakReference<CExecuter> CEngine::getExecuter (int id) const { return id > 0 ? executers.get (id) : nullptr; }
+juce::Array<juce::WeakReference<CExecuter>> CEngine::getExecuters() const { return listOf (executers); }
+
+void CEngine::toJSON (juce::DynamicObject* project, bool fixturesOnly)
+{
+    CProjectModel::write (*this, project, fixturesOnly);
+}
+
+bool CEngine::fromJSON (const juce::var& project)
+{
+    loadProblems = CProjectModel::read (*this, project);
+    return true;
+}
 juce::WeakReference<CExecuter> CEngine::getExecuter (int page, int index) const { return getExecuter ((page << 16) + index); }
 juce::WeakReference<CExecuter> CEngine::getMainExecuter() const { return getExecuter (1); }
 

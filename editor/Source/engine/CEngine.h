@@ -52,6 +52,14 @@ public:
     juce::String getProjectName() const { return projectName; }
     void setProjectName (const juce::String& newName) { projectName = newName; }
     juce::String getProjectUniqueID();
+    void setProjectUniqueID (const juce::String& newID) { projectUniqueID = newID; }
+
+    // The show model to and from the project object (CProjectModel does the work). toJSON on the message
+    // thread; fromJSON expects an engine emptied by clearAll, skips what is broken and always returns true.
+    void toJSON (juce::DynamicObject* project, bool fixturesOnly);
+    bool fromJSON (const juce::var& project);
+    // What the last fromJSON skipped, one line each, for the application to show.
+    juce::StringArray getLoadProblems() const { return loadProblems; }
 
     CProgrammer& getProgrammer() { return programmer; }
 
@@ -94,6 +102,7 @@ public:
     void removePreset (int id);
     juce::WeakReference<CPreset> getPreset (int id) const;
     juce::WeakReference<CPreset> getPreset (int slot, int category) const;
+    juce::Array<juce::WeakReference<CPreset>> getPresets() const;
 
     // --- cue lists
     void addCueList (CCueList* cueList);
@@ -112,6 +121,7 @@ public:
     void addEffect (CEffect* effect);
     void removeEffect (int id);
     juce::WeakReference<CEffect> getEffect (int id) const;
+    juce::Array<juce::WeakReference<CEffect>> getEffects() const;
 
     // --- sequences
     void addSequence (CSequence* sequence);
@@ -129,6 +139,7 @@ public:
     juce::WeakReference<CExecuter> getExecuter (int id) const;
     juce::WeakReference<CExecuter> getExecuter (int page, int index) const;
     juce::WeakReference<CExecuter> getMainExecuter() const;
+    juce::Array<juce::WeakReference<CExecuter>> getExecuters() const;
 
     // --- by type word ("preset", "group", "cuelist", "effect", "sequence", "layout", "fixture")
     void removeObject (const juce::String& type, int id);
@@ -205,6 +216,7 @@ private:
     std::atomic<float> speed { 60.0f };
 
     juce::String projectID, projectUniqueID, projectName;
+    juce::StringArray loadProblems;
 
     juce::MemoryBlock dmxBuffer;
     juce::OwnedArray<juce::MemoryBlock> universeOutputs;

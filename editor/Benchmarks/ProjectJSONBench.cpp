@@ -1,0 +1,135 @@
+#include "CEngine.h"
+#include "CJSONText.h"
+
+#include <benchmark/benchmark.h>
+
+// Saving and opening a large show: 8 full universes of 16-channel fixtures, 100 cue lists of 20 cues that
+// each set the dimmer of every fixture, and 50 effects. Save is toJSON plus writing the text; open is
+// parsing the text plus fromJSON into an emptied engine.
+
+namespace
+{
+constexpr int footprint = 16;
+constexpr int numFixtures = 8 * 512 / footprint;
+
+juce::var object() { return juce::var (new juce::DynamicObject()); }
+
+juce::var largeShow()
+{
+    auto project = object();
+    auto* p = project.getDynamicObject();
+
+    auto parameters = juce::Array<juce::var>();
+    const char* types[] = { "dimmer.dimmer", "pos.pan", "pos.tilt", "color.red", "color.green", "color.blue",
+                            "color.white", "color.amber", "focus.zoom", "focus.focus", "gobo.gobo1", "beam.iris",
+                            "beam.frost", "control.control", "dimmer.strobe", "pos.speed" };
+    for (int c = 0; c < footprint; ++c)
+    {
+        auto parameter = object();
+        parameter.getDynamicObject()->setProperty ("type", types[c]);
+        parameter.getDynamicObject()->setProperty ("channel", c + 1);
+        parameters.add (parameter);
+    }
+    auto profile = object();
+    for (auto [key, value] : { std::pair<const char*, juce::var> { "cookie", "tavlodmx-profile" }, { "version", "3.0" },
+                               { "brand", "Bench" }, { "model", "Spot" }, { "footprint", footprint } })
+        profile.getDynamicObject()->setProperty (key, value);
+    profile.getDynamicObject()->setProperty ("parameters", parameters);
+    auto profiles = object();
+    profiles.getDynamicObject()->setProperty ("1", profile);
+    p->setProperty ("profiles", profiles);
+
+    auto fixtures = object();
+    for (int f = 0; f < numFixtures; ++f)
+    {
+        auto fixture = object();
+        fixture.getDynamicObject()->setProperty ("profile", 1);
+        fixture.getDynamicObject()->setProperty ("universe", f * footprint / 512 + 1);
+        fixture.getDynamicObject()->setProperty ("address", f * footprint % 512 + 1);
+        fixtures.getDynamicObject()->setProperty (juce::String (f + 1), fixture);
+    }
+    p->setProperty ("fixtures", fixtures);
+
+    auto effects = object();
+    for (int e = 1; e <= 50; ++e)
+    {
+        auto unit = object();
+        unit.getDynamicObject()->setProperty ("unitID", 1);
+        unit.getDynamicObject()->setProperty ("targetType", "pos.pan");
+        auto effect = object();
+        effect.getDynamicObject()->setProperty ("name", "Effect " + juce::String (e));
+        effect.getDynamicObject()->setProperty ("units", juce::Array<juce::var> { unit });
+        effects.getDynamicObject()->setProperty (juce::String (e), effect);
+    }
+    p->setProperty ("effects", effects);
+
+    auto cuelists = object();
+    for (int l = 1; l <= 100; ++l)
+    {
+        auto cues = object();
+        for (int c = 1; c <= 20; ++c)
+        {
+            auto data = object();
+            for (int f = 1; f <= numFixtures; ++f)
+            {
+                auto change = object();
+                change.getDynamicObject()->setProperty ("endValue", (float) c / 20.0f);
+                auto changes = object();
+                changes.getDynamicObject()->setProperty ("dimmer.dimmer", change);
+                data.getDynamicObject()->setProperty (juce::String (f), changes);
+            }
+            auto cue = object();
+            cue.getDynamicObject()->setProperty ("data", data);
+            cues.getDynamicObject()->setProperty (juce::String (c << 16), cue);
+        }
+        auto list = object();
+        list.getDynamicObject()->setProperty ("name", "List " + juce::String (l));
+        list.getDynamicObject()->setProperty ("cues", cues);
+        cuelists.getDynamicObject()->setProperty (juce::String (l), list);
+    }
+    p->setProperty ("cuelists", cuelists);
+    return project;
+}
+
+CEngine& loadedEngine()
+{
+    auto* engine = CEngine::getInstance();
+    engine->stopTimer();
+    if (engine->getFixture (1) == nullptr)
+    {
+        engine->clearAll();
+        engine->fromJSON (largeShow());
+    }
+    return *engine;
+}
+
+juce::String saveText (CEngine& engine)
+{
+    auto* project = new juce::DynamicObject();
+    const juce::var keep (project);
+    engine.toJSON (project, false);
+    return juce::JSON::toString (keep);
+}
+} // namespace
+
+static void BM_ProjectSaveLargeShow (benchmark::State& state)
+{
+    auto& engine = loadedEngine();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (saveText (engine).length());
+}
+BENCHMARK (BM_ProjectSaveLargeShow)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+static void BM_ProjectOpenLargeShow (benchmark::State& state)
+{
+    auto& engine = loadedEngine();
+    const auto text = saveText (engine);
+    for (auto _ : state)
+    {
+        juce::var project;
+        CJSONText::parse (text, project);
+        engine.clearAll();
+        engine.fromJSON (project);
+    }
+}
+BENCHMARK (BM_ProjectOpenLargeShow)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -1,0 +1,267 @@
+#include "CProjectModel.h"
+
+#include "CArtNetInterface.h"
+#include "CDMXInterface.h"
+#include "CEngine.h"
+#include "CScriptEngine.h"
+#include "JSONNumbers.h"
+
+namespace
+{
+// Lowers the loading flag however the read ends.
+struct LoadingGuard
+{
+    explicit LoadingGuard (CEngine& e) : engine (e) { engine.setLoading (true); }
+    ~LoadingGuard() { engine.setLoading (false); }
+    CEngine& engine;
+};
+
+template <class T>
+juce::var mapToJSON (const juce::Array<juce::WeakReference<T>>& objects)
+{
+    auto* map = new juce::DynamicObject();
+    juce::var result (map);
+    for (auto& ref : objects)
+        if (auto* object = ref.get())
+            map->setProperty (juce::String (object->getID()), object->toJSON());
+    return result;
+}
+
+// The properties of a kind's map, or nothing (listed as a problem) when the key holds no object.
+juce::DynamicObject* kindMap (const juce::var& project, const char* key, juce::StringArray& problems)
+{
+    const auto& value = project[key];
+    if (value.isVoid())
+        return nullptr;
+    if (auto* map = value.getDynamicObject())
+        return map;
+    problems.add (juce::String ("\"") + key + "\" is not an object: skipped");
+    return nullptr;
+}
+
+juce::String where (const char* key, const juce::Identifier& name)
+{
+    return juce::String ("\"") + key + "\" entry \"" + name.toString() + "\"";
+}
+
+// Reads each entry of a kind with make (id, value) -> new object, then add; refusals are listed.
+template <class T, class Make, class Add>
+void readKind (CEngine& engine, const juce::var& project, const char* key, juce::StringArray& problems,
+               Make make, Add add)
+{
+    auto* map = kindMap (project, key, problems);
+    if (map == nullptr)
+        return;
+
+    for (auto& property : map->getProperties())
+    {
+        const auto id = CProjectModel::idFromName (property.name.toString());
+        if (! id)
+        {
+            problems.add (where (key, property.name) + ": the name holds no id, skipped");
+            continue;
+        }
+        if (property.value.getDynamicObject() == nullptr)
+        {
+            problems.add (where (key, property.name) + ": not an object, skipped");
+            continue;
+        }
+
+        std::unique_ptr<T> object (make (*id, property.value));
+        if (object == nullptr)
+            continue;
+        juce::WeakReference<T> added (object.get());
+        add (engine, object.release());
+        if (added == nullptr)
+            problems.add (where (key, property.name) + ": the id is taken, skipped");
+    }
+}
+} // namespace
+
+std::optional<int> CProjectModel::idFromName (const juce::String& name)
+{
+    juce::int64 id = 0;
+    int digits = 0;
+    for (auto p = name.getCharPointer(); p.isDigit(); ++p, ++digits)
+    {
+        id = id * 10 + (*p - '0');
+        if (id > INT_MAX)
+            return std::nullopt;
+    }
+    if (digits == 0 || id <= 0)
+        return std::nullopt;
+    return (int) id;
+}
+
+void CProjectModel::write (CEngine& engine, juce::DynamicObject* project, bool fixturesOnly)
+{
+    if (project == nullptr)
+        return;
+
+    auto& programmer = engine.getProgrammer();
+    project->setProperty ("master", engine.getMaster());
+    project->setProperty ("speed", engine.getSpeed());
+    project->setProperty ("programmerTime", programmer.programmerTime);
+    project->setProperty ("cueTime", programmer.cueTime);
+    if (engine.getProjectID().isNotEmpty())
+        project->setProperty ("projectID", engine.getProjectID());
+    if (engine.getProjectName().isNotEmpty())
+        project->setProperty ("projectName", engine.getProjectName());
+    project->setProperty ("projectUniqueID", engine.getProjectUniqueID());
+
+    auto* settings = new juce::DynamicObject();
+    project->setProperty ("settings", juce::var (settings));
+    for (auto* output : engine.getInterfaces())
+        output->toJSON (settings);
+
+    project->setProperty ("profiles", mapToJSON (engine.getProfiles()));
+    project->setProperty ("fixtures", mapToJSON (engine.getFixtures()));
+    if (! fixturesOnly)
+    {
+        project->setProperty ("groups", mapToJSON (engine.getGroups()));
+        project->setProperty ("presets", mapToJSON (engine.getPresets()));
+        project->setProperty ("effects", mapToJSON (engine.getEffects()));
+        project->setProperty ("sequences", mapToJSON (engine.getSequences()));
+        project->setProperty ("cuelists", mapToJSON (engine.getCueLists()));
+        project->setProperty ("executers", mapToJSON (engine.getExecuters()));
+        project->setProperty ("layouts", mapToJSON (engine.getLayouts()));
+    }
+    project->setProperty ("scripts", CScriptEngine::getInstance()->toJSON());
+}
+
+juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project)
+{
+    juce::StringArray problems;
+    const LoadingGuard guard (engine);
+
+    if (project.getDynamicObject() == nullptr)
+    {
+        problems.add ("The project is not an object: nothing loaded");
+        return problems;
+    }
+
+    auto number = [&problems, &project] (const char* key, float fallback)
+    {
+        const auto& value = project[key];
+        if (! value.isVoid() && ! JSONNumbers::readDouble (value))
+            problems.add (juce::String ("\"") + key + "\" is not a number: read as "
+                          + juce::String (fallback));
+        return JSONNumbers::readFloat (value, fallback);
+    };
+    auto text = [&problems, &project] (const char* key)
+    {
+        const auto& value = project[key];
+        if (! value.isVoid() && ! value.isString())
+        {
+            problems.add (juce::String ("\"") + key + "\" is not text: read as empty");
+            return juce::String();
+        }
+        return value.toString();
+    };
+
+    engine.setMaster (number ("master", 0.0f), true, nullptr);
+    engine.setSpeed (number ("speed", 60.0f), true, nullptr);
+    if (engine.getSpeed() < 1.0f)
+        engine.setSpeed (60.0f, true, nullptr);
+
+    engine.getProgrammer().setProgrammerTime (number ("programmerTime", 0.0f));
+    engine.getProgrammer().setCueTime (number ("cueTime", 0.0f));
+
+    engine.setProjectID (text ("projectID"));
+    engine.setProjectName (text ("projectName"));
+    engine.setProjectUniqueID (text ("projectUniqueID"));
+
+    const auto& settings = project["settings"];
+    if (! settings.isVoid() && ! (settings.getDynamicObject() != nullptr))
+        problems.add ("\"settings\" is not an object: skipped");
+    for (auto* output : engine.getInterfaces())
+        output->fromJSON ((settings.getDynamicObject() != nullptr) ? settings : juce::var());
+
+    readKind<CProfile> (engine, project, "profiles", problems,
+                        [] (int id, const juce::var& v) { return new CProfile (v, id); },
+                        [] (CEngine& e, CProfile* o) { e.addProfile (o); });
+
+    readKind<CFixture> (engine, project, "fixtures", problems,
+                        [&engine, &problems] (int id, const juce::var& v) -> CFixture*
+                        {
+                            std::unique_ptr<CFixture> fixture (new CFixture (id, v));
+                            if (engine.getProfile (fixture->getProfileID()) == nullptr)
+                            {
+                                problems.add ("\"fixtures\" entry \"" + juce::String (id) + "\": profile "
+                                              + juce::String (fixture->getProfileID()) + " is missing, skipped");
+                                return nullptr;
+                            }
+                            return fixture.release();
+                        },
+                        [] (CEngine& e, CFixture* o) { e.addFixture (o); });
+
+    readKind<CGroup> (engine, project, "groups", problems,
+                      [] (int id, const juce::var& v) { return new CGroup (id, v); },
+                      [] (CEngine& e, CGroup* o) { e.addGroup (o); });
+    readKind<CPreset> (engine, project, "presets", problems,
+                       [] (int id, const juce::var& v) { return new CPreset (id, v); },
+                       [] (CEngine& e, CPreset* o) { e.addPreset (o); });
+    readKind<CEffect> (engine, project, "effects", problems,
+                       [] (int id, const juce::var& v) { return new CEffect (id, v); },
+                       [] (CEngine& e, CEffect* o) { e.addEffect (o); });
+    readKind<CSequence> (engine, project, "sequences", problems,
+                         [] (int id, const juce::var& v) { return new CSequence (id, v); },
+                         [] (CEngine& e, CSequence* o) { e.addSequence (o); });
+
+    // A cue list reads its value only once it is in the engine: its cues look their list up there.
+    if (auto* map = kindMap (project, "cuelists", problems))
+    {
+        for (auto& property : map->getProperties())
+        {
+            const auto id = idFromName (property.name.toString());
+            if (! id || property.value.getDynamicObject() == nullptr)
+            {
+                problems.add (where ("cuelists", property.name)
+                              + (id ? ": not an object, skipped" : ": the name holds no id, skipped"));
+                continue;
+            }
+            auto* list = new CCueList (*id);
+            juce::WeakReference<CCueList> added (list);
+            engine.addCueList (list);
+            if (auto* kept = added.get())
+                kept->fromJSON (property.value);
+            else
+                problems.add (where ("cuelists", property.name) + ": the id is taken, skipped");
+        }
+    }
+
+    if (auto* map = kindMap (project, "executers", problems))
+    {
+        for (auto& property : map->getProperties())
+        {
+            const auto id = idFromName (property.name.toString());
+            auto* executer = id ? engine.getExecuter (*id).get() : nullptr;
+            if (executer == nullptr || property.value.getDynamicObject() == nullptr)
+            {
+                problems.add (where ("executers", property.name)
+                              + (executer == nullptr ? ": no such executer, skipped" : ": not an object, skipped"));
+                continue;
+            }
+            executer->fromJSON (property.value);
+            const int cueListID = executer->getCueListID();
+            if (cueListID > 0 && engine.getCueList (cueListID) == nullptr)
+            {
+                executer->setCueList (0);
+                problems.add (where ("executers", property.name) + ": cue list " + juce::String (cueListID)
+                              + " is missing, unassigned");
+            }
+        }
+    }
+
+    readKind<CLayout> (engine, project, "layouts", problems,
+                       [] (int id, const juce::var& v) { return new CLayout (id, v); },
+                       [] (CEngine& e, CLayout* o) { e.addLayout (o); });
+
+    const auto& scripts = project["scripts"];
+    if (! scripts.isVoid() && ! (scripts.getDynamicObject() != nullptr))
+        problems.add ("\"scripts\" is not an object: skipped");
+    CScriptEngine::getInstance()->fromJSON ((scripts.getDynamicObject() != nullptr) ? scripts : juce::var());
+
+    engine.updatePatch();
+    return problems;
+}
