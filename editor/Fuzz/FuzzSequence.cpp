@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         FuzzSupport::require (copy.timedValues.size() == event->timedValues.size());
     }
 
-    // The timed values' own text reader, on the raw input.
+    // The timed values' own text reader, on the raw input as every reader of outside text decodes it.
     CSequenceEvent event;
-    event.setTimedValuesFromText (juce::String::fromUTF8 ((const char*) data, (int) size));
+    event.setTimedValuesFromText (CUTF8::decode (data, size));
     event.toJSON();
 
     for (double t : { 0.0, 1.0, 10.0, 1000.0 })
