@@ -107,3 +107,11 @@ TEST (Confirmation, AReplacedHandlerAnswersAndTheDefaultComesBack)
     EXPECT_FALSE (CConfirmation::ask ("Delete cue?", "text"));
     CConfirmation::setHandler ({});
 }
+
+TEST (JSONNumbers, NumberTextsWithLongExponentsAreReadWithoutOverflow)
+{
+    EXPECT_FALSE (JSONNumbers::readDouble (juce::var ("1e4049999999")).has_value());
+    EXPECT_FALSE (JSONNumbers::readDouble (juce::var ("-2.5e99999999999")).has_value());
+    EXPECT_EQ (0.0, JSONNumbers::readDouble (juce::var ("1e-4049999999")).value_or (-1.0));
+    EXPECT_EQ (1.5, JSONNumbers::readDouble (juce::var (" 1.5 ")).value_or (-1.0));
+}

@@ -1,6 +1,7 @@
 #include "JSONNumbers.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace JSONNumbers
 {
@@ -20,7 +21,8 @@ std::optional<double> readDouble (const juce::var& value)
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
         number = static_cast<double> (value);
     else if (value.isString() && looksLikeANumber (value.toString()))
-        number = value.toString().trim().getDoubleValue();
+        // The C library's reader: JUCE's overflows an int on an exponent of many digits ("1e4049999999").
+        number = std::strtod (value.toString().trim().toRawUTF8(), nullptr);
     else
         return std::nullopt;
 
