@@ -306,17 +306,7 @@ bool CCueList::addNewCue()
     if (newID <= 0 || cues.contains (newID))
         return false;
 
-    auto* cue = new CCue (newID, id);
-    const auto current = getCurrentCue();
-    {
-        const juce::ScopedLock sl (CEngine::getInstance()->getRenderLock());
-        cues.add (cue);
-        setCurrentIndex (indexOfCue (current));
-    }
-
-    updateMoveInBlack();
-    CEngine::getInstance()->setChanged (true);
-    sendChangeMessage();
+    storeCue (new CCue (newID, id));
     return true;
 }
 
@@ -331,6 +321,13 @@ bool CCueList::insertCue (CCue* cue, int afterCueID)
 
     cue->setID (newID);
     cue->setCueListID (id);
+    storeCue (cue);
+    return true;
+}
+
+void CCueList::storeCue (CCue* cue)
+{
+    // The current cue stays current although the new one may sort in before it.
     const auto current = getCurrentCue();
     {
         const juce::ScopedLock sl (CEngine::getInstance()->getRenderLock());
@@ -341,7 +338,6 @@ bool CCueList::insertCue (CCue* cue, int afterCueID)
     updateMoveInBlack();
     CEngine::getInstance()->setChanged (true);
     sendChangeMessage();
-    return true;
 }
 
 void CCueList::deleteCue (int cueID)

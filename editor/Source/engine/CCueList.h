@@ -102,6 +102,8 @@ public:
     static void setScriptRunner (ScriptRunner runner);
 
 private:
+    // Adds a cue whose id is free, keeps the current cue current and announces the change.
+    void storeCue (CCue* cue);
     void setCurrentIndex (int index);
     int indexOfID (int cueID) const;
 
