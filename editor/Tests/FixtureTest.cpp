@@ -3,6 +3,8 @@
 #include "CProfile.h"
 #include "ValueTestSupport.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -100,8 +102,8 @@ TEST_F (FixtureTest, DMXBytesOfOneParameter)
 
 TEST_F (FixtureTest, RealProfileFileLandsAtUniverseThreeAddressHundredAndOne)
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavlo-fixture", {}, false);
-    ASSERT_TRUE (folder.createDirectory());
+    auto folder = TestHelpers::makeTemporaryFolder ("tavlo-fixture");
+    ASSERT_TRUE (folder.isDirectory());
     const auto file = folder.getChildFile ("wash.json");
     ASSERT_TRUE (file.replaceWithText (R"({
       "cookie": "tavlodmx-profile", "version": "3.0", "brand": "Acme", "model": "Wash", "footprint": 6,

@@ -1,6 +1,8 @@
 #include "CProfile.h"
 #include "ValueTestSupport.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 using juce::String;
@@ -24,9 +26,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("tavlo-profiles", {}, false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = TestHelpers::makeTemporaryFolder ("tavlo-profiles");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override

@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -10,12 +12,7 @@
 class SoundTrackFolder
 {
 public:
-    SoundTrackFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tavlo-soundtracks", "", false))
-    {
-        folder.createDirectory();
-    }
+    SoundTrackFolder() : folder (TestHelpers::makeTemporaryFolder ("tavlo-soundtracks")) {}
 
     ~SoundTrackFolder() { folder.deleteRecursively(); }
 
@@ -86,5 +83,6 @@ public:
     }
 
 private:
+
     juce::File folder;
 };

@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <stdlib.h>
+#include <string>
 #include <memory>
 #include <ostream>
 
@@ -23,6 +25,18 @@ inline void PrintTo (const File& file, std::ostream* os) { *os << file.getFullPa
 
 namespace TestHelpers
 {
+// A fresh, empty folder under the temporary directory. mkdtemp picks and creates the name in one step, so
+// tests running side by side in other processes are never handed the same folder.
+inline juce::File makeTemporaryFolder (const juce::String& prefix)
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    base.createDirectory();
+    auto pattern = base.getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
+    if (mkdtemp (pattern.data()) == nullptr)
+        return {};
+    return juce::File (juce::String (pattern));
+}
+
 // Broadcast and multicast leave through the default route: tests that send them run only where every
 // address of the machine is a loopback one (a private network namespace).
 inline bool onlyLoopbackAddressesHere()
