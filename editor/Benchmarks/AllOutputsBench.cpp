@@ -62,15 +62,7 @@ void BM_RenderTickFadingAndSendingAllThreeOutputs (benchmark::State& state)
     }
 
     juce::int64 now = 1000000;
-    const auto started = juce::Time::getHighResolutionTicks();
-    for (auto _ : state)
-        rig.engine->tick (now += CEngine::renderPeriodMs);
-    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
-
-    state.SetItemsProcessed (state.iterations());
-    state.counters["fixtures"] = rig.numFixtures;
-    if (state.iterations() > 0)
-        state.counters["of_period"] = seconds / (double) state.iterations() / (CEngine::renderPeriodMs / 1000.0);
+    RenderRig::runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
     state.counters["datagrams/s"] = benchmark::Counter ((double) state.iterations() * numUniverses * 2,
                                                         benchmark::Counter::kIsRate);
     CEngine::deleteInstance();

@@ -48,15 +48,7 @@ void runEffectsOnEveryFixture (RenderRig::Rig& rig)
 void runTicks (benchmark::State& state, RenderRig::Rig& rig)
 {
     juce::int64 now = startMs;
-    const auto started = juce::Time::getHighResolutionTicks();
-    for (auto _ : state)
-        rig.engine->tick (now += CEngine::renderPeriodMs);
-    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
-
-    state.SetItemsProcessed (state.iterations());
-    state.counters["fixtures"] = rig.numFixtures;
-    if (state.iterations() > 0)
-        state.counters["of_period"] = seconds / (double) state.iterations() / (CEngine::renderPeriodMs / 1000.0);
+    RenderRig::runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
 }
 
 // Values at rest but for the three effects: every tick renders, the effects keeping the engine dirty.

@@ -6,6 +6,7 @@
 #include "CParameterValueChange.h"
 #include "CProfile.h"
 
+#include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
 // The full rigs of the render benchmarks, generated in code: every channel of all 8 universes patched,
@@ -132,4 +133,20 @@ inline bool sendToLoopback (CEngine& engine)
     artNet->fromJSON (juce::var (settings));
     return artNet->isConnected();
 }
+// Runs the benchmark loop, calling tickOnce once per iteration, and reports the fixtures and "of_period":
+// the wall time of one tick as a share of the render period.
+template <class TickOnce>
+void runTicks (benchmark::State& state, const Rig& rig, TickOnce&& tickOnce)
+{
+    const auto started = juce::Time::getHighResolutionTicks();
+    for (auto _ : state)
+        tickOnce();
+    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
+    state.SetItemsProcessed (state.iterations());
+    state.counters["fixtures"] = rig.numFixtures;
+    if (state.iterations() > 0)
+        state.counters["of_period"] = seconds / (double) state.iterations() / (CEngine::renderPeriodMs / 1000.0);
+}
+
 } // namespace RenderRig

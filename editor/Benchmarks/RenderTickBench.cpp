@@ -9,21 +9,6 @@ namespace
 {
 constexpr juce::int64 startMs = 1000000;
 
-// Runs the benchmark loop: tickOnce is called once per iteration.
-template <class TickOnce>
-void runTicks (benchmark::State& state, const RenderRig::Rig& rig, TickOnce&& tickOnce)
-{
-    const auto started = juce::Time::getHighResolutionTicks();
-    for (auto _ : state)
-        tickOnce();
-    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
-
-    state.SetItemsProcessed (state.iterations());
-    state.counters["fixtures"] = rig.numFixtures;
-    if (state.iterations() > 0)
-        state.counters["of_period"] = seconds / (double) state.iterations() / (CEngine::renderPeriodMs / 1000.0);
-}
-
 // Nothing changes: the tick compares each patched universe with its last block and sends nothing.
 void BM_RenderTickIdle (benchmark::State& state, RenderRig::Shape shape)
 {
@@ -31,7 +16,7 @@ void BM_RenderTickIdle (benchmark::State& state, RenderRig::Shape shape)
     juce::int64 now = startMs;
     rig.engine->tick (now);
 
-    runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
+    RenderRig::runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
     CEngine::deleteInstance();
 }
 BENCHMARK_CAPTURE (BM_RenderTickIdle, spots16ch, RenderRig::Shape::spots);
@@ -43,7 +28,7 @@ void BM_RenderTickEveryValueFading (benchmark::State& state, RenderRig::Shape sh
     auto rig = RenderRig::build (true, shape);
     juce::int64 now = startMs;
 
-    runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
+    RenderRig::runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
     CEngine::deleteInstance();
 }
 BENCHMARK_CAPTURE (BM_RenderTickEveryValueFading, spots16ch, RenderRig::Shape::spots);
@@ -60,7 +45,7 @@ void BM_RenderTickOneFixtureFadingAmongSettled (benchmark::State& state, RenderR
     juce::int64 now = startMs;
     rig.engine->tick (now);
 
-    runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
+    RenderRig::runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
     CEngine::deleteInstance();
 }
 BENCHMARK_CAPTURE (BM_RenderTickOneFixtureFadingAmongSettled, spots16ch, RenderRig::Shape::spots);
@@ -78,7 +63,7 @@ void BM_RenderTickFadingAndSendingEveryUniverse (benchmark::State& state, Render
     }
 
     juce::int64 now = startMs;
-    runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
+    RenderRig::runTicks (state, rig, [&] { rig.engine->tick (now += CEngine::renderPeriodMs); });
     state.counters["packets/s"] = benchmark::Counter ((double) state.iterations() * numUniverses,
                                                       benchmark::Counter::kIsRate);
     CEngine::deleteInstance();
