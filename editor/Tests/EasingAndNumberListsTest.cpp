@@ -40,6 +40,22 @@ TEST (Easing, CurvesRiseMonotonicallyAndUnknownCurvesAreLinear)
     EXPECT_FLOAT_EQ (0.3f, applyEasing (7, 0.3f));
 }
 
+// applyEasing keeps its last answer per curve: asked in any order, with progress repeated, interleaved
+// or new, it must answer exactly as the curves themselves do.
+TEST (Easing, RepeatedAndInterleavedProgressGivesTheCurvesOwnAnswers)
+{
+    float (*const curves[]) (float) = { easeIn, easeOut, easeInOut };
+    const float progress[] = { 0.3f, 0.3f, 0.7f, 0.3f, 0.0f, 1.0f, 0.7f, 0.7f, 0.5f };
+
+    for (int round = 0; round < 2; ++round)
+        for (float p : progress)
+            for (int curve = curveEaseIn; curve <= curveEaseInOut; ++curve)
+            {
+                EXPECT_EQ (curves[curve - 1] (p), applyEasing (curve, p)) << "curve " << curve << " at " << p;
+                EXPECT_EQ (p, applyEasing (curveLinear, p));
+            }
+}
+
 TEST (Easing, BezierMatchesTheCurveWhereverItsSlopeIs)
 {
     // The last curve is flat in x at t = 0.5, so points near x = 0.5 go through the bisection.

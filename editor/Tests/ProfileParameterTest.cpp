@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <limits>
 #include <vector>
 
 using juce::String;
@@ -49,6 +52,34 @@ TEST (ProfileParameter, ChannelWritesBytes)
             EXPECT_EQ (c.expected[i], block[i]) << c.name << ", byte " << i;
         EXPECT_EQ (0, block[2]) << c.name << ": nothing past the block";
     }
+}
+
+// The render rounds bytes without the library call; it must round exactly as std::lround does, halves
+// away from zero included, for every level a channel can be given.
+TEST (ProfileParameter, ByteRoundingMatchesTheLibraryOnEveryLevel)
+{
+    int checked = 0;
+    const auto check = [&checked] (float x)
+    {
+        ++checked;
+        if (CChannel::roundToByte (x) != (juce::uint8) std::lround (x))
+            ADD_FAILURE() << "x = " << std::setprecision (10) << x;
+    };
+
+    // Every float around every half step, and a dense sweep of the rest.
+    for (int k = 0; k <= 254; ++k)
+    {
+        float x = (float) k + 0.5f;
+        for (int step = 0; step < 64; ++step)
+            x = std::nextafter (x, 0.0f);
+        for (int step = 0; step < 128; ++step, x = std::nextafter (x, 256.0f))
+            check (x);
+    }
+    for (float x = 0.0f; x <= 255.0f; x += 0.0009765625f)
+        check (x);
+    for (float x : { 0.0f, 1.0e-30f, std::numeric_limits<float>::denorm_min(), 0.49999997f, 254.5f, 255.0f })
+        check (x);
+    EXPECT_GT (checked, 250000);
 }
 
 TEST (ProfileParameter, ReadsChannelTypeAndEnabled)

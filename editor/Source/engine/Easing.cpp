@@ -2,6 +2,8 @@
 
 #include "CubicBezier.h"
 
+#include <limits>
+
 // Function-local statics: built once, thread-safely, on first use, and never changed afterwards.
 float easeIn (float p)
 {
@@ -23,11 +25,23 @@ float easeInOut (float p)
 
 float applyEasing (int curve, float p)
 {
-    switch (curve)
+    if (curve < curveEaseIn || curve > curveEaseInOut)
+        return p;
+
+    // The changes of one cue share their fade and start on one tick, so the render asks each curve for
+    // the same progress many times in a row: the last answer per curve is kept, per thread.
+    struct LastAnswer
     {
-        case curveEaseIn:    return easeIn (p);
-        case curveEaseOut:   return easeOut (p);
-        case curveEaseInOut: return easeInOut (p);
-        default:             return p;
+        float p = std::numeric_limits<float>::quiet_NaN(); // matches no progress
+        float eased = 0.0f;
+    };
+    thread_local LastAnswer lastAnswers[curveEaseInOut];
+
+    auto& last = lastAnswers[curve - 1];
+    if (last.p != p)
+    {
+        last.eased = curve == curveEaseIn ? easeIn (p) : (curve == curveEaseOut ? easeOut (p) : easeInOut (p));
+        last.p = p;
     }
+    return last.eased;
 }
