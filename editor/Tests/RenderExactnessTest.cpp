@@ -230,6 +230,20 @@ std::multimap<int, Step> script (const ShowRig& ids)
             if (e.getFixture (id) != nullptr)
                 stack (e, id, "dimmer.dimmer", change (0.05f * (float) (id % 20), Cue::sourceProgrammer, 0, 0.6f, 0.1f));
     });
+    at (215, [] (CEngine& e)
+    {
+        for (int id = 13; id <= 16; ++id)
+            stack (e, id, "dimmer.dimmer", change (0.9f, Cue::sourceCue, 1, 0.5f));
+    });
+    // A list deleted and another made under its id in one step: the old list's changes follow neither.
+    at (225, [] (CEngine& e)
+    {
+        e.removeCueList (1);
+        auto* again = new CCueList (1);
+        again->setDimmer (0.4f);
+        e.addCueList (again);
+        e.markDirty();
+    });
     at (240, [] (CEngine& e) { valueOf (e, 10, "dimmer.dimmer")->clearChanges(); e.markDirty(); });
     return steps;
 }

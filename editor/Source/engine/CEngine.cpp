@@ -143,6 +143,7 @@ void CEngine::clearAll()
         effects.clear();
         presets.clear();
         cuelists.clear();
+        forgetCueListStates();
         groups.clear();
         fixtures.clear();
         profiles.clear();
@@ -290,6 +291,7 @@ void CEngine::removeCueList (int id)
         const juce::ScopedLock sl (renderLock);
         if (! cuelists.remove (id))
             return;
+        forgetCueListStates();
     }
 
     for (auto* executer : executers)

@@ -187,6 +187,10 @@ private:
     // Compares every cue list's id, dimmer and HTP mode with the last render's and counts a new state when
     // any moved: intensity stacks bound to cue lists stay settled only within one state. Render thread.
     void followCueLists();
+    // After a list is deleted: the next render counts a new state even if a new list took the old one's
+    // place, address and id, so that no list pointer remembered by a change outlives its list. Under the
+    // render lock.
+    void forgetCueListStates() { cueListStates.clear(); }
 
     struct CueListState
     {

@@ -137,6 +137,7 @@ void CFixture::rebuild()
     juce::OwnedArray<CParameterValue> newValues;
     juce::HeapBlock<juce::uint8> newImage;
     int newSize = 0;
+    bool newCovers = false;
 
     auto* profile = getProfile().get();
     if (profile != nullptr)
@@ -161,6 +162,7 @@ void CFixture::rebuild()
         // Nothing past the image's end could ever be written, so a larger footprint is not kept.
         newSize = juce::jlimit (0, dmxImageSize, profile->getFootprint());
         newImage.calloc ((size_t) juce::jmax (1, newSize));
+        newCovers = valuesCoverFootprint (newValues, newSize);
     }
 
     {
@@ -170,6 +172,7 @@ void CFixture::rebuild()
         {
             std::swap (footprintImage, newImage);
             footprintSize = newSize;
+            coversFootprint = newCovers;
         }
     }
 
@@ -259,6 +262,24 @@ void CFixture::writeDMX (juce::uint8* image, juce::int64 nowMs)
     render (image, nowMs);
 }
 
+bool CFixture::valuesCoverFootprint (const juce::OwnedArray<CParameterValue>& valuesToCheck, int size)
+{
+    // The bytes a full footprint's render writes: a coarse channel inside it, and its fine channel.
+    std::vector<bool> written ((size_t) size, false);
+    for (auto* value : valuesToCheck)
+    {
+        const auto channel = value->getParameter().getChannel();
+        const int coarse = channel.getCoarse();
+        const int fine = channel.getFine();
+        if (coarse < 1 || coarse > size)
+            continue;
+        written[(size_t) coarse - 1] = true;
+        if (fine >= 1 && fine <= size)
+            written[(size_t) fine - 1] = true;
+    }
+    return std::find (written.begin(), written.end(), false) == written.end();
+}
+
 juce::uint8* CFixture::getImageRange (juce::uint8* image, int& length) const
 {
     length = 0;
@@ -281,8 +302,9 @@ bool CFixture::render (juce::uint8* image, juce::int64 nowMs, juce::uint64 cueLi
     auto* target = getImageRange (image, length);
 
     // An earlier fixture overlapping this one may have written here: the footprint's bytes that no value
-    // writes must still come out 0, as they do from a footprint of its own.
-    if (target != nullptr)
+    // writes must still come out 0, as they do from a footprint of its own. A footprint cut at the image's
+    // end may lose the coarse byte of a fine byte it keeps, so only a whole one counts as covered.
+    if (target != nullptr && ! (coversFootprint && length == footprintSize))
         std::fill (target, target + length, (juce::uint8) 0);
 
     // Values are computed even when the fixture is not patched, so fades and cue progress run on.

@@ -92,6 +92,8 @@ private:
     void applyDefaultOverrides (const juce::var& overrides);
     // The fixture's bytes in the image and how many fit; null when it is not patched into the image.
     juce::uint8* getImageRange (juce::uint8* image, int& length) const;
+    // Whether the values write every byte of a footprint of that size, so that render need not clear it.
+    static bool valuesCoverFootprint (const juce::OwnedArray<CParameterValue>& valuesToCheck, int size);
     float getTargetOf (const juce::String& type) const;
 
     juce::String layer;
@@ -107,6 +109,7 @@ private:
     // Used by renderInFull only; the tick writes straight into the image.
     juce::HeapBlock<juce::uint8> footprintImage;
     int footprintSize = 0;
+    bool coversFootprint = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CFixture)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CFixture)

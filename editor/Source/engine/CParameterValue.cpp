@@ -52,7 +52,7 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     }
     else
     {
-        result = evaluateStack (nowMs, evaluateAll, cueListState, running);
+        result = evaluateStack (nowMs, evaluateAll, cueListState, edits, running);
         // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
         settledAtEdit = edits;
     }
@@ -78,7 +78,8 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     return running;
 }
 
-float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running)
+float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, juce::uint64 edits,
+                                      bool& running)
 {
     float result = getBaseValue();
     float last = -1.0f;
@@ -99,12 +100,13 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
     {
         auto* c = changes[i].get();
         const bool isTop = i + 1 == count;
+        const bool releasing = c->isReleasing();
         c->marked = false;
 
         // A release always fades towards the live value beneath it: the change below has already been
         // computed for this tick, so the release ends exactly on it rather than on last tick's value.
         // Stored past the setter, which would count as an edit and void every settled stack.
-        if (c->isReleasing() && previous != nullptr)
+        if (releasing && previous != nullptr)
             c->startValue.store (previous->getCurrentValue());
 
         float f;
@@ -114,7 +116,7 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
         }
         else
         {
-            f = c->getValue (nowMs);
+            f = c->evaluate (nowMs);
             evaluatedAny = true;
             running = running || ! c->isSettled();
         }
@@ -128,13 +130,14 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
                 // A list renumbered away may come back under its id, so any list the change names counts.
                 dependsOnLists = dependsOnLists || c->namesCueList();
 
-                if (auto* list = c->getCueListPointer())
+                if (auto* list = c->getCueListForRender (cueListState, edits))
                 {
                     f *= list->getDimmer();
 
                     if (list->isHTP())
                     {
-                        const int listID = list->getID();
+                        // The list's id, as getCueListForRender gives a list only under the id it was named by.
+                        const int listID = c->getCueListID();
                         auto entry = std::find_if (htpLevels.begin(), htpLevels.end(),
                                                    [listID] (const auto& e) { return e.first == listID; });
                         if (entry != htpLevels.end())
@@ -150,7 +153,7 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
                 last = f;
         }
 
-        if (c->isReleasing())
+        if (releasing)
         {
             if (c->isFinished())
                 c->marked = true;

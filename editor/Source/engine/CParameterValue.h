@@ -84,7 +84,7 @@ private:
 
     CParameterValueChange* getTop() const { return changes.empty() ? nullptr : changes.back().get(); }
     bool render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState);
-    float evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running);
+    float evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, juce::uint64 edits, bool& running);
     void reserveScratch();
     void removeMarkedChanges();
 

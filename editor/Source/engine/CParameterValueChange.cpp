@@ -85,34 +85,30 @@ CParameterValueChange& CParameterValueChange::operator= (const CParameterValueCh
 
 float CParameterValueChange::getValue (juce::int64 nowMs)
 {
-    const bool isRelease = releasing.load();
-    float from = startValue.load();
-    float to = endValue.load();
-    float fade = fadeInTime.load();
-    float delay = delayInTime.load();
+    // Only this thread writes the runtime flags and times below, so relaxed loads see its own latest
+    // stores; the stored fields may change under it at any time, each on its own.
+    const bool isRelease = releasing.load (std::memory_order_relaxed);
+    const float from = isRelease ? endValue.load (std::memory_order_relaxed) : startValue.load (std::memory_order_relaxed);
+    const float to = isRelease ? startValue.load (std::memory_order_relaxed) : endValue.load (std::memory_order_relaxed);
 
-    if (isRelease)
-    {
-        std::swap (from, to);
-        fade = fadeOutTime.load();
-        delay = delayOutTime.load();
-    }
-
-    if (finished.load())
+    if (finished.load (std::memory_order_relaxed))
         return jumpToEnd (to);
 
-    auto* unit = unitLetGo.load() ? nullptr : effectUnit.get();
+    const float fade = isRelease ? fadeOutTime.load (std::memory_order_relaxed) : fadeInTime.load (std::memory_order_relaxed);
+    const float delay = isRelease ? delayOutTime.load (std::memory_order_relaxed) : delayInTime.load (std::memory_order_relaxed);
+    auto* unit = unitLetGo.load (std::memory_order_relaxed) ? nullptr : effectUnit.get();
 
     if (delay <= 0.0f && fade <= 0.0f && unit == nullptr)
         return jumpToEnd (to);
 
-    if (! started.load())
+    if (! started.load (std::memory_order_relaxed))
     {
         startTime.store (nowMs);
         started.store (true);
     }
 
-    double t = (double) (nowMs - startTime.load()) / 1000.0 - delay;
+    double t = (double) (nowMs - startTime.load (std::memory_order_relaxed)) / 1000.0 - delay;
+    bool running = true;
 
     if (t >= fade)
     {
@@ -128,57 +124,58 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
             finished.store (true);
             started.store (false);
             reportProgress (1.0f);
+            running = false;
             t = fade;
         }
     }
 
-    if (started.load() || unit != nullptr)
+    // A running effect without fade or delay has nothing left to wait for. The value that evaluates
+    // the change sees it unsettled and has the engine render again.
+    if ((running || unit != nullptr) && reportsProgress.load (std::memory_order_relaxed))
     {
-        // A running effect without fade or delay has nothing left to wait for. The value that evaluates
-        // the change sees it unsettled and has the engine render again.
         const double span = (double) fade + delay;
         reportProgress (span > 0.0 ? (float) ((t + delay) / span) : 1.0f);
     }
 
     if (t < 0.0)
     {
-        currentValue.store (from);
+        currentValue.store (from, std::memory_order_release);
         return from;
     }
 
     float p = fade > 0.0f ? juce::jlimit (0.0f, 1.0f, (float) (t / fade)) : 1.0f;
-    p = applyEasing (curve.load(), p);
+    const int curveNumber = curve.load (std::memory_order_relaxed);
+    if (curveNumber != curveLinear)
+        p = applyEasing (curveNumber, p);
 
     float v = from + (to - from) * p;
 
     if (unit != nullptr)
-    {
-        if (! unit->isRunning() && ! unit->isFinished())
-            unit->start (nowMs);
-
-        if (unit->isRunning())
-        {
-            auto* owner = fixture.get();
-            const float e = unit->getValue (nowMs, owner != nullptr ? owner->getID() : 0);
-
-            if (! isRelease)
-            {
-                v = unit->isRelative() ? juce::jlimit (0.0f, 1.0f, from + (e - 0.5f) * p) : e * p;
-            }
-            else
-            {
-                // A release fades the effect out towards the value beneath (to), so that it ends
-                // exactly where the stack continues.
-                const float weight = 1.0f - p;
-                v = unit->isRelative() ? juce::jlimit (0.0f, 1.0f, to + (e - 0.5f) * weight)
-                                       : e * weight + to * p;
-            }
-        }
-    }
+        v = applyEffect (*unit, nowMs, from, to, p, isRelease);
 
     // Read by the next change's start and by the views; no further ordering needed.
     currentValue.store (v, std::memory_order_release);
     return v;
+}
+
+float CParameterValueChange::applyEffect (CEffectUnit& unit, juce::int64 nowMs, float from, float to, float p, bool isRelease)
+{
+    if (! unit.isRunning() && ! unit.isFinished())
+        unit.start (nowMs);
+
+    if (! unit.isRunning())
+        return from + (to - from) * p;
+
+    auto* owner = fixture.get();
+    const float e = unit.getValue (nowMs, owner != nullptr ? owner->getID() : 0);
+
+    if (! isRelease)
+        return unit.isRelative() ? juce::jlimit (0.0f, 1.0f, from + (e - 0.5f) * p) : e * p;
+
+    // A release fades the effect out towards the value beneath (to), so that it ends exactly where the
+    // stack continues.
+    const float weight = 1.0f - p;
+    return unit.isRelative() ? juce::jlimit (0.0f, 1.0f, to + (e - 0.5f) * weight) : e * weight + to * p;
 }
 
 float CParameterValueChange::getSettledValue()
@@ -191,9 +188,12 @@ float CParameterValueChange::getSettledValue()
 
 float CParameterValueChange::jumpToEnd (float to)
 {
-    finished.store (true);
+    // A finished change in a stack that still runs comes here on every tick: only a change is stored.
+    if (! finished.load (std::memory_order_relaxed))
+        finished.store (true);
     reportProgress (1.0f);
-    currentValue.store (to);
+    if (currentValue.load (std::memory_order_relaxed) != to)
+        currentValue.store (to);
     return to;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CEffectUnit.h"
+#include "Easing.h"
 
 #include <juce_core/juce_core.h>
 
@@ -34,6 +35,32 @@ public:
 
     // The value at the render clock; below 0 when the change gives no value. Render thread.
     virtual float getValue (juce::int64 nowMs);
+    // getValue for the render tick. A plain fade under way (started, past its delay and short of its end,
+    // without effect, release or progress report) is computed here inline, to the same bits as getValue
+    // would give; anything else goes through getValue.
+    float evaluate (juce::int64 nowMs)
+    {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        if (started.load (relaxed) && ! finished.load (relaxed) && ! releasing.load (relaxed) && effectUnit == nullptr
+            && ! reportsProgress.load (relaxed))
+        {
+            const float fade = fadeInTime.load (relaxed);
+            const double t = (double) (nowMs - startTime.load (relaxed)) / 1000.0 - delayInTime.load (relaxed);
+            if (t >= 0.0 && t < fade)
+            {
+                const float from = startValue.load (relaxed);
+                const float to = endValue.load (relaxed);
+                float p = juce::jlimit (0.0f, 1.0f, (float) (t / fade));
+                const int curveNumber = curve.load (relaxed);
+                if (curveNumber != curveLinear)
+                    p = applyEasing (curveNumber, p);
+                const float v = from + (to - from) * p;
+                currentValue.store (v, std::memory_order_release);
+                return v;
+            }
+        }
+        return getValue (nowMs);
+    }
     // The next evaluation starts the fade back from endValue to startValue.
     virtual void startRelease();
     // Always succeeds; missing keys read as 0 or empty.
@@ -87,6 +114,19 @@ public:
     // The same as a plain pointer, for the render thread (which holds the render lock, so the list
     // cannot go meanwhile): no reference count is touched.
     CCueList* getCueListPointer() const;
+    // getCueListPointer for the render tick, remembered while neither the cue lists' state (see
+    // CEngine::followCueLists; 0 when unknown) nor the edit count of the changes moved. Render thread,
+    // under the render lock.
+    CCueList* getCueListForRender (juce::uint64 cueListState, juce::uint64 edits)
+    {
+        if (cueListState == 0 || cueListState != renderListState || edits != renderListEdits)
+        {
+            renderList = getCueListPointer();
+            renderListState = cueListState;
+            renderListEdits = edits;
+        }
+        return renderList;
+    }
 
     void setReportsProgress (bool shouldReport) { reportsProgress.store (shouldReport); }
     // Sends the progress (0..1) to the cue list, in steps of more than 0.001.
@@ -122,6 +162,8 @@ private:
     friend class CParameterValue;
 
     float jumpToEnd (float to);
+    // The value v of a fade at progress p moved by a running effect unit.
+    float applyEffect (CEffectUnit& unit, juce::int64 nowMs, float from, float to, float p, bool isRelease);
     static void noteEdit() { editCount.fetch_add (1); }
     inline static std::atomic<juce::uint64> editCount { 0 };
     // Drops every weak reference to this change while it waits to be deleted off the render thread.
@@ -165,6 +207,9 @@ private:
     std::atomic<bool> unitLetGo { false };
     // Render-thread scratch of the owning value.
     bool marked = false;
+    CCueList* renderList = nullptr;
+    juce::uint64 renderListState = 0;
+    juce::uint64 renderListEdits = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CParameterValueChange)
     JUCE_LEAK_DETECTOR (CParameterValueChange)
