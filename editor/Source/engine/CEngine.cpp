@@ -502,6 +502,15 @@ void CEngine::followCueLists()
         moved = true;
     }
 
+    // Changes remember their cue list for as long as the state stands, and an edit of a change may name
+    // another list: every edit counts as a new state too.
+    const auto edits = CParameterValueChange::getEditCount();
+    if (edits != editsAtCueListState)
+    {
+        editsAtCueListState = edits;
+        moved = true;
+    }
+
     if (moved)
         ++cueListState;
 }

@@ -185,7 +185,8 @@ private:
     // and raises the pending notification.
     void render (juce::uint8* image, juce::int64 nowMs, bool inFull);
     // Compares every cue list's id, dimmer and HTP mode with the last render's and counts a new state when
-    // any moved: intensity stacks bound to cue lists stay settled only within one state. Render thread.
+    // any moved, or when any change was edited: intensity stacks bound to cue lists stay settled, and
+    // changes remember their list, only within one state. Render thread.
     void followCueLists();
     // After a list is deleted: the next render counts a new state even if a new list took the old one's
     // place, address and id, so that no list pointer remembered by a change outlives its list. Under the
@@ -203,6 +204,7 @@ private:
     // Render thread, under the render lock; its room is reserved by addCueList, so following never allocates.
     std::vector<CueListState> cueListStates;
     juce::uint64 cueListState = 1;
+    juce::uint64 editsAtCueListState = 0;
 
     CProgrammer programmer;
 

@@ -17,7 +17,7 @@ CFixture::CFixture (int fixtureID)
 }
 
 CFixture::CFixture (int fixtureID, int newProfileID, int newUniverse, int newAddress)
-    : profileID (newProfileID), universe (newUniverse), address (newAddress)
+    : universe (newUniverse), address (newAddress), profileID (newProfileID)
 {
     id = fixtureID;
     rebuild();
@@ -278,19 +278,6 @@ bool CFixture::valuesCoverFootprint (const juce::OwnedArray<CParameterValue>& va
             written[(size_t) fine - 1] = true;
     }
     return std::find (written.begin(), written.end(), false) == written.end();
-}
-
-juce::uint8* CFixture::getImageRange (juce::uint8* image, int& length) const
-{
-    length = 0;
-    const int u = getUniverse();
-    const int a = getAddress();
-    if (image == nullptr || u < 1 || u > numUniverses || a < 1 || a > numChannelsPerUniverse)
-        return nullptr;
-
-    const int offset = getChannelOffset();
-    length = juce::jmin (footprintSize, dmxImageSize - offset);
-    return image + offset;
 }
 
 bool CFixture::render (juce::uint8* image, juce::int64 nowMs, juce::uint64 cueListState)

@@ -2,6 +2,7 @@
 
 #include "CIdentifiedObject.h"
 #include "CParameterValue.h"
+#include "TavloConstants.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,7 +14,7 @@ class CProfile;
 // per parameter of its profile. The render thread calls writeDMX while the message thread edits; the
 // values list and the footprint image change only under the engine's render lock, and the small fields
 // are atomic.
-class CFixture : public CIdentifiedObject
+class alignas (64) CFixture : public CIdentifiedObject
 {
 public:
     explicit CFixture (int fixtureID = 0);
@@ -91,25 +92,37 @@ public:
 private:
     void applyDefaultOverrides (const juce::var& overrides);
     // The fixture's bytes in the image and how many fit; null when it is not patched into the image.
-    juce::uint8* getImageRange (juce::uint8* image, int& length) const;
+    juce::uint8* getImageRange (juce::uint8* image, int& length) const
+    {
+        length = 0;
+        const int u = universe.load (std::memory_order_relaxed);
+        const int a = address.load (std::memory_order_relaxed);
+        if (image == nullptr || u < 1 || u > numUniverses || a < 1 || a > numChannelsPerUniverse)
+            return nullptr;
+
+        const int offset = (u - 1) * numChannelsPerUniverse + (a - 1);
+        length = juce::jmin (footprintSize, dmxImageSize - offset);
+        return image + offset;
+    }
     // Whether the values write every byte of a footprint of that size, so that render need not clear it.
     static bool valuesCoverFootprint (const juce::OwnedArray<CParameterValue>& valuesToCheck, int size);
     float getTargetOf (const juce::String& type) const;
+
+    // What the render reads on every tick comes first, in the object's first cache line.
+    juce::OwnedArray<CParameterValue> values;
+    std::atomic<int> universe { 1 };
+    std::atomic<int> address { 1 };
+    int footprintSize = 0;
+    std::atomic<bool> ready { false };
+    bool coversFootprint = false;
 
     juce::String layer;
     std::atomic<bool> addressConflict { false };
     int profileID = 0;
     int cell = 0;
-    std::atomic<int> universe { 1 };
-    std::atomic<int> address { 1 };
-
-    juce::OwnedArray<CParameterValue> values;
     juce::HashMap<juce::String, juce::WeakReference<CParameterValue>> valueIndex { 101 };
-    std::atomic<bool> ready { false };
     // Used by renderInFull only; the tick writes straight into the image.
     juce::HeapBlock<juce::uint8> footprintImage;
-    int footprintSize = 0;
-    bool coversFootprint = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CFixture)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CFixture)

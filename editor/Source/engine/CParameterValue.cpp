@@ -3,11 +3,16 @@
 #include "CCueList.h"
 #include "CEngine.h"
 #include "CFixture.h"
+#include "HTPLevels.h"
 
 #include <algorithm>
 
 CParameterValue::CParameterValue (const CParameter& parameter_, juce::WeakReference<CFixture> fixture_)
-    : parameter (parameter_), fixture (fixture_), engine (CEngine::getInstance())
+    : engine (CEngine::getInstance()),
+      channel (parameter_.getChannel()),
+      defaultValue (parameter_.getDefault()),
+      parameter (parameter_),
+      fixture (fixture_)
 {
     const auto& type = parameter.getType();
     intensity.store (type == "dimmer.dimmer" || type == "dimmer.backgrounddimmer");
@@ -22,11 +27,12 @@ float CParameterValue::getBaseValue() const
     if (highlight.load())
         return parameter.getHighlight();
     const float override = defaultOverride.load();
-    return override >= 0.0f ? override : parameter.getDefault();
+    return override >= 0.0f ? override : defaultValue;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Render
+
 
 bool CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, juce::uint64 cueListState)
 {
@@ -52,7 +58,7 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     }
     else
     {
-        result = evaluateStack (nowMs, evaluateAll, cueListState, edits, running);
+        result = evaluateStack (nowMs, evaluateAll, cueListState, running);
         // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
         settledAtEdit = edits;
     }
@@ -74,12 +80,11 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     if (intensity.load (std::memory_order_relaxed))
         out = engine->isBlackout() ? 0.0f : out * engine->getMaster();
 
-    parameter.write (footprint, footprintSize, juce::jlimit (0.0f, 1.0f, out));
+    channel.write (footprint, footprintSize, juce::jlimit (0.0f, 1.0f, out));
     return running;
 }
 
-float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, juce::uint64 edits,
-                                      bool& running)
+float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running)
 {
     float result = getBaseValue();
     float last = -1.0f;
@@ -90,7 +95,7 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
     // A fade ends on a value computed along it, which may lie a rounding step off its end value: only a
     // pass that took every change at its end value is kept.
     bool evaluatedAny = false;
-    htpLevels.clear();
+    HTPLevels htp (htpLevels);
 
     const bool isIntensityValue = intensity.load (std::memory_order_relaxed);
     const size_t count = changes.size();
@@ -130,20 +135,13 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
                 // A list renumbered away may come back under its id, so any list the change names counts.
                 dependsOnLists = dependsOnLists || c->namesCueList();
 
-                if (auto* list = c->getCueListForRender (cueListState, edits))
+                if (auto* list = c->getCueListForRender (cueListState))
                 {
                     f *= list->getDimmer();
 
                     if (list->isHTP())
                     {
-                        // The list's id, as getCueListForRender gives a list only under the id it was named by.
-                        const int listID = c->getCueListID();
-                        auto entry = std::find_if (htpLevels.begin(), htpLevels.end(),
-                                                   [listID] (const auto& e) { return e.first == listID; });
-                        if (entry != htpLevels.end())
-                            entry->second = f;
-                        else
-                            htpLevels.emplace_back (listID, f); // capacity reserved by addChange
+                        htp.setLevel (list, f);
                         htpActive = true;
                     }
                 }
@@ -169,12 +167,9 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
     }
 
     bool onBase = false;
-    if (! htpLevels.empty() && htpActive)
+    if (htpActive && ! htp.isEmpty())
     {
-        float highest = 0.0f;
-        for (const auto& entry : htpLevels)
-            highest = juce::jmax (highest, entry.second);
-        result = highest;
+        result = htp.getHighest();
     }
     else if (last >= 0.0f)
     {

@@ -17,7 +17,7 @@ class CFixture;
 // The stack is edited on the message thread and evaluated (and pruned) on the render thread; both do so
 // under the engine's render lock. The render side allocates nothing: its scratch space is reserved when
 // changes are added, and changes it drops are parked and freed on the message thread by the next edit.
-class CParameterValue
+class alignas (64) CParameterValue
 {
 public:
     CParameterValue (const CParameter& parameter, juce::WeakReference<CFixture> fixture);
@@ -84,37 +84,43 @@ private:
 
     CParameterValueChange* getTop() const { return changes.empty() ? nullptr : changes.back().get(); }
     bool render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState);
-    float evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, juce::uint64 edits, bool& running);
+    float evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running);
     void reserveScratch();
     void removeMarkedChanges();
 
-    const CParameter parameter;
-    juce::WeakReference<CFixture> fixture;
+    // What the render reads on every tick comes first: with the object aligned to a cache line, a value
+    // costs the render two lines.
+    std::vector<ChangePtr> changes;
     CEngine* engine;
 
     std::atomic<float> value { 0.0f };
-    std::atomic<bool> highlight { false };
     std::atomic<float> defaultOverride { -1.0f };
+    std::atomic<bool> highlight { false };
     std::atomic<bool> intensity { false };
     // The axes a fixture's inversion flags mirror; known from the type, so the render compares no text.
     bool isPan = false;
     bool isTilt = false;
 
-    std::vector<ChangePtr> changes;
-    // Changes dropped by the render thread, already unreachable through weak references.
-    std::vector<ChangePtr> retired;
-    // Render scratch: the latest level of each HTP cue list, by list id.
-    std::vector<std::pair<int, float>> htpLevels;
-
     // The stack's result while every change in it has settled; cleared by every stack edit, void once any
     // change has been edited since (the changes' edit count moved), and for a stack bound to cue lists
     // void once the cue lists' state moved. Render side, under the lock.
     bool stackSettled = false;
-    juce::uint64 settledAtEdit = 0;
     bool settledOnLists = false;
-    juce::uint64 settledAtListState = 0;
     bool settledOnBase = false; // the result is the base value, read again on every render
     float settledResult = 0.0f;
+    juce::uint64 settledAtEdit = 0;
+    juce::uint64 settledAtListState = 0;
+
+    // Render scratch: the latest level of each HTP cue list past the first few, by list.
+    std::vector<std::pair<const CCueList*, float>> htpLevels;
+    // The parameter's channel and default, copied here beside the rest of the render's reads.
+    const CChannel channel;
+    const float defaultValue;
+
+    const CParameter parameter;
+    juce::WeakReference<CFixture> fixture;
+    // Changes dropped by the render thread, already unreachable through weak references.
+    std::vector<ChangePtr> retired;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CParameterValue)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CParameterValue)

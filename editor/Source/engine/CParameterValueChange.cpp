@@ -52,6 +52,7 @@ CParameterValueChange::~CParameterValueChange() = default;
 void CParameterValueChange::setEffectUnit (CEffectUnit::Ptr unit)
 {
     effectUnit = unit;
+    hasUnit.store (unit != nullptr);
     unitLetGo.store (false);
     noteEdit();
 }
@@ -68,6 +69,7 @@ CParameterValueChange& CParameterValueChange::operator= (const CParameterValueCh
     setSourceType (other.sourceType);
     sourceSubType = other.sourceSubType;
     effectUnit = other.getEffectUnit();
+    hasUnit.store (effectUnit != nullptr);
     unitLetGo.store (false);
     priority.store (other.priority.load());
     startValue.store (other.startValue.load());
@@ -213,6 +215,7 @@ void CParameterValueChange::setSourceType (const juce::String& type)
     sourceType = type;
     fromProgrammer = type == sourceProgrammer;
     fromCue = type == sourceCue;
+    namesList = fromCue && cueListID > 0;
     noteEdit();
 }
 
@@ -220,6 +223,7 @@ void CParameterValueChange::setCueIDs (int newCueListID, int newCueID)
 {
     cueListID = newCueListID;
     cueID = newCueID;
+    namesList = fromCue && cueListID > 0;
     cueList = newCueListID > 0 ? CEngine::getInstance()->getCueList (newCueListID) : nullptr;
     noteEdit();
 }
@@ -341,6 +345,7 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
             effectUnit->fromJSON (json["effect"]);
         }
     }
+    hasUnit.store (effectUnit != nullptr);
 
     return true;
 }

@@ -41,7 +41,7 @@ public:
     float evaluate (juce::int64 nowMs)
     {
         constexpr auto relaxed = std::memory_order_relaxed;
-        if (started.load (relaxed) && ! finished.load (relaxed) && ! releasing.load (relaxed) && effectUnit == nullptr
+        if (started.load (relaxed) && ! finished.load (relaxed) && ! releasing.load (relaxed) && ! hasUnit.load (relaxed)
             && ! reportsProgress.load (relaxed))
         {
             const float fade = fadeInTime.load (relaxed);
@@ -114,16 +114,15 @@ public:
     // The same as a plain pointer, for the render thread (which holds the render lock, so the list
     // cannot go meanwhile): no reference count is touched.
     CCueList* getCueListPointer() const;
-    // getCueListPointer for the render tick, remembered while neither the cue lists' state (see
-    // CEngine::followCueLists; 0 when unknown) nor the edit count of the changes moved. Render thread,
-    // under the render lock.
-    CCueList* getCueListForRender (juce::uint64 cueListState, juce::uint64 edits)
+    // getCueListPointer for the render tick, remembered while the cue lists' state stands (see
+    // CEngine::followCueLists, which also counts every edit of a change as a new state; 0 when unknown).
+    // Render thread, under the render lock.
+    CCueList* getCueListForRender (juce::uint64 cueListState)
     {
-        if (cueListState == 0 || cueListState != renderListState || edits != renderListEdits)
+        if (cueListState == 0 || cueListState != renderListState)
         {
             renderList = getCueListPointer();
             renderListState = cueListState;
-            renderListEdits = edits;
         }
         return renderList;
     }
@@ -139,12 +138,12 @@ public:
     bool isSettled() const
     {
         return finished.load (std::memory_order_relaxed) && ! releasing.load (std::memory_order_relaxed)
-            && effectUnit == nullptr;
+            && ! hasUnit.load (std::memory_order_relaxed);
     }
     // The value of a settled change, as getValue would give it. Render thread.
     float getSettledValue();
     // A "cue" change that was given a cue list id, whether or not that list exists now.
-    bool namesCueList() const { return fromCue && cueListID > 0; }
+    bool namesCueList() const { return namesList; }
     float getCurrentValue() const { return currentValue.load(); }
     juce::int64 getStamp() const { return stampTicks.load(); }
 
@@ -169,22 +168,40 @@ private:
     // Drops every weak reference to this change while it waits to be deleted off the render thread.
     void detachWeakReferences() { masterReference.clear(); }
 
-    // Stored
-    std::atomic<float> endValue { -1.0f };
+    // What the render reads on every tick comes first, so that a change in a fade costs it one or two
+    // cache lines rather than three.
     std::atomic<float> startValue { 0.0f };
+    std::atomic<float> endValue { -1.0f };
     std::atomic<float> fadeInTime { 0.0f };
-    std::atomic<float> fadeOutTime { 0.0f };
     std::atomic<float> delayInTime { 0.0f };
-    std::atomic<float> delayOutTime { 0.0f };
-    juce::String sourceType;
+    std::atomic<juce::int64> startTime { 0 };
+    std::atomic<float> currentValue { 0.0f };
+    std::atomic<int> curve { 0 };
+    std::atomic<bool> started { false };
+    std::atomic<bool> finished { false };
+    std::atomic<bool> releasing { false };
+    std::atomic<bool> reportsProgress { false };
+    // Whether effectUnit is set; the render reads this rather than the pointer, which only the message
+    // thread touches.
+    std::atomic<bool> hasUnit { false };
     // The source type's words as flags, so that the render compares no text.
     bool fromProgrammer = false;
+    // A "cue" change given a cue list id (namesCueList).
+    bool namesList = false;
+    // Render-thread scratch of the owning value.
+    bool marked = false;
+    CCueList* renderList = nullptr;
+    juce::uint64 renderListState = 0;
+
+    // Stored
+    std::atomic<float> fadeOutTime { 0.0f };
+    std::atomic<float> delayOutTime { 0.0f };
+    juce::String sourceType;
     bool fromCue = false;
     juce::String sourceSubType;
     int sourceID = 0;
     int sourceID2 = 0;
     std::atomic<int> priority { 1 };
-    std::atomic<int> curve { 0 };
     CEffectUnit::Ptr effectUnit;
 
     // Runtime
@@ -192,24 +209,13 @@ private:
     int cueListID = 0;
     int cueID = 0;
     juce::WeakReference<CCueList> cueList;
-    std::atomic<bool> reportsProgress { false };
     std::atomic<float> lastProgress { 0.0f };
-    std::atomic<juce::int64> startTime { 0 };
-    std::atomic<bool> started { false };
-    std::atomic<bool> finished { false };
-    std::atomic<bool> releasing { false };
     std::atomic<juce::int64> stampTicks { 0 };
-    std::atomic<float> currentValue { 0.0f };
 
     // Raised by the render thread when a finished release lets go of its unit. The pointer itself is only
     // written on the message thread, so readers there never see it change under them, and the unit is
     // freed with the change on the message thread rather than on the render thread.
     std::atomic<bool> unitLetGo { false };
-    // Render-thread scratch of the owning value.
-    bool marked = false;
-    CCueList* renderList = nullptr;
-    juce::uint64 renderListState = 0;
-    juce::uint64 renderListEdits = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CParameterValueChange)
     JUCE_LEAK_DETECTOR (CParameterValueChange)

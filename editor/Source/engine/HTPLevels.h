@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+class CCueList;
+
+// The latest level of each HTP cue list met in one evaluation of a stack. A stack holds few lists, so the
+// first few are kept on the stack of the render; more spill into the value's reserved scratch vector.
+class HTPLevels
+{
+public:
+    explicit HTPLevels (std::vector<std::pair<const CCueList*, float>>& spill_) : spill (spill_) { spill.clear(); }
+
+    void setLevel (const CCueList* list, float level)
+    {
+        for (int i = 0; i < numNear; ++i)
+            if (near[i].first == list)
+            {
+                near[i].second = level;
+                return;
+            }
+
+        for (auto& entry : spill)
+            if (entry.first == list)
+            {
+                entry.second = level;
+                return;
+            }
+
+        if (numNear < maxNear)
+            near[numNear++] = { list, level };
+        else
+            spill.emplace_back (list, level); // capacity reserved by addChange
+    }
+
+    bool isEmpty() const { return numNear == 0; }
+
+    float getHighest() const
+    {
+        float highest = 0.0f;
+        for (int i = 0; i < numNear; ++i)
+            highest = juce::jmax (highest, near[i].second);
+        for (const auto& entry : spill)
+            highest = juce::jmax (highest, entry.second);
+        return highest;
+    }
+
+private:
+    static constexpr int maxNear = 4;
+    std::pair<const CCueList*, float> near[maxNear];
+    int numNear = 0;
+    std::vector<std::pair<const CCueList*, float>>& spill;
+};
