@@ -14,7 +14,7 @@ class CCueList;
 // along a curve, optionally moved by an effect unit, with a priority and a record of its source.
 // Stacked copies are evaluated on the render thread every tick; the numbers that the message thread
 // may read or edit meanwhile are atomic.
-class CParameterValueChange
+class alignas (64) CParameterValueChange
 {
 public:
     static constexpr const char* sourceProgrammer = "programmer";
@@ -197,21 +197,20 @@ private:
     std::atomic<float> fadeOutTime { 0.0f };
     std::atomic<float> delayOutTime { 0.0f };
     juce::String sourceType;
-    bool fromCue = false;
     juce::String sourceSubType;
     int sourceID = 0;
     int sourceID2 = 0;
     std::atomic<int> priority { 1 };
+    bool fromCue = false;
     CEffectUnit::Ptr effectUnit;
 
     // Runtime
     juce::WeakReference<CFixture> fixture;
+    juce::WeakReference<CCueList> cueList;
     int cueListID = 0;
     int cueID = 0;
-    juce::WeakReference<CCueList> cueList;
-    std::atomic<float> lastProgress { 0.0f };
     std::atomic<juce::int64> stampTicks { 0 };
-
+    std::atomic<float> lastProgress { 0.0f };
     // Raised by the render thread when a finished release lets go of its unit. The pointer itself is only
     // written on the message thread, so readers there never see it change under them, and the unit is
     // freed with the change on the message thread rather than on the render thread.
