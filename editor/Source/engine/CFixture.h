@@ -70,7 +70,11 @@ public:
             __builtin_prefetch (values.data());
         else if (stage == 1)
             for (auto* value : values)
+            {
+                // Both cache lines of what the tick reads of a value.
                 __builtin_prefetch (value);
+                __builtin_prefetch (reinterpret_cast<const char*> (value) + 64);
+            }
         else
             for (auto* value : values)
                 value->prefetchForRender (stage - 1);

@@ -35,12 +35,12 @@ public:
     // stage 1 the change list, stage 2 the changes themselves (the list must have been asked for first).
     void prefetchForRender (int stage) const
     {
+        // A change's tick reads only its first cache line.
         if (stage == 1)
             __builtin_prefetch (changes.data());
         else
             for (const auto& c : changes)
-                for (size_t offset = 0; offset < sizeof (CParameterValueChange); offset += 64)
-                    __builtin_prefetch (reinterpret_cast<const char*> (c.get()) + offset);
+                __builtin_prefetch (c.get());
     }
 
     // The same, evaluating every change of the stack on every call: the plain path the settled shortcuts

@@ -109,7 +109,7 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
         started.store (true);
     }
 
-    double t = (double) (nowMs - startTime.load (std::memory_order_relaxed)) / 1000.0 - delay;
+    double t = secondsSince (startTime.load (std::memory_order_relaxed), nowMs) - delay;
     bool running = true;
 
     if (t >= fade)

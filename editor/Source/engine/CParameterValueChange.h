@@ -45,7 +45,7 @@ public:
             && ! reportsProgress.load (relaxed))
         {
             const float fade = fadeInTime.load (relaxed);
-            const double t = (double) (nowMs - startTime.load (relaxed)) / 1000.0 - delayInTime.load (relaxed);
+            const double t = secondsSince (startTime.load (relaxed), nowMs) - delayInTime.load (relaxed);
             if (t >= 0.0 && t < fade)
             {
                 const float from = startValue.load (relaxed);
@@ -161,6 +161,9 @@ private:
     friend class CParameterValue;
 
     float jumpToEnd (float to);
+    // Fade time from the render clock; a product rather than a quotient, as it sits on every fade's
+    // critical path on every tick.
+    static double secondsSince (juce::int64 startMs, juce::int64 nowMs) { return (double) (nowMs - startMs) * 0.001; }
     // The value v of a fade at progress p moved by a running effect unit.
     float applyEffect (CEffectUnit& unit, juce::int64 nowMs, float from, float to, float p, bool isRelease);
     static void noteEdit() { editCount.fetch_add (1); }
