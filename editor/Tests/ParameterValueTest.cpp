@@ -192,6 +192,31 @@ TEST_F (ParameterValueTest, LaterChangeOfOneListReplacesItsEarlierLevelInTheMerg
     EXPECT_FLOAT_EQ (0.3f, dimmer->getValue()) << "list 1 now stands at 0.2, list 2 at 0.3";
 }
 
+// The first few lists of a merge are kept apart from the rest; the highest level and each list's latest
+// level must count wherever its list landed.
+TEST_F (ParameterValueTest, MergeOfManyListsTakesTheHighestOfEachListsLatestLevel)
+{
+    constexpr int numLists = 7;
+    for (int listID = 1; listID <= numLists; ++listID)
+        addList (listID, true);
+
+    auto dimmer = makeValue ("dimmer.dimmer");
+    for (int listID = 1; listID <= numLists; ++listID)
+        dimmer->addChange (cue (0.1f * (float) listID, listID), false);
+    render (*dimmer, t0);
+    EXPECT_FLOAT_EQ (0.7f, dimmer->getValue()) << "the last list is the highest";
+
+    // Newer levels of the two highest lists, the last one now below the one before it.
+    dimmer->addChange (cue (0.05f, numLists, 131072), false);
+    dimmer->addChange (cue (0.55f, numLists - 1, 131072), false);
+    render (*dimmer, t0 + 25);
+    EXPECT_FLOAT_EQ (0.55f, dimmer->getValue());
+
+    dimmer->addChange (cue (0.95f, 2, 131072), false);
+    render (*dimmer, t0 + 50);
+    EXPECT_FLOAT_EQ (0.95f, dimmer->getValue()) << "a list kept among the first few rises above all";
+}
+
 TEST_F (ParameterValueTest, PriorityThenAgeOrderTheStack)
 {
     auto value = makeValue ("color.red");

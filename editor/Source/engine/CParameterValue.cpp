@@ -218,9 +218,11 @@ void CParameterValue::removeMarkedChanges()
 
 void CParameterValue::reserveScratch()
 {
-    // Every stacked change may end up retired or in the HTP list during one render.
+    // Every stacked change may end up retired or in the HTP list during one render; the first few HTP
+    // lists never reach the list.
     retired.reserve (retired.size() + changes.size());
-    htpLevels.reserve (changes.size());
+    if (changes.size() > (size_t) HTPLevels::numKeptAside)
+        htpLevels.reserve (changes.size() - (size_t) HTPLevels::numKeptAside);
 }
 
 void CParameterValue::addChange (CParameterValueChange* change, bool releaseSameSource)

@@ -12,6 +12,9 @@ class CCueList;
 class HTPLevels
 {
 public:
+    // How many lists are kept on the stack before any spills.
+    static constexpr int numKeptAside = 4;
+
     explicit HTPLevels (std::vector<std::pair<const CCueList*, float>>& spill_) : spill (spill_) { spill.clear(); }
 
     void setLevel (const CCueList* list, float level)
@@ -30,7 +33,7 @@ public:
                 return;
             }
 
-        if (numNear < maxNear)
+        if (numNear < numKeptAside)
             near[numNear++] = { list, level };
         else
             spill.emplace_back (list, level); // capacity reserved by addChange
@@ -49,8 +52,7 @@ public:
     }
 
 private:
-    static constexpr int maxNear = 4;
-    std::pair<const CCueList*, float> near[maxNear];
+    std::pair<const CCueList*, float> near[numKeptAside];
     int numNear = 0;
     std::vector<std::pair<const CCueList*, float>>& spill;
 };
