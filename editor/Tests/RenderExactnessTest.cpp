@@ -219,10 +219,18 @@ std::multimap<int, Step> script (const ShowRig& ids)
         top->startRelease();
         e.markDirty();
     });
+    // Renumbered below its overlapping neighbour, the later fixture now renders first: 47 clears the
+    // byte of 48's red, which stood above it until now.
+    at (166, [] (CEngine& e)
+    {
+        stack (e, 47, "dimmer.dimmer", change (0.6f, Cue::sourceProgrammer, 0, 0.0f));
+        stack (e, 48, "color.red", change (0.8f, Cue::sourceProgrammer, 0, 0.0f));
+    });
+    at (167, [] (CEngine& e) { e.moveObject ("fixture", 48, 30, false); e.markDirty(); });
     at (170, [] (CEngine& e) { e.getFixture (47)->setPatch (2, 300); });
     at (175, [] (CEngine& e) { e.moveObject ("cuelist", 2, 7, false); e.markDirty(); });
     at (185, [] (CEngine& e) { e.moveObject ("cuelist", 7, 2, false); e.markDirty(); });
-    at (190, [] (CEngine& e) { e.removeFixture (48); });
+    at (190, [] (CEngine& e) { e.removeFixture (30); });
     at (200, [] (CEngine& e) { e.removeCueList (2); e.markDirty(); });
     at (210, [] (CEngine& e)
     {

@@ -145,6 +145,7 @@ void CEngine::clearAll()
         cuelists.clear();
         forgetCueListStates();
         groups.clear();
+        renderPlan.invalidate();
         fixtures.clear();
         profiles.clear();
     }
@@ -219,6 +220,7 @@ void CEngine::addFixture (CFixture* fixture)
     {
         const juce::ScopedLock sl (renderLock);
         fixtures.add (fixture);
+        renderPlan.invalidate();
     }
     setChanged (true);
     updatePatch();
@@ -228,6 +230,10 @@ void CEngine::addFixture (CFixture* fixture)
 
 void CEngine::removeFixture (int id)
 {
+    {
+        const juce::ScopedLock sl (renderLock);
+        renderPlan.invalidate();
+    }
     if (removeObjectFrom (fixtures, id, "fixture"))
     {
         updatePatch();
@@ -365,12 +371,15 @@ void CEngine::moveObject (const juce::String& type, int fromID, int toID, bool)
         if (type == "preset")        moved = presets.moveTo (fromID, toID);
         else if (type == "group")    moved = groups.moveTo (fromID, toID);
         else if (type == "cuelist")  moved = cuelists.moveTo (fromID, toID);
-        else if (type == "fixture")  moved = fixtures.moveTo (fromID, toID);
+        else if (type == "fixture")  moved = fixtures.moveTo (fromID, toID), renderPlan.invalidate();
         else if (type == "effect")   moved = effects.moveTo (fromID, toID);
         else if (type == "sequence") moved = sequences.moveTo (fromID, toID);
         else if (type == "layout")   moved = layouts.moveTo (fromID, toID);
         else return;
     }
+
+    if (type == "fixture")
+        rebuildRenderPlan();
 
     // A renumbering is an edit like any other: without the flag it would be lost on quit unprompted.
     // A move that found nothing to move changed nothing to save.
@@ -440,32 +449,55 @@ void CEngine::render (juce::uint8* image, juce::int64 nowMs, bool inFull)
     bool running = false;
     {
         const juce::ScopedLock sl (renderLock);
+        if (loading.load())
+        {
+            // A load began after the tick looked: render once it is over.
+            dmxDirty.store (true);
+            return;
+        }
+
         dmxBuffer.fillWith (0);
         followCueLists();
 
-        // Rendering is bound by memory latency along fixture, values and changes: each fixture's
-        // chain is asked for in steps, one step per fixture rendered before it.
-        constexpr int lookAhead = 5;
-        auto* const* list = fixtures.begin();
-        const int count = (int) (fixtures.end() - list);
-        for (int i = 0; i < count; ++i)
-        {
-            if (i + lookAhead < count)
-                __builtin_prefetch (list[i + lookAhead]);
-            for (int stage = 0; stage <= 3; ++stage)
-                if (i + lookAhead - 1 - stage < count)
-                    list[i + lookAhead - 1 - stage]->prefetchForRender (stage);
-
-            auto* fixture = list[i];
-            running = (inFull ? fixture->renderInFull (image, nowMs) : fixture->render (image, nowMs, cueListState))
-                   || running;
-        }
+        if (renderPlan.isValid() && ! inFull)
+            running = renderPlan.render (image, nowMs, cueListState);
+        else
+            running = renderFixtures (image, nowMs, inFull);
     }
     dmxOutputPending.store (true);
 
     // Fades, delays and effects still running render again at the next tick.
     if (running)
         dmxDirty.store (true);
+}
+
+bool CEngine::renderFixtures (juce::uint8* image, juce::int64 nowMs, bool inFull)
+{
+    // Rendering is bound by memory latency along fixture, values and changes: each fixture's chain is
+    // asked for in steps, one step per fixture rendered before it.
+    constexpr int lookAhead = 5;
+    auto* const* list = fixtures.begin();
+    const int count = (int) (fixtures.end() - list);
+    bool running = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i + lookAhead < count)
+            __builtin_prefetch (list[i + lookAhead]);
+        for (int stage = 0; stage <= 3; ++stage)
+            if (i + lookAhead - 1 - stage < count)
+                list[i + lookAhead - 1 - stage]->prefetchForRender (stage);
+
+        auto* fixture = list[i];
+        running = (inFull ? fixture->renderInFull (image, nowMs) : fixture->render (image, nowMs, cueListState))
+               || running;
+    }
+    return running;
+}
+
+void CEngine::rebuildRenderPlan()
+{
+    const juce::ScopedLock sl (renderLock);
+    renderPlan.rebuild (fixtures.begin(), (int) (fixtures.end() - fixtures.begin()));
 }
 
 void CEngine::followCueLists()
@@ -626,6 +658,8 @@ void CEngine::updatePatch()
                 patched[universeIndex] = true;
         }
     }
+
+    rebuildRenderPlan();
 
     // The image must follow the new patch; raised before a universe is marked dark (see tick).
     markDirty();

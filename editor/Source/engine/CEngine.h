@@ -3,6 +3,7 @@
 #include "CChangeBroadcaster.h"
 #include "COwnedMap.h"
 #include "CProgrammer.h"
+#include "CRenderPlan.h"
 #include "TavloConstants.h"
 
 #include "CCueList.h"
@@ -156,7 +157,16 @@ public:
     const juce::uint8* getUniverseOutput (int universeIndex) const;
     const juce::uint8* getDMXImage() const { return static_cast<const juce::uint8*> (dmxBuffer.getData()); }
     // Raised by the project loader for the length of a load: the tick neither renders nor sends meanwhile.
-    void setLoading (bool isLoading) { loading.store (isLoading); }
+    void setLoading (bool isLoading)
+    {
+        loading.store (isLoading);
+        if (isLoading)
+        {
+            // A tick already rendering finishes before the load goes on; one that read the flag just
+            // before it rose looks at it again under the lock (see render).
+            const juce::ScopedLock sl (renderLock);
+        }
+    }
     // For checking the render: every tick renders, and every value is evaluated from its whole stack
     // through a footprint of its fixture's own, without the shortcuts for settled values.
     void setFullRender (bool shouldRenderInFull) { fullRender.store (shouldRenderInFull); }
@@ -168,6 +178,9 @@ public:
     // Structural edits of the show on the message thread and the render walk exclude each other
     // through this lock; it is held only briefly on both sides.
     juce::CriticalSection& getRenderLock() { return renderLock; }
+    // Before anything the render plan reaches is changed or deleted; the caller holds the render lock.
+    // The tick walks the fixtures until updatePatch builds the plan again.
+    void invalidateRenderPlan() { renderPlan.invalidate(); }
 
 private:
     CEngine();
@@ -184,6 +197,8 @@ private:
     // The render proper: clears the dirty flag, writes every fixture into the image under the render lock
     // and raises the pending notification.
     void render (juce::uint8* image, juce::int64 nowMs, bool inFull);
+    // The render fixture by fixture, for a full render and while the render plan is out of date.
+    bool renderFixtures (juce::uint8* image, juce::int64 nowMs, bool inFull);
     // Compares every cue list's id, dimmer and HTP mode with the last render's and counts a new state when
     // any moved, or when any change was edited: intensity stacks bound to cue lists stay settled, and
     // changes remember their list, only within one state. Render thread.
@@ -203,6 +218,8 @@ private:
     };
     // Render thread, under the render lock; its room is reserved by addCueList, so following never allocates.
     std::vector<CueListState> cueListStates;
+    CRenderPlan renderPlan;
+    void rebuildRenderPlan();
     juce::uint64 cueListState = 1;
     juce::uint64 editsAtCueListState = 0;
 

@@ -98,11 +98,17 @@ juce::var CFixture::toJSON()
 
 void CFixture::setPatch (int newUniverse, int newAddress)
 {
-    if (newUniverse >= 1 && newUniverse <= numUniverses)
-        universe.store (newUniverse);
-    if (newAddress >= 1 && newAddress <= numChannelsPerUniverse)
-        address.store (newAddress);
-    CEngine::getInstance()->updatePatch();
+    auto* engine = CEngine::getInstance();
+    {
+        // The render plan holds the old place until updatePatch builds it again.
+        const juce::ScopedLock sl (engine->getRenderLock());
+        if (newUniverse >= 1 && newUniverse <= numUniverses)
+            universe.store (newUniverse);
+        if (newAddress >= 1 && newAddress <= numChannelsPerUniverse)
+            address.store (newAddress);
+        engine->invalidateRenderPlan();
+    }
+    engine->updatePatch();
 }
 
 juce::String CFixture::getPatchText() const
@@ -166,7 +172,10 @@ void CFixture::rebuild()
     }
 
     {
-        const juce::ScopedLock sl (CEngine::getInstance()->getRenderLock());
+        auto* engine = CEngine::getInstance();
+        const juce::ScopedLock sl (engine->getRenderLock());
+        // The old values die below: the render plan must not reach them any more.
+        engine->invalidateRenderPlan();
         values.swapWith (newValues);
         if (profile != nullptr)
         {
@@ -291,7 +300,7 @@ bool CFixture::render (juce::uint8* image, juce::int64 nowMs, juce::uint64 cueLi
     // An earlier fixture overlapping this one may have written here: the footprint's bytes that no value
     // writes must still come out 0, as they do from a footprint of its own. A footprint cut at the image's
     // end may lose the coarse byte of a fine byte it keeps, so only a whole one counts as covered.
-    if (target != nullptr && ! (coversFootprint && length == footprintSize))
+    if (target != nullptr && mustClearFootprint (length))
         std::fill (target, target + length, (juce::uint8) 0);
 
     // Values are computed even when the fixture is not patched, so fades and cue progress run on.
@@ -299,6 +308,26 @@ bool CFixture::render (juce::uint8* image, juce::int64 nowMs, juce::uint64 cueLi
     for (auto* value : values)
         running = value->writeDMX (target, length, nowMs, cueListState) || running;
     return running;
+}
+
+void CFixture::appendRenderSteps (std::vector<CRenderPlan::Step>& steps) const
+{
+    if (! ready.load())
+        return;
+
+    int length = 0;
+    const int offset = getImageOffset (length);
+    const bool clears = offset >= 0 && mustClearFootprint (length);
+
+    if (values.isEmpty())
+    {
+        if (clears)
+            steps.push_back ({ nullptr, offset, length, true });
+        return;
+    }
+
+    for (int i = 0; i < values.size(); ++i)
+        steps.push_back ({ values.getUnchecked (i), offset, length, i == 0 && clears });
 }
 
 bool CFixture::renderInFull (juce::uint8* image, juce::int64 nowMs)

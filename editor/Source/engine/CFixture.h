@@ -2,6 +2,7 @@
 
 #include "CIdentifiedObject.h"
 #include "CParameterValue.h"
+#include "CRenderPlan.h"
 #include "TavloConstants.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -68,17 +69,14 @@ public:
     {
         if (stage == 0)
             __builtin_prefetch (values.data());
-        else if (stage == 1)
-            for (auto* value : values)
-            {
-                // Both cache lines of what the tick reads of a value.
-                __builtin_prefetch (value);
-                __builtin_prefetch (reinterpret_cast<const char*> (value) + 64);
-            }
         else
             for (auto* value : values)
                 value->prefetchForRender (stage - 1);
     }
+    // Appends the steps that render this fixture to a render plan: one per value, in order, the first
+    // clearing the footprint where the values leave bytes unwritten. Nothing for a fixture not yet ready.
+    // Under the render lock.
+    void appendRenderSteps (std::vector<CRenderPlan::Step>& steps) const;
     // The plain render the shortcuts are checked against: every change evaluated, the footprint built
     // apart and copied in. The caller holds the render lock.
     bool renderInFull (juce::uint8* image, juce::int64 nowMs);
@@ -95,19 +93,27 @@ public:
 
 private:
     void applyDefaultOverrides (const juce::var& overrides);
-    // The fixture's bytes in the image and how many fit; null when it is not patched into the image.
-    juce::uint8* getImageRange (juce::uint8* image, int& length) const
+    // Where the fixture's bytes start in the image and how many fit; -1 when it is not patched into it.
+    int getImageOffset (int& length) const
     {
         length = 0;
         const int u = universe.load (std::memory_order_relaxed);
         const int a = address.load (std::memory_order_relaxed);
-        if (image == nullptr || u < 1 || u > numUniverses || a < 1 || a > numChannelsPerUniverse)
-            return nullptr;
+        if (u < 1 || u > numUniverses || a < 1 || a > numChannelsPerUniverse)
+            return -1;
 
         const int offset = (u - 1) * numChannelsPerUniverse + (a - 1);
         length = juce::jmin (footprintSize, dmxImageSize - offset);
-        return image + offset;
+        return offset;
     }
+    // The same as a range of the image; null when the fixture is not patched into it.
+    juce::uint8* getImageRange (juce::uint8* image, int& length) const
+    {
+        const int offset = image != nullptr ? getImageOffset (length) : (length = 0, -1);
+        return offset >= 0 ? image + offset : nullptr;
+    }
+    // Whether the render must clear the footprint before its values write into it.
+    bool mustClearFootprint (int length) const { return ! (coversFootprint && length == footprintSize); }
     // Whether the values write every byte of a footprint of that size, so that render need not clear it.
     static bool valuesCoverFootprint (const juce::OwnedArray<CParameterValue>& valuesToCheck, int size);
     float getTargetOf (const juce::String& type) const;

@@ -31,12 +31,18 @@ public:
     // them moves; an intensity stack bound to a cue list stays settled only within one state, and not at
     // all when the state is unknown (0).
     bool writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, juce::uint64 cueListState = 0);
-    // Render-thread hints that pull the stack towards the cache a few fixtures ahead of its render:
-    // stage 1 the change list, stage 2 the changes themselves (the list must have been asked for first).
+    // Render-thread hints that pull the stack towards the cache a few steps ahead of its render: stage 0
+    // the value, stage 1 the change list, stage 2 the changes themselves (each stage after the one before).
     void prefetchForRender (int stage) const
     {
         // A change's tick reads only its first cache line.
-        if (stage == 1)
+        if (stage == 0)
+        {
+            // Both cache lines of what the tick reads of the value itself.
+            __builtin_prefetch (this);
+            __builtin_prefetch (reinterpret_cast<const char*> (this) + 64);
+        }
+        else if (stage == 1)
             __builtin_prefetch (changes.data());
         else
             for (const auto& c : changes)
