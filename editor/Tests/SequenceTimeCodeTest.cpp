@@ -209,6 +209,10 @@ TEST_F (SequenceTimeCode, TimeCodeSentAcrossACloseNeverReachesTheInputOpenedAfte
     stop.store (true);
     driver.join();
 
+    // Sent into one opening, delivered only after the next.
+    ASSERT_TRUE (sequence->openMidiInput());
+    std::thread late ([&] { sequence->handleIncomingMidiMessage (nullptr, fullFrame (0, 0, 7, 0, 1)); });
+    late.join();
     sequence->closeMidiInput();
     ASSERT_TRUE (sequence->openMidiInput());
     ASSERT_TRUE (TestHelpers::deliverPendingMessages());
