@@ -74,6 +74,12 @@ TEST (AudioEngine, ThumbnailCacheKeepsTwoAndDropsTheOldest)
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return built.isFullyLoaded(); }, 5000));
         cache.storeThumb (built, hash);
         hashes.add (hash);
+
+        // The cache ages its entries by the millisecond counter and evicts the later of two stored in
+        // the same millisecond: the next one goes in a later millisecond, so the oldest is this one.
+        const auto storedAt = juce::Time::getMillisecondCounter();
+        while (juce::Time::getMillisecondCounter() == storedAt)
+            juce::Thread::sleep (1);
     }
 
     juce::AudioThumbnail probe (512, CAudioEngine::getInstance()->getFormatManager(), cache);

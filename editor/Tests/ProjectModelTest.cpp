@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using juce::String;
 using ValueTestSupport::parse;
 
@@ -276,4 +279,42 @@ TEST_F (ProjectModelTest, IdsComeFromTheLeadingDigitsOfAName)
         EXPECT_EQ (c.id, CProjectModel::idFromName (c.name).value_or (-1)) << c.name;
     for (auto* name : { "", "x", "0", "-3", " 4", "2147483648", "99999999999999999999" })
         EXPECT_FALSE (CProjectModel::idFromName (name).has_value()) << name;
+}
+
+TEST_F (ProjectModelTest, ShowsLoadPlayAndSaveSafelyWhileTheRenderThreadTicks)
+{
+    // The render thread ticks throughout, as its timer does, while this thread loads shows over each
+    // other, plays them and saves them (run under ThreadSanitizer). Nothing of it leaks into the file.
+    const auto show = parse (showJSON);
+    load (show);
+    const auto reference = juce::JSON::toString (save());
+
+    std::atomic<bool> stop { false };
+    std::thread render ([&]
+    {
+        juce::int64 time = t0;
+        while (! stop.load())
+        {
+            engine->markDirty();
+            engine->tick (time += CEngine::renderPeriodMs);
+        }
+    });
+
+    for (int i = 0; i < 30; ++i)
+    {
+        load (show);
+        EXPECT_TRUE (engine->getLoadProblems().isEmpty()) << engine->getLoadProblems().joinIntoString ("\n");
+        if (auto* list = engine->getCueList (1).get())
+            list->go();
+        if (auto effect = engine->getEffect (2))
+            effect->activate();
+        save();
+        while (engine->getProgrammer().clear())
+            continue;
+    }
+
+    stop.store (true);
+    render.join();
+    load (show);
+    EXPECT_EQ (reference, juce::JSON::toString (save()));
 }

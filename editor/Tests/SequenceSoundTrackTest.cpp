@@ -1,6 +1,9 @@
 #include "CSettings.h"
 #include "SequenceRig.h"
 
+#include <atomic>
+#include <thread>
+
 using juce::String;
 
 namespace
@@ -235,4 +238,56 @@ TEST_F (SequenceSoundTrack, SamplesThatAreNoSoundGoOutAsSilence)
     sequence.setAudioFile (folder.writeFloatWav ("junk.wav", rate, junk).getFullPathName());
     EXPECT_FALSE (sequence.hasSoundTrack());
     EXPECT_TRUE (sequence.getSoundTrackError().contains ("corrupt"));
+}
+
+TEST_F (SequenceSoundTrack, TheDeviceThreadPullsSafelyWhileTheTrackIsDrivenAndSwapped)
+{
+    // The device pulls on a thread of its own while this thread plays, seeks, pauses, stops and swaps
+    // the track, as an operator does during playback (run under ThreadSanitizer). Clean files never
+    // reach the guard as anything but sound.
+    auto& sequence = addSequence (1);
+    giveSoundTrack (sequence, 3.0);
+    const auto first = sequence.getAudioFile().getFullPathName();
+    const auto second = folder.write ("second.wav", 2.0, sampleRate, 2).getFullPathName();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread device ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        while (! stop.load())
+        {
+            sequence.getSourcePlayer().audioDeviceIOCallbackWithContext (nullptr, 0, buffer.getArrayOfWritePointers(),
+                                                                         2, blockSize, {});
+            blocks.fetch_add (1);
+            std::this_thread::yield();
+        }
+    });
+
+    juce::Random random (3);
+    for (int step = 0; step < 300; ++step)
+    {
+        switch (random.nextInt (7))
+        {
+            case 0: sequence.play(); break;
+            case 1: sequence.pause(); break;
+            case 2: sequence.stop(); break;
+            case 3: sequence.setCurrentTime (random.nextDouble() * 3.0); break;
+            case 4: sequence.update(); break;
+            case 5: sequence.setAudioFile (random.nextBool() ? second : first); break;
+            default: EXPECT_GE (sequence.getCurrentTime(), 0.0); break;
+        }
+        TestHelpers::pumpMessages (1);
+    }
+
+    while (blocks.load() < 10)
+        std::this_thread::yield();
+    stop.store (true);
+    device.join();
+
+    EXPECT_TRUE (sequence.hasSoundTrack()) << sequence.getSoundTrackError();
+    EXPECT_EQ (0, sequence.getSoundTrackGuard().getSilencedBlocks());
+    sequence.stop();
+    EXPECT_FALSE (sequence.isPlaying());
+    EXPECT_EQ (0.0, sequence.getCurrentTime());
 }

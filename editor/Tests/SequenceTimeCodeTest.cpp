@@ -1,5 +1,8 @@
 #include "SequenceRig.h"
 
+#include <atomic>
+#include <thread>
+
 using juce::String;
 
 namespace
@@ -175,6 +178,48 @@ TEST_F (SequenceTimeCode, MessagesOfAnotherDeviceOrAClosedInputAreIgnored)
 
     feed (*sequence, quarterFrames (1, 0, 3, 0, 1));
     EXPECT_FALSE (sequence->isPlaying());
+}
+
+TEST_F (SequenceTimeCode, TimeCodeSentAcrossACloseNeverReachesTheInputOpenedAfterIt)
+{
+    // The driver keeps sending while this thread closes and opens the input again and again; whatever
+    // was sent into an earlier opening is dropped, also when it is delivered after the last one (run
+    // under ThreadSanitizer).
+    std::atomic<bool> stop { false };
+    std::atomic<int> sent { 0 };
+    std::thread driver ([&]
+    {
+        while (! stop.load())
+        {
+            sequence->handleIncomingMidiMessage (nullptr, fullFrame (0, 0, 7, 0, 1));
+            sent.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+    for (int i = 0; i < 100; ++i)
+    {
+        if (i % 2 == 0)
+            sequence->closeMidiInput();
+        else
+            ASSERT_TRUE (sequence->openMidiInput()) << sequence->getMidiInputError();
+        TestHelpers::pumpMessages (1);
+    }
+    while (sent.load() < 10)
+        std::this_thread::yield();
+    stop.store (true);
+    driver.join();
+
+    // Sent into one opening, delivered only after the next.
+    ASSERT_TRUE (sequence->openMidiInput());
+    std::thread late ([&] { sequence->handleIncomingMidiMessage (nullptr, fullFrame (0, 0, 7, 0, 1)); });
+    late.join();
+    sequence->closeMidiInput();
+    ASSERT_TRUE (sequence->openMidiInput());
+    ASSERT_TRUE (TestHelpers::deliverPendingMessages());
+    EXPECT_EQ (0.0, sequence->getCurrentTime());
+
+    feed (*sequence, { fullFrame (0, 0, 7, 0, 1) });
+    EXPECT_EQ (7.0, sequence->getCurrentTime());
 }
 
 TEST_F (SequenceTimeCode, LengthFollowsTheLastEvent)
