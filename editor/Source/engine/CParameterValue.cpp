@@ -121,9 +121,10 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
         }
         else
         {
-            f = c->evaluate (nowMs);
+            bool stillRunning = false;
+            f = c->evaluate (nowMs, stillRunning);
             evaluatedAny = true;
-            running = running || ! c->isSettled();
+            running = running || stillRunning;
         }
 
         if (f >= 0.0f)

@@ -35,10 +35,11 @@ public:
 
     // The value at the render clock; below 0 when the change gives no value. Render thread.
     virtual float getValue (juce::int64 nowMs);
-    // getValue for the render tick. A plain fade under way (started, past its delay and short of its end,
-    // without effect, release or progress report) is computed here inline, to the same bits as getValue
-    // would give; anything else goes through getValue.
-    float evaluate (juce::int64 nowMs)
+    // getValue for the render tick, which also learns whether the change still runs afterwards. A plain
+    // fade under way (started, past its delay and short of its end, without effect, release or progress
+    // report) is computed here inline, to the same bits as getValue would give; anything else goes
+    // through getValue.
+    float evaluate (juce::int64 nowMs, bool& stillRunning)
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         if (started.load (relaxed) && ! finished.load (relaxed) && ! releasing.load (relaxed) && ! hasUnit.load (relaxed)
@@ -56,10 +57,14 @@ public:
                     p = applyEasing (curveNumber, p);
                 const float v = from + (to - from) * p;
                 currentValue.store (v, std::memory_order_release);
+                stillRunning = true;
                 return v;
             }
         }
-        return getValue (nowMs);
+
+        const float v = getValue (nowMs);
+        stillRunning = ! isSettled();
+        return v;
     }
     // The next evaluation starts the fade back from endValue to startValue.
     virtual void startRelease();

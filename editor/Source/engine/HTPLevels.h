@@ -15,7 +15,11 @@ public:
     // How many lists are kept on the stack before any spills.
     static constexpr int numKeptAside = 4;
 
-    explicit HTPLevels (std::vector<std::pair<const CCueList*, float>>& spill_) : spill (spill_) { spill.clear(); }
+    explicit HTPLevels (std::vector<std::pair<const CCueList*, float>>& spill_) : spill (spill_)
+    {
+        if (! spill.empty())
+            spill.clear();
+    }
 
     void setLevel (const CCueList* list, float level)
     {
