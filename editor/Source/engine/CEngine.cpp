@@ -371,7 +371,12 @@ void CEngine::moveObject (const juce::String& type, int fromID, int toID, bool)
         if (type == "preset")        moved = presets.moveTo (fromID, toID);
         else if (type == "group")    moved = groups.moveTo (fromID, toID);
         else if (type == "cuelist")  moved = cuelists.moveTo (fromID, toID);
-        else if (type == "fixture")  moved = fixtures.moveTo (fromID, toID), renderPlan.invalidate();
+        else if (type == "fixture")
+        {
+            // The plan walks fixtures in id order, which a renumbering changes.
+            renderPlan.invalidate();
+            moved = fixtures.moveTo (fromID, toID);
+        }
         else if (type == "effect")   moved = effects.moveTo (fromID, toID);
         else if (type == "sequence") moved = sequences.moveTo (fromID, toID);
         else if (type == "layout")   moved = layouts.moveTo (fromID, toID);

@@ -33,7 +33,6 @@ float CParameterValue::getBaseValue() const
 // ---------------------------------------------------------------------------------------------------------
 // Render
 
-
 bool CParameterValue::writeDMX (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, juce::uint64 cueListState)
 {
     return render (footprint, footprintSize, nowMs, false, cueListState);
