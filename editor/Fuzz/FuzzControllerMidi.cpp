@@ -26,14 +26,6 @@ CController& controller()
     }();
     return *instance;
 }
-
-void deliverPosted()
-{
-    bool delivered = false;
-    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-    while (! delivered)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -52,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             continue;
         target.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes[0], bytes[1], bytes[2]));
     }
-    deliverPosted();
+    FuzzSupport::deliverPosted();
     return 0;
 }

@@ -10,25 +10,10 @@
 
 #include <cmath>
 
-namespace
-{
-// Virtual inputs only, so that a "midiInput" name never reaches a device.
-void useVirtualInputs()
-{
-    static const bool installed = [] {
-        CMidiInputDevices::setHandler ({ [] { return juce::StringArray { "Fuzz MTC" }; },
-                                         [] (const juce::String& name, juce::MidiInputCallback&)
-                                         { return std::make_unique<CMidiInputPort> (name, nullptr); } });
-        return true;
-    }();
-    juce::ignoreUnused (installed);
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzSupport::engine();
-    useVirtualInputs();
+    FuzzSupport::useVirtualInputs();
     auto json = FuzzSupport::json (data, size);
     if (auto* object = json.getDynamicObject())
         object->removeProperty ("audioFile");

@@ -2,6 +2,8 @@
 
 #include "CEngine.h"
 #include "CJSONText.h"
+#include "CMidiInputDevices.h"
+#include "CMidiInputPort.h"
 #include "CUTF8.h"
 
 #include <juce_events/juce_events.h>
@@ -47,6 +49,27 @@ inline juce::var json (const uint8_t* data, size_t size)
     juce::var value;
     CJSONText::parse (data, size, value);
     return value;
+}
+
+// Virtual MIDI inputs only, so that a "midiInput" name in the input never reaches a device.
+inline void useVirtualInputs()
+{
+    static const bool installed = [] {
+        CMidiInputDevices::setHandler ({ [] { return juce::StringArray { "Fuzz MTC" }; },
+                                         [] (const juce::String& name, juce::MidiInputCallback&)
+                                         { return std::make_unique<CMidiInputPort> (name, nullptr); } });
+        return true;
+    }();
+    juce::ignoreUnused (installed);
+}
+
+// Delivers everything posted to the message thread so far: a marker posted last runs after all of it.
+inline void deliverPosted()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+    while (! delivered)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 }
 
 // A broken property: stop here, so that the fuzzer keeps the input.

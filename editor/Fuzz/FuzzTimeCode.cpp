@@ -10,17 +10,6 @@
 
 namespace
 {
-void useVirtualInputs()
-{
-    static const bool installed = [] {
-        CMidiInputDevices::setHandler ({ [] { return juce::StringArray { "Fuzz MTC" }; },
-                                         [] (const juce::String& name, juce::MidiInputCallback&)
-                                         { return std::make_unique<CMidiInputPort> (name, nullptr); } });
-        return true;
-    }();
-    juce::ignoreUnused (installed);
-}
-
 // Each message starts at a status byte: a system exclusive runs to its 0xf7 (or the input's end), any
 // other message takes the status byte and the one after it.
 std::vector<juce::MidiMessage> messagesOf (const uint8_t* data, size_t size)
@@ -45,21 +34,12 @@ std::vector<juce::MidiMessage> messagesOf (const uint8_t* data, size_t size)
     }
     return messages;
 }
-
-// Delivers everything posted so far: a marker posted last runs after all of it.
-void deliverPosted()
-{
-    bool delivered = false;
-    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-    while (! delivered)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzSupport::engine();
-    useVirtualInputs();
+    FuzzSupport::useVirtualInputs();
 
     CSequence sequence (1, "Time code");
     auto* go = new CSequenceEvent();
@@ -71,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (const auto& message : messagesOf (data, size))
         sequence.handleIncomingMidiMessage (nullptr, message);
-    deliverPosted();
+    FuzzSupport::deliverPosted();
 
     const double t = sequence.getCurrentTime();
     FuzzSupport::require (t == t && t >= 0.0);
