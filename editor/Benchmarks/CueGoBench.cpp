@@ -1,7 +1,7 @@
+#include "BenchProfile.h"
 #include "CCueList.h"
 #include "CEngine.h"
 #include "CFixture.h"
-#include "CProfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,22 +55,7 @@ Rig build()
     rig.engine = CEngine::getInstance();
     rig.engine->stopTimer();
 
-    juce::Array<juce::var> parameters;
-    for (int i = 0; i < footprint; ++i)
-    {
-        auto* parameter = new juce::DynamicObject();
-        parameter->setProperty ("type", parameterTypes[i]);
-        parameter->setProperty ("channel", i + 1);
-        parameters.add (juce::var (parameter));
-    }
-    auto* profile = new juce::DynamicObject();
-    profile->setProperty ("cookie", "tavlodmx-profile");
-    profile->setProperty ("version", "3.0");
-    profile->setProperty ("brand", "Bench");
-    profile->setProperty ("model", "Sixteen");
-    profile->setProperty ("footprint", footprint);
-    profile->setProperty ("parameters", parameters);
-    rig.engine->addProfile (new CProfile (juce::var (profile), 1));
+    BenchProfile::addOneChannelPerParameter (*rig.engine, parameterTypes, footprint);
 
     for (int id = 1; id <= numFixtures; ++id)
     {

@@ -1,8 +1,8 @@
+#include "BenchProfile.h"
 #include "CCue.h"
 #include "CCueList.h"
 #include "CEngine.h"
 #include "CFixture.h"
-#include "CProfile.h"
 #include "CProgrammer.h"
 
 #include <benchmark/benchmark.h>
@@ -32,22 +32,7 @@ CEngine* buildSelection()
     auto* engine = CEngine::getInstance();
     engine->stopTimer();
 
-    juce::Array<juce::var> parameters;
-    for (int i = 0; i < numParameters; ++i)
-    {
-        auto* parameter = new juce::DynamicObject();
-        parameter->setProperty ("type", parameterTypes[i]);
-        parameter->setProperty ("channel", i + 1);
-        parameters.add (juce::var (parameter));
-    }
-    auto* profile = new juce::DynamicObject();
-    profile->setProperty ("cookie", "tavlodmx-profile");
-    profile->setProperty ("version", "3.0");
-    profile->setProperty ("brand", "Bench");
-    profile->setProperty ("model", "Sixteen");
-    profile->setProperty ("footprint", numParameters);
-    profile->setProperty ("parameters", parameters);
-    engine->addProfile (new CProfile (juce::var (profile), 1));
+    BenchProfile::addOneChannelPerParameter (*engine, parameterTypes, numParameters);
 
     for (int id = 1; id <= numSelected; ++id)
     {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CEngine.h"
+#include "CProfile.h"
+
+#include <juce_core/juce_core.h>
+
+namespace BenchProfile
+{
+// Adds profile 1 to the engine: one 8-bit channel per parameter type, channels in the order given.
+inline void addOneChannelPerParameter (CEngine& engine, const char* const* parameterTypes, int numParameters)
+{
+    juce::Array<juce::var> parameters;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* parameter = new juce::DynamicObject();
+        parameter->setProperty ("type", parameterTypes[i]);
+        parameter->setProperty ("channel", i + 1);
+        parameters.add (juce::var (parameter));
+    }
+    auto* profile = new juce::DynamicObject();
+    profile->setProperty ("cookie", "tavlodmx-profile");
+    profile->setProperty ("version", "3.0");
+    profile->setProperty ("brand", "Bench");
+    profile->setProperty ("model", "Sixteen");
+    profile->setProperty ("footprint", numParameters);
+    profile->setProperty ("parameters", parameters);
+    engine.addProfile (new CProfile (juce::var (profile), 1));
+}
+} // namespace BenchProfile
