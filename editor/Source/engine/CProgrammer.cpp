@@ -699,23 +699,33 @@ bool CProgrammer::addCue()
     return list != nullptr && list->addNewCue();
 }
 
-bool CProgrammer::deleteCue()
+CProgrammer::ConfirmedCue CProgrammer::confirmCurrentCue (const juce::String& title, const juce::String& verb)
 {
     auto list = getMainCueList();
     auto cue = list != nullptr ? list->getCurrentCue() : nullptr;
     if (cue == nullptr)
-        return false;
+        return {};
 
     const int listID = list->getID();
     const int cueID = cue->getID();
-    if (! CConfirmation::ask ("Delete cue?", "Are you sure to delete " + cue->getName() + " in " + list->getName() + "?"))
-        return false;
+    if (! CConfirmation::ask (title, "Are you sure to " + verb + " " + cue->getName() + " in " + list->getName() + "?"))
+        return {};
 
+    // Either may have gone while the question was open.
     list = engine().getCueList (listID);
-    if (list == nullptr || list->getCueByID (cueID) == nullptr)
+    cue = list != nullptr ? list->getCueByID (cueID) : nullptr;
+    if (cue == nullptr)
+        return {};
+    return { list.get(), cue.get() };
+}
+
+bool CProgrammer::deleteCue()
+{
+    const auto confirmed = confirmCurrentCue ("Delete cue?", "delete");
+    if (confirmed.cue == nullptr)
         return false;
 
-    list->deleteCue (cueID);
+    confirmed.list->deleteCue (confirmed.cue->getID());
     return true;
 }
 
@@ -724,25 +734,14 @@ bool CProgrammer::updateCue()
     if (! hasModifiedFixtures())
         return false;
 
-    auto list = getMainCueList();
-    auto cue = list != nullptr ? list->getCurrentCue() : nullptr;
-    if (cue == nullptr)
+    const auto confirmed = confirmCurrentCue ("Update cue?", "update");
+    if (confirmed.cue == nullptr)
         return false;
 
-    const int listID = list->getID();
-    const int cueID = cue->getID();
-    if (! CConfirmation::ask ("Update cue?", "Are you sure to update " + cue->getName() + " in " + list->getName() + "?"))
-        return false;
-
-    list = engine().getCueList (listID);
-    cue = list != nullptr ? list->getCueByID (cueID) : nullptr;
-    if (cue == nullptr)
-        return false;
-
-    cue->update();
-    list->updateMoveInBlack();
+    confirmed.cue->update();
+    confirmed.list->updateMoveInBlack();
     // Released at once and applied again without times, so the new content shows immediately.
-    cue->restart (0.0f);
+    confirmed.cue->restart (0.0f);
     engine().setChanged (true);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class CCue;
 class CCueList;
 class CEffect;
 class CEffectUnit;
@@ -157,6 +158,14 @@ private:
     static std::vector<StoredChange> copyChanges (const CChangeData& cueData);
     void loadChanges (const std::vector<StoredChange>& changes);
     static juce::WeakReference<CCueList> getMainCueList();
+    struct ConfirmedCue
+    {
+        CCueList* list = nullptr;
+        CCue* cue = nullptr;
+    };
+    // The main list's current cue once the operator has said yes to title and "Are you sure to <verb>
+    // <cue> in <list>?"; both looked up again after the question. Empty without a cue or on no.
+    ConfirmedCue confirmCurrentCue (const juce::String& title, const juce::String& verb);
 
     IDList selection;
     IDList subselection;
