@@ -349,22 +349,44 @@ TEST_F (ProgrammerRecordingTest, DeleteCueAsksAndDeletesTheCurrentCue)
     EXPECT_EQ (String ("2"), list->getCue (0)->getNumberString());
 }
 
-TEST_F (ProgrammerRecordingTest, DeleteCueWhenTheCueGoesDuringTheQuestion)
+// The question may outlive the cue or its whole list: the command then does nothing, whichever went.
+TEST_F (ProgrammerRecordingTest, DeleteAndUpdateCueWhenTheCueOrListGoesDuringTheQuestion)
 {
-    addFixtures ({ 1 });
-    auto* list = addMainList();
-    selectAll ({ 1 });
-    programmer().setValue (1.0f, "dimmer.dimmer");
-    ASSERT_TRUE (programmer().addCue());
-    list->go();
+    struct Case { const char* name; bool (CProgrammer::*command)(); bool wholeList; };
+    const Case cases[] = {
+        { "delete, cue gone", &CProgrammer::deleteCue, false },
+        { "delete, list gone", &CProgrammer::deleteCue, true },
+        { "update, cue gone", &CProgrammer::updateCue, false },
+        { "update, list gone", &CProgrammer::updateCue, true },
+    };
 
-    CConfirmation::setHandler ([list] (const String&, const String&)
+    int listID = 0;
+    for (const auto& c : cases)
     {
-        list->deleteCue (65536);
-        return true;
-    });
-    EXPECT_FALSE (programmer().deleteCue());
-    EXPECT_EQ (0, list->getNumCues());
+        // A list and fixture of each case's own, bound to the main executer in turn.
+        ++listID;
+        addFixtures ({ listID });
+        auto* list = addMainList (listID);
+        selectAll ({ listID });
+        programmer().setValue (1.0f, "dimmer.dimmer");
+        ASSERT_TRUE (programmer().addCue()) << c.name;
+        list->go();
+
+        CConfirmation::setHandler ([this, list, listID, &c] (const String&, const String&)
+        {
+            if (c.wholeList)
+                engine->removeCueList (listID);
+            else
+                list->deleteCue (65536);
+            return true;
+        });
+        EXPECT_FALSE ((programmer().*c.command)()) << c.name;
+        if (! c.wholeList)
+        {
+            EXPECT_EQ (0, list->getNumCues()) << c.name;
+        }
+        CConfirmation::setHandler ({});
+    }
 }
 
 TEST_F (ProgrammerRecordingTest, UpdateCueRecordsAgainAndShowsTheNewContentAtOnce)
@@ -412,23 +434,6 @@ TEST_F (ProgrammerRecordingTest, UpdateCueRecordsAgainAndShowsTheNewContentAtOnc
     EXPECT_EQ (230, at (6025, 1, 1));
     EXPECT_EQ (127, byteAt (1, 2));
     EXPECT_EQ (102, byteAt (2, 1));
-}
-
-TEST_F (ProgrammerRecordingTest, UpdateCueWhenTheCueGoesDuringTheQuestion)
-{
-    addFixtures ({ 1 });
-    auto* list = addMainList();
-    selectAll ({ 1 });
-    programmer().setValue (1.0f, "dimmer.dimmer");
-    ASSERT_TRUE (programmer().addCue());
-    list->go();
-
-    CConfirmation::setHandler ([this] (const String&, const String&)
-    {
-        engine->removeCueList (1);
-        return true;
-    });
-    EXPECT_FALSE (programmer().updateCue());
 }
 
 TEST_F (ProgrammerRecordingTest, CurrentCueLoadsBackIntoTheProgrammer)
