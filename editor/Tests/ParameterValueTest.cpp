@@ -336,18 +336,30 @@ TEST_F (ParameterValueTest, ReleaseOfADimmedListStartsFromTheOutput)
     EXPECT_EQ (nullptr, dimmer->getTopChange().get());
 }
 
-TEST_F (ParameterValueTest, AReleaseAloneFadesToTheBaseValue)
+TEST_F (ParameterValueTest, AReleaseLeftAloneFadesToTheBaseValue)
 {
-    auto value = makeValue ("color.red", "\"default\": 0.2");
-    value->addChange (cue (0.4f, 3, 65536), false);
-    value->addChange (cue (0.8f, 3, 131072), false);
-    render (*value, t0);
+    // The change beneath a fading release goes at once, in the same release or by a later one of its own
+    // cue: the release then heads for the default, never for the level of the deleted change, and ends
+    // on the default.
+    struct Case { const char* name; bool beneathGoesLater; };
+    for (const auto& [name, beneathGoesLater] : { Case { "in the same release", false }, Case { "by a later release", true } })
+    {
+        SCOPED_TRACE (name);
+        auto value = makeValue ("color.red", "\"default\": 0.2");
+        value->addChange (cue (0.4f, 3, 65536), false);
+        value->addChange (cue (0.8f, 3, 131072), false);
+        render (*value, t0);
 
-    // The change beneath goes at once: the release ends on the default, not on the deleted change.
-    value->release (CParameterValueChange::sourceCue, 3, 0, 1.0f, 0.0f);
-    render (*value, t0 + 10);
-    render (*value, t0 + 1010);
-    EXPECT_NEAR (0.2f, value->getValue(), 1.0e-5f);
+        value->release (CParameterValueChange::sourceCue, 3, beneathGoesLater ? 131072 : 0, 1.0f, 0.0f);
+        render (*value, t0 + 10);
+        if (beneathGoesLater)
+            value->release (CParameterValueChange::sourceCue, 3, 65536, 0.0f, 0.0f);
+        render (*value, t0 + 510);
+        EXPECT_NEAR (0.5f, value->getValue(), 1.0e-5f);
+        render (*value, t0 + 1010);
+        EXPECT_NEAR (0.2f, value->getValue(), 1.0e-5f);
+        EXPECT_EQ (nullptr, value->getTopChange().get());
+    }
 }
 
 TEST_F (ParameterValueTest, ReleaseFollowsTheLiveValueBeneath)

@@ -85,7 +85,8 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
 
 float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running)
 {
-    float result = getBaseValue();
+    const float base = getBaseValue();
+    float result = base;
     float last = -1.0f;
     bool htpActive = false;
     bool anyMarked = false;
@@ -108,10 +109,11 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
         c->marked = false;
 
         // A release always fades towards the live value beneath it: the change below has already been
-        // computed for this tick, so the release ends exactly on it rather than on last tick's value.
+        // computed for this tick, so the release ends exactly on it rather than on last tick's value. At
+        // the bottom that is the base value, also when the change it was fading to has gone since.
         // Stored past the setter, which would count as an edit and void every settled stack.
-        if (releasing && previous != nullptr)
-            c->startValue.store (previous->getCurrentValue());
+        if (releasing)
+            c->startValue.store (previous != nullptr ? previous->getCurrentValue() : base);
 
         float f;
         if (! evaluateAll && c->isSettled())
