@@ -1,11 +1,10 @@
 #include "PlaybackRig.h"
+#include "RenderThreadTicker.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <climits>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using juce::String;
@@ -453,16 +452,7 @@ TEST_F (CueListTest, PlayingWhileTheRenderThreadTicksStaysSound)
 {
     auto* list = addList (1, listOf ({ cue (1.0f, 0.2f, 0.05f), cue (0.5f, 0.8f, 0.0f, 1), cue (-1.0f, 0.4f, 0.1f),
                                        cue (0.3f, -1.0f, 0.0f, 1) }, "\"loop\": true, \"dimmer\": 1, \"offTime\": 0.05"));
-    std::atomic<bool> stop { false };
-    std::thread render ([this, &stop]
-    {
-        juce::int64 time = t0;
-        while (! stop.load())
-        {
-            engine->markDirty();
-            engine->tick (time += 25);
-        }
-    });
+    RenderThreadTicker render (*engine, t0);
 
     juce::Random random (7);
     for (int step = 0; step < 2000; ++step)
@@ -490,10 +480,13 @@ TEST_F (CueListTest, PlayingWhileTheRenderThreadTicksStaysSound)
         }
     }
 
-    stop.store (true);
-    render.join();
+    const auto lastTick = render.stop();
     list->off (true, false);
-    renderAt (100000);
+    // Releases of cues above the current one (stepped back from, or deleted) are not the off's to end:
+    // they start at the next tick, if the render thread has not started them yet, and run out in their
+    // own time.
+    renderAt (lastTick - t0 + 25);
+    renderAt (lastTick - t0 + 100000);
     EXPECT_EQ (0, dmx (1, dimmerChannel));
 }
 

@@ -2,15 +2,14 @@
 #include "CFixtureSorter.h"
 #include "CProfile.h"
 #include "ValueTestSupport.h"
+#include "RenderThreadTicker.h"
 
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using juce::String;
@@ -408,16 +407,7 @@ TEST_F (FixtureTest, RenderingWhileTheMessageThreadEditsStaysSound)
     for (int id = 1; id <= 4; ++id)
         engine->addFixture (new CFixture (id, 1, 1, id * 4 - 3));
 
-    std::atomic<bool> stop { false };
-    std::thread render ([this, &stop]
-    {
-        juce::int64 now = t0;
-        while (! stop.load())
-        {
-            engine->markDirty();
-            engine->tick (now += 25);
-        }
-    });
+    RenderThreadTicker render (*engine, t0);
 
     juce::Random random (42);
     for (int step = 0; step < 3000; ++step)
@@ -457,8 +447,7 @@ TEST_F (FixtureTest, RenderingWhileTheMessageThreadEditsStaysSound)
         }
     }
 
-    stop.store (true);
-    render.join();
+    render.stop();
 }
 
 TEST_F (FixtureTest, OnlyRunningChangesKeepTheEngineRendering)

@@ -1,10 +1,9 @@
 #include "ProgrammerRig.h"
+#include "RenderThreadTicker.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <limits>
 
 using juce::String;
@@ -402,16 +401,7 @@ TEST_F (ProgrammerValuesTest, ProgrammingWhileTheRenderThreadTicksStaysSound)
     addFixtures ({ 1, 2, 3, 4 });
     programmer().setProgrammerTime (0.05f);
 
-    std::atomic<bool> stop { false };
-    std::thread render ([this, &stop]
-    {
-        juce::int64 time = t0;
-        while (! stop.load())
-        {
-            engine->markDirty();
-            engine->tick (time += 25);
-        }
-    });
+    RenderThreadTicker render (*engine, t0);
 
     juce::Random random (11);
     const char* const types[] = { "dimmer.dimmer", "pos.pan", "color.red", "focus.zoom" };
@@ -433,14 +423,13 @@ TEST_F (ProgrammerValuesTest, ProgrammingWhileTheRenderThreadTicksStaysSound)
         }
     }
 
-    stop.store (true);
-    render.join();
+    const auto lastTick = render.stop();
 
     while (programmer().clear()) {}
     if (programmer().isHighlight())
         programmer().toggleHighlight();
-    engine->tick (t0 + 1000000);
-    engine->tick (t0 + 1001000);
+    engine->tick (lastTick + 1000000);
+    engine->tick (lastTick + 1001000);
     for (int id = 1; id <= 4; ++id)
     {
         EXPECT_FALSE (engine->getFixture (id)->hasProgrammerChange());

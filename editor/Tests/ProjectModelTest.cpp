@@ -4,11 +4,10 @@
 #include "CScriptEngine.h"
 #include "TestHelpers.h"
 #include "ValueTestSupport.h"
+#include "RenderThreadTicker.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 using juce::String;
 using ValueTestSupport::parse;
@@ -289,16 +288,7 @@ TEST_F (ProjectModelTest, ShowsLoadPlayAndSaveSafelyWhileTheRenderThreadTicks)
     load (show);
     const auto reference = juce::JSON::toString (save());
 
-    std::atomic<bool> stop { false };
-    std::thread render ([&]
-    {
-        juce::int64 time = t0;
-        while (! stop.load())
-        {
-            engine->markDirty();
-            engine->tick (time += CEngine::renderPeriodMs);
-        }
-    });
+    RenderThreadTicker render (*engine, t0);
 
     for (int i = 0; i < 30; ++i)
     {
@@ -313,8 +303,7 @@ TEST_F (ProjectModelTest, ShowsLoadPlayAndSaveSafelyWhileTheRenderThreadTicks)
             continue;
     }
 
-    stop.store (true);
-    render.join();
+    render.stop();
     load (show);
     EXPECT_EQ (reference, juce::JSON::toString (save()));
 }
