@@ -145,11 +145,7 @@ float CParameterValueChange::getValue (juce::int64 nowMs)
         return from;
     }
 
-    float p = fade > 0.0f ? juce::jlimit (0.0f, 1.0f, (float) (t / fade)) : 1.0f;
-    const int curveNumber = curve.load (std::memory_order_relaxed);
-    if (curveNumber != curveLinear)
-        p = applyEasing (curveNumber, p);
-
+    const float p = easedProgress (t, fade, curve.load (std::memory_order_relaxed));
     float v = from + (to - from) * p;
 
     if (unit != nullptr)

@@ -51,11 +51,7 @@ public:
             {
                 const float from = startValue.load (relaxed);
                 const float to = endValue.load (relaxed);
-                float p = juce::jlimit (0.0f, 1.0f, (float) (t / fade));
-                const int curveNumber = curve.load (relaxed);
-                if (curveNumber != curveLinear)
-                    p = applyEasing (curveNumber, p);
-                const float v = from + (to - from) * p;
+                const float v = from + (to - from) * easedProgress (t, fade, curve.load (relaxed));
                 currentValue.store (v, std::memory_order_release);
                 stillRunning = true;
                 return v;
@@ -169,6 +165,12 @@ private:
     // Fade time from the render clock; a product rather than a quotient, as it sits on every fade's
     // critical path on every tick.
     static double secondsSince (juce::int64 startMs, juce::int64 nowMs) { return (double) (nowMs - startMs) * 0.001; }
+    // A fade's progress 0..1 at t seconds into it, along its curve; a fade of no length is complete.
+    static float easedProgress (double t, float fade, int curveNumber)
+    {
+        const float p = fade > 0.0f ? juce::jlimit (0.0f, 1.0f, (float) (t / fade)) : 1.0f;
+        return curveNumber != curveLinear ? applyEasing (curveNumber, p) : p;
+    }
     // The value v of a fade at progress p moved by a running effect unit.
     float applyEffect (CEffectUnit& unit, juce::int64 nowMs, float from, float to, float p, bool isRelease);
     static void noteEdit() { editCount.fetch_add (1); }
