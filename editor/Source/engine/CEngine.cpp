@@ -1,8 +1,8 @@
 #include "CEngine.h"
-#include "CProjectModel.h"
 
 #include "CArtNetInterface.h"
 #include "CDMXInterface.h"
+#include "CProjectModel.h"
 #include "CSACNInterface.h"
 #include "CSerialDMXInterface.h"
 
@@ -230,6 +230,9 @@ void CEngine::addFixture (CFixture* fixture)
 
 void CEngine::removeFixture (int id)
 {
+    // Only a fixture that goes voids the plan; updatePatch builds it again.
+    if (getFixture (id) == nullptr)
+        return;
     {
         const juce::ScopedLock sl (renderLock);
         renderPlan.invalidate();
@@ -339,6 +342,8 @@ int CEngine::getNextLayoutID() const { return nextFreeID (layouts); }
 
 juce::WeakReference<CExecuter> CEngine::getExecuter (int id) const { return id > 0 ? executers.get (id) : nullptr; }
 juce::Array<juce::WeakReference<CExecuter>> CEngine::getExecuters() const { return listOf (executers); }
+juce::WeakReference<CExecuter> CEngine::getExecuter (int page, int index) const { return getExecuter ((page << 16) + index); }
+juce::WeakReference<CExecuter> CEngine::getMainExecuter() const { return getExecuter (1); }
 
 void CEngine::toJSON (juce::DynamicObject* project, bool fixturesOnly)
 {
@@ -350,8 +355,6 @@ bool CEngine::fromJSON (const juce::var& project)
     loadProblems = CProjectModel::read (*this, project);
     return true;
 }
-juce::WeakReference<CExecuter> CEngine::getExecuter (int page, int index) const { return getExecuter ((page << 16) + index); }
-juce::WeakReference<CExecuter> CEngine::getMainExecuter() const { return getExecuter (1); }
 
 void CEngine::removeObject (const juce::String& type, int id)
 {
