@@ -80,18 +80,12 @@ void stack (CEngine& engine, int fixtureID, const char* type, CParameterValueCha
     value->addChange (c, releaseSameSource);
 }
 
-void releaseList (CEngine& engine, int listID, float fade, float delay)
+// Releases a source's changes (of one cue list, or of the programmer with list 0) on every fixture.
+void releaseEverywhere (CEngine& engine, const char* source, int listID, float fade, float delay)
 {
     for (auto& fixture : engine.getFixtures())
         for (auto& value : fixture->getParameterValues())
-            value->release (CParameterValueChange::sourceCue, listID, 0, fade, delay);
-}
-
-void releaseProgrammer (CEngine& engine, float fade)
-{
-    for (auto& fixture : engine.getFixtures())
-        for (auto& value : fixture->getParameterValues())
-            value->release (CParameterValueChange::sourceProgrammer, 0, 0, fade, 0.0f);
+            value->release (source, listID, 0, fade, delay);
 }
 
 // The show: what happens before which tick.
@@ -175,7 +169,7 @@ std::multimap<int, Step> script (const ShowRig& ids)
         stack (e, 50, "dimmer.dimmer", change (0.9f, Cue::sourceCue, 2, 1.0f));
     });
     at (45, [] (CEngine& e) { stack (e, 3, "dimmer.dimmer", change (0.9f, Cue::sourceProgrammer, 0, 0.0f), true); });
-    at (50, [] (CEngine& e) { releaseList (e, 1, 1.0f, 0.2f); });
+    at (50, [] (CEngine& e) { releaseEverywhere (e, Cue::sourceCue, 1, 1.0f, 0.2f); });
     at (60, [] (CEngine& e) { e.toggleBlackout(); });
     at (64, [] (CEngine& e) { e.toggleBlackout(); });
     at (70, [] (CEngine& e)
@@ -183,8 +177,8 @@ std::multimap<int, Step> script (const ShowRig& ids)
         for (int id = 6; id <= 12; ++id)
             stack (e, id, "dimmer.dimmer", change (0.3f + 0.05f * (float) id, Cue::sourceCue, 3, 0.4f, 0.1f));
     });
-    at (80, [] (CEngine& e) { releaseProgrammer (e, 0.5f); });
-    at (90, [] (CEngine& e) { releaseList (e, 3, 0.0f, 0.0f); });
+    at (80, [] (CEngine& e) { releaseEverywhere (e, Cue::sourceProgrammer, 0, 0.5f, 0.0f); });
+    at (90, [] (CEngine& e) { releaseEverywhere (e, Cue::sourceCue, 3, 0.0f, 0.0f); });
     at (95, [] (CEngine& e)
     {
         e.getFixture (44)->setHighlight (true);
