@@ -55,43 +55,40 @@ inline void addProfile (CEngine& engine, Shape shape)
     engine.addProfile (new CProfile (profile, 1));
 }
 
-// Stacks a long cue fade on every value (two on each intensity value, one per cue list), so that every
-// tick of the benchmark renders every value mid-fade. The spots fade along curves; the dimmers crossfade
-// linearly, as a dimmer rack's cues do.
+// Stacks a cue change on every value (two on each intensity value, one per cue list) going to a level
+// over a fade, along the curve that curveOfList gives for each list.
+template <class CurveOfList>
+void stackOnEveryValue (CFixture& fixture, float level, float fadeSeconds, CurveOfList&& curveOfList)
+{
+    for (auto& value : fixture.getParameterValues())
+    {
+        for (int listID = 1; listID <= (value->isIntensity() ? 2 : 1); ++listID)
+        {
+            auto* change = new CParameterValueChange (level);
+            change->setSourceType (CParameterValueChange::sourceCue);
+            change->setCueIDs (listID, 65536);
+            change->setFadeInTime (fadeSeconds);
+            change->setCurve (curveOfList (listID));
+            value->addChange (change, false);
+        }
+    }
+}
+
+// A long fade on every value, so that every tick of the benchmark renders every value mid-fade. The spots
+// fade along curves; the dimmers crossfade linearly, as a dimmer rack's cues do.
 inline void fadeEveryValue (CFixture& fixture, Shape shape)
 {
-    for (auto& value : fixture.getParameterValues())
-    {
-        for (int listID = 1; listID <= (value->isIntensity() ? 2 : 1); ++listID)
-        {
-            auto* change = new CParameterValueChange (1.0f);
-            change->setSourceType (CParameterValueChange::sourceCue);
-            change->setCueIDs (listID, 65536);
-            change->setFadeInTime (100000.0f);
-            change->setCurve (shape == Shape::spots ? listID + 1 : 0);
-            value->addChange (change, false);
-        }
-    }
+    stackOnEveryValue (fixture, 1.0f, 100000.0f, [shape] (int listID) { return shape == Shape::spots ? listID + 1 : 0; });
 }
 
-// Sets every value at once to a level of cue list 1 (and every intensity value of list 2 as well), so
-// that every stack has settled.
+// Every value set at once to a level, so that every stack has settled.
 inline void settleEveryValue (CFixture& fixture)
 {
-    for (auto& value : fixture.getParameterValues())
-    {
-        for (int listID = 1; listID <= (value->isIntensity() ? 2 : 1); ++listID)
-        {
-            auto* change = new CParameterValueChange (0.5f);
-            change->setSourceType (CParameterValueChange::sourceCue);
-            change->setCueIDs (listID, 65536);
-            value->addChange (change, false);
-        }
-    }
+    stackOnEveryValue (fixture, 0.5f, 0.0f, [] (int) { return 0; });
 }
 
-// A fresh engine of the given shape with its timer stopped (the benchmark ticks it) and the rig patched, its values fading
-// or at rest.
+// A fresh engine of the given shape with its timer stopped (the benchmark ticks it) and the rig patched,
+// its values fading or at rest.
 inline Rig build (bool fading, Shape shape = Shape::spots)
 {
     CEngine::deleteInstance();
