@@ -1,5 +1,6 @@
 #include "CSACNInterface.h"
 
+#include "CHostResolver.h"
 #include "JSONNumbers.h"
 
 #include <arpa/inet.h>
@@ -12,11 +13,6 @@ juce::MACAddress firstMACAddress()
 {
     const auto addresses = juce::MACAddress::getAllAddresses();
     return addresses.isEmpty() ? juce::MACAddress() : addresses.getReference (0);
-}
-
-bool parseIPv4 (const juce::String& text, in_addr& address)
-{
-    return inet_pton (AF_INET, text.toRawUTF8(), &address) == 1;
 }
 
 bool isOwnAddress (const juce::String& text)
@@ -45,8 +41,8 @@ bool CSACNInterface::bind (const juce::String& adapterAddress)
     close();
 
     // JUCE turns an unparsable address into INADDR_NONE, which would bind the broadcast address: refuse it.
-    in_addr adapterIPv4 {};
-    if (adapterAddress.isNotEmpty() && ! parseIPv4 (adapterAddress, adapterIPv4))
+    juce::uint32 adapterHostOrder = 0;
+    if (adapterAddress.isNotEmpty() && ! CHostResolver::parseIPv4 (adapterAddress, adapterHostOrder))
     {
         lastError = "\"" + adapterAddress + "\" is not an IPv4 address";
         return isConnected();
@@ -62,6 +58,8 @@ bool CSACNInterface::bind (const juce::String& adapterAddress)
         return isConnected();
     }
 
+    in_addr adapterIPv4 {};
+    adapterIPv4.s_addr = htonl (adapterHostOrder);
     if (adapterAddress.isNotEmpty()
         && setsockopt (newSocket->getRawSocketHandle(), IPPROTO_IP, IP_MULTICAST_IF, &adapterIPv4, sizeof (adapterIPv4)) != 0)
     {
