@@ -1,6 +1,7 @@
 // Runs only inside a private network namespace (CTest entry tavlo_tests_private_network): sACN sends
 // multicast, which must never leave this machine.
 
+#include "ArtNetTestListener.h"
 #include "CArtNetInterface.h"
 #include "CSACNInterface.h"
 #include "CSerialDMXInterface.h"
@@ -26,8 +27,7 @@ protected:
         engine = EngineRig::freshEngine();
         EngineRig::addFixture (1, EngineRig::addProfile (1), 1, 1);
 
-        artNetListener.setEnablePortReuse (true);
-        ASSERT_TRUE (artNetListener.bindToPort (CArtNetInterface::port, "127.33.0.2"));
+        ASSERT_TRUE (artNetListener.isBound());
         ASSERT_TRUE (sacnReceiver.isJoined());
         ASSERT_TRUE (pty.start());
 
@@ -56,10 +56,9 @@ protected:
     std::pair<int, int> networkValues()
     {
         int artNetValue = -1;
-        juce::uint8 buffer[1024];
-        while (artNetListener.waitUntilReady (true, 100) == 1)
-            if (artNetListener.read (buffer, (int) sizeof (buffer), false) == 530)
-                artNetValue = buffer[18];
+        for (const auto& packet : artNetListener.collect())
+            if (packet.bytes.size() == 530)
+                artNetValue = packet.channel (1);
 
         int sacnValue = -1;
         for (const auto& packet : sacnReceiver.collect())
@@ -70,7 +69,7 @@ protected:
     CEngine* engine = nullptr;
     CSACNInterface* sacn = nullptr;
     CSerialDMXInterface* serial = nullptr;
-    juce::DatagramSocket artNetListener { false };
+    ArtNetTestListener artNetListener { "127.33.0.2" };
     SACNTestReceiver sacnReceiver { 1 };
     SocatPtyPair pty;
 };

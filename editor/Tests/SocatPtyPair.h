@@ -1,9 +1,10 @@
 #pragma once
 
+#include "TestHelpers.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,7 @@ extern char** environ;
 class SocatPtyPair
 {
 public:
-    SocatPtyPair()
-    {
-        char pattern[] = "/tmp/tavlo-serial-XXXXXX";
-        if (const char* made = ::mkdtemp (pattern))
-            folder = juce::File (made);
-    }
+    SocatPtyPair() : folder (TestHelpers::makeTemporaryFolder ("tavlo-serial")) {}
 
     ~SocatPtyPair()
     {

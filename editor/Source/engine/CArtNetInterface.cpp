@@ -4,11 +4,6 @@
 
 #include <cstring>
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 namespace
 {
 const char artNetID[8] = { 'A', 'r', 't', '-', 'N', 'e', 't', 0 };
@@ -17,8 +12,6 @@ const char artNetID[8] = { 'A', 'r', 't', '-', 'N', 'e', 't', 0 };
 
 CArtNetInterface::CArtNetInterface()
 {
-    keepAlive = true;
-
     std::memcpy (packet, artNetID, sizeof (artNetID));
     packet[8] = 0x00; // OpDmx 0x5000, low byte first
     packet[9] = 0x50;
@@ -31,11 +24,6 @@ CArtNetInterface::CArtNetInterface()
     setDestination (CSettings::getInstance()->getValue ("artnetOutput"));
 }
 
-CArtNetInterface::~CArtNetInterface()
-{
-    close();
-}
-
 bool CArtNetInterface::bind (const juce::String& adapterAddress)
 {
     close();
@@ -45,31 +33,12 @@ bool CArtNetInterface::bind (const juce::String& adapterAddress)
     if (adapterAddress.isNotEmpty() && ! CHostResolver::parseIPv4 (adapterAddress, unused))
         return isConnected();
 
-    auto newSocket = std::make_unique<juce::DatagramSocket> (true);
-    newSocket->setEnablePortReuse (true);
-    if (! newSocket->bindToPort (port, adapterAddress))
+    auto newSocket = openSocket (port, adapterAddress, true);
+    if (newSocket == nullptr)
         return isConnected();
 
-    {
-        const juce::ScopedLock sl (socketLock);
-        socket = std::move (newSocket);
-    }
-    adapter = adapterAddress;
-    setConnected (true);
+    installSocket (std::move (newSocket), adapterAddress);
     return isConnected();
-}
-
-void CArtNetInterface::close()
-{
-    std::unique_ptr<juce::DatagramSocket> closing;
-    {
-        const juce::ScopedLock sl (socketLock);
-        if (socket == nullptr)
-            return;
-        setConnected (false);
-        closing = std::move (socket);
-    }
-    closing->shutdown();
 }
 
 void CArtNetInterface::setAddress (const juce::String& address)
@@ -102,21 +71,8 @@ bool CArtNetInterface::send (const juce::uint8* block, int universeIndex)
     if (socket == nullptr || ! destinationResolved)
         return false;
 
-    // 0 opens a universe's run; after that 1..254, skipping 0 and never using 255.
-    auto& sequence = sequenceNumbers[universeIndex];
-    packet[12] = sequence;
-    sequence = (juce::uint8) (sequence >= 254 ? 1 : sequence + 1);
-
-    sockaddr_in to {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons ((juce::uint16) port);
-    to.sin_addr.s_addr = htonl (destinationIPv4);
-
-    // Never block the render thread: a full send buffer fails the send, and the tick offers the universe
-    // again next time.
-    const auto written = ::sendto (socket->getRawSocketHandle(), packet, sizeof (packet), MSG_DONTWAIT | MSG_NOSIGNAL,
-                                   reinterpret_cast<const sockaddr*> (&to), sizeof (to));
-    if (written != (ssize_t) sizeof (packet))
+    packet[12] = takeSequence (universeIndex);
+    if (! sendDatagram (packet, sizeof (packet), destinationIPv4, port))
         return false;
 
     recordSend (universeIndex);

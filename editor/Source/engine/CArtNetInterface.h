@@ -1,14 +1,13 @@
 #pragma once
 
-#include "CDMXInterface.h"
 #include "CHostResolver.h"
+#include "CUDPDMXInterface.h"
 
-#include <memory>
 #include <optional>
 
 // Art-Net output: one ArtDmx packet per universe handed over, sent from a UDP socket bound to a chosen
 // local adapter to a destination kept in the per-user settings; ArtPoll discovery finds a node to send to.
-class CArtNetInterface : public CDMXInterface
+class CArtNetInterface : public CUDPDMXInterface
 {
 public:
     static constexpr int port = 6454;
@@ -20,12 +19,10 @@ public:
     static constexpr int maxStaleDatagrams = 1000;
 
     CArtNetInterface();
-    ~CArtNetInterface() override;
 
     // Closes, then binds port 6454 on the adapter's address (empty: all local addresses). Returns whether
     // the interface is now connected.
     bool bind (const juce::String& adapterAddress);
-    void close();
 
     // Polls by broadcast and returns the address of the first node that replies, or the empty text.
     // Blocks the calling thread for at most five seconds.
@@ -34,7 +31,6 @@ public:
     // Also stored as the per-user default for new projects.
     void setAddress (const juce::String& address);
     juce::String getAddress() const { return destination; }
-    juce::String getAdapter() const { return adapter; }
 
     bool send (const juce::uint8* block, int universeIndex) override;
     bool fromJSON (juce::var settings) override;
@@ -53,18 +49,11 @@ private:
     // Takes the destination text; a name is resolved off the message and render threads.
     void setDestination (const juce::String& address);
 
-    // Guards the socket between the render thread's send and the message thread's bind and close. Held
-    // only for short, non-blocking work on either side.
-    juce::CriticalSection socketLock;
-    std::unique_ptr<juce::DatagramSocket> socket;
     CHostResolver resolver;
-
     juce::String destination;
-    juce::String adapter;
 
     // Touched only by send.
     juce::uint8 packet[packetSize] {};
-    juce::uint8 sequenceNumbers[numUniverses] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CArtNetInterface)
 };

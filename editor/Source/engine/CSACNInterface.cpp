@@ -1,5 +1,6 @@
 #include "CSACNInterface.h"
 
+#include "CHostResolver.h"
 #include "JSONNumbers.h"
 
 #include <arpa/inet.h>
@@ -14,26 +15,13 @@ juce::MACAddress firstMACAddress()
     return addresses.isEmpty() ? juce::MACAddress() : addresses.getReference (0);
 }
 
-bool parseIPv4 (const juce::String& text, in_addr& address)
-{
-    return inet_pton (AF_INET, text.toRawUTF8(), &address) == 1;
-}
-
 bool isOwnAddress (const juce::String& text)
 {
     return juce::IPAddress::getAllAddresses (false).contains (juce::IPAddress (text));
 }
 } // namespace
 
-CSACNInterface::CSACNInterface() : packet (firstMACAddress())
-{
-    keepAlive = true;
-}
-
-CSACNInterface::~CSACNInterface()
-{
-    close();
-}
+CSACNInterface::CSACNInterface() : packet (firstMACAddress()) {}
 
 juce::String CSACNInterface::getGroupAddress (int universeIndex)
 {
@@ -45,16 +33,15 @@ bool CSACNInterface::bind (const juce::String& adapterAddress)
     close();
 
     // JUCE turns an unparsable address into INADDR_NONE, which would bind the broadcast address: refuse it.
-    in_addr adapterIPv4 {};
-    if (adapterAddress.isNotEmpty() && ! parseIPv4 (adapterAddress, adapterIPv4))
+    juce::uint32 adapterHostOrder = 0;
+    if (adapterAddress.isNotEmpty() && ! CHostResolver::parseIPv4 (adapterAddress, adapterHostOrder))
     {
         lastError = "\"" + adapterAddress + "\" is not an IPv4 address";
         return isConnected();
     }
 
-    auto newSocket = std::make_unique<juce::DatagramSocket> (false);
-    newSocket->setEnablePortReuse (true);
-    if (! newSocket->bindToPort (port, adapterAddress))
+    auto newSocket = openSocket (port, adapterAddress, false);
+    if (newSocket == nullptr)
     {
         lastError = isOwnAddress (adapterAddress)
                         ? "Unable to open UDP port " + juce::String (port) + " on " + adapterAddress
@@ -62,6 +49,8 @@ bool CSACNInterface::bind (const juce::String& adapterAddress)
         return isConnected();
     }
 
+    in_addr adapterIPv4 {};
+    adapterIPv4.s_addr = htonl (adapterHostOrder);
     if (adapterAddress.isNotEmpty()
         && setsockopt (newSocket->getRawSocketHandle(), IPPROTO_IP, IP_MULTICAST_IF, &adapterIPv4, sizeof (adapterIPv4)) != 0)
     {
@@ -69,27 +58,9 @@ bool CSACNInterface::bind (const juce::String& adapterAddress)
         return isConnected();
     }
 
-    {
-        const juce::ScopedLock sl (socketLock);
-        socket = std::move (newSocket);
-    }
-    adapter = adapterAddress;
     lastError = {};
-    setConnected (true);
+    installSocket (std::move (newSocket), adapterAddress);
     return isConnected();
-}
-
-void CSACNInterface::close()
-{
-    std::unique_ptr<juce::DatagramSocket> closing;
-    {
-        const juce::ScopedLock sl (socketLock);
-        if (socket == nullptr)
-            return;
-        setConnected (false);
-        closing = std::move (socket);
-    }
-    closing->shutdown();
 }
 
 bool CSACNInterface::send (const juce::uint8* block, int universeIndex)
@@ -101,22 +72,11 @@ bool CSACNInterface::send (const juce::uint8* block, int universeIndex)
     if (socket == nullptr)
         return false;
 
-    // 0 opens a universe's run; after that 1..254, skipping 0 and never using 255.
-    auto& sequence = sequenceNumbers[universeIndex];
     const int universeNumber = universeIndex + 1;
-    packet.prepare (universeNumber, priority.load(), sequence, block);
-    sequence = (juce::uint8) (sequence >= 254 ? 1 : sequence + 1);
+    packet.prepare (universeNumber, priority.load(), takeSequence (universeIndex), block);
 
-    sockaddr_in to {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons ((juce::uint16) port);
-    to.sin_addr.s_addr = htonl ((239u << 24) | (255u << 16) | (juce::uint32) universeNumber);
-
-    // Never block the render thread: a full send buffer fails the send, and the tick offers the universe
-    // again.
-    const auto written = ::sendto (socket->getRawSocketHandle(), packet.getData(), (size_t) CSACNPacket::size,
-                                   MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*> (&to), sizeof (to));
-    if (written != (ssize_t) CSACNPacket::size)
+    const auto group = (239u << 24) | (255u << 16) | (juce::uint32) universeNumber;
+    if (! sendDatagram (packet.getData(), (size_t) CSACNPacket::size, group, port))
         return false;
 
     recordSend (universeIndex);

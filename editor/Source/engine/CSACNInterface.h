@@ -1,15 +1,14 @@
 #pragma once
 
-#include "CDMXInterface.h"
 #include "CSACNPacket.h"
+#include "CUDPDMXInterface.h"
 
 #include <atomic>
-#include <memory>
 #include <optional>
 
 // sACN (E1.31) output: every universe handed over goes as a data packet to its own multicast group. Bound to
 // an adapter, the multicast leaves through that adapter; unbound, the system's routes decide.
-class CSACNInterface : public CDMXInterface
+class CSACNInterface : public CUDPDMXInterface
 {
 public:
     static constexpr int port = 5568;
@@ -17,14 +16,10 @@ public:
     static constexpr int maxPriority = 200;
 
     CSACNInterface();
-    ~CSACNInterface() override;
 
     // Closes, then binds port 5568 on the adapter's address (empty: all local addresses). Returns whether
     // the interface is now connected; on failure getLastError says why.
     bool bind (const juce::String& adapterAddress);
-    void close();
-
-    juce::String getAdapter() const { return adapter; }
 
     // Applies to the next packet of every universe.
     juce::uint8 getPriority() const { return priority.load(); }
@@ -51,18 +46,11 @@ public:
     static std::optional<Settings> readSettings (const juce::var& settings);
 
 private:
-    // Guards the socket between the render thread's send and the message thread's bind and close. Held
-    // only for short, non-blocking work on either side.
-    juce::CriticalSection socketLock;
-    std::unique_ptr<juce::DatagramSocket> socket;
-
-    juce::String adapter;
     juce::String lastError;
     std::atomic<juce::uint8> priority { (juce::uint8) defaultPriority };
 
     // Touched only by send.
     CSACNPacket packet;
-    juce::uint8 sequenceNumbers[numUniverses] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSACNInterface)
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CDMXInterface.h"
+
+#include <memory>
+
+// Base of the network outputs: the UDP socket they send from, bound to a local adapter, which the render
+// thread's send and the message thread's bind and close share; and a sequence number per universe.
+class CUDPDMXInterface : public CDMXInterface
+{
+public:
+    CUDPDMXInterface();
+    ~CUDPDMXInterface() override;
+
+    void close();
+
+    juce::String getAdapter() const { return adapter; }
+
+protected:
+    // A socket with port reuse, bound to the port on the adapter's address (empty: all local addresses);
+    // null when the bind fails.
+    static std::unique_ptr<juce::DatagramSocket> openSocket (int port, const juce::String& adapterAddress,
+                                                            bool enableBroadcast);
+
+    // Sends from the bound socket from now on and counts the output as connected.
+    void installSocket (std::unique_ptr<juce::DatagramSocket> bound, const juce::String& adapterAddress);
+
+    // The universe's sequence number for its next packet; the one after it is taken next time.
+    juce::uint8 takeSequence (int universeIndex);
+
+    // With socketLock held and a socket bound. Never blocks the render thread: a full send buffer fails
+    // the send, and the tick offers the universe again.
+    bool sendDatagram (const void* data, size_t size, juce::uint32 hostOrderAddress, int port);
+
+    // Guards the socket between the render thread's send and the message thread's bind and close. Held
+    // only for short, non-blocking work on either side.
+    juce::CriticalSection socketLock;
+    std::unique_ptr<juce::DatagramSocket> socket;
+
+    juce::String adapter;
+
+private:
+    // Touched only by send.
+    juce::uint8 sequenceNumbers[numUniverses] {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CUDPDMXInterface)
+};
