@@ -1,3 +1,4 @@
+#include "BenchProfile.h"
 #include "CEngine.h"
 #include "CJSONText.h"
 
@@ -11,33 +12,18 @@ namespace
 {
 constexpr int footprint = 16;
 constexpr int numFixtures = 8 * 512 / footprint;
+const char* const parameterTypes[footprint] = { "dimmer.dimmer", "pos.pan", "pos.tilt", "color.red", "color.green",
+                                                "color.blue", "color.white", "color.amber", "focus.zoom", "focus.focus",
+                                                "gobo.gobo1", "beam.iris", "beam.frost", "control.control",
+                                                "dimmer.strobe", "pos.speed" };
 
 juce::var object() { return juce::var (new juce::DynamicObject()); }
 
+// Everything but the profile, which the engine already holds.
 juce::var largeShow()
 {
     auto project = object();
     auto* p = project.getDynamicObject();
-
-    auto parameters = juce::Array<juce::var>();
-    const char* types[] = { "dimmer.dimmer", "pos.pan", "pos.tilt", "color.red", "color.green", "color.blue",
-                            "color.white", "color.amber", "focus.zoom", "focus.focus", "gobo.gobo1", "beam.iris",
-                            "beam.frost", "control.control", "dimmer.strobe", "pos.speed" };
-    for (int c = 0; c < footprint; ++c)
-    {
-        auto parameter = object();
-        parameter.getDynamicObject()->setProperty ("type", types[c]);
-        parameter.getDynamicObject()->setProperty ("channel", c + 1);
-        parameters.add (parameter);
-    }
-    auto profile = object();
-    for (auto [key, value] : { std::pair<const char*, juce::var> { "cookie", "tavlodmx-profile" }, { "version", "3.0" },
-                               { "brand", "Bench" }, { "model", "Spot" }, { "footprint", footprint } })
-        profile.getDynamicObject()->setProperty (key, value);
-    profile.getDynamicObject()->setProperty ("parameters", parameters);
-    auto profiles = object();
-    profiles.getDynamicObject()->setProperty ("1", profile);
-    p->setProperty ("profiles", profiles);
 
     auto fixtures = object();
     for (int f = 0; f < numFixtures; ++f)
@@ -98,6 +84,7 @@ CEngine& loadedEngine()
     if (engine->getFixture (1) == nullptr)
     {
         engine->clearAll();
+        BenchProfile::addOneChannelPerParameter (*engine, parameterTypes, footprint);
         engine->fromJSON (largeShow());
     }
     return *engine;

@@ -225,43 +225,44 @@ TEST_F (ProjectModelTest, BrokenValuesSkipWhatIsBrokenAndListIt)
     struct Case
     {
         const char* name;
-        const char* json;
+        String json;
         const char* problem; // a part of the listed problem
         std::function<void (CEngine&)> check;
     };
     const char* profile = R"({"cookie": "tavlodmx-profile", "version": "3.0", "footprint": 1, "parameters": [{"type": "dimmer.dimmer", "channel": 1}]})";
     const auto withProfile = [profile] (const String& rest) { return String (R"({"profiles": {"1": )") + profile + "}, " + rest + "}"; };
 
-    const std::vector<std::pair<Case, String>> cases = {
-        { { "not an object", nullptr, "not an object: nothing", [] (CEngine& e) { EXPECT_EQ (0, e.getFixtures().size()); } }, "[1, 2]" },
-        { { "fixtures of the wrong type", nullptr, "\"fixtures\" is not an object", [] (CEngine& e) { EXPECT_EQ (1, e.getProfiles().size()); } },
-          withProfile (R"("fixtures": [1], "groups": {"1": {"name": "G", "fixtureIDs": ""}})") },
-        { { "name without an id", nullptr, "\"fixtures\" entry \"spot\": the name holds no id", [] (CEngine& e) { EXPECT_NE (nullptr, e.getFixture (2).get()); } },
-          withProfile (R"("fixtures": {"spot": {"profile": 1, "universe": 1, "address": 1}, "2": {"profile": 1, "universe": 1, "address": 2}})") },
-        { { "id out of range", nullptr, "\"groups\" entry \"99999999999\"", [] (CEngine& e) { EXPECT_EQ (1, e.getGroups().size()); } },
-          R"({"groups": {"99999999999": {"name": "A"}, "0": {"name": "B"}, "5": {"name": "C"}}})" },
-        { { "entry not an object", nullptr, "\"layouts\" entry \"1\": not an object", [] (CEngine& e) { EXPECT_EQ (1, e.getLayouts().size()); } },
-          R"({"layouts": {"1": 5, "2": {"name": "L"}}})" },
-        { { "missing profile", nullptr, "profile 9 is missing", [] (CEngine& e) { EXPECT_EQ (nullptr, e.getFixture (1).get()); EXPECT_NE (nullptr, e.getFixture (2).get()); } },
-          withProfile (R"("fixtures": {"1": {"profile": 9, "universe": 1, "address": 1}, "2": {"profile": 1, "universe": 1, "address": 2}})") },
-        { { "duplicate id", nullptr, "\"groups\" entry \"1x\": the id is taken", [] (CEngine& e) { EXPECT_EQ (String ("first"), e.getGroup (1)->getName()); } },
-          R"({"groups": {"1": {"name": "first"}, "1x": {"name": "second"}}})" },
-        { { "duplicate cue list", nullptr, "\"cuelists\" entry \"3b\": the id is taken", [] (CEngine& e) { EXPECT_EQ (String ("A"), e.getCueList (3)->getName()); } },
-          R"({"cuelists": {"3": {"name": "A"}, "3b": {"name": "B"}}})" },
-        { { "unknown executer", nullptr, "\"executers\" entry \"2\": no such executer", [] (CEngine& e) { EXPECT_EQ (4, e.getExecuter (1)->getCueListID()); } },
-          R"({"cuelists": {"4": {"name": "A"}}, "executers": {"2": {"cuelistID": 4}, "1": {"cuelistID": 4, "controlMode": 1}}})" },
-        { { "missing cue list", nullptr, "cue list 8 is missing", [] (CEngine& e) { EXPECT_EQ (0, e.getExecuter (1)->getCueListID()); } },
-          R"({"executers": {"1": {"cuelistID": 8}}})" },
-        { { "settings and scripts of the wrong type", nullptr, "\"scripts\" is not an object", [] (CEngine& e) { EXPECT_EQ (1, e.getGroups().size()); } },
-          R"({"settings": 3, "scripts": "x", "groups": {"1": {"name": "G"}}})" },
-        { { "texts of the wrong type", nullptr, "\"projectName\" is not text", [] (CEngine& e) { EXPECT_TRUE (e.getProjectName().isEmpty()); } },
-          R"({"projectName": {"a": 1}})" },
+    const std::vector<Case> cases = {
+        { "not an object", "[1, 2]",
+          "not an object: nothing", [] (CEngine& e) { EXPECT_EQ (0, e.getFixtures().size()); } },
+        { "fixtures of the wrong type", withProfile (R"("fixtures": [1], "groups": {"1": {"name": "G", "fixtureIDs": ""}})"),
+          "\"fixtures\" is not an object", [] (CEngine& e) { EXPECT_EQ (1, e.getProfiles().size()); } },
+        { "name without an id", withProfile (R"("fixtures": {"spot": {"profile": 1, "universe": 1, "address": 1}, "2": {"profile": 1, "universe": 1, "address": 2}})"),
+          "\"fixtures\" entry \"spot\": the name holds no id", [] (CEngine& e) { EXPECT_NE (nullptr, e.getFixture (2).get()); } },
+        { "id out of range", R"({"groups": {"99999999999": {"name": "A"}, "0": {"name": "B"}, "5": {"name": "C"}}})",
+          "\"groups\" entry \"99999999999\"", [] (CEngine& e) { EXPECT_EQ (1, e.getGroups().size()); } },
+        { "entry not an object", R"({"layouts": {"1": 5, "2": {"name": "L"}}})",
+          "\"layouts\" entry \"1\": not an object", [] (CEngine& e) { EXPECT_EQ (1, e.getLayouts().size()); } },
+        { "missing profile", withProfile (R"("fixtures": {"1": {"profile": 9, "universe": 1, "address": 1}, "2": {"profile": 1, "universe": 1, "address": 2}})"),
+          "profile 9 is missing", [] (CEngine& e) { EXPECT_EQ (nullptr, e.getFixture (1).get()); EXPECT_NE (nullptr, e.getFixture (2).get()); } },
+        { "duplicate id", R"({"groups": {"1": {"name": "first"}, "1x": {"name": "second"}}})",
+          "\"groups\" entry \"1x\": the id is taken", [] (CEngine& e) { EXPECT_EQ (String ("first"), e.getGroup (1)->getName()); } },
+        { "duplicate cue list", R"({"cuelists": {"3": {"name": "A"}, "3b": {"name": "B"}}})",
+          "\"cuelists\" entry \"3b\": the id is taken", [] (CEngine& e) { EXPECT_EQ (String ("A"), e.getCueList (3)->getName()); } },
+        { "unknown executer", R"({"cuelists": {"4": {"name": "A"}}, "executers": {"2": {"cuelistID": 4}, "1": {"cuelistID": 4, "controlMode": 1}}})",
+          "\"executers\" entry \"2\": no such executer", [] (CEngine& e) { EXPECT_EQ (4, e.getExecuter (1)->getCueListID()); } },
+        { "missing cue list", R"({"executers": {"1": {"cuelistID": 8}}})",
+          "cue list 8 is missing", [] (CEngine& e) { EXPECT_EQ (0, e.getExecuter (1)->getCueListID()); } },
+        { "settings and scripts of the wrong type", R"({"settings": 3, "scripts": "x", "groups": {"1": {"name": "G"}}})",
+          "\"scripts\" is not an object", [] (CEngine& e) { EXPECT_EQ (1, e.getGroups().size()); } },
+        { "texts of the wrong type", R"({"projectName": {"a": 1}})",
+          "\"projectName\" is not text", [] (CEngine& e) { EXPECT_TRUE (e.getProjectName().isEmpty()); } },
     };
 
-    for (const auto& [c, json] : cases)
+    for (const auto& c : cases)
     {
         juce::var project;
-        ASSERT_TRUE (CJSONText::parse (json, project).wasOk()) << c.name;
+        ASSERT_TRUE (CJSONText::parse (c.json, project).wasOk()) << c.name;
         load (project);
         EXPECT_FALSE (engine->isLoading()) << c.name;
         const auto problems = engine->getLoadProblems().joinIntoString ("\n");

@@ -4,9 +4,6 @@ using juce::String;
 
 namespace
 {
-constexpr int executer11 = (1 << 16) | 1;
-constexpr int executer12 = (1 << 16) | 2;
-
 // Executer 1.1 bound to a cue list whose one cue puts fixture 1 at full; a sequence that follows time code
 // through a virtual input, so that the test sets its clock.
 class SequenceExecuters : public SequenceRig

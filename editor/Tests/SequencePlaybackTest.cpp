@@ -5,9 +5,6 @@ using juce::String;
 
 namespace
 {
-constexpr int executer11 = (1 << 16) | 1;
-constexpr int executer12 = (1 << 16) | 2;
-
 CSequenceEvent* makeEvent (double time, int executerID, int buttonMode, float argument, int faderMode = 0)
 {
     auto* event = new CSequenceEvent();

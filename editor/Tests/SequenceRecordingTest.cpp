@@ -4,10 +4,6 @@ using juce::String;
 
 namespace
 {
-constexpr int executer11 = (1 << 16) | 1;
-constexpr int executer12 = (1 << 16) | 2;
-constexpr int executer14 = (1 << 16) | 4;
-
 // Recording on the time-code clock, whose time the test sets directly.
 class SequenceRecording : public SequenceRig
 {

@@ -18,6 +18,10 @@ class SequenceRig : public ::testing::Test
 protected:
     static constexpr double sampleRate = 44100.0;
     static constexpr int blockSize = 441; // 10 ms
+    // Executers 1.1, 1.2 and 1.4: page << 16 | index.
+    static constexpr int executer11 = (1 << 16) | 1;
+    static constexpr int executer12 = (1 << 16) | 2;
+    static constexpr int executer14 = (1 << 16) | 4;
 
     void SetUp() override
     {

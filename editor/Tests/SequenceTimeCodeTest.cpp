@@ -7,8 +7,6 @@ using juce::String;
 
 namespace
 {
-constexpr int executer11 = (1 << 16) | 1;
-
 // A sequence following time code through a virtual input, with a Go of executer 1.1 (bound to cue
 // list 1) at 5 s.
 class SequenceTimeCode : public SequenceRig

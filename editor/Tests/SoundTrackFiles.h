@@ -36,23 +36,11 @@ public:
         else
             format = std::make_unique<juce::WavAudioFormat>();
 
-        auto stream = file.createOutputStream();
-        EXPECT_NE (nullptr, stream.get());
-        if (stream == nullptr)
-            return file;
-
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format->createWriterFor (stream.get(), sampleRate, (unsigned int) channels, 16, {}, 0));
-        EXPECT_NE (nullptr, writer.get()) << fileName;
-        if (writer == nullptr)
-            return file;
-        stream.release(); // the writer owns it now
-
         const int total = (int) (seconds * sampleRate);
         juce::AudioBuffer<float> buffer (channels, juce::jmax (1, total));
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), level, buffer.getNumSamples());
-        writer->writeFromAudioSampleBuffer (buffer, 0, total);
+        writeSamples (file, *format, sampleRate, 16, buffer, total);
         return file;
     }
 
@@ -60,18 +48,11 @@ public:
     juce::File writeFloatWav (const juce::String& fileName, double sampleRate, const std::vector<float>& samples)
     {
         auto file = folder.getChildFile (fileName);
-        auto stream = file.createOutputStream();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-        EXPECT_NE (nullptr, writer.get());
-        if (writer == nullptr)
-            return file;
-        stream.release();
-
         juce::AudioBuffer<float> buffer (2, (int) samples.size());
         for (int c = 0; c < 2; ++c)
             std::copy (samples.begin(), samples.end(), buffer.getWritePointer (c));
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        juce::WavAudioFormat wav;
+        writeSamples (file, wav, sampleRate, 32, buffer, buffer.getNumSamples());
         return file;
     }
 
@@ -83,6 +64,24 @@ public:
     }
 
 private:
+    // Writes the first numSamples of every channel of the buffer to the file in the given format.
+    static void writeSamples (const juce::File& file, juce::AudioFormat& format, double sampleRate, int bitsPerSample,
+                              const juce::AudioBuffer<float>& buffer, int numSamples)
+    {
+        auto stream = file.createOutputStream();
+        EXPECT_NE (nullptr, stream.get()) << file.getFileName();
+        if (stream == nullptr)
+            return;
+
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
+        EXPECT_NE (nullptr, writer.get()) << file.getFileName();
+        if (writer == nullptr)
+            return;
+        stream.release(); // the writer owns it now
+
+        writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+    }
 
     juce::File folder;
 };

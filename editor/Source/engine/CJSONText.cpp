@@ -31,29 +31,6 @@ int escapedUnit (const char* text, size_t length, size_t i)
     return unit;
 }
 
-void writeUTF8 (juce::MemoryOutputStream& out, juce::uint32 codePoint)
-{
-    char bytes[4];
-    int n = 0;
-    if (codePoint < 0x800)
-    {
-        bytes[n++] = (char) (0xc0 | (codePoint >> 6));
-    }
-    else if (codePoint < 0x10000)
-    {
-        bytes[n++] = (char) (0xe0 | (codePoint >> 12));
-        bytes[n++] = (char) (0x80 | ((codePoint >> 6) & 0x3f));
-    }
-    else
-    {
-        bytes[n++] = (char) (0xf0 | (codePoint >> 18));
-        bytes[n++] = (char) (0x80 | ((codePoint >> 12) & 0x3f));
-        bytes[n++] = (char) (0x80 | ((codePoint >> 6) & 0x3f));
-    }
-    bytes[n++] = (char) (0x80 | (codePoint & 0x3f));
-    out.write (bytes, (size_t) n);
-}
-
 juce::String position (const char* text, size_t offset)
 {
     int line = 1, column = 1;
@@ -193,7 +170,7 @@ juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputS
                     const int low = escapedUnit (text, length, i + 6);
                     if (low >= 0xdc00 && low <= 0xdfff)
                     {
-                        writeUTF8 (out, 0x10000 + (((juce::uint32) unit - 0xd800) << 10) + ((juce::uint32) low - 0xdc00));
+                        out.appendUTF8Char ((juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00)));
                         i += 12;
                         continue;
                     }

@@ -16,14 +16,14 @@ int truncateToInt (double value)
     return (int) juce::jlimit ((double) INT_MIN, (double) INT_MAX, std::trunc (value));
 }
 
-// The leading integer of a piece, after leading blanks; 0 when it does not start with one.
+// The leading integer of a piece, after leading blanks; 0 when it does not start with one. A plus sign
+// is read as well, where the other number lists read none.
 int leadingInt (const juce::String& piece)
 {
-    auto text = piece.trimStart();
-    int length = (text.startsWithChar ('-') || text.startsWithChar ('+')) ? 1 : 0;
-    while (length < text.length() && juce::CharacterFunctions::isDigit (text[length]))
-        ++length;
-    return JSONNumbers::readInt (text.substring (0, length), 0);
+    const auto text = piece.trimStart();
+    if (! text.startsWithChar ('+'))
+        return JSONNumbers::readLeadingInt (text);
+    return juce::CharacterFunctions::isDigit (text[1]) ? JSONNumbers::readLeadingInt (text.substring (1)) : 0;
 }
 
 void markChanged()

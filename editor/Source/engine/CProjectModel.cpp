@@ -27,8 +27,8 @@ juce::var mapToJSON (const juce::Array<juce::WeakReference<T>>& objects)
     return result;
 }
 
-// The properties of a kind's map, or nothing (listed as a problem) when the key holds no object.
-juce::DynamicObject* kindMap (const juce::var& project, const char* key, juce::StringArray& problems)
+// The object under a key, or nothing (listed as a problem when the key holds something else).
+juce::DynamicObject* objectAt (const juce::var& project, const char* key, juce::StringArray& problems)
 {
     const auto& value = project[key];
     if (value.isVoid())
@@ -44,12 +44,13 @@ juce::String where (const char* key, const juce::Identifier& name)
     return juce::String ("\"") + key + "\" entry \"" + name.toString() + "\"";
 }
 
-// Reads each entry of a kind with make (id, value) -> new object, then add; refusals are listed.
+// Reads each entry of a kind with make (id, value) -> new object, then add (engine, object, value);
+// refusals are listed.
 template <class T, class Make, class Add>
 void readKind (CEngine& engine, const juce::var& project, const char* key, juce::StringArray& problems,
                Make make, Add add)
 {
-    auto* map = kindMap (project, key, problems);
+    auto* map = objectAt (project, key, problems);
     if (map == nullptr)
         return;
 
@@ -71,7 +72,7 @@ void readKind (CEngine& engine, const juce::var& project, const char* key, juce:
         if (object == nullptr)
             continue;
         juce::WeakReference<T> added (object.get());
-        add (engine, object.release());
+        add (engine, object.release(), property.value);
         if (added == nullptr)
             problems.add (where (key, property.name) + ": the id is taken, skipped");
     }
@@ -171,15 +172,13 @@ juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project
     engine.setProjectName (text ("projectName"));
     engine.setProjectUniqueID (text ("projectUniqueID"));
 
-    const auto& settings = project["settings"];
-    if (! settings.isVoid() && ! (settings.getDynamicObject() != nullptr))
-        problems.add ("\"settings\" is not an object: skipped");
+    const auto settings = objectAt (project, "settings", problems) != nullptr ? project["settings"] : juce::var();
     for (auto* output : engine.getInterfaces())
-        output->fromJSON ((settings.getDynamicObject() != nullptr) ? settings : juce::var());
+        output->fromJSON (settings);
 
     readKind<CProfile> (engine, project, "profiles", problems,
                         [] (int id, const juce::var& v) { return new CProfile (v, id); },
-                        [] (CEngine& e, CProfile* o) { e.addProfile (o); });
+                        [] (CEngine& e, CProfile* o, const juce::var&) { e.addProfile (o); });
 
     readKind<CFixture> (engine, project, "fixtures", problems,
                         [&engine, &problems] (int id, const juce::var& v) -> CFixture*
@@ -193,44 +192,33 @@ juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project
                             }
                             return fixture.release();
                         },
-                        [] (CEngine& e, CFixture* o) { e.addFixture (o); });
+                        [] (CEngine& e, CFixture* o, const juce::var&) { e.addFixture (o); });
 
     readKind<CGroup> (engine, project, "groups", problems,
                       [] (int id, const juce::var& v) { return new CGroup (id, v); },
-                      [] (CEngine& e, CGroup* o) { e.addGroup (o); });
+                      [] (CEngine& e, CGroup* o, const juce::var&) { e.addGroup (o); });
     readKind<CPreset> (engine, project, "presets", problems,
                        [] (int id, const juce::var& v) { return new CPreset (id, v); },
-                       [] (CEngine& e, CPreset* o) { e.addPreset (o); });
+                       [] (CEngine& e, CPreset* o, const juce::var&) { e.addPreset (o); });
     readKind<CEffect> (engine, project, "effects", problems,
                        [] (int id, const juce::var& v) { return new CEffect (id, v); },
-                       [] (CEngine& e, CEffect* o) { e.addEffect (o); });
+                       [] (CEngine& e, CEffect* o, const juce::var&) { e.addEffect (o); });
     readKind<CSequence> (engine, project, "sequences", problems,
                          [] (int id, const juce::var& v) { return new CSequence (id, v); },
-                         [] (CEngine& e, CSequence* o) { e.addSequence (o); });
+                         [] (CEngine& e, CSequence* o, const juce::var&) { e.addSequence (o); });
 
     // A cue list reads its value only once it is in the engine: its cues look their list up there.
-    if (auto* map = kindMap (project, "cuelists", problems))
-    {
-        for (auto& property : map->getProperties())
-        {
-            const auto id = idFromName (property.name.toString());
-            if (! id || property.value.getDynamicObject() == nullptr)
-            {
-                problems.add (where ("cuelists", property.name)
-                              + (id ? ": not an object, skipped" : ": the name holds no id, skipped"));
-                continue;
-            }
-            auto* list = new CCueList (*id);
-            juce::WeakReference<CCueList> added (list);
-            engine.addCueList (list);
-            if (auto* kept = added.get())
-                kept->fromJSON (property.value);
-            else
-                problems.add (where ("cuelists", property.name) + ": the id is taken, skipped");
-        }
-    }
+    readKind<CCueList> (engine, project, "cuelists", problems,
+                        [] (int id, const juce::var&) { return new CCueList (id); },
+                        [] (CEngine& e, CCueList* o, const juce::var& v)
+                        {
+                            juce::WeakReference<CCueList> added (o);
+                            e.addCueList (o);
+                            if (auto* kept = added.get())
+                                kept->fromJSON (v);
+                        });
 
-    if (auto* map = kindMap (project, "executers", problems))
+    if (auto* map = objectAt (project, "executers", problems))
     {
         for (auto& property : map->getProperties())
         {
@@ -255,12 +243,10 @@ juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project
 
     readKind<CLayout> (engine, project, "layouts", problems,
                        [] (int id, const juce::var& v) { return new CLayout (id, v); },
-                       [] (CEngine& e, CLayout* o) { e.addLayout (o); });
+                       [] (CEngine& e, CLayout* o, const juce::var&) { e.addLayout (o); });
 
-    const auto& scripts = project["scripts"];
-    if (! scripts.isVoid() && ! (scripts.getDynamicObject() != nullptr))
-        problems.add ("\"scripts\" is not an object: skipped");
-    CScriptEngine::getInstance()->fromJSON ((scripts.getDynamicObject() != nullptr) ? scripts : juce::var());
+    const auto scripts = objectAt (project, "scripts", problems) != nullptr ? project["scripts"] : juce::var();
+    CScriptEngine::getInstance()->fromJSON (scripts);
 
     engine.updatePatch();
     return problems;
