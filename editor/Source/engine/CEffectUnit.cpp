@@ -240,7 +240,6 @@ void CEffectUnit::start (juce::int64 nowMs)
         return;
 
     lastTime.store (nowMs);
-    startTime.store (nowMs);
 
     const ReadScope scope (*this);
     const int direction = scope->settings.direction;

@@ -117,7 +117,6 @@ private:
     std::atomic<bool> relative { false };
 
     std::atomic<juce::int64> lastTime { 0 };
-    std::atomic<juce::int64> startTime { 0 };
     std::atomic<double> position { 0.0 };
     std::atomic<bool> running { false };
     std::atomic<bool> finished { false };
