@@ -239,19 +239,19 @@ void CEffectUnit::start (juce::int64 nowMs)
     if (finished.load())
         return;
 
-    lastTime.store (nowMs);
+    lastTime.store (nowMs, std::memory_order_relaxed);
 
     const ReadScope scope (*this);
     const int direction = scope->settings.direction;
     if (direction == 0)
     {
-        position.store (0.0);
-        forward.store (true);
+        position.store (0.0, std::memory_order_relaxed);
+        forward.store (true, std::memory_order_relaxed);
     }
     else if (direction == 1)
     {
-        position.store (1.0);
-        forward.store (false);
+        position.store (1.0, std::memory_order_relaxed);
+        forward.store (false, std::memory_order_relaxed);
     }
 
     running.store (true);
@@ -274,7 +274,7 @@ float CEffectUnit::getValue (juce::int64 nowMs, int fixtureID)
     const ReadScope scope (*this);
     const auto& s = scope->settings;
 
-    const double dt = (double) (nowMs - lastTime.load()) / 1000.0;
+    const double dt = (double) (nowMs - lastTime.load (std::memory_order_relaxed)) / 1000.0;
     bool invert = false;
     const double phase = scope->phaseOf (fixtureID, invert);
     double value = 0.0;
@@ -288,8 +288,8 @@ float CEffectUnit::getValue (juce::int64 nowMs, int fixtureID)
         if ((double) s.speed * (double) s.rate > 0.0 && running.load())
             cycles = dt * bpm * (double) s.rate / 60.0;
 
-        bool isForward = forward.load();
-        double p = position.load() + (isForward ? cycles - phase : phase - cycles);
+        bool isForward = forward.load (std::memory_order_relaxed);
+        double p = position.load (std::memory_order_relaxed) + (isForward ? cycles - phase : phase - cycles);
 
         if (p < 0.0 || p > 1.0)
         {
@@ -301,7 +301,7 @@ float CEffectUnit::getValue (juce::int64 nowMs, int fixtureID)
             else if (s.bounce)
             {
                 isForward = ! isForward;
-                forward.store (isForward);
+                forward.store (isForward, std::memory_order_relaxed);
                 p = p > 0.0 ? 1.0 - std::fmod (p, 1.0) : std::fmod (-p, 1.0);
             }
             else
@@ -310,13 +310,13 @@ float CEffectUnit::getValue (juce::int64 nowMs, int fixtureID)
             }
         }
 
-        position.store (isForward ? p + phase : p - phase);
+        position.store (isForward ? p + phase : p - phase, std::memory_order_relaxed);
 
         const double w = evaluateCurve ((float) p, s.points, s.ratios);
         value = (double) s.sourceLowValue + ((double) s.sourceHighValue - (double) s.sourceLowValue) * w;
     }
 
-    lastTime.store (nowMs);
+    lastTime.store (nowMs, std::memory_order_relaxed);
 
     const double result = invert ? 1.0 - value : value;
     return (float) juce::jlimit ((double) std::numeric_limits<float>::lowest(),
