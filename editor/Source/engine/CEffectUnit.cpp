@@ -27,15 +27,16 @@ struct CEffectUnit::Published
         targets.reserve ((size_t) count);
         for (int i = 0; i < count; ++i)
         {
-            const int id = s.targetFixtures.getUnchecked (i);
-            // A fixture listed twice takes the position of its first entry.
-            if (s.targetFixtures.indexOf (id) != i)
-                continue;
             bool invert = false;
             const float phase = phaseAt (i, invert);
-            targets.push_back ({ id, phase, invert });
+            targets.push_back ({ s.targetFixtures.getUnchecked (i), phase, invert });
         }
-        std::sort (targets.begin(), targets.end(), [] (const Target& a, const Target& b) { return a.fixtureID < b.fixtureID; });
+
+        // A fixture listed twice takes the position of its first entry: the stable sort keeps entries of
+        // one id in list order, and unique keeps the first of each run.
+        std::stable_sort (targets.begin(), targets.end(), [] (const Target& a, const Target& b) { return a.fixtureID < b.fixtureID; });
+        targets.erase (std::unique (targets.begin(), targets.end(), [] (const Target& a, const Target& b) { return a.fixtureID == b.fixtureID; }),
+                       targets.end());
     }
 
     float phaseOf (int fixtureID, bool& invert) const
