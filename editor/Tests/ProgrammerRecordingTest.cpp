@@ -520,7 +520,7 @@ TEST_F (ProgrammerRecordingTest, RecordingFollowsTheCueTimingAsItStoresChanges)
         change->setFadeOutTime (fade);
         change->setCurve (curve);
         engine->getFixture (fixtureID)->getParameterValue ("dimmer.dimmer")->addChange (change.release(), false);
-        programmer().modifiedFixtures.addIfNotAlreadyThere (fixtureID);
+        programmer().addModified (fixtureID);
     };
     // Fixture 1 replaces the longest fade with a shorter one and brings a curve of its own.
     stack (1, 2.0f, 3);

@@ -27,15 +27,16 @@ struct CEffectUnit::Published
         targets.reserve ((size_t) count);
         for (int i = 0; i < count; ++i)
         {
-            const int id = s.targetFixtures.getUnchecked (i);
-            // A fixture listed twice takes the position of its first entry.
-            if (s.targetFixtures.indexOf (id) != i)
-                continue;
             bool invert = false;
             const float phase = phaseAt (i, invert);
-            targets.push_back ({ id, phase, invert });
+            targets.push_back ({ s.targetFixtures.getUnchecked (i), phase, invert });
         }
-        std::sort (targets.begin(), targets.end(), [] (const Target& a, const Target& b) { return a.fixtureID < b.fixtureID; });
+
+        // A fixture listed twice takes the position of its first entry: the stable sort keeps entries of
+        // one id in list order, and unique keeps the first of each run.
+        std::stable_sort (targets.begin(), targets.end(), [] (const Target& a, const Target& b) { return a.fixtureID < b.fixtureID; });
+        targets.erase (std::unique (targets.begin(), targets.end(), [] (const Target& a, const Target& b) { return a.fixtureID == b.fixtureID; }),
+                       targets.end());
     }
 
     float phaseOf (int fixtureID, bool& invert) const
@@ -239,20 +240,19 @@ void CEffectUnit::start (juce::int64 nowMs)
     if (finished.load())
         return;
 
-    lastTime.store (nowMs);
-    startTime.store (nowMs);
+    lastTime.store (nowMs, std::memory_order_relaxed);
 
     const ReadScope scope (*this);
     const int direction = scope->settings.direction;
     if (direction == 0)
     {
-        position.store (0.0);
-        forward.store (true);
+        position.store (0.0, std::memory_order_relaxed);
+        forward.store (true, std::memory_order_relaxed);
     }
     else if (direction == 1)
     {
-        position.store (1.0);
-        forward.store (false);
+        position.store (1.0, std::memory_order_relaxed);
+        forward.store (false, std::memory_order_relaxed);
     }
 
     running.store (true);
@@ -275,7 +275,7 @@ float CEffectUnit::getValue (juce::int64 nowMs, int fixtureID)
     const ReadScope scope (*this);
     const auto& s = scope->settings;
 
-    const double dt = (double) (nowMs - lastTime.load()) / 1000.0;
+    const double dt = (double) (nowMs - lastTime.load (std::memory_order_relaxed)) / 1000.0;
     bool invert = false;
     const double phase = scope->phaseOf (fixtureID, invert);
     double value = 0.0;
@@ -289,8 +289,8 @@ float CEffectUnit::getValue (juce::int64 nowMs, int fixtureID)
         if ((double) s.speed * (double) s.rate > 0.0 && running.load())
             cycles = dt * bpm * (double) s.rate / 60.0;
 
-        bool isForward = forward.load();
-        double p = position.load() + (isForward ? cycles - phase : phase - cycles);
+        bool isForward = forward.load (std::memory_order_relaxed);
+        double p = position.load (std::memory_order_relaxed) + (isForward ? cycles - phase : phase - cycles);
 
         if (p < 0.0 || p > 1.0)
         {
@@ -302,7 +302,7 @@ float CEffectUnit::getValue (juce::int64 nowMs, int fixtureID)
             else if (s.bounce)
             {
                 isForward = ! isForward;
-                forward.store (isForward);
+                forward.store (isForward, std::memory_order_relaxed);
                 p = p > 0.0 ? 1.0 - std::fmod (p, 1.0) : std::fmod (-p, 1.0);
             }
             else
@@ -311,13 +311,13 @@ float CEffectUnit::getValue (juce::int64 nowMs, int fixtureID)
             }
         }
 
-        position.store (isForward ? p + phase : p - phase);
+        position.store (isForward ? p + phase : p - phase, std::memory_order_relaxed);
 
         const double w = evaluateCurve ((float) p, s.points, s.ratios);
         value = (double) s.sourceLowValue + ((double) s.sourceHighValue - (double) s.sourceLowValue) * w;
     }
 
-    lastTime.store (nowMs);
+    lastTime.store (nowMs, std::memory_order_relaxed);
 
     const double result = invert ? 1.0 - value : value;
     return (float) juce::jlimit ((double) std::numeric_limits<float>::lowest(),

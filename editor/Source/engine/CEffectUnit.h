@@ -116,12 +116,14 @@ private:
     std::vector<std::unique_ptr<Published>> retired;
     std::atomic<bool> relative { false };
 
+    // Touched only by renders, which the render lock runs one after another: relaxed order suffices,
+    // and evaluating every target on every tick pays for no fence.
     std::atomic<juce::int64> lastTime { 0 };
-    std::atomic<juce::int64> startTime { 0 };
     std::atomic<double> position { 0.0 };
+    std::atomic<bool> forward { true };
+
     std::atomic<bool> running { false };
     std::atomic<bool> finished { false };
-    std::atomic<bool> forward { true };
 
     JUCE_LEAK_DETECTOR (CEffectUnit)
 };

@@ -104,10 +104,9 @@ public:
     // One entry per modified id, null where the fixture has gone.
     juce::Array<juce::WeakReference<CFixture>> getModifiedFixtures() const;
 
-    // The fixtures that hold programmer values, in the order they got their first one; no id twice.
-    // Public for rigs that stack programmer changes themselves.
-    using IDList = juce::Array<int, juce::CriticalSection>;
-    IDList modifiedFixtures;
+    // Counts the fixture among those that hold programmer values, once. Public for rigs that stack
+    // programmer changes themselves.
+    void addModified (int fixtureID);
 
     // Refills the snapshot with links to the live programmer changes on top of the modified fixtures'
     // values, so that editing the snapshot's times edits those changes.
@@ -144,7 +143,6 @@ private:
     // Keeps the subselection index inside a list of the given size, so that no step reaches past its end.
     void keepIndexWithin (int size);
     void addProgrammerValue (CFixture& fixture, const juce::String& parameterType, float value);
-    void addModified (int fixtureID);
     // Releases every programmer change of the fixture's parameter (all parameters for an empty type) at
     // once; true when the fixture still holds a programmer value on top of another parameter.
     bool releaseNow (CFixture& fixture, const juce::String& parameterType);
@@ -167,7 +165,10 @@ private:
     // <cue> in <list>?"; both looked up again after the question. Empty without a cue or on no.
     ConfirmedCue confirmCurrentCue (const juce::String& title, const juce::String& verb);
 
+    using IDList = juce::Array<int, juce::CriticalSection>;
     IDList selection;
+    // The fixtures that hold programmer values, in the order they got their first one; no id twice.
+    IDList modifiedFixtures;
     IDList subselection;
 
     bool highlight = false;
