@@ -3,9 +3,22 @@ find_package(PkgConfig REQUIRED)
 # Lists the serial ports with their USB descriptions; opening a port is our own termios code.
 pkg_check_modules(LIBSERIALPORT REQUIRED IMPORTED_TARGET libserialport)
 
-file(GLOB TAVLO_ENGINE_SOURCES CONFIGURE_DEPENDS
-     "${PROJECT_SOURCE_DIR}/editor/Source/engine/*.cpp"
-     "${PROJECT_SOURCE_DIR}/editor/Source/engine/*.h")
+# Sources are grouped in one folder per concern below each root; every folder is on the include path,
+# so includes stay bare file names wherever a file lives.
+function(tavlo_collect_sources root out_sources out_folders)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${root}/*.cpp" "${root}/*.h")
+    file(GLOB_RECURSE entries LIST_DIRECTORIES true "${root}/*")
+    set(folders "${root}")
+    foreach(entry ${entries})
+        if(IS_DIRECTORY "${entry}")
+            list(APPEND folders "${entry}")
+        endif()
+    endforeach()
+    set(${out_sources} ${sources} PARENT_SCOPE)
+    set(${out_folders} ${folders} PARENT_SCOPE)
+endfunction()
+
+tavlo_collect_sources("${PROJECT_SOURCE_DIR}/editor/Source/engine" TAVLO_ENGINE_SOURCES TAVLO_ENGINE_FOLDERS)
 add_library(tavlo_engine STATIC ${TAVLO_ENGINE_SOURCES})
 tavlo_own_warnings(${TAVLO_ENGINE_SOURCES})
 target_compile_definitions(tavlo_engine PUBLIC ${TAVLO_JUCE_DEFINITIONS})
@@ -14,21 +27,17 @@ target_link_libraries(tavlo_engine
     PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS PkgConfig::LIBSERIALPORT
            PkgConfig::TAVLO_AUDIO_CODECS)
 target_include_directories(tavlo_engine
-    PUBLIC "${PROJECT_SOURCE_DIR}/editor/Source/engine"
+    PUBLIC ${TAVLO_ENGINE_FOLDERS}
     INTERFACE $<TARGET_PROPERTY:tavlo_engine,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tavlo_engine INTERFACE $<TARGET_PROPERTY:tavlo_engine,COMPILE_DEFINITIONS>)
 
 # tavlo_ui: the application shell, views and shared widgets.
-file(GLOB TAVLO_UI_SOURCES CONFIGURE_DEPENDS
-     "${PROJECT_SOURCE_DIR}/editor/Source/ui/*.cpp"
-     "${PROJECT_SOURCE_DIR}/editor/Source/ui/*.h"
-     "${PROJECT_SOURCE_DIR}/editor/Source/shared/*.cpp"
-     "${PROJECT_SOURCE_DIR}/editor/Source/shared/*.h")
+tavlo_collect_sources("${PROJECT_SOURCE_DIR}/editor/Source/ui" TAVLO_UI_VIEW_SOURCES TAVLO_UI_VIEW_FOLDERS)
+tavlo_collect_sources("${PROJECT_SOURCE_DIR}/editor/Source/shared" TAVLO_UI_SHARED_SOURCES TAVLO_UI_SHARED_FOLDERS)
+set(TAVLO_UI_SOURCES ${TAVLO_UI_VIEW_SOURCES} ${TAVLO_UI_SHARED_SOURCES})
 add_library(tavlo_ui STATIC ${TAVLO_UI_SOURCES})
 tavlo_own_warnings(${TAVLO_UI_SOURCES})
-target_include_directories(tavlo_ui PUBLIC
-    "${PROJECT_SOURCE_DIR}/editor/Source/ui"
-    "${PROJECT_SOURCE_DIR}/editor/Source/shared")
+target_include_directories(tavlo_ui PUBLIC ${TAVLO_UI_VIEW_FOLDERS} ${TAVLO_UI_SHARED_FOLDERS})
 target_link_libraries(tavlo_ui PUBLIC tavlo_engine)
 
 # The application.
