@@ -1,0 +1,75 @@
+// Writes a PNG of every registered view: tavlo_screenshots <folder> [name filter, a wildcard].
+#include "ScreenshotScenes.h"
+
+#include <cstdlib>
+#include <iostream>
+
+std::vector<ScreenshotScene>& ScreenshotScene::all()
+{
+    static std::vector<ScreenshotScene> scenes;
+    return scenes;
+}
+
+namespace
+{
+// The pictures never touch the operator's real settings.
+void useTemporaryHome()
+{
+    auto home = juce::File::createTempFile ("tavlo-screenshots-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+}
+
+bool writeScene (const ScreenshotScene& scene, const juce::File& folder)
+{
+    auto view = scene.build();
+    if (view == nullptr)
+        return false;
+
+    view->setBounds (scene.size.withZeroOrigin());
+    // Let views that lay out or fill themselves asynchronously settle first.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    auto image = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+    auto file = folder.getChildFile (scene.name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: tavlo_screenshots <folder> [name filter]\n";
+        return 2;
+    }
+
+    useTemporaryHome();
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+    const juce::String filter = argc > 2 ? argv[2] : "*";
+
+    int failed = 0, written = 0;
+    for (auto& scene : ScreenshotScene::all())
+    {
+        if (! scene.name.matchesWildcard (filter, true))
+            continue;
+        if (writeScene (scene, folder))
+            ++written;
+        else
+        {
+            std::cerr << "could not write " << scene.name << "\n";
+            ++failed;
+        }
+    }
+
+    std::cout << written << " screenshots written to " << folder.getFullPathName() << "\n";
+    juce::DeletedAtShutdown::deleteAll();
+    return failed == 0 ? 0 : 1;
+}
