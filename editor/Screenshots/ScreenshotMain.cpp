@@ -1,6 +1,8 @@
 // Writes a PNG of every registered view: tavlo_screenshots <folder> [name filter, a wildcard].
 #include "ScreenshotScenes.h"
 
+#include "CLookAndFeel.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -49,7 +51,11 @@ int main (int argc, char* argv[])
     }
 
     useTemporaryHome();
+    // As a standalone application JUCE initialises Xlib for threads and ignores X errors.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
+    CLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
@@ -70,6 +76,7 @@ int main (int argc, char* argv[])
     }
 
     std::cout << written << " screenshots written to " << folder.getFullPathName() << "\n";
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::DeletedAtShutdown::deleteAll();
     return failed == 0 ? 0 : 1;
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "CLookAndFeel.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
@@ -37,15 +39,28 @@ private:
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    // Views are painted with the console's own look, as in the application.
+    void SetUp() override
+    {
+        // JUCE treats X11 as the application's own only in a standalone application: then it initialises
+        // Xlib for threads and ignores X errors as the console does. The tests count as one.
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        lookAndFeel = std::make_unique<CLookAndFeel>();
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    }
+
     void TearDown() override
     {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        lookAndFeel.reset();
         juce::DeletedAtShutdown::deleteAll();
         juce.reset();
     }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    std::unique_ptr<CLookAndFeel> lookAndFeel;
 };
 } // namespace
 

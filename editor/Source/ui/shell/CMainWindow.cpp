@@ -1,10 +1,12 @@
 #include "CMainWindow.h"
 
+#include "CMainComponent.h"
+
 CMainWindow::CMainWindow (const juce::String& title)
     : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new juce::Component(), false);
+    setContentOwned (new CMainComponent(), false);
     setResizable (true, true);
     centreWithSize (1280, 800);
     setVisible (true);
