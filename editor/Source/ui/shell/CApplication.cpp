@@ -14,6 +14,9 @@ void onTerminationSignal (int) { terminationRequested = 1; }
 
 void CApplication::initialise (const juce::String&)
 {
+    // Before any window exists, so that every component is drawn in the console's look.
+    lookAndFeel = std::make_unique<CLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     mainWindow = std::make_unique<CMainWindow> (getApplicationName());
 
     // A settings file that could not be read has been moved aside; the operator hears of it once.
@@ -25,6 +28,7 @@ void CApplication::initialise (const juce::String&)
     action.sa_handler = onTerminationSignal;
     sigemptyset (&action.sa_mask);
     sigaction (SIGTERM, &action, nullptr);
+    sigaction (SIGINT, &action, nullptr);
     startTimer (100);
 }
 
@@ -32,6 +36,8 @@ void CApplication::shutdown()
 {
     stopTimer();
     mainWindow = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel = nullptr;
 }
 
 void CApplication::systemRequestedQuit()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "CLookAndFeel.h"
 #include "CMainWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The desktop application: opens the main window and quits cleanly, also when the system asks it to
-// with SIGTERM.
+// The desktop application: installs the console's look, opens the main window and quits cleanly, also
+// when the system asks it to with SIGTERM or Ctrl+C in the terminal (SIGINT).
 class CApplication : public juce::JUCEApplication,
                      private juce::Timer
 {
@@ -23,5 +24,6 @@ public:
 private:
     void timerCallback() override;
 
+    std::unique_ptr<CLookAndFeel> lookAndFeel;
     std::unique_ptr<CMainWindow> mainWindow;
 };

@@ -3,7 +3,9 @@
 #include "CMainComponent.h"
 
 CMainWindow::CMainWindow (const juce::String& title)
-    : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow (title,
+                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new CMainComponent(), false);

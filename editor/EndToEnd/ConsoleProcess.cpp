@@ -1,0 +1,86 @@
+#include "ConsoleProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+ConsoleProcess::ConsoleProcess (const juce::File& homeFolder) : home (homeFolder) {}
+
+ConsoleProcess::~ConsoleProcess()
+{
+    if (pid > 0 && isRunning())
+    {
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+}
+
+bool ConsoleProcess::start (const juce::StringArray& arguments)
+{
+    // The console's environment is the test's, with its own home and configuration folders.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const juce::String entry (*e);
+        if (! entry.startsWith ("HOME=") && ! entry.startsWith ("XDG_CONFIG_HOME="))
+            environment.push_back (entry.toStdString());
+    }
+    environment.push_back ("HOME=" + home.getFullPathName().toStdString());
+    environment.push_back ("XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName().toStdString());
+
+    std::vector<std::string> argumentTexts { TAVLO_APP };
+    for (auto& a : arguments)
+        argumentTexts.push_back (a.toStdString());
+
+    std::vector<char*> argv, envp;
+    for (auto& a : argumentTexts)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    for (auto& e : environment)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    const auto log = home.getChildFile ("console.log").getFullPathName().toStdString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    const int result = posix_spawn (&pid, argumentTexts[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+    if (result != 0)
+        pid = -1;
+    return pid > 0;
+}
+
+bool ConsoleProcess::isRunning()
+{
+    if (pid <= 0 || finished)
+        return false;
+
+    int status = 0;
+    const auto ended = waitpid (pid, &status, WNOHANG);
+    if (ended != pid)
+        return ended == 0;
+
+    finished = true;
+    normalExit = WIFEXITED (status);
+    exitCode = normalExit ? WEXITSTATUS (status) : -WTERMSIG (status);
+    return false;
+}
+
+bool ConsoleProcess::waitForExit (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (isRunning())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (10);
+    }
+    return finished;
+}

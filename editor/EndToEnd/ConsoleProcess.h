@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+// The built console started as an operator starts it, with a home folder of the test's own (settings,
+// default project), its output kept in a log file there. Killed if a test leaves it running.
+class ConsoleProcess
+{
+public:
+    explicit ConsoleProcess (const juce::File& homeFolder);
+    ~ConsoleProcess();
+
+    bool start (const juce::StringArray& arguments = {});
+    pid_t getPID() const { return pid; }
+    bool isRunning();
+
+    // Waits for the console to end by itself; true when it did within the time. exitedNormally and
+    // exitCode then say how.
+    bool waitForExit (int timeoutMs);
+    bool exitedNormally() const { return normalExit; }
+    int getExitCode() const { return exitCode; }
+
+    juce::String getLog() const { return home.getChildFile ("console.log").loadFileAsString(); }
+
+private:
+    juce::File home;
+    pid_t pid = -1;
+    bool finished = false, normalExit = false;
+    int exitCode = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (ConsoleProcess)
+};

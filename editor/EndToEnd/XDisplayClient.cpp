@@ -1,0 +1,126 @@
+#include "XDisplayClient.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+XDisplayClient::XDisplayClient() : display (XOpenDisplay (nullptr))
+{
+    if (display == nullptr)
+        return;
+
+    // Windows come and go while the console starts: asking about one that has just gone is no error
+    // here (Xlib's own handler would end the test).
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    // Created here if nobody has yet: a bare X server has no window manager that would have made them,
+    // and the console announces the close protocol only with atoms that exist.
+    wmProtocols = XInternAtom (display, "WM_PROTOCOLS", False);
+    wmDeleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
+    netWmPid = XInternAtom (display, "_NET_WM_PID", False);
+    netWmName = XInternAtom (display, "_NET_WM_NAME", False);
+    XSync (display, False);
+}
+
+XDisplayClient::~XDisplayClient()
+{
+    if (display != nullptr)
+        XCloseDisplay (display);
+}
+
+pid_t XDisplayClient::pidOf (WindowID window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = -1;
+    if (XGetWindowProperty (display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success
+        && data != nullptr)
+    {
+        if (format == 32 && count == 1)
+            pid = (pid_t) *reinterpret_cast<unsigned long*> (data);
+    }
+    if (data != nullptr)
+        XFree (data);
+    return pid;
+}
+
+bool XDisplayClient::isMapped (WindowID window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+XDisplayClient::WindowID XDisplayClient::waitForWindowOf (pid_t pid, int timeoutMs)
+{
+    if (display == nullptr)
+        return 0;
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    for (;;)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        WindowID found = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+        {
+            for (unsigned int i = 0; i < count && found == 0; ++i)
+                if (pidOf (children[i]) == pid && isMapped (children[i]))
+                    found = children[i];
+            if (children != nullptr)
+                XFree (children);
+        }
+        if (found != 0)
+            return found;
+        if (juce::Time::getMillisecondCounter() > end)
+            return 0;
+        juce::Thread::sleep (20);
+    }
+}
+
+juce::String XDisplayClient::textProperty (WindowID window, unsigned long property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    juce::String text;
+    if (XGetWindowProperty (display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                            &remaining, &data) == Success
+        && data != nullptr && format == 8 && count > 0)
+        text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
+    if (data != nullptr)
+        XFree (data);
+    return text;
+}
+
+juce::String XDisplayClient::getTitle (WindowID window)
+{
+    // The newer name first; JUCE writes the classic WM_NAME, in UTF-8.
+    const auto title = textProperty (window, netWmName);
+    return title.isNotEmpty() ? title : textProperty (window, XA_WM_NAME);
+}
+
+XDisplayClient::Geometry XDisplayClient::getGeometry (WindowID window)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return {};
+    return { attributes.x, attributes.y, attributes.width, attributes.height };
+}
+
+bool XDisplayClient::requestClose (WindowID window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = wmProtocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) wmDeleteWindow;
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent (display, window, False, NoEventMask, &event) != 0;
+    XFlush (display);
+    return sent;
+}

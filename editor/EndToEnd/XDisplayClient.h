@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+// A connection of the test's own to the X server the console draws on: it finds the console's windows
+// and looks at them and talks to them as a window manager would. The display is the one in DISPLAY.
+class XDisplayClient
+{
+public:
+    using WindowID = unsigned long;
+
+    XDisplayClient();
+    ~XDisplayClient();
+
+    bool isOpen() const { return display != nullptr; }
+
+    // The first mapped top-level window of the process, polling until it appears; 0 when none did in time.
+    WindowID waitForWindowOf (pid_t pid, int timeoutMs);
+
+    struct Geometry
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    juce::String getTitle (WindowID window);
+    Geometry getGeometry (WindowID window);
+
+    // The close request a window manager sends when the operator closes the window (WM_DELETE_WINDOW).
+    bool requestClose (WindowID window);
+
+private:
+    bool isMapped (WindowID window);
+    pid_t pidOf (WindowID window);
+    juce::String textProperty (WindowID window, unsigned long property);
+
+    struct _XDisplay* display = nullptr;
+    unsigned long wmProtocols = 0, wmDeleteWindow = 0, netWmPid = 0, netWmName = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (XDisplayClient)
+};
