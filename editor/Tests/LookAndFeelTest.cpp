@@ -68,6 +68,35 @@ juce::Image paintBarSlider (float position)
     return image;
 }
 
+juce::Image paintSectionHeader()
+{
+    auto image = blankImage (300, 24);
+    juce::Graphics g (image);
+    look().drawPropertyPanelSectionHeader (g, "General", true, 300, 24);
+    return image;
+}
+
+juce::Image paintPropertyRow()
+{
+    juce::Value name;
+    juce::TextPropertyComponent row (name, "Project name", 64, false);
+    row.setBounds (0, 0, 300, 25);
+    auto image = blankImage (300, 25);
+    juce::Graphics g (image);
+    look().drawPropertyComponentBackground (g, 300, 25, row);
+    return image;
+}
+
+juce::Image paintDrawableButton (bool on)
+{
+    juce::DrawableButton button ("Blackout", juce::DrawableButton::ImageAboveTextLabel);
+    button.setColour (juce::DrawableButton::backgroundColourId, Colour (200, 10, 30));
+    button.setColour (juce::DrawableButton::backgroundOnColourId, Colour (10, 200, 30));
+    button.setClickingTogglesState (true);
+    button.setToggleState (on, juce::dontSendNotification);
+    return ViewTestKit::paint (button, 80, 60);
+}
+
 struct PixelCase
 {
     const char* what;
@@ -156,6 +185,14 @@ INSTANTIATE_TEST_SUITE_P (
         // Bar sliders: a blue bar up to the position over a dark gradient.
         PixelCase { "bar slider: bar top", [] { return paintBarSlider (100.0f); }, { 50, 0 }, Colour (0, 150, 216) },
         PixelCase { "bar slider: background beyond the position", [] { return paintBarSlider (100.0f); }, { 150, 0 }, Colour (26, 35, 41) },
+        // Property panels: control-blue section headers with a dark line beneath, panel-coloured rows.
+        PixelCase { "property section header", [] { return paintSectionHeader(); }, { 150, 10 }, getControlColour() },
+        PixelCase { "property section header: line along the bottom", [] { return paintSectionHeader(); }, { 150, 23 }, Colour (40, 45, 54) },
+        PixelCase { "property row background", [] { return paintPropertyRow(); }, { 100, 10 }, getPanelColour() },
+        PixelCase { "property row: last line left open", [] { return paintPropertyRow(); }, { 100, 24 }, Colour (0x00000000) },
+        // Drawable buttons fill with their background colour, the "on" one when toggled on.
+        PixelCase { "drawable button toggled on", [] { return paintDrawableButton (true); }, { 5, 5 }, Colour (10, 200, 30) },
+        PixelCase { "drawable button off", [] { return paintDrawableButton (false); }, { 5, 5 }, Colour (200, 10, 30) },
         // The gold button: light top edge, body gradient, dark gold base line.
         PixelCase { "gold button: light top edge", [] { return paintFancy (juce::Button::buttonNormal); }, { 60, 0 }, Colour (240, 218, 162) },
         PixelCase { "gold button: dark gold above the base", [] { return paintFancy (juce::Button::buttonNormal); }, { 60, 28 }, Colour (167, 135, 51) },
