@@ -297,3 +297,20 @@ TEST (LookAndFeelWidgets, TheTextEditorUsesTheLargerFont)
     EXPECT_EQ (getGreyColour(), ViewTestKit::pixel (image, 100, 2));
     EXPECT_GT (ViewTestKit::countPixels (image, image.getBounds(), getTextColour(), 10), 40);
 }
+
+TEST (LookAndFeelText, ADisabledToggleShowsItsTextAtHalfOpacity)
+{
+    const auto strongestInk = [] (bool enabled)
+    {
+        juce::ToggleButton toggle ("Auto-save");
+        toggle.setEnabled (enabled);
+        const auto image = ViewTestKit::paint (toggle, 140, 30);
+        int alpha = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 25; x < 140; ++x)
+                alpha = juce::jmax (alpha, (int) image.getPixelAt (x, y).getAlpha());
+        return alpha;
+    };
+    EXPECT_EQ (255, strongestInk (true));
+    EXPECT_NEAR (128, strongestInk (false), 3);
+}
