@@ -23,9 +23,11 @@ inline void addProfiles (CEngine& engine)
     using ValueTestSupport::parse;
     engine.addProfile (new CProfile (parse (R"({"cookie": "tavlodmx-profile", "version": "3.0", "brand": "Acme",
         "model": "Wash", "footprint": 6, "parameters": [
-        {"type": "dimmer.dimmer", "channel": 1}, {"type": "dimmer.backgrounddimmer", "channel": 2},
-        {"type": "color.red", "channel": 3}, {"type": "color.green", "channel": 4}, {"type": "color.blue", "channel": 5},
-        {"type": "gobo.gobo1", "channel": 6, "options": {"0-127": "Open", "128-255": "Dots"}}]})"), washProfile));
+        {"type": "dimmer.dimmer", "channel": 1, "name": "Dimmer"},
+        {"type": "dimmer.backgrounddimmer", "channel": 2, "name": "Back"},
+        {"type": "color.red", "channel": 3, "name": "Red"}, {"type": "color.green", "channel": 4, "name": "Green"},
+        {"type": "color.blue", "channel": 5, "name": "Blue"},
+        {"type": "gobo.gobo1", "channel": 6, "name": "Gobo", "options": {"0-127": "Open", "128-255": "Dots"}}]})"), washProfile));
     engine.addProfile (new CProfile (parse (R"({"cookie": "tavlodmx-profile", "version": "3.0", "brand": "Acme",
         "model": "Dimmer", "footprint": 1, "parameters": [{"type": "dimmer.dimmer", "channel": 1}]})"), dimmerProfile));
 }

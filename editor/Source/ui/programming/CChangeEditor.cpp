@@ -7,6 +7,7 @@
 #include "CExecuter.h"
 #include "CFixture.h"
 #include "CParameterValue.h"
+#include "CParameterValueChange.h"
 
 namespace
 {
@@ -188,6 +189,14 @@ bool CChangeEditor::keyPressed (const juce::KeyPress& key)
 
     deleting = true;
     auto& programmer = engine->getProgrammer();
+    // A change taken out of the running cue also leaves the stage: the cue no longer knows it, so going
+    // off would never release it.
+    auto* cue = option == currentCueOption ? getCurrentCue().get() : nullptr;
+    const auto releaseLive = [cue] (CParameterValue& value)
+    {
+        if (cue != nullptr)
+            value.release (CParameterValueChange::sourceCue, cue->getCueListID(), cue->getID(), 0.0f, 0.0f);
+    };
     // The selection is copied: releasing changes may rebuild the programmer's data under the cells.
     const auto cells = selectedCells.getItemArray();
     for (auto* cell : cells)
@@ -201,7 +210,13 @@ bool CChangeEditor::keyPressed (const juce::KeyPress& key)
             if (option == programmerOption)
                 programmer.releaseFixture (fixture->getID());
             else
+            {
+                for (const auto& valueRef : fixture->getParameterValues())
+                    if (auto* value = valueRef.get())
+                        if (data->getChange (fixture->getID(), value->getParameter().getType()) != nullptr)
+                            releaseLive (*value);
                 data->removeFixture (fixture->getID());
+            }
         }
         else if (auto* value = cell->getParameterValue().get())
         {
@@ -209,7 +224,10 @@ bool CChangeEditor::keyPressed (const juce::KeyPress& key)
             if (option == programmerOption)
                 programmer.releaseFixtureParameter (fixture->getID(), type);
             else
+            {
+                releaseLive (*value);
                 data->removeChange (fixture->getID(), type);
+            }
         }
     }
     engine->markDirty();
