@@ -115,6 +115,34 @@ void CLayoutContentView::layoutCells()
 
     setSize ((int) juce::jmax ((float) getParentWidth() / zoom, (float) width),
              (int) juce::jmax ((float) getParentHeight() / zoom, (float) height));
+    updateVisibleCells();
+}
+
+void CLayoutContentView::updateVisibleCells()
+{
+    // Before the view sits in a viewport every cell stays a child.
+    auto* holder = getParentComponent();
+    if (holder == nullptr)
+        return;
+
+    const auto visible = getLocalArea (holder, holder->getLocalBounds()).expanded (visibleMargin);
+    bool added = false;
+    for (auto* cell : cells)
+    {
+        const bool shown = cell->getParentComponent() == this;
+        if (cell->getBounds().intersects (visible) != shown)
+        {
+            if (shown)
+                removeChildComponent (cell);
+            else
+            {
+                addAndMakeVisible (cell);
+                added = true;
+            }
+        }
+    }
+    if (added)
+        lasso.toFront (false);
 }
 
 void CLayoutContentView::addCell (int fixtureID, juce::Point<int> position)

@@ -34,6 +34,10 @@ public:
     static float usableZoom (float zoom);
 
     void layoutCells();
+    // Only the cells in or near the visible area are child components: JUCE's painting walks every later
+    // sibling for each child it paints, which with thousands of cells costs more than the cells themselves.
+    void updateVisibleCells();
+    static constexpr int visibleMargin = 100;
     void addCell (int fixtureID, juce::Point<int> position);
     void updateCells();
     void selectionToProgrammer();
@@ -54,6 +58,8 @@ public:
     void changeMessage (CChangeBroadcaster* source, const juce::String message) override;
 
     void paint (juce::Graphics& g) override;
+    void moved() override { updateVisibleCells(); }
+    void parentSizeChanged() override { updateVisibleCells(); }
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;

@@ -15,31 +15,41 @@ int CLayoutFixtureCell::getFixtureID() const
     return f != nullptr ? f->getID() : 0;
 }
 
-bool CLayoutFixtureCell::updateState (bool isSelected)
+int CLayoutFixtureCell::updateState (bool isSelected, bool repaintItself)
 {
     auto* f = fixture.get();
     if (f == nullptr)
-        return false;
+        return unchanged;
 
     const bool newProgrammerChange = f->hasProgrammerChange();
     const auto newColour = f->getDisplayColour();
     const float newIntensity = juce::jlimit (0.0f, 1.0f, f->getIntensity());
 
-    bool changed = false;
-    if (newProgrammerChange != hasProgrammerChange || isSelected != selected || newColour != colour)
-        changed = true;
+    const bool frameOrName = newProgrammerChange != hasProgrammerChange || isSelected != selected;
+    bool light = newColour != colour;
     if (std::abs (newIntensity - intensity) > intensityTolerance)
     {
         intensity = newIntensity;
-        changed = true;
+        light = true;
     }
     hasProgrammerChange = newProgrammerChange;
     selected = isSelected;
     colour = newColour;
 
-    if (changed)
-        repaint();
-    return changed;
+    // While only the light changes (every render during a fade), the name bar is left as it is.
+    if (repaintItself)
+    {
+        if (frameOrName)
+            repaint();
+        else if (light)
+            repaint (getLightArea());
+    }
+    return frameOrName ? frameOrNameChanged : (light ? lightChanged : unchanged);
+}
+
+juce::Rectangle<int> CLayoutFixtureCell::getLightArea() const
+{
+    return { 0, 0, getWidth(), juce::jmax (0, getHeight() - nameBarHeight) };
 }
 
 void CLayoutFixtureCell::paint (juce::Graphics& g)
@@ -51,14 +61,27 @@ void CLayoutFixtureCell::paint (juce::Graphics& g)
     if (auto* f = fixture.get())
     {
         g.setColour (getControlColour());
-        g.fillRect (0, h - 20, w, 20);
-        g.setFont (juce::Font (w >= 50 ? 12.0f : 10.0f, juce::Font::plain));
-        g.setColour (hasProgrammerChange ? getAlertColour() : getTextColour());
-        g.drawFittedText (f->getName(), 4, h - 20, w - 8, 20, juce::Justification::centred, 2);
+        g.fillRect (0, h - nameBarHeight, w, nameBarHeight);
+        const juce::Rectangle<int> nameArea (4, h - nameBarHeight, w - 8, nameBarHeight);
+        if (g.clipRegionIntersects (nameArea))
+        {
+            const auto name = f->getName();
+            if (name != laidOutName || nameArea != laidOutArea)
+            {
+                nameGlyphs.clear();
+                nameGlyphs.addFittedText (juce::Font (w >= 50 ? 12.0f : 10.0f, juce::Font::plain), name,
+                                          (float) nameArea.getX(), (float) nameArea.getY(), (float) nameArea.getWidth(),
+                                          (float) nameArea.getHeight(), juce::Justification::centred, 2);
+                laidOutName = name;
+                laidOutArea = nameArea;
+            }
+            g.setColour (hasProgrammerChange ? getAlertColour() : getTextColour());
+            nameGlyphs.draw (g);
+        }
         g.setColour (juce::Colour (15, 16, 20));
-        g.drawLine (0.0f, (float) (h - 20), (float) w, (float) (h - 20), 2.0f);
+        g.drawLine (0.0f, (float) (h - nameBarHeight), (float) w, (float) (h - nameBarHeight), 2.0f);
         g.setColour (colour.withAlpha (intensity));
-        g.fillRect (0, 0, w, h - 20);
+        g.fillRect (getLightArea());
     }
 
     if (selected)

@@ -16,18 +16,23 @@ public:
     static constexpr int size = 50;
     // Intensity steps smaller than this do not repaint.
     static constexpr float intensityTolerance = 0.001f;
+    static constexpr int nameBarHeight = 20;
 
     explicit CLayoutFixtureCell (int fixtureID);
 
     // 0 once the fixture has gone.
     int getFixtureID() const;
-    // Reads the fixture's state; isSelected is whether the programmer has it selected. True when it changed.
-    bool updateState (bool isSelected);
+    enum Change { unchanged = 0, lightChanged = 1, frameOrNameChanged = 2 };
+    // Reads the fixture's state; isSelected is whether the programmer has it selected. Returns what
+    // changed, and repaints that part unless the caller repaints for many cells at once.
+    int updateState (bool isSelected, bool repaintItself = true);
 
     bool isSelected() const { return selected; }
     bool showsProgrammerChange() const { return hasProgrammerChange; }
     float getIntensity() const { return intensity; }
     juce::Colour getColour() const { return colour; }
+    // The part above the name bar that shows the light.
+    juce::Rectangle<int> getLightArea() const;
 
     void paint (juce::Graphics& g) override;
     void resized() override {}
@@ -40,6 +45,10 @@ public:
 
 private:
     juce::WeakReference<CFixture> fixture;
+    // The name laid out once: fitting text is the dearest part of a cell's paint.
+    juce::GlyphArrangement nameGlyphs;
+    juce::String laidOutName;
+    juce::Rectangle<int> laidOutArea;
     float intensity = 0.0f;
     juce::Colour colour { juce::Colours::transparentBlack };
     bool hasProgrammerChange = false;
