@@ -149,9 +149,11 @@ TEST_F (LayoutViewTest, ZoomStepsStopInsideHalfToDouble)
     TestHelpers::deliverPendingMessages();
     EXPECT_FLOAT_EQ (layout->getZoom(), 1.9f);
     EXPECT_EQ (view.getContent().getTransform(), juce::AffineTransform::scale (layout->getZoom()));
-    // At nearly double size every cell can still be scrolled to.
+    // At nearly double size every cell can still be scrolled to; far from view it is no child, in view it is.
     auto& viewport = view.getViewport();
+    EXPECT_EQ (view.getContent().getCell (1)->getParentComponent(), nullptr);
     viewport.setViewPosition (100000, 100000);
+    EXPECT_EQ (view.getContent().getCell (1)->getParentComponent(), &view.getContent());
     const auto cellOnScreen = viewport.getLocalArea (&view.getContent(), view.getContent().getCell (1)->getBounds());
     EXPECT_TRUE (viewport.getLocalBounds().contains (cellOnScreen.getCentre()));
 
