@@ -155,12 +155,15 @@ TEST_F (ChangeEditorTest, ClicksSelectByModifiersAndAClickOnASelectedCellDeselec
 
 TEST_F (ChangeEditorTest, LassoSelectsTheCellsUnderItWhileScrolled)
 {
-    for (int id : { 1, 2, 3 })
+    for (int id : { 4, 5, 6 })
+        ViewShowRig::addWash (*engine, id, "Wash " + juce::String (id));
+    for (int id : { 1, 2, 3, 4, 5, 6 })
         for (const auto* type : { "dimmer.dimmer", "dimmer.backgrounddimmer", "color.red", "color.green", "color.blue" })
             program (id, type, 0.3f);
     CChangeEditor editor;
-    ViewTestKit::paint (editor, 250, 70);
+    ViewTestKit::paint (editor, 250, 120);
     editor.getViewport().setViewPosition (200, 30);
+    ASSERT_EQ (editor.getViewport().getViewPosition(), juce::Point<int> (200, 30));
 
     // On screen the panel's top left shows row 1 from column 2 on.
     ViewTestKit::drag (editor, { 2.0f, 2.0f }, { 120.0f, 20.0f });

@@ -329,5 +329,8 @@ TEST_F (FixtureViewTest, AutoSizeFitsNamesAndModels)
     const auto nameWidth = view.getColumnAutoSizeWidth (FixtureColumns::columnID (FixtureColumns::name));
     const auto measured = (int) std::ceil (juce::Font (15.0f).getStringWidthFloat ("A rather long fixture name for the list"));
     EXPECT_EQ (nameWidth, juce::jmax (50, measured) + 10);
-    EXPECT_EQ (view.getColumnAutoSizeWidth (FixtureColumns::columnID (FixtureColumns::type)), 60);
+    const juce::Font font (15.0f);
+    const auto widestModel = juce::jmax (font.getStringWidthFloat ("Wash"), font.getStringWidthFloat ("Dimmer"));
+    EXPECT_EQ (view.getColumnAutoSizeWidth (FixtureColumns::columnID (FixtureColumns::type)),
+               juce::jmax (50, (int) std::ceil (widestModel)) + 10);
 }
