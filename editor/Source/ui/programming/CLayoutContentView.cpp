@@ -126,6 +126,7 @@ void CLayoutContentView::updateVisibleCells()
         return;
 
     const auto visible = getLocalArea (holder, holder->getLocalBounds()).expanded (visibleMargin);
+    std::unordered_set<int> selected;
     bool added = false;
     for (auto* cell : cells)
     {
@@ -136,7 +137,10 @@ void CLayoutContentView::updateVisibleCells()
                 removeChildComponent (cell);
             else
             {
+                if (! added)
+                    selected = selectedIDs (*engine);
                 addAndMakeVisible (cell);
+                cell->updateState (selected.count (cell->getFixtureID()) > 0);
                 added = true;
             }
         }
@@ -164,10 +168,12 @@ void CLayoutContentView::addCell (int fixtureID, juce::Point<int> position)
 
 void CLayoutContentView::updateCells()
 {
-    // The selection is read once for all cells, not once per cell.
+    // The selection is read once for all cells, not once per cell. Cells out of view catch up when they
+    // come into view.
     const auto selected = selectedIDs (*engine);
     for (auto* cell : cells)
-        cell->updateState (selected.count (cell->getFixtureID()) > 0);
+        if (cell->getParentComponent() == this)
+            cell->updateState (selected.count (cell->getFixtureID()) > 0);
 }
 
 void CLayoutContentView::selectionToProgrammer()
