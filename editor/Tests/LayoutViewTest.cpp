@@ -351,3 +351,31 @@ TEST_F (LayoutViewTest, CellsShowTheLiveColourAndIntensityOfTheOutput)
     EXPECT_FALSE (cell->updateState (false));
     EXPECT_TRUE (cell->updateState (true));
 }
+
+TEST_F (LayoutViewTest, CellsOutOfViewCatchUpWhenScrolledIntoView)
+{
+    addLayout ({ { 1, { 0, 0 } }, { 2, { 3000, 0 } } });
+    CLayoutView view;
+    show (view);
+    auto& content = view.getContent();
+    ASSERT_EQ (content.getCell (2)->getParentComponent(), nullptr);
+
+    program (1, "dimmer.dimmer", 1.0f);
+    program (2, "dimmer.dimmer", 1.0f);
+    render (0);
+    engine->sendChangeMessage ("dmxOutput");
+    TestHelpers::deliverPendingMessages();
+    EXPECT_FLOAT_EQ (content.getCell (1)->getIntensity(), 1.0f);
+    EXPECT_FLOAT_EQ (content.getCell (2)->getIntensity(), 0.0f);
+
+    view.getViewport().setViewPosition (2800, 0);
+    EXPECT_EQ (content.getCell (2)->getParentComponent(), &content);
+    EXPECT_FLOAT_EQ (content.getCell (2)->getIntensity(), 1.0f);
+    EXPECT_TRUE (content.getCell (2)->showsProgrammerChange());
+
+    // A cell out of view still carries the selection to the programmer.
+    view.getViewport().setViewPosition (0, 0);
+    content.getSelectedCells().selectOnly (content.getCell (2));
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (programmer().getSelectedFixtureIDs(), juce::Array<int> ({ 2 }));
+}
