@@ -195,10 +195,10 @@ TEST_F (PatchDialogTest, ImportsAProfileFileThroughBrowseAndRemembersItsFolder)
     CPatchDialog dialog;
     TestHelpers::deliverPendingMessages();
     dialog.browseButton.triggerClick();
+    // The file is read off the message thread; the profile arrives through the message loop.
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return engine->getProfiles().size() == 3; }));
     TestHelpers::deliverPendingMessages();
-    TestHelpers::deliverPendingMessages();
-
-    ASSERT_EQ (engine->getProfiles().size(), 3);
+    EXPECT_EQ (dialog.getPendingImports(), 0);
     auto imported = engine->getProfiles().getLast();
     EXPECT_EQ (imported->getModel(), juce::String ("Spot 575"));
     EXPECT_EQ (dialog.profileBox.getSelectedId(), imported->getID());
@@ -238,7 +238,8 @@ TEST_F (PatchDialogTest, RefusesProfileFilesThatFailWithTheirReason)
         const auto file = folder.getChildFile ("bad.json");
         ASSERT_TRUE (file.replaceWithText (c.text));
         CPatchDialog dialog;
-        EXPECT_FALSE (dialog.importProfile (file));
+        dialog.importProfile (file);
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return dialog.getPendingImports() == 0; }));
         ASSERT_EQ (messages.size(), 1);
         EXPECT_TRUE (messages[0].startsWith ("Unable to load this profile."));
         EXPECT_EQ (messages[0].contains ("\n"), c.hasReason) << messages[0];

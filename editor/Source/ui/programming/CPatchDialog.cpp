@@ -159,20 +159,39 @@ void CPatchDialog::buttonClicked (juce::Button* button)
         patch();
 }
 
-bool CPatchDialog::importProfile (const juce::File& file)
+void CPatchDialog::importProfile (const juce::File& file)
 {
-    // The profile reads the file through the guarded JSON reader, which refuses what would harm the parser.
-    auto profile = std::make_unique<CProfile> (file, engine->getNextProfileID());
-    if (profile->getFootprint() <= 0)
+    // A file is never read on the message thread: the profile is built on a thread of its own and handed
+    // back. It reads the file through the guarded JSON reader, which refuses what would harm the parser.
+    ++pendingImports;
+    juce::WeakReference<CPatchDialog> safe (this);
+    juce::Thread::launch ([safe, file]
+    {
+        auto profile = std::make_shared<std::unique_ptr<CProfile>> (std::make_unique<CProfile> (file, 0));
+        juce::MessageManager::callAsync ([safe, file, profile]
+        {
+            if (auto* dialog = safe.get())
+            {
+                --dialog->pendingImports;
+                dialog->addImportedProfile (std::move (*profile), file);
+            }
+        });
+    });
+}
+
+bool CPatchDialog::addImportedProfile (std::unique_ptr<CProfile> profile, const juce::File& file)
+{
+    if (profile == nullptr || profile->getFootprint() <= 0)
     {
         juce::String message ("Unable to load this profile.");
-        if (profile->getReadError().isNotEmpty())
+        if (profile != nullptr && profile->getReadError().isNotEmpty())
             message << "\n" << profile->getReadError();
         report (message);
         return false;
     }
 
-    const int id = profile->getID();
+    const int id = engine->getNextProfileID();
+    profile->setID (id);
     engine->addProfile (profile.release());
     updateProfiles();
     profileBox.setSelectedId (id, juce::sendNotificationAsync);

@@ -3,8 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class CEngine;
+class CProfile;
 
 // Adds fixtures to the show: a profile (chosen, or imported from a profile file), the first fixture id, a
 // name, a layer, a quantity, a universe and a start address. "Patch" creates the fixtures at consecutive
@@ -35,9 +37,14 @@ public:
     void updateProfiles();
     int getQuantity() const;
 
-    // Reads a profile file and adds it to the show; a file that fails is reported with its reason. True
-    // when the profile was added.
-    bool importProfile (const juce::File& file);
+    // Reads a profile file on a thread of its own and then, back on the message thread, adds it to the
+    // show and selects it; a file that fails is reported with its reason.
+    void importProfile (const juce::File& file);
+    // The second half of an import: adds a profile read from the file, or reports why it failed. True when
+    // the profile was added.
+    bool addImportedProfile (std::unique_ptr<CProfile> profile, const juce::File& file);
+    // Imports started and not yet finished.
+    int getPendingImports() const { return pendingImports; }
     // Patches from the fields; the first id, or 0 when nothing was patched (the reason is reported).
     int patch();
 
@@ -58,8 +65,10 @@ private:
     void report (const juce::String& message);
 
     CEngine* engine;
+    int pendingImports = 0;
     juce::Label typeLabel { {}, "Type:" }, idLabel { {}, "ID:\n" }, nameLabel { {}, "Name:" }, layerLabel { {}, "Layer:" },
                 quantityLabel { {}, "Quantity:" }, universeLabel { {}, "Universe:" }, addressLabel { {}, "Address:" };
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CPatchDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CPatchDialog)
 };
