@@ -378,4 +378,12 @@ TEST_F (LayoutViewTest, CellsOutOfViewCatchUpWhenScrolledIntoView)
     content.getSelectedCells().selectOnly (content.getCell (2));
     TestHelpers::deliverPendingMessages();
     EXPECT_EQ (programmer().getSelectedFixtureIDs(), juce::Array<int> ({ 2 }));
+
+    // Dragging a cell in view moves a selected one out of view with it, measured inside the layout.
+    content.getSelectedCells().addToSelection (content.getCell (1));
+    TestHelpers::deliverPendingMessages();
+    ViewTestKit::drag (*content.getCell (1), { 25.0f, 25.0f }, { 35.0f, 45.0f }, 1);
+    auto* layout = engine->getLayouts()[0].get();
+    EXPECT_EQ (layout->getPosition (1), juce::Point<int> (10, 20));
+    EXPECT_EQ (layout->getPosition (2), juce::Point<int> (3010, 20));
 }

@@ -385,8 +385,11 @@ void CLayoutContentView::cellMouseDrag (CLayoutFixtureCell* cell, const juce::Mo
         const auto from = dragStarts.find (other);
         if (from == dragStarts.end())
             continue;
-        constrainer.setBoundsForComponent (other, other->getBounds().withPosition (from->second + offset),
-                                           false, false, false, false);
+        // Kept wholly inside the view, as the constrainer keeps the pressed cell; a cell out of view is no
+        // child, so the constrainer would measure it against the screen instead.
+        const auto target = from->second + offset;
+        other->setTopLeftPosition (juce::jlimit (0, juce::jmax (0, getWidth() - other->getWidth()), target.x),
+                                   juce::jlimit (0, juce::jmax (0, getHeight() - other->getHeight()), target.y));
         storePosition (*other);
     }
     storePosition (*cell);
