@@ -298,8 +298,10 @@ TEST_F (LayoutViewTest, SpreadsInSelectionOrderAndRemovesAfterAsking)
     clickCell (view, 2);
     clickCell (view, 3, shift);
     answer = true;
+    engine->setChanged (false);
     view.getContent().handleCellMenu (CLayoutContentView::removeSelectedItem);
     EXPECT_EQ (questions, 2);
+    EXPECT_TRUE (engine->isChanged());
     EXPECT_FALSE (layout->containsFixture (2) || layout->containsFixture (3));
     EXPECT_EQ (view.getContent().getCells().size(), 2);
 
