@@ -96,9 +96,10 @@ void CSequenceNoteView::mouseDown (const juce::MouseEvent& e)
 
 void CSequenceNoteView::mouseDrag (const juce::MouseEvent& e)
 {
-    dragWith (e);
+    // The others first: the event's position is relative to where this note was when it was made.
     if (delegate != nullptr)
         delegate->noteDragged (this, e);
+    dragWith (e);
 }
 
 void CSequenceNoteView::mouseUp (const juce::MouseEvent& e)
