@@ -112,7 +112,7 @@ int CSequenceTrack::timeToX (float seconds) const
 juce::String CSequenceTrack::timeToString (float seconds)
 {
     // Rounded as a whole before splitting, so that 59.6 s reads 1:00.
-    const int total = juce::jmax (0, juce::roundToInt (seconds));
+    const int total = juce::jmax (0, (int) std::floor (seconds + 0.5f));
     return juce::String (total / 60) + ":" + juce::String (total % 60).paddedLeft ('0', 2);
 }
 
