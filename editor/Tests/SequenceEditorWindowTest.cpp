@@ -134,6 +134,13 @@ protected:
         return driver.shown;
     }
 
+    // Runs a program and waits for it; true when it ended well.
+    static bool run (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess process;
+        return process.start (arguments) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+    }
+
     juce::Array<double> eventTimes() const
     {
         juce::Array<double> times;
@@ -223,4 +230,34 @@ TEST_F (SequenceEditorWindow, NotesAreCutCopiedPastedAndDeletedThroughTheirMenus
     click (onNote (a));
     EXPECT_FALSE (chooseFromMenu (inWindow ({ 1000.0f, 450.0f }), 1));
     EXPECT_EQ (3, sequence->getEvents().size());
+}
+
+TEST_F (SequenceEditorWindow, F14PlaysFromAnywhereInTheWindow)
+{
+    // The virtual server's keyboard has no F14 key: its spare function key becomes one.
+    const auto keymap = TestHelpers::makeTemporaryFolder ("tavlo-keymap").getChildFile ("keymap.xkb");
+    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", ":0");
+    ASSERT_TRUE (run ({ "xkbcomp", "-w", "0", display, keymap.getFullPathName() }));
+    keymap.replaceWithText (keymap.loadFileAsString().replace ("[     XF86Launch5 ]", "[ F14 ]"));
+    ASSERT_TRUE (run ({ "xkbcomp", "-w", "0", keymap.getFullPathName(), display }));
+    keymap.getParentDirectory().deleteRecursively();
+
+    auto* peer = editor->getPeer();
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&]
+    {
+        if (! peer->isFocused() || ! track().hasKeyboardFocus (false))
+        {
+            peer->grabFocus();
+            track().grabKeyboardFocus();
+            return false;
+        }
+        return true;
+    }, 5000));
+
+    ASSERT_TRUE (run ({ "xdotool", "key", "F14" })) << "xdotool is needed (tools/install-deps.sh)";
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return sequence->isPlaying(); }, 5000));
+    auto* play = ViewTestKit::findChildOfType<juce::TextButton> (*editor, [] (juce::TextButton& b)
+                                                                 { return b.getButtonText() == "Pause"; });
+    EXPECT_NE (nullptr, play) << "the Play button was clicked";
+    sequence->stop();
 }
