@@ -3,6 +3,7 @@
 // the time-code input chooser and the sound-track chooser.
 #include "CSequenceEditor.h"
 #include "CSettings.h"
+#include "DemoSequence.h"
 #include "SequenceRig.h"
 #include "ViewTestKit.h"
 
@@ -350,4 +351,21 @@ TEST_F (SequenceEditorPanel, TheAudioChooserOffersWhatCanBeReadAndSaysWhyAFileIs
     EXPECT_EQ ("Set Audio Track @ " + folder.getFolder().getChildFile ("show").getFullPathName(), asked.strings.getLast());
     EXPECT_EQ (folder.getFolder().getChildFile ("show").getFullPathName(),
                CSettings::getInstance()->getValue ("audioFolder"));
+}
+
+TEST_F (SequenceEditorPanel, TheDemoShowsSequenceOpensWithItsSoundTrackAndNotes)
+{
+    ASSERT_EQ (juce::StringArray(), DemoShow::load());
+    auto& editor = showEditor (0, 1200, 520);
+    auto* sequence = editor.getSequence();
+    ASSERT_NE (nullptr, sequence);
+    EXPECT_EQ (String ("Opener"), sequence->getName());
+    ASSERT_TRUE (sequence->hasSoundTrack()) << sequence->getSoundTrackError();
+    EXPECT_EQ (DemoSequence::soundTrack(), sequence->getAudioFile());
+
+    auto& track = editor.getTrack();
+    EXPECT_EQ (1200, track.getWidth()) << "24 s at 50 px per second";
+    EXPECT_EQ (sequence->getEvents().size(), track.getNotes().size());
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return track.getThumbnail().isFullyLoaded(); }, 5000));
+    EXPECT_FALSE (engine->isChanged()) << "showing the sequence changes nothing";
 }
