@@ -376,3 +376,34 @@ TEST_F (SequenceTimeline, RecordedNotesShowBeforeTheRecordingEnds)
     EXPECT_EQ (150, view.getNotes()[0]->getX());
     EXPECT_EQ (30, view.getNotes()[0]->getY()) << "executer 1.4 records into lane 0";
 }
+
+TEST_F (SequenceTimeline, AMovedEventFiresOnceInItsNewPlace)
+{
+    // Executer 1.1 holds a list of six cues: every Go that fires steps it one cue on.
+    addDimmerList (1, executer11);
+    auto& list = *engine->getCueList (1);
+    list.fromJSON (juce::JSON::parse (R"({"cues": {"65536": {}, "131072": {}, "196608": {}, "262144": {}, "327680": {}, "393216": {}}})"));
+    auto* at2 = addEvent (2.0);
+    addEvent (4.0);
+    auto* at6 = addEvent (6.0);
+    openVirtualInput (*sequence);
+    auto& view = showTrack (580);
+
+    sequence->play();
+    sequence->setCurrentTime (5.0);
+    ASSERT_EQ (1, list.getCurrentCueIndex()) << "the Gos at 2 s and 4 s";
+
+    // Before the playhead: it counts as passed.
+    ViewTestKit::drag (*noteOf (at6), { 5.0f, 5.0f }, { -145.0f, 5.0f }, 1);
+    ASSERT_DOUBLE_EQ (3.0, at6->time);
+    // After the playhead: it fires when the clock gets there, and nothing before it fires again.
+    ViewTestKit::drag (*noteOf (at2), { 5.0f, 5.0f }, { 305.0f, 5.0f }, 1);
+    ASSERT_DOUBLE_EQ (8.0, at2->time);
+    EXPECT_EQ ((juce::Array<double> { 3.0, 4.0, 8.0 }), eventTimes());
+
+    sequence->setCurrentTime (7.0);
+    EXPECT_EQ (1, list.getCurrentCueIndex());
+    sequence->setCurrentTime (9.0);
+    EXPECT_EQ (2, list.getCurrentCueIndex());
+    juce::ignoreUnused (view);
+}
