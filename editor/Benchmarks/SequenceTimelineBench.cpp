@@ -9,7 +9,7 @@
 // The sequence editor's timeline on the message thread while a sequence plays: 2000 events (every tenth a
 // recorded fader move) over a 10-minute sound track, in a panel of 1400 x 500. Measured: one 30 ms step of
 // the playhead with the repaint it causes, and a repaint of the whole visible timeline (a selection change,
-// a scroll, more waveform read).
+// a scroll, more waveform read), and the rebuild of the notes on each change message of the sequence.
 
 namespace
 {
@@ -150,4 +150,16 @@ void BM_SequenceTimelineFullRepaintWith2000Events (benchmark::State& state)
     state.counters["events"] = numEvents;
 }
 BENCHMARK (BM_SequenceTimelineFullRepaintWith2000Events)->Unit (benchmark::kMillisecond);
+
+// What every change message of the sequence costs the editor (a recorded press, a pasted note, play and
+// pause): zoom, playhead and all notes read again.
+void BM_SequenceTimelineUpdateWith2000Events (benchmark::State& state)
+{
+    Rig rig;
+    rig.showTime (300.0);
+    for (auto _ : state)
+        rig.editor->getTrack().update();
+    state.counters["notes"] = rig.editor->getTrack().getNotes().size();
+}
+BENCHMARK (BM_SequenceTimelineUpdateWith2000Events)->Unit (benchmark::kMillisecond);
 } // namespace

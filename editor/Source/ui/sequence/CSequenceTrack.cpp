@@ -56,6 +56,7 @@ void CSequenceTrack::setSequence (juce::WeakReference<CSequence> newSequence)
 void CSequenceTrack::setAudioSource (juce::InputSource* source)
 {
     thumbnail.setSource (source);
+    ++sourceNumber;
     update();
 }
 
@@ -281,8 +282,15 @@ void CSequenceTrack::timerCallback()
 
 void CSequenceTrack::paint (juce::Graphics& g)
 {
-    const int w = getWidth(), h = getHeight();
-    g.fillAll (getPanelColour());
+    const int w = getWidth();
+
+    // The waveform image is opaque: the panel's colour is filled only around it.
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        if (auto area = paintWaveform (g); ! area.isEmpty())
+            g.excludeClipRegion (area);
+        g.fillAll (getPanelColour());
+    }
     g.setColour (getBackgroundColour());
     g.fillRect (0, 0, w, rulerHeight);
 
@@ -298,15 +306,34 @@ void CSequenceTrack::paint (juce::Graphics& g)
         g.drawVerticalLine (x, 0.0f, 10.0f);
         g.drawFittedText (timeToString (xToTime (x)), x - 25, 15, 50, 15, juce::Justification::centred, 1);
     }
+}
 
+juce::Rectangle<int> CSequenceTrack::paintWaveform (juce::Graphics& g)
+{
+    const int h = getHeight();
     auto* viewport = findParentComponentOfClass<juce::Viewport>();
-    if (sequence == nullptr || viewport == nullptr || thumbnail.getTotalLength() <= 0.0)
-        return;
+    if (sequence == nullptr || viewport == nullptr || thumbnail.getTotalLength() <= 0.0 || h <= rulerHeight)
+        return {};
 
+    // Only the part of the track that the viewport shows.
     const int viewX = viewport->getViewPositionX(), viewWidth = viewport->getViewWidth();
-    g.setColour (getAccentColour());
-    thumbnail.drawChannels (g, { viewX, rulerHeight, viewWidth, h - rulerHeight }, (double) xToTime (viewX),
-                            (double) xToTime (viewX + viewWidth), 1.0f);
+    if (viewWidth <= 0)
+        return {};
+
+    const WaveformKey key { viewX, viewWidth, h, zoom, thumbnail.getNumSamplesFinished(), sourceNumber };
+    if (! (key == waveformKey) || ! waveform.isValid())
+    {
+        // Opaque on the panel's colour, so that painting it is a copy rather than a blend.
+        waveform = juce::Image (juce::Image::RGB, viewWidth, h - rulerHeight, false);
+        juce::Graphics wave (waveform);
+        wave.fillAll (getPanelColour());
+        wave.setColour (getAccentColour());
+        thumbnail.drawChannels (wave, { 0, 0, viewWidth, h - rulerHeight }, (double) xToTime (viewX),
+                                (double) xToTime (viewX + viewWidth), 1.0f);
+        waveformKey = key;
+    }
+    g.drawImageAt (waveform, viewX, rulerHeight);
+    return { viewX, rulerHeight, viewWidth, h - rulerHeight };
 }
 
 // ---------------------------------------------------------------------------------------------------------

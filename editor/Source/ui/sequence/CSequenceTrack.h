@@ -73,6 +73,8 @@ private:
     void deleteNotes();
     void fitToLength();
     void placeNote (CSequenceNoteView& note);
+    // Draws the visible part of the waveform; the area it covered, empty when there is none.
+    juce::Rectangle<int> paintWaveform (juce::Graphics& g);
 
     juce::WeakReference<CSequence> sequence;
     juce::DrawableRectangle playhead;
@@ -84,6 +86,24 @@ private:
     float zoom = 50.0f;
     bool nothingSelectedAtMouseDown = true;
     juce::AudioThumbnail thumbnail;
+
+    // The visible waveform, drawn again only when the view, the zoom or the audio read so far change:
+    // drawing it costs milliseconds, and the playhead repaints a strip of it every 30 ms.
+    struct WaveformKey
+    {
+        int viewX = 0, viewWidth = 0, height = 0;
+        float zoom = 0.0f;
+        juce::int64 samplesRead = -1;
+        int source = 0;
+        bool operator== (const WaveformKey& other) const
+        {
+            return viewX == other.viewX && viewWidth == other.viewWidth && height == other.height
+                   && zoom == other.zoom && samplesRead == other.samplesRead && source == other.source;
+        }
+    };
+    juce::Image waveform;
+    WaveformKey waveformKey;
+    int sourceNumber = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSequenceTrack)
 };
