@@ -261,7 +261,8 @@ void CEffectEditor::resized()
     speedSlider.setBounds (70, 250, 200, 30);
     masterSpeedToggle.setBounds (280, 250, 150, 30);
     rateSlider.setBounds (450, 250, 50, 30);
-    oneShotToggle.setBounds (70, 300, 80, 30);
+    // Wide enough for its caption beside the tick.
+    oneShotToggle.setBounds (70, 300, 95, 30);
     relativeToggle.setBounds (170, 300, 80, 30);
     phaseField.setBounds (70, 350, W - 200, 25);
     symmetricToggle.setBounds (phaseField.getRight() + 10, 350, 100, 25);

@@ -11,6 +11,10 @@ CParameterView::CParameterView (const juce::Array<juce::WeakReference<CFixture>>
 {
     nameLabel.setText (parameterType, juce::dontSendNotification);
     nameLabel.setJustificationType (juce::Justification::centred);
+    // The name is centred over the strip but keeps clear of the index at its left: a long name squeezes
+    // rather than running into the number.
+    nameLabel.setBorderSize ({ 1, 12, 1, 2 });
+    nameLabel.setMinimumHorizontalScale (0.6f);
     addAndMakeVisible (nameLabel);
 
     indexLabel.setText (juce::String (index), juce::dontSendNotification);
