@@ -221,3 +221,23 @@ TEST_F (ProgrammingWindow, TheChangeDialogConfirmsOnReturnAndCancelsOnEscape)
     EXPECT_EQ (change (DemoShow::firstPar + 3)->getEndValue(), 1.0f);
     EXPECT_EQ (oks, 1);
 }
+
+TEST_F (ProgrammingWindow, AnEffectsUpdateOpensTheEditorOnThatEffect)
+{
+    EXPECT_FALSE (CEffectEditor::showForEffect (99));
+    CEffectEditor::installAsEffectEditor();
+    auto effect = engine->getEffect (DemoShow::circleEffect);
+    ASSERT_NE (effect, nullptr);
+    effect->update();
+    auto* editor = modalOfType<CEffectEditor>();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (editor->isEffectMode());
+    EXPECT_EQ (editor->getNumRows(), effect->getUnits().size());
+    EXPECT_EQ (editor->getSelectedUnit(), effect->getUnits()[0]);
+    auto* window = editor->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), juce::String ("Effect Editor"));
+    window->exitModalState (1);
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CEffectEditor>() == nullptr; }, 5000));
+    CEffect::setEditorOpener ({});
+}

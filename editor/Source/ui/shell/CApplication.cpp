@@ -1,5 +1,6 @@
 #include "CApplication.h"
 
+#include "CEffectEditor.h"
 #include "CSettings.h"
 
 #include <csignal>
@@ -14,6 +15,8 @@ void onTerminationSignal (int) { terminationRequested = 1; }
 
 void CApplication::initialise (const juce::String&)
 {
+    // CEffect::update (from scripts and the effect grid) opens the effect editor.
+    CEffectEditor::installAsEffectEditor();
     mainWindow = std::make_unique<CMainWindow> (getApplicationName());
 
     // A settings file that could not be read has been moved aside; the operator hears of it once.
