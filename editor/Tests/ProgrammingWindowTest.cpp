@@ -241,3 +241,48 @@ TEST_F (ProgrammingWindow, AnEffectsUpdateOpensTheEditorOnThatEffect)
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CEffectEditor>() == nullptr; }, 5000));
     CEffect::setEditorOpener ({});
 }
+
+TEST_F (ProgrammingWindow, TheKnobMenuOpensTheEffectEditorAndTheTimingDialogOnTheSelection)
+{
+    auto& programmer = engine->getProgrammer();
+    for (int id = DemoShow::firstPar; id < DemoShow::firstPar + 2; ++id)
+        programmer.select (id);
+    CControlView page (1);
+    page.setBounds (0, 0, 800, 160);
+    auto* knob = page.getParameterView (0)->getKnob();
+    ASSERT_EQ (page.getParameterView (0)->getParameterType(), juce::String ("dimmer.dimmer"));
+
+    // "Effect..." on a parameter without an effect: a new unit for it, applied to the selection on Confirm.
+    knob->menuItemChosen (CParameterKnob::effectItem);
+    auto* editor = modalOfType<CEffectEditor>();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->targetButton.getButtonText(), juce::String ("dimmer.dimmer"));
+    editor->sourceBox.setSelectedId (8, juce::sendNotificationSync);
+    editor->okButton.triggerClick();
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return programmer.hasModifiedFixtures(); }, 5000));
+    auto top = engine->getFixture (DemoShow::firstPar)->getParameterValue ("dimmer.dimmer")->getTopChange();
+    ASSERT_NE (top, nullptr);
+    ASSERT_NE (top->getEffectUnit(), nullptr);
+    EXPECT_EQ (top->getEffectUnit()->getSettings().points.size(), 4);
+    engine->tick (t0);
+    EXPECT_EQ (engine->getDMXImage()[DemoShow::parAddress (DemoShow::firstPar) - 1], 255);
+
+    // Opened again, it edits the running unit, which is not applied a second time.
+    knob->menuItemChosen (CParameterKnob::effectItem);
+    editor = modalOfType<CEffectEditor>();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getSelectedUnit(), top->getEffectUnit());
+    editor->cancelButton.triggerClick();
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CEffectEditor>() == nullptr; }, 5000));
+
+    // "Timing..." opens the change dialog on the programmer's changes of the knob's parameter.
+    programmer.setValue (0.4f, "dimmer.dimmer");
+    knob->menuItemChosen (CParameterKnob::timingItem);
+    auto* dialog = modalOfType<CChangeDialog>();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getField (CChangeDialog::targetField)->getText(), juce::String ("40.00"));
+    dialog->getField (CChangeDialog::fadeInField)->setText ("3");
+    dialog->confirmButton->triggerClick();
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CChangeDialog>() == nullptr; }, 5000));
+    EXPECT_EQ (programmer.collectChanges().getChange (DemoShow::firstPar + 1, "dimmer.dimmer")->getFadeInTime(), 3.0f);
+}
