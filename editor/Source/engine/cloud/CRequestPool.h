@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+// The threads that web requests run on. The pool outlives the views that start requests: a view that goes
+// while its request runs is neither waited for nor stops the request; the request's late result finds the
+// view gone (through a SafePointer or weak reference) and does nothing.
+class CRequestPool : public juce::DeletedAtShutdown
+{
+public:
+    static constexpr int numThreads = 2;
+
+    ~CRequestPool() override;
+
+    static CRequestPool* getInstance();
+
+    void run (std::function<void()> job);
+
+    // For tests: whether any job is queued or running.
+    bool isBusy() const;
+
+private:
+    CRequestPool();
+
+    juce::ThreadPool pool { numThreads };
+
+    static CRequestPool* instance;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CRequestPool)
+};
