@@ -29,7 +29,7 @@ bool isNumber (const juce::var& value)
 CCloudReply CCloudReply::parse (const juce::String& text)
 {
     juce::var json;
-    if (CJSONText::parse (text, json).failed() || ! json.isObject())
+    if (CJSONText::parse (text, json).failed() || json.getDynamicObject() == nullptr)
         return CCloudReply (Outcome::notJSON);
 
     CCloudReply reply (Outcome::noResultCode);
