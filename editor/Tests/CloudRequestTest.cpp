@@ -195,3 +195,17 @@ TEST_F (VersionCheck, NothingIsSentWithoutAServiceAddressOrToAnAddressOffTheMach
     }
     EXPECT_EQ (0u, server->getRequests().size());
 }
+
+TEST_F (VersionCheck, ShutdownCancelsARunningRequestInsteadOfWaitingForIt)
+{
+    server->setReply ("version", LocalHttpServer::Reply::slow (R"({"ret": 0, "msg": "late"})", 8000));
+    {
+        CSettingsView view;
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getRequests().size() == 1; }, 5000));
+    }
+    // Deleting the pool, as shutdown does, ends the request before the server answers.
+    delete CRequestPool::getInstance();
+    EXPECT_EQ (0, server->getNumHandled());
+    TestHelpers::deliverPendingMessages();
+    EXPECT_TRUE (offers.isEmpty());
+}

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <sys/socket.h>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -146,8 +147,9 @@ private:
         const auto bytes = reply.body.toStdString();
         const auto head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                           + std::to_string (bytes.size()) + "\r\nConnection: close\r\n\r\n";
-        s.write (head.data(), (int) head.size());
-        s.write (bytes.data(), (int) bytes.size());
+        // The client may have gone (a cancelled request): no SIGPIPE for writing to it.
+        const auto response = head + bytes;
+        ::send (s.getRawSocketHandle(), response.data(), response.size(), MSG_NOSIGNAL);
     }
 
     juce::String host;

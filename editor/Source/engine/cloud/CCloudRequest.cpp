@@ -1,6 +1,7 @@
 #include "CCloudRequest.h"
 
 #include "CEngine.h"
+#include "CRequestPool.h"
 #include "CSettings.h"
 
 namespace
@@ -98,19 +99,27 @@ CCloudReply CCloudRequest::send (const juce::URL& endpoint, const juce::String& 
         return CCloudReply (CCloudReply::Outcome::notSent);
 
     // No redirects: one could lead away from TLS or from the loopback address.
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                             .withExtraHeaders (contentTypeHeader)
-                             .withConnectionTimeoutMs (timeoutMs)
-                             .withNumRedirectsToFollow (0)
-                             .withHttpRequestCmd ("POST");
+    juce::WebInputStream stream (endpoint.withPOSTData (body), true);
+    stream.withExtraHeaders (contentTypeHeader)
+        .withConnectionTimeout (timeoutMs)
+        .withNumRedirectsToFollow (0)
+        .withCustomRequestCommand ("POST");
 
-    auto stream = endpoint.withPOSTData (body).createInputStream (options);
-    if (stream == nullptr)
+    // Known to the pool while it runs, so that shutdown cancels it rather than waiting for it.
+    struct Tracked
+    {
+        explicit Tracked (juce::WebInputStream& s) : stream (s), tracked (CRequestPool::track (&s)) {}
+        ~Tracked() { if (tracked) CRequestPool::untrack (&stream); }
+        juce::WebInputStream& stream;
+        const bool tracked;
+    } tracking (stream);
+
+    if (! tracking.tracked || ! stream.connect (nullptr) || stream.isError())
         return CCloudReply (CCloudReply::Outcome::noConnection);
 
     juce::MemoryOutputStream replyBytes;
-    replyBytes.writeFromInputStream (*stream, maxReplyBytes + 1);
-    if (replyBytes.getDataSize() == 0 && ! stream->isExhausted())
+    replyBytes.writeFromInputStream (stream, maxReplyBytes + 1);
+    if (replyBytes.getDataSize() == 0 && ! stream.isExhausted())
         return CCloudReply (CCloudReply::Outcome::noConnection);
     if ((int) replyBytes.getDataSize() > maxReplyBytes)
         return CCloudReply (CCloudReply::Outcome::notJSON);

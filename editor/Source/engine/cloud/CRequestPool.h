@@ -22,10 +22,19 @@ public:
     // For tests: whether any job is queued or running.
     bool isBusy() const;
 
+    // A request's stream, known while it runs so that shutdown can cancel it instead of waiting for the
+    // network. False once shutdown began: the request is then not made at all. Any thread.
+    static bool track (juce::WebInputStream* stream);
+    static void untrack (juce::WebInputStream* stream);
+
 private:
     CRequestPool();
 
     juce::ThreadPool pool { numThreads };
+
+    static juce::CriticalSection& streamLock();
+    static juce::Array<juce::WebInputStream*>& streams();
+    static bool shuttingDown;
 
     static CRequestPool* instance;
 
