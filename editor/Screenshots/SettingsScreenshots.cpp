@@ -2,6 +2,7 @@
 #include "ScreenshotScenes.h"
 
 #include "CSettingsView.h"
+#include "DemoShow.h"
 #include "ThemeColours.h"
 
 namespace
@@ -9,7 +10,7 @@ namespace
 // The view on the workspace background, as the tab shows it, with one row selected.
 struct SettingsTab : juce::Component
 {
-    explicit SettingsTab (int row)
+    explicit SettingsTab (int row) : loaded (DemoShow::load())
     {
         addAndMakeVisible (view);
         view.getList().selectRow (row);
@@ -18,6 +19,8 @@ struct SettingsTab : juce::Component
     void paint (juce::Graphics& g) override { g.fillAll (getBackgroundColour()); }
     void resized() override { view.setBounds (getLocalBounds()); }
 
+    // The show is loaded before the view is built, as a project load rebuilds the tab.
+    juce::StringArray loaded;
     CSettingsView view;
 };
 

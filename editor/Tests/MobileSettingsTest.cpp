@@ -137,6 +137,7 @@ TEST_F (MobileSettingsTest, FirstUploadSendsTheShowAndStoresTheNewID)
 TEST_F (MobileSettingsTest, UploadOfAProjectWithAnIDSendsItAndTheSameIDLeavesTheProjectUnchanged)
 {
     engine->setProjectID ("tv-17");
+    engine->setProjectName ("Summer Tour"); // as the upload names it: no change there either
     engine->setChanged (false);
     server->setReply ("get", R::json (R"({"ret": 0, "diff": "in step"})"));
     server->setReply ("upload", R::json (R"({"ret": 0, "id": "tv-17", "diff": "updated"})"));

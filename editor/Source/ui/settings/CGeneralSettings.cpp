@@ -49,7 +49,8 @@ void CGeneralSettings::setUpSlider (juce::Slider& slider, juce::Label& label, do
 
 void CGeneralSettings::resized()
 {
-    autoSave.setBounds (150, 10, 350, 30);
+    // Wide enough for its text on one line.
+    autoSave.setBounds (150, 10, 450, 30);
     programmerFade.setBounds (150, 50, 200, 30);
     cueFade.setBounds (150, 90, 200, 30);
     panicButton.setBounds (150, 130, 200, 30);

@@ -24,6 +24,8 @@ CMobileSettings::CMobileSettings() : engine (CEngine::getInstance())
     addAndMakeVisible (info);
 
     projectID.setReadOnly (true);
+    // The grey hint would hardly show on the editor's own grey.
+    projectID.setColour (juce::TextEditor::backgroundColourId, getBackgroundColour());
     projectID.setTextToShowWhenEmpty ("Push to cloud to see ID", juce::Colours::grey);
     projectID.setText (engine->getProjectID(), juce::dontSendNotification);
     addAndMakeVisible (projectID);
@@ -51,7 +53,8 @@ void CMobileSettings::resized()
 {
     info.setBounds (0, 0, getWidth(), 25);
     projectID.setBounds (80, 40, 200, 25);
-    push.setBounds (projectID.getRight() + 10, 40, 100, 25);
+    // Wider than the field's height suggests: the button's text needs it.
+    push.setBounds (projectID.getRight() + 10, 40, 120, 25);
     status.setBounds (0, 80, getWidth(), 25);
 }
 
@@ -137,7 +140,13 @@ void CMobileSettings::startUpload()
 
     // The snapshot is taken here, on the message thread that owns the model; only the request runs on
     // the pool.
-    engine->setProjectName (projectFileName());
+    const auto name = projectFileName();
+    if (name != engine->getProjectName())
+    {
+        // The name is saved with the project.
+        engine->setProjectName (name);
+        engine->setChanged (true);
+    }
     auto* params = new juce::DynamicObject();
     params->setProperty ("project", CCloudRequest::makeProjectPayload());
     const auto id = engine->getProjectID();
