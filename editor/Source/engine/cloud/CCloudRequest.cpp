@@ -124,5 +124,8 @@ CCloudReply CCloudRequest::send (const juce::URL& endpoint, const juce::String& 
     if ((int) replyBytes.getDataSize() > maxReplyBytes)
         return CCloudReply (CCloudReply::Outcome::notJSON);
 
-    return CCloudReply::parse (replyBytes.toUTF8());
+    const auto text = replyBytes.toUTF8();
+    // Replies carry the project's cloud id: they go to the log in debug builds only.
+    DBG ("Cloud service reply: " << text);
+    return CCloudReply::parse (text);
 }
