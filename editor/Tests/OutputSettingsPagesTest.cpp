@@ -237,7 +237,7 @@ TEST_F (OutputPageNetns, ArtNetDiscoveryRunsOffTheMessageThreadAndFillsInTheNode
     CSettings::getInstance()->removeValue ("artnetOutput");
 }
 
-TEST_F (OutputPageNetns, DiscoveryOutlivesItsPageAndARebind)
+TEST_F (OutputPageNetns, DiscoveryOutlivesItsPageAndARebindAndNoAnswerChangesNothing)
 {
     {
         CArtnetSettings page;
@@ -246,10 +246,20 @@ TEST_F (OutputPageNetns, DiscoveryOutlivesItsPageAndARebind)
         ASSERT_TRUE (page.isDiscovering());
     }
     // The page went; re-binding shuts the polled socket down, which ends the wait early.
+    engine->setChanged (false);
     ASSERT_TRUE (engine->getArtNetInterface()->bind ("127.0.0.1"));
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }, 8000));
     TestHelpers::deliverPendingMessages();
     EXPECT_TRUE (engine->getArtNetInterface()->isConnected());
+    EXPECT_FALSE (engine->isChanged());
+
+    // Without a node, discovery ends changing nothing of the project.
+    CArtnetSettings page;
+    const auto before = engine->getArtNetInterface()->getAddress();
+    ViewTestKit::click (page.getDiscoverButton(), { 10.0f, 10.0f });
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! page.isDiscovering(); }, 8000));
+    EXPECT_EQ (before, engine->getArtNetInterface()->getAddress());
+    EXPECT_FALSE (engine->isChanged());
 }
 
 TEST_F (OutputPageNetns, SACNPageBindsSetsThePriorityAndTheOutputIsOnTheWire)

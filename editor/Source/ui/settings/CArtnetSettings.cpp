@@ -117,8 +117,12 @@ void CArtnetSettings::discoveryEnded (const juce::String& node)
 
     // As if typed; directly, since the editor reports its changes later, after the refresh below.
     if (node.isNotEmpty())
+    {
         output->setAddress (node);
+        outputChanged();
+    }
 
+    // Without an answer the project stays as it was.
     refresh();
-    outputChanged();
+    CEngine::getInstance()->markDirty();
 }
