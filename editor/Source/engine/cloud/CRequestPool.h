@@ -15,6 +15,7 @@ public:
 
     ~CRequestPool() override;
 
+    // Message thread: requests are started there.
     static CRequestPool* getInstance();
 
     void run (std::function<void()> job);
