@@ -43,6 +43,8 @@ TEST (UpdateOfferWindow, TheBoxOpensWithoutHoldingTheRequestAndCancelClosesIt)
     ASSERT_NE (nullptr, cancel);
     cancel->triggerClick();
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return modalBox() == nullptr; }, 5000));
+    // The dismissed box deletes itself on a later message; its window goes before the display does.
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return juce::TopLevelWindow::getNumTopLevelWindows() == 0; }, 5000));
 
     CSettings::getInstance()->removeValue (CCloudRequest::serviceSettingKey);
     CEngine::deleteInstance();
