@@ -8,6 +8,8 @@
 namespace
 {
 constexpr int lineY = 23;
+constexpr int tallRowHeight = 20;
+constexpr int compactRowHeight = 14;
 constexpr int numButtonModes = 9;
 constexpr int numFaderModes = 4;
 } // namespace
@@ -25,73 +27,109 @@ juce::WeakReference<CExecuter> CExecuterHeader::getExecuter() const
     return CEngine::getInstance()->getExecuter (executerID);
 }
 
+CExecuterHeader::Shown CExecuterHeader::getShown (int h) const
+{
+    Shown shown;
+    const bool tall = h > compactMaxHeight;
+    auto executer = getExecuter();
+    auto* exec = executer.get();
+    if (exec == nullptr)
+        return shown;
+
+    if (! tall)
+        shown.number = juce::String (exec->getPage()) + "." + juce::String (exec->getIndex());
+
+    auto main = CEngine::getInstance()->getMainExecuter();
+    shown.outlined = main != nullptr && main.get() != exec && exec->getCueListID() != 0
+                     && exec->getCueListID() == main->getCueListID();
+
+    if (exec->getCueListID() == 0)
+    {
+        if (exec->getControlMode() == CExecuter::controlSpeed)
+            shown.title = "Speed";
+        return shown;
+    }
+    auto list = exec->getCueList();
+    auto* cueList = list.get();
+    if (cueList == nullptr)
+        return shown;
+
+    const auto name = cueList->getName();
+    shown.title = name.isNotEmpty() ? name : juce::String (cueList->getID());
+    const int current = cueList->getCurrentCueIndex();
+    shown.counter = juce::String (current + 1) + "/" + juce::String (cueList->getNumCues());
+
+    const int rows = tall ? (h - lineY) / tallRowHeight : 1;
+    auto currentCue = cueList->getCurrentCue();
+    for (int i = 0; i < rows; ++i)
+    {
+        CueRow row;
+        auto cue = cueList->getCue (current + i);
+        if (auto* c = cue.get())
+        {
+            row.exists = true;
+            row.current = c == currentCue.get();
+            // Written by the render thread; an atomic, read once.
+            row.progress = c->getProgress();
+            const auto cueName = c->getName();
+            row.name = cueName.isNotEmpty() ? cueName : juce::String ("Untitled");
+        }
+        shown.rows.add (row);
+    }
+    return shown;
+}
+
 void CExecuterHeader::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
     const bool tall = h > compactMaxHeight;
-    auto* engine = CEngine::getInstance();
 
     g.fillAll (getBackgroundColour());
     g.setFont (juce::Font ((float) (tall ? 15 : 13)));
 
-    auto executer = getExecuter();
-    auto* exec = executer.get();
-    if (exec != nullptr)
+    const auto shown = getShown (h);
+    if (getExecuter() != nullptr)
     {
         g.setColour (getSecondaryTextColour());
-        if (! tall)
-            g.drawFittedText (juce::String (exec->getPage()) + "." + juce::String (exec->getIndex()),
-                              { 2, 0, 25, lineY }, juce::Justification::topLeft, 1);
+        if (shown.number.isNotEmpty())
+            g.drawFittedText (shown.number, { 2, 0, 25, lineY }, juce::Justification::topLeft, 1);
         g.drawHorizontalLine (lineY, 0.0f, (float) w);
 
-        auto list = exec->getCueList();
-        if (exec->getCueListID() == 0)
+        if (shown.counter.isEmpty())
         {
-            if (exec->getControlMode() == CExecuter::controlSpeed)
-                g.drawFittedText ("Speed", { 2, 0, w - 4, 20 }, juce::Justification::centredRight, 1);
+            if (shown.title.isNotEmpty())
+                g.drawFittedText (shown.title, { 2, 0, w - 4, 20 }, juce::Justification::centredRight, 1);
         }
-        else if (auto* cueList = list.get())
+        else
         {
-            const auto name = cueList->getName();
-            g.drawFittedText (name.isNotEmpty() ? name : juce::String (cueList->getID()), { 1, 10, w - 2, 12 },
-                              juce::Justification::bottomRight, 1);
-
-            const int current = cueList->getCurrentCueIndex();
-            const auto counter = juce::String (current + 1) + "/" + juce::String (cueList->getNumCues());
+            g.drawFittedText (shown.title, { 1, 10, w - 2, 12 }, juce::Justification::bottomRight, 1);
             if (tall)
-                g.drawFittedText (counter, { 5, 0, w, lineY }, juce::Justification::centredLeft, 1);
+                g.drawFittedText (shown.counter, { 5, 0, w, lineY }, juce::Justification::centredLeft, 1);
             else
-                g.drawFittedText (counter, { 0, h - lineY, w, lineY }, juce::Justification::centredBottom, 1);
+                g.drawFittedText (shown.counter, { 0, h - lineY, w, lineY }, juce::Justification::centredBottom, 1);
 
-            const int rowHeight = tall ? 20 : 14;
-            const int rows = tall ? (h - lineY) / rowHeight : 1;
-            auto currentCue = cueList->getCurrentCue();
-            for (int i = 0; i < rows; ++i)
+            const int rowHeight = tall ? tallRowHeight : compactRowHeight;
+            for (int i = 0; i < shown.rows.size(); ++i)
             {
+                const auto& row = shown.rows.getReference (i);
                 const int y = lineY + i * rowHeight;
-                auto cue = cueList->getCue (current + i);
-                if (auto* c = cue.get())
+                if (row.exists)
                 {
-                    const bool isCurrent = c == currentCue.get();
-                    if (isCurrent)
+                    if (row.current)
                     {
                         g.setColour (getCueColour());
                         g.fillRect (0, y, w, rowHeight);
                     }
-                    // Written by the render thread; an atomic, read once.
-                    const float progress = c->getProgress();
-                    if (progress > 0.0f && progress < 1.0f)
+                    if (row.progress > 0.0f && row.progress < 1.0f)
                     {
                         g.setColour (getTableSelectionColour());
-                        g.fillRect (0, y, juce::roundToInt (progress * (float) w), rowHeight);
+                        g.fillRect (0, y, juce::roundToInt (row.progress * (float) w), rowHeight);
                     }
-                    const auto cueName = c->getName();
-                    g.setColour (isCurrent ? juce::Colours::black : getSecondaryTextColour());
-                    g.drawFittedText (cueName.isNotEmpty() ? cueName : juce::String ("Untitled"),
-                                      { 0, y, w, rowHeight }, juce::Justification::centred, 1);
+                    g.setColour (row.current ? juce::Colours::black : getSecondaryTextColour());
+                    g.drawFittedText (row.name, { 0, y, w, rowHeight }, juce::Justification::centred, 1);
                 }
-                if (i < rows - 1)
+                if (i < shown.rows.size() - 1)
                 {
                     g.setColour (getSecondaryTextColour().withAlpha (0.5f));
                     g.drawHorizontalLine (y + rowHeight, 0.0f, (float) w);
@@ -100,10 +138,7 @@ void CExecuterHeader::paint (juce::Graphics& g)
         }
     }
 
-    auto main = engine->getMainExecuter();
-    const bool sharesMainList = exec != nullptr && main != nullptr && main.get() != exec
-                                && exec->getCueListID() != 0 && exec->getCueListID() == main->getCueListID();
-    g.setColour (sharesMainList ? getHighlightColour() : getGreyColour());
+    g.setColour (shown.outlined ? getHighlightColour() : getGreyColour());
     g.drawRect (getLocalBounds(), 1);
 }
 

@@ -17,6 +17,24 @@ public:
     int getExecuterID() const { return executerID; }
     juce::WeakReference<CExecuter> getExecuter() const;
 
+    // What the header shows for its executer at a height, as it paints it.
+    struct CueRow
+    {
+        juce::String name;
+        bool current = false;
+        float progress = 0.0f;
+        bool exists = false;
+    };
+    struct Shown
+    {
+        juce::String number;   // compact headers only
+        juce::String title;    // the cue list's name (its id when unnamed), or "Speed"
+        juce::String counter;  // current / number of cues
+        juce::Array<CueRow> rows;
+        bool outlined = false; // holds the main executer's cue list
+    };
+    Shown getShown (int height) const;
+
     // Menu item ids besides cue list ids (1 and up).
     static constexpr int addCueItem = 0xfffff0;
     static constexpr int clearTargetItem = 0xfffff1;
