@@ -176,8 +176,8 @@ TEST_F (PanelView, LoadedFramesStayWithinReach)
     struct Case { const char* bounds; juce::Rectangle<int> expected; };
     const Case cases[] = {
         { "-200 10 500 300", { -200, 10, 500, 300 } },  // partly outside: still grabbable, left alone
-        { "-1000 10 500 300", { 60 - 500, 10, 500, 300 } },
-        { "5000 5000 500 300", { 800 - 60, 600 - 35, 500, 300 } },
+        { "-1000 10 500 300", { 250 - 500, 10, 500, 300 } },
+        { "5000 5000 500 300", { 800 - 250, 600 - 35, 500, 300 } },
         { "10 -50 400 200", { 10, 0, 400, 200 } },
         { "0 0 0 0", { 0, 0, 300, 150 } },
         { "100 100 20 10", { 100, 100, 300, 150 } },
@@ -195,7 +195,7 @@ TEST_F (PanelView, LoadedFramesStayWithinReach)
 TEST_F (PanelView, ReachRuleKeepsTheHeaderGrabbable)
 {
     const juce::Rectangle<int> area (0, 0, 800, 600);
-    EXPECT_EQ (juce::Rectangle<int> (-440, 0, 500, 300), CPanelView::keepReachable ({ -900, -300, 500, 300 }, area));
-    EXPECT_EQ (juce::Rectangle<int> (740, 565, 500, 300), CPanelView::keepReachable ({ 900, 900, 500, 300 }, area));
+    EXPECT_EQ (juce::Rectangle<int> (-250, 0, 500, 300), CPanelView::keepReachable ({ -900, -300, 500, 300 }, area));
+    EXPECT_EQ (juce::Rectangle<int> (550, 565, 500, 300), CPanelView::keepReachable ({ 900, 900, 500, 300 }, area));
     EXPECT_EQ (juce::Rectangle<int> (200, 100, 500, 300), CPanelView::keepReachable ({ 200, 100, 500, 300 }, area));
 }

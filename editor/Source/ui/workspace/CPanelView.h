@@ -23,8 +23,9 @@ public:
     static constexpr int minimumHeight = 150;
     // What of a frame stays inside its workspace however it was placed or dragged: its whole header
     // below the top edge, and this much of it from the left, right and bottom edges, so that it can
-    // always be grabbed again.
-    static constexpr int minimumVisibleWidth = 60;
+    // always be grabbed again. The option box and close button cover the header's right 190 px, so a
+    // frame off the left edge keeps 60 px of title beside them.
+    static constexpr int minimumVisibleWidth = 250;
     static constexpr int minimumVisibleHeight = headerHeight;
 
     // A frame around a new content (the workspace's "Add panel:" menu); takes ownership of it.
