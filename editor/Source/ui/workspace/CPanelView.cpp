@@ -1,6 +1,7 @@
 #include "CPanelView.h"
 
 #include "CEngine.h"
+#include "JSONNumbers.h"
 #include "CLookAndFeel.h"
 #include "CPanelContentView.h"
 #include "CPanelFactory.h"
@@ -12,6 +13,21 @@ namespace
 constexpr int defaultWidth = 500;
 constexpr int defaultHeight = 300;
 constexpr int wholeFrame = 0xffffff;
+// Saved coordinates beyond this are no placement anyone made; clamping them keeps the frame's arithmetic
+// (x + width) from overflowing.
+constexpr int maxCoordinate = 1000000;
+
+// Reads "x y w h" as juce::Rectangle<int>::fromString does (spaces, commas or semicolons; missing numbers
+// read as 0), with each number clamped instead of overflowing.
+juce::Rectangle<int> boundsFromText (const juce::String& text)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (text.trimStart(), ",; \t\r\n", "");
+    int values[4] {};
+    for (int i = 0; i < 4; ++i)
+        values[i] = JSONNumbers::readLeadingInt (tokens[i], i < 2 ? -maxCoordinate : 0, maxCoordinate);
+    return { values[0], values[1], values[2], values[3] };
+}
 } // namespace
 
 CPanelView::CPanelView (CPanelContentView* newContent)
@@ -33,12 +49,12 @@ CPanelView::CPanelView (juce::var panel)
 
     content->loadState (panel.getDynamicObject() != nullptr ? juce::var (panel.getDynamicObject()->clone().get())
                                                             : panel);
-    optionBox.setSelectedItemIndex ((int) panel["option"], juce::sendNotificationAsync);
+    optionBox.setSelectedItemIndex (JSONNumbers::readInt (panel["option"], 0), juce::sendNotificationAsync);
     if (optionBox.getNumItems() == 0)
         optionBox.setVisible (false);
 
     const auto boundsText = panel["bounds"].toString();
-    auto bounds = boundsText.isNotEmpty() ? juce::Rectangle<int>::fromString (boundsText)
+    auto bounds = boundsText.isNotEmpty() ? boundsFromText (boundsText)
                                           : juce::Rectangle<int> (defaultWidth, defaultHeight);
     // A frame of no size could never be grabbed again; the workspace keeps it in reach once laid out.
     bounds.setSize (juce::jmax (minimumWidth, bounds.getWidth()), juce::jmax (minimumHeight, bounds.getHeight()));

@@ -4,6 +4,7 @@
 #include "CDataEntryDialog.h"
 #include "CEngine.h"
 #include "CWorkSpaceView.h"
+#include "JSONNumbers.h"
 #include "ThemeColours.h"
 
 CTabbedView::CTabbedView() : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop)
@@ -36,7 +37,7 @@ void CTabbedView::loadWorkspaces (const juce::var& project)
         insertWorkspace (new CWorkSpaceView (juce::var()), "Workspace Missing", -1);
     }
 
-    const int current = (int) project["currentWorkspace"];
+    const int current = JSONNumbers::readInt (project["currentWorkspace"], 0);
     setCurrentTabIndex (juce::isPositiveAndBelow (current, getNumTabs()) ? current : 0);
 }
 
