@@ -100,7 +100,7 @@ TEST_F (ExecuterViews, HeaderShowsARunningListWithItsFadeProgress)
 
     // Painted at 70 px: the current row in the cue colour, half of it under the progress bar.
     auto image = ViewTestKit::paint (header, 70, 143);
-    const int rowY = 23 + 10;
+    const int rowY = 23 + 2;   // above the cue name
     EXPECT_EQ (getCueColour(), ViewTestKit::pixel (image, 60, rowY));
     EXPECT_NE (getCueColour(), ViewTestKit::pixel (image, 3, rowY));
     const int bar = 70 - ViewTestKit::countPixels (image, { 1, rowY, 68, 1 }, getCueColour(), 40);
