@@ -282,3 +282,24 @@ TEST_F (WorkspaceWindow, AnExecuterButtonLetGoOverItselfReleasesTheFlash)
     Pointer::send (*tabs, centre, {});
     EXPECT_FALSE (list->isRunning());
 }
+
+TEST_F (WorkspaceWindow, AHeaderMenuAnsweredAfterItsBankChangedDoesNothing)
+{
+    auto* bank = dynamic_cast<CExecutersView*> (panel (0).getContent());
+    ASSERT_NE (nullptr, bank);
+    auto& header = bank->getExecuterViews()[0]->getHeader();
+    Pointer::click (*tabs, Pointer::at (header, { 20, 20 }), Mods::rightButtonModifier);
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return (menu = openMenu (*tabs)) != nullptr
+                                                             && menuItem (*menu, "Button only") != nullptr; }));
+
+    // The bank moves on while the menu is open: the header that opened it is gone.
+    bank->setOption (1);
+    TestHelpers::pumpMessages (100);
+    if (auto* stillOpen = openMenu (*tabs))
+        if (menuItem (*stillOpen, "Button only") != nullptr)
+            chooseFromMenu (*tabs, "Button only");
+    TestHelpers::deliverPendingMessages();
+    EXPECT_FALSE (engine->getExecuter (1, 1)->isButtonOnly());
+    EXPECT_FALSE (engine->getExecuter (2, 1)->isButtonOnly());
+}
