@@ -10,6 +10,7 @@
 #include "CMainExecuterView.h"
 #include "CScriptEngine.h"
 #include "PlaybackRig.h"
+#include "RenderThreadTicker.h"
 #include "ScriptProbe.h"
 #include "ThemeColours.h"
 #include "ViewTestKit.h"
@@ -120,6 +121,29 @@ TEST_F (ExecuterViews, HeaderShowsARunningListWithItsFadeProgress)
     EXPECT_EQ (String ("2/3"), shown.counter);
     EXPECT_EQ (StringArray ({ "Cue 2*" }), rowsOf (shown));
     EXPECT_NEAR (0.25f, shown.rows[0].progress, 0.02f);
+}
+
+// The render thread writes each fading cue's progress while the message thread paints it (run it under
+// ThreadSanitizer to see that the two never race).
+TEST_F (ExecuterViews, HeaderPaintsWhileTheRenderThreadWritesProgress)
+{
+    auto* list = addList (1, R"({"dimmer": 1, "cues": {"65536": )" + namedCue ("Long", 1.0f, 360000.0f) + "}}");
+    executer (1, 1).setCueList (1);
+    CExecuterHeader header (1 << 16 | 1);
+    header.setSize (70, 143);
+    list->go();
+
+    RenderThreadTicker ticker (*engine, t0);
+    bool sawFade = false;
+    for (int i = 0; i < 200; ++i)
+    {
+        ViewTestKit::paint (header);
+        const auto progress = header.getShown (143).rows[0].progress;
+        sawFade = sawFade || (progress > 0.0f && progress < 1.0f);
+        list->deliverRenderReports();
+    }
+    ticker.stop();
+    EXPECT_TRUE (sawFade);
 }
 
 TEST_F (ExecuterViews, HeaderRowsTitlesAndOutline)
