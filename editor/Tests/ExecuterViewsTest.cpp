@@ -127,7 +127,7 @@ TEST_F (ExecuterViews, HeaderShowsARunningListWithItsFadeProgress)
 // ThreadSanitizer to see that the two never race).
 TEST_F (ExecuterViews, HeaderPaintsWhileTheRenderThreadWritesProgress)
 {
-    auto* list = addList (1, R"({"dimmer": 1, "cues": {"65536": )" + namedCue ("Long", 1.0f, 360000.0f) + "}}");
+    auto* list = addList (1, R"({"dimmer": 1, "cues": {"65536": )" + namedCue ("Long", 1.0f, 36000.0f) + "}}");
     executer (1, 1).setCueList (1);
     CExecuterHeader header (1 << 16 | 1);
     header.setSize (70, 143);
@@ -135,7 +135,8 @@ TEST_F (ExecuterViews, HeaderPaintsWhileTheRenderThreadWritesProgress)
 
     RenderThreadTicker ticker (*engine, t0);
     bool sawFade = false;
-    for (int i = 0; i < 200; ++i)
+    // Progress moves in steps of a thousandth: about every 1440 ticks here, over more than a million.
+    for (int i = 0; i < 50 || (i < 2000 && ! sawFade); ++i)
     {
         ViewTestKit::paint (header);
         const auto progress = header.getShown (143).rows[0].progress;
