@@ -23,7 +23,8 @@ juce::var mapToJSON (const juce::Array<juce::WeakReference<T>>& objects)
     juce::var result (map);
     for (auto& ref : objects)
         if (auto* object = ref.get())
-            map->setProperty (juce::String (object->getID()), object->toJSON());
+            if (auto json = object->toJSON(); ! json.isVoid())
+                map->setProperty (juce::String (object->getID()), json);
     return result;
 }
 
@@ -176,8 +177,19 @@ juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project
     for (auto* output : engine.getInterfaces())
         output->fromJSON (settings);
 
+    // A refused profile is not added: saved again it would be written as null, and its fixtures lost.
     readKind<CProfile> (engine, project, "profiles", problems,
-                        [] (int id, const juce::var& v) { return new CProfile (v, id); },
+                        [&problems] (int id, const juce::var& v) -> CProfile*
+                        {
+                            std::unique_ptr<CProfile> profile (new CProfile (v, id));
+                            if (! profile->wasRead())
+                            {
+                                problems.add ("\"profiles\" entry \"" + juce::String (id) + "\": "
+                                              + profile->getReadError() + ", skipped");
+                                return nullptr;
+                            }
+                            return profile.release();
+                        },
                         [] (CEngine& e, CProfile* o, const juce::var&) { e.addProfile (o); });
 
     readKind<CFixture> (engine, project, "fixtures", problems,
