@@ -222,13 +222,13 @@ TEST (ScriptThread, DepthGuardStopsEndlessRecursion)
 
     auto result = juce::Result::ok();
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_FALSE (thread.perform (engine, [&] {
+    EXPECT_TRUE (thread.perform (&engine, [&] {
         result = engine.execute ("var o = { down: function (k) { return this.down (k + 1); } }; o.down (0);");
-    }));
+    }).failed());
     EXPECT_TRUE (result.failed());
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 30000.0);
 
-    EXPECT_TRUE (thread.perform (engine, [&] { result = engine.execute ("var fine = 1;"); }));
+    EXPECT_TRUE (thread.perform (&engine, [&] { result = engine.execute ("var fine = 1;"); }).wasOk());
     EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
 }
 } // namespace

@@ -134,13 +134,24 @@ void CProjectModel::write (CEngine& engine, juce::DynamicObject* project, bool f
 juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project)
 {
     juce::StringArray problems;
-    const LoadingGuard guard (engine);
-
     if (project.getDynamicObject() == nullptr)
     {
         problems.add ("The project is not an object: nothing loaded");
         return problems;
     }
+
+    readModel (engine, project, problems);
+
+    // The scripts run once the model is complete and the output runs again: the render and the sends go
+    // on for the up to 3 s they may take.
+    const auto scripts = objectAt (project, "scripts", problems) != nullptr ? project["scripts"] : juce::var();
+    CScriptEngine::getInstance()->fromJSON (scripts, &problems);
+    return problems;
+}
+
+void CProjectModel::readModel (CEngine& engine, const juce::var& project, juce::StringArray& problems)
+{
+    const LoadingGuard guard (engine);
 
     auto number = [&problems, &project] (const char* key, float fallback)
     {
@@ -257,9 +268,5 @@ juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project
                        [] (int id, const juce::var& v) { return new CLayout (id, v); },
                        [] (CEngine& e, CLayout* o, const juce::var&) { e.addLayout (o); });
 
-    const auto scripts = objectAt (project, "scripts", problems) != nullptr ? project["scripts"] : juce::var();
-    CScriptEngine::getInstance()->fromJSON (scripts);
-
     engine.updatePatch();
-    return problems;
 }
