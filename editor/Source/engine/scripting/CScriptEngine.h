@@ -5,9 +5,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-// The console's scripting hub: the global JavaScript engine of cue scripts (never reset, so one cue
-// script's globals are there for the next), the table of named script objects ("dmx" and whatever other
-// parts register), and the MIDI controller profiles with the events they receive.
+// The console's scripting hub: the global JavaScript engine of cue scripts (reset only after a script took
+// too much memory, so one cue script's globals are there for the next), the table of named script objects
+// ("dmx" and whatever other parts register), and the MIDI controller profiles with the events they receive.
 class CScriptEngine : public juce::MidiInputCallback,
                       public juce::DeletedAtShutdown
 {
