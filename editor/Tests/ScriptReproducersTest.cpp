@@ -26,6 +26,20 @@ const char* const rig = R"("master": 1, "profiles": {"1": {"cookie": "tavlodmx-p
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
+// The sanitizers' allocators keep freed memory (quarantine, shadow): what is given back shows only
+// without them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool memoryShowsWhatIsGivenBack = false;
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool memoryShowsWhatIsGivenBack = false;
+ #else
+constexpr bool memoryShowsWhatIsGivenBack = true;
+ #endif
+#else
+constexpr bool memoryShowsWhatIsGivenBack = true;
+#endif
+
 juce::int64 residentBytes()
 {
     std::ifstream statm ("/proc/self/statm");
@@ -282,7 +296,10 @@ TEST_F (ScriptReproducers, AScriptThatTakesTooMuchMemoryIsStoppedAndItsMemoryGiv
     const auto before = residentBytes();
     EXPECT_FALSE (scripts->execute ("var s = \"xxxxxxxxxxxxxxxx\"; while (true) s = s + s;"));
     EXPECT_EQ (CScriptThread::getMemoryErrorText(), scripts->getLastError());
-    EXPECT_LT (residentBytes() - before, (juce::int64) 256 * 1024 * 1024) << "given back";
+    if (memoryShowsWhatIsGivenBack)
+    {
+        EXPECT_LT (residentBytes() - before, (juce::int64) 256 * 1024 * 1024) << "given back";
+    }
 
     // A controller likewise, and it stays stopped until edited.
     const auto result = scripts->addController ("Greedy", "var a = []; var s = \"" + String::repeatedString ("x", 1000)
@@ -291,7 +308,10 @@ TEST_F (ScriptReproducers, AScriptThatTakesTooMuchMemoryIsStoppedAndItsMemoryGiv
     const auto error = result.getErrorMessage();
     EXPECT_TRUE (error == CScriptThread::getMemoryErrorText() || error.contains ("timed-out")) << error;
     EXPECT_TRUE (scripts->getController ("Greedy")->getStopReason().isNotEmpty());
-    EXPECT_LT (residentBytes() - before, (juce::int64) 256 * 1024 * 1024) << "given back";
+    if (memoryShowsWhatIsGivenBack)
+    {
+        EXPECT_LT (residentBytes() - before, (juce::int64) 256 * 1024 * 1024) << "given back";
+    }
     expectConsoleGoesOn();
 }
 
