@@ -131,7 +131,7 @@ TEST_F (ScriptReproducers, ValuesThatHoldThemselvesStopTheScriptWithAReason)
 
     struct Case { const char* what; const char* code; const char* error; };
     const Case cases[] = {
-        { "array in itself", "var a = []; a.push (a); JSON.stringify (a);", "holds itself" },
+        { "array in itself", "var inItself = []; inItself.push (inItself); JSON.stringify (inItself);", "holds itself" },
         { "object clone", "var o = { x: 1 }; o.self = o; o.clone();", "Object.clone: the value holds itself" },
         { "deep value", "var x = []; for (var i = 0; i < 300; i++) x = [x]; JSON.stringify (x);", "nests deeper than 256" },
         { "shared twice per level", "var x = []; for (var i = 0; i < 60; i++) x = [x, x]; JSON.stringify (x);", "too large" },
@@ -142,7 +142,9 @@ TEST_F (ScriptReproducers, ValuesThatHoldThemselvesStopTheScriptWithAReason)
         EXPECT_TRUE (scripts->getLastError().contains (c.error)) << c.what << ": " << scripts->getLastError();
     }
 
-    // Arrays compare by identity, so two that hold themselves compare at once.
+    // Arrays compare by identity, so two that hold themselves compare at once. (Every value that holds
+    // itself stays reachable here: one dropped by the script would never be freed, as JUCE counts
+    // references, and the leak check of the sanitizer build would report it.)
     probe->taken.clear();
     EXPECT_TRUE (scripts->execute ("var a = []; a.push (a); var b = []; b.push (b); probe.take (a == b); probe.take (a != b);"
                                    "probe.take (a === a); probe.take ([1] == [1]);")) << scripts->getLastError();
