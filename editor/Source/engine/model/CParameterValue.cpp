@@ -24,7 +24,12 @@ CParameterValue::~CParameterValue() = default;
 
 float CParameterValue::getBaseValue() const
 {
-    if (highlight.load())
+    return baseValueFor (highlight.load());
+}
+
+float CParameterValue::baseValueFor (bool highlighted) const
+{
+    if (highlighted)
         return parameter.getHighlight();
     const float override = defaultOverride.load();
     return override >= 0.0f ? override : defaultValue;
@@ -49,21 +54,36 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     bool running = false;
     float result;
 
-    const auto edits = CParameterValueChange::getEditCount();
-    if (stackSettled && settledAtEdit == edits && (! settledOnLists || settledAtListState == cueListState)
-        && ! evaluateAll)
+    // Read before the batch: an edit of the highlight joins its batch first (see setHighlight).
+    // The whole render uses this one reading.
+    const bool highlighted = highlight.load (std::memory_order_acquire);
+
+    if (renderedOnce && heldBatch.load (std::memory_order_relaxed) > engine->getRenderedChangeBatch())
     {
-        result = settledOnBase ? getBaseValue() : settledResult;
+        // Nothing of the stack starts before the rest of its batch can: the value stays as it was and
+        // renders again at the next tick.
+        result = value.load (std::memory_order_relaxed);
+        running = true;
     }
     else
     {
-        result = evaluateStack (nowMs, evaluateAll, cueListState, running);
-        // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
-        settledAtEdit = edits;
-    }
+        const auto edits = CParameterValueChange::getEditCount();
+        if (stackSettled && settledAtEdit == edits && (! settledOnLists || settledAtListState == cueListState)
+            && ! evaluateAll)
+        {
+            result = settledOnBase ? baseValueFor (highlighted) : settledResult;
+        }
+        else
+        {
+            result = evaluateStack (nowMs, baseValueFor (highlighted), evaluateAll, cueListState, running);
+            // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
+            settledAtEdit = edits;
+        }
 
-    if (highlight.load (std::memory_order_relaxed))
-        result = getBaseValue();
+        if (highlighted)
+            result = parameter.getHighlight();
+        renderedOnce = true;
+    }
 
     // Read by the views only; no ordering with anything else is needed.
     value.store (result, std::memory_order_relaxed);
@@ -83,9 +103,8 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     return running;
 }
 
-float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running)
+float CParameterValue::evaluateStack (juce::int64 nowMs, float base, bool evaluateAll, juce::uint64 cueListState, bool& running)
 {
-    const float base = getBaseValue();
     float result = base;
     float last = -1.0f;
     bool htpActive = false;
@@ -113,7 +132,18 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
         // the bottom that is the base value, also when the change it was fading to has gone since.
         // Stored past the setter, which would count as an edit and void every settled stack.
         if (releasing)
+        {
             c->startValue.store (previous != nullptr ? previous->getCurrentValue() : base);
+        }
+        else if (c->startPending)
+        {
+            // A batch may have held the change back for a tick or more while the stack beneath it moved
+            // on: it starts from where the stack is now, as every other change of its batch does.
+            c->startPending = false;
+            const float start = previous != nullptr ? previous->getCurrentValue() : base;
+            c->startValue.store (start);
+            c->currentValue.store (start);
+        }
 
         float f;
         if (! evaluateAll && c->isSettled())
@@ -218,6 +248,13 @@ void CParameterValue::removeMarkedChanges()
 // ---------------------------------------------------------------------------------------------------------
 // Stack edits (message thread)
 
+void CParameterValue::joinOpenBatch()
+{
+    const auto batch = engine->getOpenChangeBatch();
+    if (batch != 0)
+        heldBatch.store (batch, std::memory_order_relaxed);
+}
+
 void CParameterValue::reserveScratch()
 {
     // Every stacked change may end up retired or in the HTP list during one render; the first few HTP
@@ -242,6 +279,7 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
         const juce::ScopedLock sl (engine->getRenderLock());
         retired.clear();
 
+        joinOpenBatch();
         change->stamp();
         auto position = std::upper_bound (changes.begin(), changes.end(), change,
                                           [] (const CParameterValueChange* a, const ChangePtr& b)
@@ -252,6 +290,7 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
         const float start = position != changes.begin() ? (*(position - 1))->getCurrentValue() : getBaseValue();
         change->setStartValue (start);
         change->currentValue.store (start);
+        change->startPending = true;
 
         reserveScratch();
         stackSettled = false;
@@ -267,6 +306,7 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
     const juce::ScopedLock sl (engine->getRenderLock());
     retired.clear();
     stackSettled = false;
+    joinOpenBatch();
 
     const auto matches = [&] (const CParameterValueChange& c)
     {
@@ -319,6 +359,7 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
 void CParameterValue::clearChanges()
 {
     const juce::ScopedLock sl (engine->getRenderLock());
+    joinOpenBatch();
     changes.clear();
     retired.clear();
     stackSettled = false;
@@ -404,5 +445,8 @@ void CParameterValue::setHighlight (bool on)
             return;
     }
 
-    highlight.store (on);
+    // Joined before the flag changes, and released with it: a render that sees the new flag sees the
+    // batch too.
+    joinOpenBatch();
+    highlight.store (on, std::memory_order_release);
 }

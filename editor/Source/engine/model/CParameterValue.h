@@ -90,9 +90,13 @@ private:
 
     CParameterValueChange* getTop() const { return changes.empty() ? nullptr : changes.back().get(); }
     bool render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState);
-    float evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running);
+    float evaluateStack (juce::int64 nowMs, float base, bool evaluateAll, juce::uint64 cueListState, bool& running);
+    // getBaseValue for a highlight read once.
+    float baseValueFor (bool highlighted) const;
     void reserveScratch();
     void removeMarkedChanges();
+    // Holds the value back from the render while the engine's change batch is open.
+    void joinOpenBatch();
 
     // What the render reads on every tick comes first: with the object aligned to a cache line, a value
     // costs the render two lines.
@@ -116,6 +120,11 @@ private:
     float settledResult = 0.0f;
     juce::uint64 settledAtEdit = 0;
     juce::uint64 settledAtListState = 0;
+
+    // The change batch of the value's latest edit: until the render may show that batch, the value shows
+    // what it showed before, so that every value the batch edits moves on one tick.
+    std::atomic<juce::uint64> heldBatch { 0 };
+    bool renderedOnce = false; // render side
 
     // Render scratch: the latest level of each HTP cue list past the first few, by list.
     std::vector<std::pair<const CCueList*, float>> htpLevels;

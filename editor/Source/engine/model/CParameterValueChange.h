@@ -200,6 +200,9 @@ private:
     bool namesList = false;
     // Render-thread scratch of the owning value.
     bool marked = false;
+    // Stacked but not yet evaluated: its fade starts from what the stack shows beneath it on the tick it
+    // first renders. Set by the owning value under the render lock.
+    bool startPending = false;
     CCueList* renderList = nullptr;
     juce::uint64 renderListState = 0;
 

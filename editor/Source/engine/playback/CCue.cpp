@@ -1,5 +1,6 @@
 #include "CCue.h"
 
+#include "CChangeBatch.h"
 #include "CCueList.h"
 #include "CEngine.h"
 #include "CFixture.h"
@@ -176,6 +177,7 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
 
 void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
 {
+    const CChangeBatch batch;
     auto* engine = CEngine::getInstance();
     auto* list = engine->getCueList (cuelistID).get();
     if (list == nullptr)
@@ -316,12 +318,14 @@ void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirs
 
 void CCue::release (float fadeTime, bool intensityFirst)
 {
+    const CChangeBatch batch;
     releasePass (data, fadeTime, intensityFirst, false);
     releasePass (mibData, fadeTime, intensityFirst, true);
 }
 
 void CCue::restart (float fadeTime)
 {
+    const CChangeBatch batch;
     release (0.0f, false);
     apply (data, fadeTime, false);
 }
