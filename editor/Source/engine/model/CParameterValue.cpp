@@ -6,13 +6,14 @@
 #include "HTPLevels.h"
 
 #include <algorithm>
+#include <limits>
 
 CParameterValue::CParameterValue (const CParameter& parameter_, juce::WeakReference<CFixture> fixture_)
     : engine (CEngine::getInstance()),
       channel (parameter_.getChannel()),
       defaultValue (parameter_.getDefault()),
-      parameter (parameter_),
-      fixture (fixture_)
+      fixture (fixture_),
+      parameter (parameter_)
 {
     const auto& type = parameter.getType();
     intensity.store (type == "dimmer.dimmer" || type == "dimmer.backgrounddimmer");
@@ -75,7 +76,7 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
         }
         else
         {
-            result = evaluateStack (nowMs, baseValueFor (highlighted), evaluateAll, cueListState, running);
+            result = evaluateStack (nowMs, baseValueFor (highlighted), evaluateAll, cueListState, edits, running);
             // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
             settledAtEdit = edits;
         }
@@ -103,7 +104,8 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     return running;
 }
 
-float CParameterValue::evaluateStack (juce::int64 nowMs, float base, bool evaluateAll, juce::uint64 cueListState, bool& running)
+float CParameterValue::evaluateStack (juce::int64 nowMs, float base, bool evaluateAll, juce::uint64 cueListState,
+                                      juce::uint64 edits, bool& running)
 {
     float result = base;
     float last = -1.0f;
@@ -120,7 +122,17 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, float base, bool evalua
     const size_t count = changes.size();
     CParameterValueChange* previous = nullptr;
 
-    for (size_t i = 0; i < count; ++i)
+    size_t first = 0;
+    if (liveFrom > 0 && liveFrom < count && ! evaluateAll && cueListState != 0 && settledAtEdit == edits
+        && settledAtListState == cueListState && nowMs < liveUntilMs)
+    {
+        first = liveFrom;
+        previous = changes[first - 1].get();
+        dependsOnLists = liveBelowDependsOnLists;
+        running = running || liveBelowRunning;
+    }
+
+    for (size_t i = first; i < count; ++i)
     {
         auto* c = changes[i].get();
         const bool isTop = i + 1 == count;
@@ -215,13 +227,94 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, float base, bool evalua
     if (anyMarked)
         removeMarkedChanges();
 
+    // A removal may take away what shadowed the bottom; a pass over the whole stack looks again.
+    if (anyMarked || evaluateAll)
+        liveFrom = 0;
+    else if (first == 0)
+        findShadowedChanges (cueListState);
+
     // Settled only after a pass that found every change settled already and removed nothing.
-    stackSettled = ! evaluateAll && ! evaluatedAny && ! anyMarked && (! dependsOnLists || cueListState != 0);
+    stackSettled = ! evaluateAll && ! evaluatedAny && ! anyMarked && (! dependsOnLists || cueListState != 0)
+                && ! (first > 0 && liveBelowRunning);
     settledOnLists = dependsOnLists;
     settledAtListState = cueListState;
     settledOnBase = onBase;
     settledResult = result;
     return result;
+}
+
+bool CParameterValue::isShadowed (size_t i, juce::uint64 cueListState)
+{
+    // Only the top gives a value that is not an intensity.
+    if (! intensity.load (std::memory_order_relaxed))
+        return i + 1 < changes.size();
+
+    // An intensity takes the latest level of every HTP list: a change is out of sight once a change
+    // above it of its own HTP list (of any source when it is not in an HTP list) surely gives a level.
+    auto* c = changes[i].get();
+    const CCueList* list = c->getCueListForRender (cueListState);
+    const bool inHTPList = list != nullptr && list->isHTP();
+
+    for (size_t j = i + 1; j < changes.size(); ++j)
+    {
+        auto* above = changes[j].get();
+        constexpr auto relaxed = std::memory_order_relaxed;
+        const bool surelyGivesLevel = ! above->releasing.load (relaxed) && ! above->hasUnit.load (relaxed)
+                                   && ! above->startPending && above->endValue.load (relaxed) >= 0.0f
+                                   && above->startValue.load (relaxed) >= 0.0f;
+        if (surelyGivesLevel && (! inHTPList || above->getCueListForRender (cueListState) == list))
+            return true;
+    }
+    return false;
+}
+
+void CParameterValue::findShadowedChanges (juce::uint64 cueListState)
+{
+    liveFrom = 0;
+    const size_t count = changes.size();
+    // A deep stack is rare, and the search above each change grows with its depth.
+    constexpr size_t maxStackToSearch = 16;
+    if (count < 2 || count > maxStackToSearch || cueListState == 0)
+        return;
+
+    constexpr auto relaxed = std::memory_order_relaxed;
+    size_t k = 0;
+    for (; k + 1 < count; ++k)
+    {
+        auto* c = changes[k].get();
+        const bool quietRelease = c->releasing.load (relaxed) && c->started.load (relaxed) && ! c->finished.load (relaxed)
+                               && ! c->hasUnit.load (relaxed) && ! c->reportsProgress.load (relaxed);
+        if (! (c->isSettled() || quietRelease) || ! isShadowed (k, cueListState))
+            break;
+    }
+
+    // The first change rendered must not read the value of the one beneath it.
+    while (k > 0 && (changes[k]->releasing.load (relaxed) || changes[k]->startPending))
+        --k;
+    if (k == 0)
+        return;
+
+    juce::int64 until = std::numeric_limits<juce::int64>::max();
+    bool anyRunning = false;
+    bool depends = false;
+    for (size_t i = 0; i < k; ++i)
+    {
+        auto* c = changes[i].get();
+        depends = depends || c->namesCueList();
+        if (c->releasing.load (relaxed))
+        {
+            // The release ends once its delay and fade have passed (see getValue); the render looks at
+            // it again a little before, so that it ends on the same tick as it would have.
+            const double span = ((double) c->delayOutTime.load (relaxed) + (double) c->fadeOutTime.load (relaxed)) * 1000.0;
+            until = juce::jmin (until, c->startTime.load (relaxed) + (juce::int64) span - 2);
+            anyRunning = true;
+        }
+    }
+
+    liveFrom = (juce::uint8) k;
+    liveUntilMs = until;
+    liveBelowDependsOnLists = depends;
+    liveBelowRunning = anyRunning;
 }
 
 void CParameterValue::removeMarkedChanges()
@@ -294,6 +387,7 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
 
         reserveScratch();
         stackSettled = false;
+        forgetShadowedChanges();
     }
 
     engine->markDirty();
@@ -306,6 +400,7 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
     const juce::ScopedLock sl (engine->getRenderLock());
     retired.clear();
     stackSettled = false;
+    forgetShadowedChanges();
     joinOpenBatch();
 
     const auto matches = [&] (const CParameterValueChange& c)
@@ -363,6 +458,7 @@ void CParameterValue::clearChanges()
     changes.clear();
     retired.clear();
     stackSettled = false;
+    forgetShadowedChanges();
 }
 
 // ---------------------------------------------------------------------------------------------------------
