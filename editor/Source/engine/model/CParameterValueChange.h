@@ -110,6 +110,8 @@ public:
     // The cue list and cue that applied the change. The list is looked up here, on the message thread,
     // so that the render thread reaches it without the engine's map lock.
     void setCueIDs (int newCueListID, int newCueID);
+    // The same with the list of that id already at hand.
+    void setCueIDs (CCueList& list, int newCueID);
     int getCueListID() const { return cueListID; }
     int getCueID() const { return cueID; }
     // For a "cue" change, its cue list while that list exists under its id; null otherwise.

@@ -13,6 +13,8 @@
 namespace
 {
 constexpr int dimmerCategory = 1;
+// Made once rather than from the bare word for every change of a cue.
+const juce::String cueSource (CParameterValueChange::sourceCue);
 
 juce::var cueToJSON (const CCue& cue, const juce::String& name, const CChangeData& data)
 {
@@ -196,14 +198,15 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
         if (fixture == nullptr)
             continue;
 
-        for (const auto& valueRef : fixture->getParameterValues())
+        const int fixtureID = fixture->getID();
+        // Taken once for all the fixture's values, whose edits take it again at far less cost.
+        const juce::ScopedLock sl (engine->getRenderLock());
+        for (int v = 0; v < fixture->getNumParameterValues(); ++v)
         {
-            auto* value = valueRef.get();
-            if (value == nullptr)
-                continue;
-
-            const auto& type = value->getParameter().getType();
-            auto* stored = changes.getChangePointer (fixture->getID(), type);
+            auto* value = fixture->getParameterValuePointer (v);
+            const auto& parameter = value->getParameter();
+            const auto& type = parameter.getType();
+            auto* stored = changes.getChangePointer (fixtureID, type, parameter.getTypeIndex());
             if (stored == nullptr)
                 continue;
 
@@ -243,9 +246,9 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
             if (copy == nullptr)
                 copy = std::make_unique<CParameterValueChange> (*stored);
 
-            copy->setSourceType (CParameterValueChange::sourceCue);
+            copy->setSourceType (cueSource);
             copy->setPriority (priority);
-            copy->setCueIDs (cuelistID, id);
+            copy->setCueIDs (*list, id);
 
             if (timeOverride >= 0.0f)
             {
@@ -282,20 +285,22 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
 
 void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirst, bool isMoveInBlack)
 {
+    auto* engine = CEngine::getInstance();
     for (const auto& fixtureRef : changes.getFixtures())
     {
         auto* fixture = fixtureRef.get();
         if (fixture == nullptr)
             continue;
 
-        for (const auto& valueRef : fixture->getParameterValues())
+        const int fixtureID = fixture->getID();
+        // Taken once for all the fixture's values, whose edits take it again at far less cost.
+        const juce::ScopedLock sl (engine->getRenderLock());
+        for (int v = 0; v < fixture->getNumParameterValues(); ++v)
         {
-            auto* value = valueRef.get();
-            if (value == nullptr)
-                continue;
-
-            const auto& type = value->getParameter().getType();
-            if (changes.getChangePointer (fixture->getID(), type) == nullptr)
+            auto* value = fixture->getParameterValuePointer (v);
+            const auto& parameter = value->getParameter();
+            const auto& type = parameter.getType();
+            if (changes.getChangePointer (fixtureID, type, parameter.getTypeIndex()) == nullptr)
                 continue;
 
             float fade = fadeTime;
@@ -311,7 +316,7 @@ void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirs
                 }
             }
 
-            value->release (CParameterValueChange::sourceCue, cuelistID, id, fade, delay);
+            value->release (cueSource, cuelistID, id, fade, delay);
         }
     }
 }
