@@ -65,19 +65,22 @@ CParameterValueChange& CParameterValueChange::operator= (const CParameterValueCh
     fromProgrammer = other.fromProgrammer;
     fromCue = other.fromCue;
     namesList = fromCue && cueListID > 0;
-    noteEdit();
     sourceSubType = other.sourceSubType;
     effectUnit = other.getEffectUnit();
-    hasUnit.store (effectUnit != nullptr);
-    unitLetGo.store (false);
-    priority.store (other.priority.load());
-    startValue.store (other.startValue.load());
-    endValue.store (other.endValue.load());
-    fadeInTime.store (other.fadeInTime.load());
-    fadeOutTime.store (other.fadeOutTime.load());
-    delayInTime.store (other.delayInTime.load());
-    delayOutTime.store (other.delayOutTime.load());
-    curve.store (other.curve.load());
+    // Each field on its own, as the render reads them; the edit count below orders them for the render
+    // (copies are mostly fresh ones that no render reaches yet).
+    constexpr auto relaxed = std::memory_order_relaxed;
+    hasUnit.store (effectUnit != nullptr, relaxed);
+    unitLetGo.store (false, relaxed);
+    priority.store (other.priority.load (relaxed), relaxed);
+    startValue.store (other.startValue.load (relaxed), relaxed);
+    endValue.store (other.endValue.load (relaxed), relaxed);
+    fadeInTime.store (other.fadeInTime.load (relaxed), relaxed);
+    fadeOutTime.store (other.fadeOutTime.load (relaxed), relaxed);
+    delayInTime.store (other.delayInTime.load (relaxed), relaxed);
+    delayOutTime.store (other.delayOutTime.load (relaxed), relaxed);
+    curve.store (other.curve.load (relaxed), relaxed);
+    noteEdit();
     return *this;
 }
 

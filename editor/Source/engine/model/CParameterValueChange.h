@@ -98,6 +98,7 @@ public:
     int getSourceID2() const { return sourceID2; }
     void setSourceID2 (int newID) { sourceID2 = newID; }
     bool isProgrammer() const { return fromProgrammer; }
+    bool isFromCue() const { return fromCue; }
 
     // The attached unit; null once a finished release has let go of it. Message thread.
     CEffectUnit::Ptr getEffectUnit() const { return unitLetGo.load() ? nullptr : effectUnit; }

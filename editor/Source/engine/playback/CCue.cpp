@@ -246,7 +246,8 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
             if (copy == nullptr)
                 copy = std::make_unique<CParameterValueChange> (*stored);
 
-            copy->setSourceType (cueSource);
+            if (! copy->isFromCue())
+                copy->setSourceType (cueSource);
             copy->setPriority (priority);
             copy->setCueIDs (*list, id);
 
