@@ -365,11 +365,11 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
     ChangePtr owned (change);
     change->setFixture (fixture);
 
-    if (releaseSameSource)
-        release (change->getSourceType(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
-
     {
+        // One lock for the release and the insertion: the render sees both or neither.
         const juce::ScopedLock sl (engine->getRenderLock());
+        if (releaseSameSource)
+            release (change->getSourceType(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
         retired.clear();
 
         joinOpenBatch();
@@ -390,8 +390,15 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
         forgetShadowedChanges();
     }
 
-    engine->markDirty();
+    markDirtyUnlessBatched();
     engine->setChanged (true);
+}
+
+void CParameterValue::markDirtyUnlessBatched()
+{
+    // An open batch marks the image dirty once when it closes.
+    if (engine->getOpenChangeBatch() == 0)
+        engine->markDirty();
 }
 
 void CParameterValue::release (const juce::String& sourceType, int cueListID, int cueID,
@@ -448,7 +455,7 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
     }
 
     if (anyDeleted || toRelease != nullptr)
-        engine->markDirty();
+        markDirtyUnlessBatched();
 }
 
 void CParameterValue::clearChanges()

@@ -104,6 +104,7 @@ private:
     void removeMarkedChanges();
     // Holds the value back from the render while the engine's change batch is open.
     void joinOpenBatch();
+    void markDirtyUnlessBatched();
 
     // What the render reads on every tick comes first: with the object aligned to a cache line, a value
     // costs the render two lines (the prefetch above asks for both).
