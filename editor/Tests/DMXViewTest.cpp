@@ -1,8 +1,10 @@
 #include "CDMXView.h"
-#include "RenderThreadTicker.h"
 #include "ThemeColours.h"
 #include "ViewShowRig.h"
 #include "ViewTestKit.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace ViewShowRig;
 
@@ -130,7 +132,7 @@ TEST_F (DMXViewTest, SwitchingTheUniverseShowsItAtOnceAndOtherIndexesChangeNothi
 // A frame read while the next was being copied in would show two levels.
 TEST_F (DMXViewTest, ShowsOnlyWholeFramesWhileTheRenderThreadRuns)
 {
-    programmer().setProgrammerTime (5000.0f);
+    programmer().setProgrammerTime (1000.0f);
     for (int id = 1; id <= numWashes; ++id)
         programmer().select (id, false);
     programmer().setValue (1.0f, "dimmer.dimmer");
@@ -138,8 +140,18 @@ TEST_F (DMXViewTest, ShowsOnlyWholeFramesWhileTheRenderThreadRuns)
     CDMXView view;
     int lastLevel = -1, levelsSeen = 0;
     {
-        RenderThreadTicker ticker (*engine, t0);
-        for (int i = 0; i < 4000 && levelsSeen < 60; ++i)
+        // Ticks paced a little, so that the fade passes through many levels while the test watches.
+        std::atomic<bool> stopping { false };
+        std::thread renderThread ([&]
+        {
+            for (auto now = t0; ! stopping.load(); now += CEngine::renderPeriodMs)
+            {
+                engine->markDirty();
+                engine->tick (now);
+                std::this_thread::sleep_for (std::chrono::microseconds (50));
+            }
+        });
+        for (int i = 0; i < 200000 && levelsSeen < 60 && lastLevel < 255; ++i)
         {
             view.refresh();
             const auto values = shownDimmers (view);
@@ -151,6 +163,8 @@ TEST_F (DMXViewTest, ShowsOnlyWholeFramesWhileTheRenderThreadRuns)
             lastLevel = values[0];
             juce::Thread::yield();
         }
+        stopping.store (true);
+        renderThread.join();
     }
     EXPECT_GT (levelsSeen, 5);
 }
