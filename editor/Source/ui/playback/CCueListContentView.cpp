@@ -372,11 +372,12 @@ void CCueListContentView::renumber (const CueRefs& sel, const juce::String& text
         if (cue != nullptr)
             ++count;
 
-    // Both halves of a cue id are 16 bits: a number that does not fit would wrap into another cue's.
+    // A cue id is major << 16 | minor in a signed int: a number that does not fit would wrap into another
+    // cue's, or turn negative.
     const bool fits = hasPoint && text.fromFirstOccurrenceOf (".", false, false).trim().startsWithChar ('-')
                           ? false
-                          : (minor != 0 ? juce::isPositiveAndBelow (major, 0x10000) && minor > 0 && minor + count - 1 <= 0xffff
-                                        : major > 0 && major + count - 1 <= 0xffff);
+                          : (minor != 0 ? juce::isPositiveAndBelow (major, 0x8000) && minor > 0 && minor + count - 1 <= 0xffff
+                                        : major > 0 && major + count - 1 <= 0x7fff);
     if (! fits || major < 0 || minor < 0)
     {
         showHUD ("Invalid cue number");
