@@ -211,7 +211,8 @@ void CCueListContentView::paintCell (juce::Graphics& g, int row, int columnId, i
             break;
     }
 
-    g.setColour (getTextColour());
+    // Light text is unreadable on the cue colour of the current row; it goes dark there unless selected.
+    g.setColour (row == list->getCurrentCueIndex() && ! table.isRowSelected (row) ? getBackgroundColour() : getTextColour());
     g.setFont (16.0f);
     g.drawFittedText (text, 5, 0, width - 10, height, juce::Justification::centredLeft, 1);
 
