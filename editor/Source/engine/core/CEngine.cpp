@@ -223,7 +223,9 @@ void CEngine::addFixture (CFixture* fixture)
         renderPlan.invalidate();
     }
     setChanged (true);
-    updatePatch();
+    // A load builds the patch once, after its last fixture: once per fixture would make it quadratic.
+    if (! loading.load())
+        updatePatch();
     markDirty();
     sendChangeMessage ("fixture");
 }

@@ -1,5 +1,6 @@
 #include "CApplication.h"
 
+#include "CEffectEditor.h"
 #include "CSettings.h"
 
 #include <csignal>
@@ -17,6 +18,8 @@ void CApplication::initialise (const juce::String&)
     // Before any window exists, so that every component is drawn in the console's look.
     lookAndFeel = std::make_unique<CLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    // CEffect::update (from scripts and the effect grid) opens the effect editor.
+    CEffectEditor::installAsEffectEditor();
     mainWindow = std::make_unique<CMainWindow> (getApplicationName());
 
     // A settings file that could not be read has been moved aside; the operator hears of it once.
