@@ -315,10 +315,11 @@ TEST_F (GridViewTest, NewEffectHasADimmerUnitAndOpensTheEditor)
     CEffectView view;
     DataEntryAnswers answers;
     CEffect* opened = nullptr;
+    const auto realEditor = CEffectCell::effectEditorOpener();
     CEffectCell::effectEditorOpener() = [&] (CEffect* effect) { opened = effect; };
     answers.ok ("effect");
     leftClick (*view.getCell (2));
-    CEffectCell::effectEditorOpener() = {};
+    CEffectCell::effectEditorOpener() = realEditor;
     EXPECT_EQ (juce::String ("Create new effect?"), answers.prompts[0].message);
     ASSERT_NE (nullptr, engine->getEffect (2));
     EXPECT_EQ (engine->getEffect (2).get(), opened);

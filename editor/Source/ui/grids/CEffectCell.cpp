@@ -1,6 +1,7 @@
 #include "CEffectCell.h"
 
 #include "CDataEntryDialog.h"
+#include "CEffectEditor.h"
 #include "CEngine.h"
 
 CEffectCell::CEffectCell (juce::WeakReference<CEffect> objectToShow)
@@ -30,6 +31,10 @@ void CEffectCell::createNew()
 
 std::function<void (CEffect*)>& CEffectCell::effectEditorOpener()
 {
-    static std::function<void (CEffect*)> opener;
+    static std::function<void (CEffect*)> opener = [] (CEffect* effect)
+    {
+        // The editor changes the effect's units in place: OK has nothing more to do.
+        CEffectEditor::show (effect, nullptr, {}, [] (CEffectEditor::UnitPtr) {}, {});
+    };
     return opener;
 }

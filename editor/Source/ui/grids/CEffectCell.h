@@ -11,7 +11,7 @@ public:
 
     CIdentifiedObject* getObject() override { return object.get(); }
     void createNew() override;
-    // Opens the effect editor on a new effect; the application installs it. Empty: nothing opens.
+    // Opens the effect editor on a new effect; tests replace it. Empty: nothing opens.
     static std::function<void (CEffect*)>& effectEditorOpener();
 
     juce::WeakReference<CEffect> object;
