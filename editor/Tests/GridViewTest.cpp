@@ -6,6 +6,7 @@
 #include "CPresetView.h"
 #include "CSequenceView.h"
 #include "DataEntryAnswers.h"
+#include "DemoShow.h"
 #include "ThemeColours.h"
 #include "ViewShowRig.h"
 #include "ViewTestKit.h"
@@ -339,4 +340,50 @@ TEST_F (GridViewTest, GridsFollowOnlyTheirOwnWord)
     EXPECT_NE (nullptr, first.getCell (9)->getObject());
     EXPECT_NE (nullptr, second.getCell (9)->getObject());
     EXPECT_NE (nullptr, lists.getCell (9)->getObject());
+}
+
+TEST (GridViewDemoShow, GridsShowTheDemoShowAndClicksReachTheOutput)
+{
+    CEngine::deleteInstance();
+    auto* engine = CEngine::getInstance();
+    engine->stopTimer();
+    ASSERT_TRUE (DemoShow::load().isEmpty());
+
+    CCueListView lists;
+    CEffectView effects;
+    CGroupView groups;
+    CPresetView presets;
+    presets.setOption (3);
+    EXPECT_EQ (juce::String ("Main"), lists.getCell (DemoShow::mainList)->getObject()->getName());
+    EXPECT_EQ (juce::String ("Spot circles"), lists.getCell (DemoShow::effectList)->getObject()->getName());
+    EXPECT_EQ (juce::String ("Circle"), effects.getCell (DemoShow::circleEffect)->getObject()->getName());
+    int filledGroups = 0, filledPresets = 0;
+    for (int slot = 1; slot <= groups.getNumCells(); ++slot)
+        filledGroups += groups.getCell (slot)->getObject() != nullptr ? 1 : 0;
+    for (int slot = 1; slot <= presets.getNumCells(); ++slot)
+        filledPresets += presets.getCell (slot)->getObject() != nullptr ? 1 : 0;
+    EXPECT_EQ (6, filledGroups);
+    EXPECT_EQ (5, filledPresets);
+
+    // A group click selects its fixtures, a colour preset click loads their colour into the programmer.
+    auto& programmer = engine->getProgrammer();
+    programmer.clearSelection();
+    auto* group = dynamic_cast<CGroup*> (groups.getCell (2)->getObject());
+    ASSERT_NE (nullptr, group);
+    ViewTestKit::click (*groups.getCell (2), { 50.0f, 40.0f });
+    EXPECT_EQ (group->getFixtureIDs(), programmer.getSelectedFixtureIDs());
+
+    const auto t = juce::Time::currentTimeMillis();
+    engine->markDirty();
+    engine->tick (t);
+    const juce::MemoryBlock before (engine->getDMXImage(), (size_t) dmxImageSize);
+    EXPECT_FALSE (programmer.hasModifiedFixtures());
+    ViewTestKit::click (*presets.getCell (1), { 50.0f, 40.0f });
+    EXPECT_TRUE (programmer.hasModifiedFixtures());
+    engine->markDirty();
+    engine->tick (t + 25);
+    engine->markDirty();
+    engine->tick (t + 30000);
+    EXPECT_NE (0, std::memcmp (before.getData(), engine->getDMXImage(), (size_t) dmxImageSize));
+    CEngine::deleteInstance();
 }
