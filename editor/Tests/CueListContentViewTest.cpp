@@ -244,6 +244,10 @@ TEST_F (CueListContentViewTest, DoubleClickGoesToTheCueOnTheOutputAndTheTableFol
     const auto image = ViewTestKit::paint (*view, 800, 400);
     const int rowY = view->getTable().getHeader().getHeight() + 28 + 14;
     EXPECT_EQ (getCueColour(), ViewTestKit::pixel (image, 400, rowY));
+    // Its texts are dark on the cue colour: no light text in the row.
+    const juce::Rectangle<int> currentRow (0, rowY - 12, 300, 24);
+    EXPECT_EQ (0, ViewTestKit::countPixels (image, currentRow, getTextColour(), 30));
+    EXPECT_GT (ViewTestKit::countPixels (image, currentRow, getBackgroundColour(), 30), 10);
 
     view->returnKeyPressed (0);
     renderFade (120000);
