@@ -79,9 +79,9 @@ TEST_F (PanelView, EachPanelKindComesBackAsItWasSaved)
 {
     const char* const saved[] = {
         R"({"type": "executers", "option": 4, "bounds": "20 18 860 245"})",
-        // No content answers to these words (yet): the object survives whole.
         R"({"type": "group", "option": 0, "bounds": "542 334 500 224"})",
-        R"({"type": "cuelistcontent", "option": 2, "bounds": "20 333 500 226", "header": "1,2,3", "extra": {"a": [1, 2]}})",
+        // No content answers to this word: the object survives whole.
+        R"({"type": "notyetknown", "option": 2, "bounds": "20 333 500 226", "header": "1,2,3", "extra": {"a": [1, 2]}})",
         R"({"type": "Executers", "option": 1, "bounds": "1 2 300 150"})",
         R"({"option": 0, "bounds": "0,0,400,200", "future": true})",
     };

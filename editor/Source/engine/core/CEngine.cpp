@@ -628,7 +628,10 @@ void CEngine::tick (juce::int64 nowMs)
         auto* block = static_cast<juce::uint8*> (universeOutputs.getUnchecked (u)->getData());
         const bool same = std::memcmp (block, universe, (size_t) numChannelsPerUniverse) == 0;
         if (! same)
+        {
             std::memcpy (block, universe, (size_t) numChannelsPerUniverse);
+            monitorSlots[u].put (block, numChannelsPerUniverse);
+        }
 
         for (int k = 0; k < numOutputs; ++k)
         {
@@ -705,6 +708,17 @@ juce::BigInteger CEngine::getPatchBits (int universeIndex) const
 {
     const juce::ScopedLock sl (patchBits.getLock());
     return patchBits[universeIndex];
+}
+
+const juce::uint8* CEngine::getMonitorFrame (int universeIndex)
+{
+    if (! juce::isPositiveAndBelow (universeIndex, numUniverses))
+        return nullptr;
+
+    int size = 0;
+    if (const auto* frame = monitorSlots[universeIndex].take (size); frame != nullptr && size == numChannelsPerUniverse)
+        std::memcpy (monitorFrames[universeIndex], frame, (size_t) numChannelsPerUniverse);
+    return monitorFrames[universeIndex];
 }
 
 const juce::uint8* CEngine::getUniverseOutput (int universeIndex) const

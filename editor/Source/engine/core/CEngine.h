@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CChangeBroadcaster.h"
+#include "CNewestFrameSlot.h"
 #include "COwnedMap.h"
 #include "CProgrammer.h"
 #include "CRenderPlan.h"
@@ -155,6 +156,10 @@ public:
     // The channels fixtures occupy in a universe (index 0..7): bit c - 1 stands for channel c.
     juce::BigInteger getPatchBits (int universeIndex) const;
     const juce::uint8* getUniverseOutput (int universeIndex) const;
+    // Message thread: the newest whole frame that a tick sent for the universe (index 0..7), held until
+    // a newer one arrives; null for another index. Unlike getUniverseOutput it is never read while the
+    // render thread is copying the next frame in.
+    const juce::uint8* getMonitorFrame (int universeIndex);
     const juce::uint8* getDMXImage() const { return static_cast<const juce::uint8*> (dmxBuffer.getData()); }
     // Raised by the project loader for the length of a load: the tick neither renders nor sends meanwhile.
     void setLoading (bool isLoading)
@@ -260,6 +265,10 @@ private:
 
     juce::MemoryBlock dmxBuffer;
     juce::OwnedArray<juce::MemoryBlock> universeOutputs;
+    // Each changed output frame goes to the monitors through a slot of its own; the message thread keeps
+    // the last frame it took from each.
+    CNewestFrameSlot monitorSlots[numUniverses];
+    juce::uint8 monitorFrames[numUniverses][numChannelsPerUniverse] {};
     juce::HashMap<int, juce::BigInteger, juce::DefaultHashFunctions, juce::CriticalSection> patchBits { 101 };
     // What the tick needs of the patch, as flags it reads without a lock or a copy of the bit sets.
     std::atomic<bool> universePatched[numUniverses] {};

@@ -1,6 +1,13 @@
 #include "CPanelFactory.h"
 
 #include "CChangeEditor.h"
+#include "CCueListContentView.h"
+#include "CCueListView.h"
+#include "CDMXView.h"
+#include "CEffectView.h"
+#include "CGroupView.h"
+#include "CPresetView.h"
+#include "CSequenceView.h"
 #include "CExecutersView.h"
 #include "CFixtureView.h"
 #include "CLayoutView.h"
@@ -26,6 +33,13 @@ const std::vector<ContentEntry>& contents()
         { "changeeditor", [] { return new CChangeEditor(); } },
         { "sequenceeditor", [] { return new CSequenceEditor(); } },
         { "layout", [] { return new CLayoutView(); } },
+        { "cuelist", [] { return new CCueListView(); } },
+        { "effect", [] { return new CEffectView(); } },
+        { "group", [] { return new CGroupView(); } },
+        { "preset", [] { return new CPresetView(); } },
+        { "sequence", [] { return new CSequenceView(); } },
+        { "cuelistcontent", [] { return new CCueListContentView(); } },
+        { "dmx", [] { return new CDMXView(); } },
     };
     return table;
 }
