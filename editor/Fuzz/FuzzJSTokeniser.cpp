@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::CodeDocument::Iterator source (document);
     const int length = document.getNumCharacters();
 
-    while (! source.isEOF())
+    // The iterator reports its end only once a read has gone past it, so the position bounds the loop.
+    while (! source.isEOF() && source.getPosition() < length)
     {
         const auto before = source.getPosition();
         const auto type = tokeniser.readNextToken (source);
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         FuzzSupport::require (type >= 0 && type <= 9);
         FuzzSupport::require (after <= length);
-        // Only trailing whitespace may end a read without taking a character.
-        FuzzSupport::require (after > before || source.isEOF());
+        // Every read takes at least one character; only whitespace at the end may be all that is left.
+        FuzzSupport::require (after > before);
     }
 
     return 0;
