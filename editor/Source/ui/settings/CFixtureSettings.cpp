@@ -72,7 +72,7 @@ void CFixtureSettings::refresh()
     fixtures = engine->getFixtures();
 
     const CFixtureSorter sorter (table.getHeader().getSortColumnId(), table.getHeader().isSortedForwards());
-    std::sort (fixtures.begin(), fixtures.end(), [&sorter] (const auto& a, const auto& b)
+    std::stable_sort (fixtures.begin(), fixtures.end(), [&sorter] (const auto& a, const auto& b)
     {
         if (a == nullptr || b == nullptr)
             return a != nullptr && b == nullptr;
