@@ -27,6 +27,9 @@ public:
     juce::CodeDocument& getDocument() { return document; }
     juce::ComboBox& getList() { return list; }
     juce::TextButton& getSaveButton() { return saveButton; }
+    juce::TextButton& getExportButton() { return exportButton; }
+    juce::TextButton& getAddButton() { return addButton; }
+    juce::TextButton& getRemoveButton() { return removeButton; }
 
     // Writes the editor's whole current text (unsaved edits too) to the file; false when it could not.
     bool exportTo (const juce::File& file);
