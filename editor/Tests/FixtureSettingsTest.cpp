@@ -5,6 +5,7 @@
 #include "EngineRig.h"
 #include "FixtureColumns.h"
 #include "TestHelpers.h"
+#include "ThemeColours.h"
 #include "ValueTestSupport.h"
 #include "ViewTestKit.h"
 
@@ -316,5 +317,34 @@ TEST_F (FixtureSettings, AFixtureWithoutProfileIsBlankButCanStillBeRenamed)
     rightClick (FixtureColumns::name);
     EXPECT_EQ (juce::String ("Orphan"), fixture (33).getName());
     ViewTestKit::paint (*page);
+}
+} // namespace
+
+namespace
+{
+TEST_F (FixtureSettings, ConflictingRowsAreDrawnInTheAlertColourAndTheEditedColumnIsFramed)
+{
+    const auto drawCell = [this] (int fixtureID, const juce::String& column)
+    {
+        const int row = rowOf (fixtureID);
+        juce::Image image (juce::Image::ARGB, 150, 25, true);
+        juce::Graphics g (image);
+        page->paintCell (g, row, FixtureColumns::columnID (column), 150, 25, true);
+        return image;
+    };
+    const juce::Rectangle<int> whole { 0, 0, 150, 25 };
+
+    EXPECT_EQ (0, ViewTestKit::countPixels (drawCell (22, FixtureColumns::name), whole, getAlertColour(), 40));
+
+    select ({ 22 });
+    answers.ok (juce::String (DemoShow::parAddress (21) + 2));
+    rightClick (FixtureColumns::address);
+    ASSERT_TRUE (fixture (22).hasAddressConflict());
+    EXPECT_GT (ViewTestKit::countPixels (drawCell (22, FixtureColumns::name), whole, getAlertColour(), 40), 10);
+
+    // The address column was edited last: its selected cells carry the frame, others do not.
+    const auto framed = drawCell (21, FixtureColumns::address);
+    EXPECT_EQ (getHighlightColour(), ViewTestKit::pixel (framed, 0, 12));
+    EXPECT_NE (getHighlightColour(), ViewTestKit::pixel (drawCell (21, FixtureColumns::name), 0, 12));
 }
 } // namespace
