@@ -6,7 +6,9 @@
 #include "CSerialSettings.h"
 #include "CSettings.h"
 #include "CSettingsView.h"
-#include "CUnbuiltSettingsPage.h"
+#include "CControllerSettings.h"
+#include "CFixtureSettings.h"
+#include "CProfileSettings.h"
 #include "PlaybackRig.h"
 #include "SoundTrackFiles.h"
 #include "ThemeColours.h"
@@ -82,23 +84,16 @@ TEST_F (SettingsView, ShowsEightRowsAndBuildsEachPageAnewOnSelection)
     EXPECT_EQ (current, view.getPage());
 }
 
-TEST_F (SettingsView, RowsOfPagesNotBuiltYetShowAnEmptyPageAndSaySoInTheLog)
+TEST_F (SettingsView, FixtureProfileAndControllerRowsShowTheirPages)
 {
     CSettingsView view;
     view.setBounds (0, 0, 900, 500);
-    LogRecorder log;
-    for (int row : { 1, 2, 3 })
-    {
-        view.getList().selectRow (row);
-        auto* page = dynamic_cast<CUnbuiltSettingsPage*> (view.getPage());
-        ASSERT_NE (nullptr, page) << row;
-        EXPECT_EQ (CSettingsView::getRowName (row), page->getPageName());
-        EXPECT_EQ (0, page->getNumChildComponents());
-    }
-    EXPECT_EQ (juce::StringArray ({ "The settings page \"Fixtures\" is not built yet.",
-                                    "The settings page \"Profiles\" is not built yet.",
-                                    "The settings page \"Controllers\" is not built yet." }),
-               log.lines);
+    view.getList().selectRow (1);
+    EXPECT_NE (nullptr, dynamic_cast<CFixtureSettings*> (view.getPage()));
+    view.getList().selectRow (2);
+    EXPECT_NE (nullptr, dynamic_cast<CProfileSettings*> (view.getPage()));
+    view.getList().selectRow (3);
+    EXPECT_NE (nullptr, dynamic_cast<CControllerSettings*> (view.getPage()));
 }
 
 TEST_F (SettingsView, AClickOnARowSelectsItAndTheSelectedRowIsPainted)

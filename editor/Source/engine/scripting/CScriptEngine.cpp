@@ -157,6 +157,16 @@ void CScriptEngine::removeController (const juce::String& controllerName)
     }
 }
 
+void CScriptEngine::removeController (CController* controller)
+{
+    const int index = controllers.indexOf (controller);
+    if (index < 0)
+        return;
+
+    controllers.remove (index);
+    CEngine::getInstance()->setChanged (true);
+}
+
 juce::Array<CController*> CScriptEngine::getControllers() const
 {
     juce::Array<CController*> list;

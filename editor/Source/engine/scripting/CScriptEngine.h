@@ -34,6 +34,8 @@ public:
     // is taken. A profile whose code fails is still added (without code) and the failure returned.
     juce::Result addController (const juce::String& controllerName, const juce::String& code);
     void removeController (const juce::String& controllerName);
+    // Removes that very profile (not the first of its name); does nothing for one not in the list.
+    void removeController (CController* controller);
     juce::Array<CController*> getControllers() const;
     CController* getController (const juce::String& controllerName) const;
 

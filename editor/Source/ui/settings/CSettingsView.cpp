@@ -8,7 +8,9 @@
 #include "CMobileSettings.h"
 #include "CRequestPool.h"
 #include "CSerialSettings.h"
-#include "CUnbuiltSettingsPage.h"
+#include "CFixtureSettings.h"
+#include "CProfileSettings.h"
+#include "CControllerSettings.h"
 #include "CUpdateOffer.h"
 #include "ThemeColours.h"
 
@@ -43,10 +45,9 @@ std::unique_ptr<juce::Component> CSettingsView::createPage (int row)
     switch (row)
     {
         case 0: return std::make_unique<CGeneralSettings>();
-        // The fixture, profile and controller pages come later; until then their rows show an empty page.
-        case 1:
-        case 2:
-        case 3: return std::make_unique<CUnbuiltSettingsPage> (getRowName (row));
+        case 1: return std::make_unique<CFixtureSettings>();
+        case 2: return std::make_unique<CProfileSettings>();
+        case 3: return std::make_unique<CControllerSettings>();
         case 4: return std::make_unique<CMobileSettings>();
         case 5: return std::make_unique<CACNSettings>();
         case 6: return std::make_unique<CArtnetSettings>();

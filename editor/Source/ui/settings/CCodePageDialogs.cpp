@@ -1,0 +1,61 @@
+#include "CCodePageDialogs.h"
+
+CCodePageDialogs::SaveChooser& CCodePageDialogs::saveChooser()
+{
+    static SaveChooser chooser;
+    return chooser;
+}
+
+CCodePageDialogs::MessageHandler& CCodePageDialogs::messageHandler()
+{
+    static MessageHandler handler;
+    return handler;
+}
+
+void CCodePageDialogs::setSaveChooser (SaveChooser chooser)
+{
+    saveChooser() = std::move (chooser);
+}
+
+void CCodePageDialogs::setMessageHandler (MessageHandler handler)
+{
+    messageHandler() = std::move (handler);
+}
+
+juce::File CCodePageDialogs::chooseFileToSave (const juce::String& title, const juce::File& folder,
+                                              const juce::String& pattern)
+{
+    if (auto& chooser = saveChooser())
+        return chooser (title, folder, pattern);
+
+    juce::FileChooser chooser (title, folder, pattern, true, false, nullptr);
+    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+}
+
+void CCodePageDialogs::showMessage (const juce::String& title, const juce::String& message)
+{
+    if (auto& handler = messageHandler())
+        handler (title, message);
+    else
+        juce::NativeMessageBox::showMessageBox (juce::MessageBoxIconType::NoIcon, title, message);
+}
+
+bool CCodePageDialogs::writeAtomically (const juce::File& file, const juce::String& text)
+{
+    if (file == juce::File() || file.isDirectory())
+        return false;
+
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream stream (temporary.getFile(), 16384);
+        if (! stream.openedOk())
+            return false;
+
+        stream.writeText (text, false, false, nullptr);
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CJSTokeniser.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+// The common face of the profile and controller pages: a list of entries, a coloured code editor with
+// the chosen entry's text, "Save" (enabled exactly while the text differs from what was last loaded or
+// accepted), "Export", "+" and "-". The pages say what the entries are and what the buttons do.
+class CCodeSettingsPage : public juce::Component,
+                          public juce::ComboBox::Listener,
+                          public juce::Button::Listener,
+                          public juce::CodeDocument::Listener
+{
+public:
+    explicit CCodeSettingsPage (const juce::String& hintText);
+    ~CCodeSettingsPage() override;
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+
+    void comboBoxChanged (juce::ComboBox*) override;
+    void buttonClicked (juce::Button* button) override;
+    void codeDocumentTextInserted (const juce::String&, int) override { updateSaveButton(); }
+    void codeDocumentTextDeleted (int, int) override { updateSaveButton(); }
+
+    juce::CodeDocument& getDocument() { return document; }
+    juce::ComboBox& getList() { return list; }
+    juce::TextButton& getSaveButton() { return saveButton; }
+    juce::TextButton& getExportButton() { return exportButton; }
+    juce::TextButton& getAddButton() { return addButton; }
+    juce::TextButton& getRemoveButton() { return removeButton; }
+
+    // Writes the editor's whole current text (unsaved edits too) to the file; false when it could not.
+    bool exportTo (const juce::File& file);
+
+protected:
+    // Fills the list, item ids from 1, in the order of the entries' index.
+    virtual void refreshList() = 0;
+    // The text of entry index; false when there is none.
+    virtual bool getEntryText (int index, juce::String& text) = 0;
+    // Applies the text to entry index; false (after telling the operator) when it was refused.
+    virtual bool applyText (int index, const juce::String& text) = 0;
+    virtual void addEntry() = 0;
+    virtual void removeEntry (int index) = 0;
+    virtual juce::String getExportTitle() const = 0;
+    virtual juce::String getExportPattern() const = 0;
+    // Lays out what a page adds below the editor; x positions count from the right edge.
+    virtual void layoutExtraButtons (int) {}
+
+    void selectLastItem();
+    void loadText (const juce::String& text);
+    void updateSaveButton();
+    void save();
+    void exportChosen();
+
+    juce::ComboBox list;
+    juce::CodeDocument document;
+    std::unique_ptr<CJSTokeniser> tokeniser;
+    std::unique_ptr<juce::CodeEditorComponent> editor;
+    juce::Label hintLabel;
+    juce::TextButton saveButton { "Save" }, exportButton { "Export" }, addButton { "+" }, removeButton { "-" };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCodeSettingsPage)
+};

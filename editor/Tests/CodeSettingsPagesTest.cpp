@@ -1,0 +1,317 @@
+#include "CCodePageDialogs.h"
+#include "CConfirmation.h"
+#include "CControllerSettings.h"
+#include "CProfileSettings.h"
+#include "CScriptEngine.h"
+#include "DataEntryAnswers.h"
+#include "DemoShow.h"
+#include "EngineRig.h"
+#include "PlaybackRig.h"
+#include "TestHelpers.h"
+#include "ValueTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The dialogs of both pages answered by the test: the export file and the messages shown.
+struct DialogAnswers
+{
+    DialogAnswers()
+    {
+        CCodePageDialogs::setSaveChooser ([this] (const juce::String& title, const juce::File&, const juce::String& pattern)
+        {
+            chooserTitles.add (title + " " + pattern);
+            return exportFile;
+        });
+        CCodePageDialogs::setMessageHandler ([this] (const juce::String& title, const juce::String& message)
+        {
+            messages.add (title + ": " + message);
+        });
+        CConfirmation::setHandler ([this] (const juce::String&, const juce::String&) { return confirm; });
+    }
+
+    ~DialogAnswers()
+    {
+        CCodePageDialogs::setSaveChooser ({});
+        CCodePageDialogs::setMessageHandler ({});
+        CConfirmation::setHandler ({});
+    }
+
+    juce::File exportFile;
+    juce::StringArray chooserTitles, messages;
+    bool confirm = true;
+};
+
+void typeText (juce::CodeDocument& document, const juce::String& text)
+{
+    document.replaceAllContent (text);
+}
+
+class ProfileSettings : public ValueTestSupport::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE (DemoShow::load().isEmpty());
+        folder = TestHelpers::makeTemporaryFolder ("profile-settings");
+        page = std::make_unique<CProfileSettings>();
+        page->setBounds (0, 0, 800, 600);
+        TestHelpers::deliverPendingMessages();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        folder.deleteRecursively();
+        EngineTest::TearDown();
+    }
+
+    CProfile& profile (int id) { return *engine->getProfile (id); }
+
+    std::unique_ptr<CProfileSettings> page;
+    DialogAnswers dialogs;
+    DataEntryAnswers answers;
+    juce::File folder;
+};
+
+TEST_F (ProfileSettings, ListsTheProfilesAndLoadsTheFirstOne)
+{
+    auto& list = page->getList();
+    ASSERT_EQ (3, list.getNumItems());
+    EXPECT_EQ ("1 - " + profile (1).getName(), list.getItemText (0));
+    EXPECT_EQ (profile (1).getJSONText(), page->getDocument().getAllContent());
+    EXPECT_FALSE (page->getSaveButton().isEnabled());
+}
+
+TEST_F (ProfileSettings, SaveAppliesTheEditToTheProfileAndMarksTheProject)
+{
+    auto& document = page->getDocument();
+    const auto edited = document.getAllContent().replace (profile (1).getModel(), "Dimmer Pro");
+    typeText (document, edited);
+    EXPECT_TRUE (page->getSaveButton().isEnabled());
+    engine->setChanged (false);
+
+    page->getSaveButton().triggerClick();
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (juce::String ("Dimmer Pro"), profile (1).getModel());
+    EXPECT_FALSE (page->getSaveButton().isEnabled());
+    EXPECT_TRUE (engine->isChanged());
+    EXPECT_TRUE (page->getList().getItemText (0).endsWith ("Dimmer Pro"));
+    EXPECT_TRUE (dialogs.messages.isEmpty());
+
+    // The next keystroke enables Save again.
+    document.insertText (0, " ");
+    EXPECT_TRUE (page->getSaveButton().isEnabled());
+}
+
+TEST_F (ProfileSettings, BrokenTextsAreRefusedWithTheirReasonAndTheProfileKept)
+{
+    const auto before = profile (1).getJSONText();
+    const juce::String broken[] = {
+        "{\"cookie\": \"tavlodmx-profile\", ",              // not JSON
+        "{\"cookie\": \"something-else\", \"footprint\": 1}", // JSON, but not a profile
+        juce::String::repeatedString ("[", 5000),           // nests far too deep for the parser
+    };
+
+    for (const auto& text : broken)
+    {
+        dialogs.messages.clear();
+        typeText (page->getDocument(), text);
+        page->getSaveButton().triggerClick();
+        TestHelpers::deliverPendingMessages();
+        ASSERT_EQ (1, dialogs.messages.size()) << text.substring (0, 40);
+        EXPECT_GT (dialogs.messages[0].fromFirstOccurrenceOf (": ", false, false).length(), 0);
+        EXPECT_TRUE (page->getSaveButton().isEnabled());
+        EXPECT_EQ (before, profile (1).getJSONText());
+    }
+}
+
+TEST_F (ProfileSettings, AFootprintChangeRunsThePatchCheckAgain)
+{
+    // The dimmers sit on consecutive channels: two channels each makes every one overlap the next.
+    ASSERT_FALSE (engine->getFixture (2)->hasAddressConflict());
+    auto value = ValueTestSupport::parse (profile (1).getJSONText());
+    value.getDynamicObject()->setProperty ("footprint", 2);
+    typeText (page->getDocument(), juce::JSON::toString (value));
+    page->getSaveButton().triggerClick();
+    TestHelpers::deliverPendingMessages();
+
+    EXPECT_EQ (2, profile (1).getFootprint());
+    EXPECT_TRUE (engine->getFixture (2)->hasAddressConflict());
+}
+
+TEST_F (ProfileSettings, ExportWritesExactlyTheEditorTextAndTheFileImportsAgain)
+{
+    dialogs.exportFile = folder.getChildFile ("dimmer.json");
+    ASSERT_TRUE (dialogs.exportFile.replaceWithText ("old content that must go"));
+
+    const auto text = page->getDocument().getAllContent().replace (profile (1).getModel(), juce::String::fromUTF8 ("Dimmer \xc3\xa9t\xc3\xa9"));
+    typeText (page->getDocument(), text);
+    page->buttonClicked (&page->getExportButton());
+
+    EXPECT_EQ (juce::StringArray ({ "Export Profile *.json" }), dialogs.chooserTitles);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (dialogs.exportFile.loadFileAsData (bytes));
+    EXPECT_EQ (text.toStdString(), bytes.toString().toStdString());
+    EXPECT_EQ (1, folder.getNumberOfChildFiles (juce::File::findFiles)) << "no temporary file left behind";
+
+    CProfile imported (dialogs.exportFile, engine->getNextProfileID());
+    EXPECT_TRUE (imported.getReadError().isEmpty()) << imported.getReadError();
+    EXPECT_EQ (juce::String::fromUTF8 ("Dimmer \xc3\xa9t\xc3\xa9"), imported.getModel());
+}
+
+TEST_F (ProfileSettings, AFailedExportIsReportedAndNothingElseChanges)
+{
+    // A folder where the file should be cannot be written over.
+    dialogs.exportFile = folder.getChildFile ("taken");
+    ASSERT_TRUE (dialogs.exportFile.createDirectory());
+    page->buttonClicked (&page->getExportButton());
+    ASSERT_EQ (1, dialogs.messages.size());
+    EXPECT_TRUE (dialogs.messages[0].startsWith ("Export failed"));
+    EXPECT_TRUE (dialogs.exportFile.isDirectory());
+
+    // Cancelled chooser: nothing written, nothing said.
+    dialogs.messages.clear();
+    dialogs.exportFile = juce::File();
+    page->buttonClicked (&page->getExportButton());
+    EXPECT_TRUE (dialogs.messages.isEmpty());
+}
+
+TEST_F (ProfileSettings, PlusAddsAGenericProfileEvenForAModelNameWithQuotes)
+{
+    answers.ok ("say \"hi\" \\ there");
+    page->buttonClicked (&page->getAddButton());
+    TestHelpers::deliverPendingMessages();
+
+    const auto profiles = engine->getProfiles();
+    auto* added = profiles.getLast().get();
+    ASSERT_NE (nullptr, added);
+    EXPECT_TRUE (added->getReadError().isEmpty()) << added->getReadError();
+    EXPECT_EQ (juce::String ("say \"hi\" \\ there"), added->getModel());
+    EXPECT_EQ (juce::String ("generic"), added->getBrand());
+    EXPECT_EQ (4, page->getList().getNumItems());
+    EXPECT_EQ (3, page->getList().getSelectedItemIndex());
+    EXPECT_EQ (added->getJSONText(), page->getDocument().getAllContent());
+    EXPECT_EQ (juce::String ("Create new fixture profile"), answers.prompts[0].message);
+}
+
+TEST_F (ProfileSettings, MinusRemovesTheChosenProfileAfterConfirmation)
+{
+    page->getList().setSelectedItemIndex (2, juce::sendNotificationSync);
+    dialogs.confirm = false;
+    page->buttonClicked (&page->getRemoveButton());
+    EXPECT_NE (nullptr, engine->getProfile (3).get());
+
+    dialogs.confirm = true;
+    page->buttonClicked (&page->getRemoveButton());
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (nullptr, engine->getProfile (3).get());
+    EXPECT_EQ (2, page->getList().getNumItems());
+    // The fixtures stay without a profile.
+    ASSERT_NE (nullptr, engine->getFixture (DemoShow::firstHead).get());
+    EXPECT_EQ (nullptr, engine->getFixture (DemoShow::firstHead)->getProfile().get());
+}
+
+class ControllerSettings : public PlaybackTest
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::SetUp();
+        CScriptEngine::deleteInstance();
+        scripts = CScriptEngine::getInstance();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        CScriptEngine::deleteInstance();
+        PlaybackTest::TearDown();
+    }
+
+    void makePage()
+    {
+        page = std::make_unique<CControllerSettings>();
+        page->setBounds (0, 0, 800, 600);
+        TestHelpers::deliverPendingMessages();
+    }
+
+    CScriptEngine* scripts = nullptr;
+    std::unique_ptr<CControllerSettings> page;
+    DialogAnswers dialogs;
+    DataEntryAnswers answers;
+};
+
+TEST_F (ControllerSettings, PlusAddsAControllerWithTheDefaultCodeAndShowsIt)
+{
+    makePage();
+    answers.ok ("controller");
+    page->buttonClicked (&page->getAddButton());
+    TestHelpers::deliverPendingMessages();
+    ASSERT_EQ (1, scripts->getControllers().size());
+    EXPECT_EQ (juce::String ("controller"), page->getList().getItemText (0));
+    EXPECT_EQ (0, page->getList().getSelectedItemIndex());
+    EXPECT_EQ (CController::getDefaultCode(), page->getDocument().getAllContent());
+}
+
+TEST_F (ControllerSettings, AnEditedScriptIsSavedAndDrivesAnExecuterToTheDMXBytes)
+{
+    addList (1, "{\"autoStart\": true, \"autoOff\": true, \"offTime\": 1, \"priority\": 50, \"htp\": true, \"dimmer\": 1, "
+                "\"cues\": {\"65536\": {\"trigger\": 0, \"data\": {\"1\": {\"dimmer.dimmer\": {\"endValue\": 0.8, "
+                "\"fadeInTime\": 0, \"fadeOutTime\": 0}}}}}}");
+    engine->getExecuter (1, 1)->setCueList (1);
+    ASSERT_TRUE (scripts->addController ("Surface", CController::getDefaultCode()).wasOk());
+    makePage();
+    engine->setChanged (false);
+
+    // A syntax error is refused with the engine's reason; Save stays enabled and the old code is kept.
+    typeText (page->getDocument(), "function midiNoteOn (ch, note, velocity) { dmx.pressExecButton (1, 1, 1); ");
+    page->getSaveButton().triggerClick();
+    TestHelpers::deliverPendingMessages();
+    ASSERT_EQ (1, dialogs.messages.size());
+    EXPECT_TRUE (dialogs.messages[0].startsWith ("Javascript parsing error: "));
+    EXPECT_TRUE (page->getSaveButton().isEnabled());
+    EXPECT_EQ (CController::getDefaultCode(), scripts->getController ("Surface")->getCode());
+    EXPECT_FALSE (engine->isChanged());
+
+    typeText (page->getDocument(), "function midiNoteOn (ch, note, velocity) { dmx.pressExecButton (1, 1, 1); }\n");
+    page->getSaveButton().triggerClick();
+    TestHelpers::deliverPendingMessages();
+    EXPECT_FALSE (page->getSaveButton().isEnabled());
+    EXPECT_TRUE (engine->isChanged());
+
+    scripts->getController ("Surface")->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
+    TestHelpers::deliverPendingMessages();
+    renderAt (0);
+    EXPECT_EQ (204, dmx (1, dimmerChannel));
+}
+
+TEST_F (ControllerSettings, MinusRemovesTheSelectedControllerAndExportWritesItsText)
+{
+    ASSERT_TRUE (scripts->addController ("First", "var midiInput = \"a\";").wasOk());
+    ASSERT_TRUE (scripts->addController ("Second", "var midiInput = \"b\";").wasOk());
+    makePage();
+
+    auto folder = TestHelpers::makeTemporaryFolder ("controller-export");
+    dialogs.exportFile = folder.getChildFile ("second.js");
+    page->getList().setSelectedItemIndex (1, juce::sendNotificationSync);
+    page->buttonClicked (&page->getExportButton());
+    EXPECT_EQ (juce::StringArray ({ "Export Javascript *.js" }), dialogs.chooserTitles);
+    EXPECT_EQ (juce::String ("var midiInput = \"b\";"), dialogs.exportFile.loadFileAsString());
+    folder.deleteRecursively();
+
+    engine->setChanged (false);
+    page->buttonClicked (&page->getRemoveButton());
+    TestHelpers::deliverPendingMessages();
+    ASSERT_EQ (1, scripts->getControllers().size());
+    EXPECT_EQ (juce::String ("First"), scripts->getControllers()[0]->getName());
+    EXPECT_TRUE (engine->isChanged());
+
+    page->buttonClicked (&page->getRemoveButton());
+    TestHelpers::deliverPendingMessages();
+    EXPECT_TRUE (scripts->getControllers().isEmpty());
+    EXPECT_EQ (0, page->getList().getNumItems());
+}
+} // namespace
