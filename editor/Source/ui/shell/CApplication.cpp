@@ -4,6 +4,7 @@
 #include "CEngine.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
+#include "CNotice.h"
 #include "CSettings.h"
 
 #include <csignal>
@@ -158,7 +159,7 @@ bool CApplication::perform (const InvocationInfo& info)
         case CCommandTable::fanMode:             programmer.cycleFanMode(); return true;
         case CCommandTable::website:             juce::URL (websiteAddress).launchInDefaultBrowser(); return true;
         case CCommandTable::about:
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "TavloDMX",
+            CNotice::show (CNotice::plain, "TavloDMX",
                                                     "Version: " + getApplicationVersion() + "\n"
                                                     "A lighting console and show editor for DMX512 fixtures.\n"
                                                     "Made with JUCE.");

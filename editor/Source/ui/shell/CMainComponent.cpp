@@ -5,6 +5,7 @@
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
+#include "CNotice.h"
 #include "CParameter.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
@@ -421,7 +422,7 @@ bool CMainComponent::openProject (const juce::File& file)
     }
     else
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "TavloDMX",
+        CNotice::show (CNotice::information, "TavloDMX",
                                                 "Unable to load this project.\n" + result.getErrorMessage());
     }
     executerStrip->update();
@@ -454,7 +455,7 @@ void CMainComponent::offerAutoSavedCopy()
         if (result.wasOk())
             main->loadProject (project);
         else
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "TavloDMX",
+            CNotice::show (CNotice::information, "TavloDMX",
                                                     "Unable to load this project.\n" + result.getErrorMessage());
         CEngine::getInstance()->setChanged (true);
     });
@@ -561,7 +562,7 @@ void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, con
             const auto message = CProjectFile::describeSaveFailure (result);
             if (main != nullptr)
                 main->showHUDMessage ("Project not saved");
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "TavloDMX", message);
+            CNotice::show (CNotice::warning, "TavloDMX", message);
             return;
         }
         if (main != nullptr && hudText.isNotEmpty())
