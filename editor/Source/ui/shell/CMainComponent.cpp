@@ -301,8 +301,8 @@ void CMainComponent::changeMessage (CChangeBroadcaster*, const juce::String mess
     {
         speedFader.setValue (engine->getSpeed(), juce::dontSendNotification);
     }
-    if (scriptUI != nullptr && (message == "selection" || message == "modified"))
-        registerScriptUI();
+    if (message == "selection" || message == "modified")
+        updateScriptUI();
 }
 
 void CMainComponent::sliderValueChanged (juce::Slider* slider)
@@ -324,7 +324,7 @@ void CMainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == &controlTabs.getTabbedButtonBar())
     {
         lastControlTab = controlTabs.getCurrentTabIndex();
-        registerScriptUI();
+        updateScriptUI();
     }
 }
 
@@ -344,11 +344,15 @@ void CMainComponent::timerCallback (int timerID)
 //==============================================================================
 void CMainComponent::registerScriptUI()
 {
+    scriptUI = new CScriptUIObject (*this);
+    CScriptEngine::getInstance()->registerNativeObject ("ui", scriptUI.get());
+    updateScriptUI();
+}
+
+void CMainComponent::updateScriptUI()
+{
     if (scriptUI == nullptr)
-    {
-        scriptUI = new CScriptUIObject (*this);
-        CScriptEngine::getInstance()->registerNativeObject ("ui", scriptUI.get());
-    }
+        return;
     int views = 0;
 #if TAVLO_HAS_CONTROL_VIEWS
     if (auto* page = dynamic_cast<CControlView*> (controlTabs.getCurrentContentComponent()))
@@ -704,8 +708,8 @@ bool CMainComponent::perform (const InvocationInfo& info)
         case C::back:       pressMain (4, "Back"); break;
         case C::off:        pressMain (5, nullptr); break;
         case C::allOff:     engine->allOff(); showHUDMessage ("All Off"); break;
-        case C::pageUp:     executerStrip->pageUp(); registerScriptUI(); break;
-        case C::pageDown:   executerStrip->pageDown(); registerScriptUI(); break;
+        case C::pageUp:     executerStrip->pageUp(); updateScriptUI(); break;
+        case C::pageDown:   executerStrip->pageDown(); updateScriptUI(); break;
         case C::blackOut:   engine->toggleBlackout(); break;
         case C::insertCue:  showHUDMessage (programmer.addCue() ? "Cue Added" : "Unable to insert cue"); break;
         case C::removeCue:  if (programmer.deleteCue()) showHUDMessage ("Cue Removed"); break;

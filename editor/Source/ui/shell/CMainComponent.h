@@ -77,6 +77,8 @@ public:
     juce::Slider& getSpeedFader() { return speedFader; }
     int getLastControlTab() const { return lastControlTab; }
 
+    // The counts the "ui" script object answers from: the executer page and the parameter views shown.
+    void updateScriptUI();
     void updateStatus();
     void updateControlTabs();
 

@@ -107,13 +107,13 @@ CScriptUIObject::CScriptUIObject (CMainComponent& owner)
 
     setMethod ("pageUp", [this] (Args) -> juce::var
     {
-        post ([] (CMainComponent& main) { main.getExecuterStrip().pageUp(); });
+        post ([] (CMainComponent& main) { main.getExecuterStrip().pageUp(); main.updateScriptUI(); });
         return true;
     });
 
     setMethod ("pageDown", [this] (Args) -> juce::var
     {
-        post ([] (CMainComponent& main) { main.getExecuterStrip().pageDown(); });
+        post ([] (CMainComponent& main) { main.getExecuterStrip().pageDown(); main.updateScriptUI(); });
         return true;
     });
 
