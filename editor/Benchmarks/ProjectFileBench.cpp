@@ -45,6 +45,8 @@ struct LargeShowFile : juce::DeletedAtShutdown
 
 LargeShowFile& largeShowFile()
 {
+    // The engine first, so that it is deleted after the show file's main component.
+    LargeShow::loadedEngine();
     static auto* instance = new LargeShowFile();
     return *instance;
 }
