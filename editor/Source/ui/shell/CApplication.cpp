@@ -48,6 +48,13 @@ juce::File CApplication::projectFileFromCommandLine (const juce::String& command
 
 void CApplication::initialise (const juce::String& commandLine)
 {
+    // First, so that a stop request during start-up is not lost: the timer sees it once the window is up.
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset (&action.sa_mask);
+    sigaction (SIGTERM, &action, nullptr);
+    sigaction (SIGINT, &action, nullptr);
+
     singleInstance = std::make_unique<CSingleInstance> (CSingleInstance::getDefaultSocketFile());
     if (singleInstance->handOver (commandLine))
     {
@@ -66,13 +73,8 @@ void CApplication::initialise (const juce::String& commandLine)
     const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
     if (settingsProblem.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings", settingsProblem);
-
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset (&action.sa_mask);
-    sigaction (SIGTERM, &action, nullptr);
-    sigaction (SIGINT, &action, nullptr);
     startTimer (100);
+
 }
 
 void CApplication::shutdown()
