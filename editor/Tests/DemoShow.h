@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CEngine.h"
+#include "CSettings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -48,6 +49,8 @@ inline juce::StringArray load()
 
     auto* engine = CEngine::getInstance();
     engine->clearAll();
+    // The sequence's sound track is stored relative to the show's folder.
+    CSettings::getInstance()->setValue ("projectFolder", folder().getFullPathName());
     engine->fromJSON (project);
     engine->setChanged (false);
     engine->markDirty();

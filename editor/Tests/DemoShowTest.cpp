@@ -1,5 +1,6 @@
 #include "CCue.h"
 #include "CEffectUnit.h"
+#include "DemoSequence.h"
 #include "DemoShow.h"
 #include "TestHelpers.h"
 #include "ValueTestSupport.h"
@@ -244,6 +245,8 @@ void buildDemoShow (CEngine& engine)
         layout->addFixture (firstPar + i, { 70 + i * 85, 260 });
     for (int i = 0; i < numHeads; ++i)
         layout->addFixture (firstHead + i, { 110 + i * 105, 120 });
+
+    DemoSequence::addTo (engine);
 }
 
 juce::String projectText (CEngine& engine)
@@ -308,6 +311,7 @@ TEST (DemoShowGenerator, DISABLED_WriteTheProjectFile)
 {
     auto* engine = CEngine::getInstance();
     engine->stopTimer();
+    ASSERT_TRUE (DemoSequence::writeSoundTrack());
     buildDemoShow (*engine);
     ASSERT_TRUE (DemoShow::file().replaceWithText (projectText (*engine)));
     CEngine::deleteInstance();

@@ -74,14 +74,15 @@ T* findChildOfType (juce::Component& parent, std::function<bool (T&)> accept = {
 // A real JUCE mouse event at a point of the component, as the mouse source of the desktop would deliver it.
 inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
                                     juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
-                                    int clicks = 1, juce::Point<float> downPosition = { -1.0f, -1.0f })
+                                    int clicks = 1, juce::Point<float> downPosition = { -1.0f, -1.0f },
+                                    bool draggedSinceDown = false)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     if (downPosition.x < 0.0f)
         downPosition = position;
     return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
-                             0.0f, 0.0f, &target, &target, now, downPosition, now, clicks, false);
+                             0.0f, 0.0f, &target, &target, now, downPosition, now, clicks, draggedSinceDown);
 }
 
 // A click (down, then up) at a point, delivered to the component's handlers.
@@ -92,14 +93,15 @@ inline void click (juce::Component& target, juce::Point<float> position,
     target.mouseUp (mouseEvent (target, position, modifiers.withoutMouseButtons(), clicks));
 }
 
-// A drag from one point to another in `steps` moves, then the release.
+// A drag from one point to another in `steps` moves, then the release; the moves and the release say the
+// mouse was dragged, as JUCE's own do.
 inline void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps = 4,
                   juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
 {
     target.mouseDown (mouseEvent (target, from, modifiers, 1, from));
     for (int i = 1; i <= steps; ++i)
-        target.mouseDrag (mouseEvent (target, from + (to - from) * ((float) i / (float) steps), modifiers, 1, from));
-    target.mouseUp (mouseEvent (target, to, modifiers.withoutMouseButtons(), 1, from));
+        target.mouseDrag (mouseEvent (target, from + (to - from) * ((float) i / (float) steps), modifiers, 1, from, true));
+    target.mouseUp (mouseEvent (target, to, modifiers.withoutMouseButtons(), 1, from, true));
 }
 
 // A key press delivered to the component's keyPressed handler; true when it was used.

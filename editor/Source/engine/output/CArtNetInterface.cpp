@@ -79,12 +79,24 @@ bool CArtNetInterface::send (const juce::uint8* block, int universeIndex)
     return true;
 }
 
+std::shared_ptr<juce::DatagramSocket> CArtNetInterface::shareSocket()
+{
+    const juce::ScopedLock sl (socketLock);
+    return socket;
+}
+
 juce::String CArtNetInterface::discover()
 {
-    // Only the message thread replaces the socket, and discovery runs there: no lock while it waits.
-    auto* pollSocket = socket.get();
-    if (pollSocket == nullptr)
+    // A shared hold on the socket, not the lock: the wait must not stall the render thread's sends.
+    const auto held = shareSocket();
+    if (held == nullptr)
         return {};
+    return discoverOn (*held);
+}
+
+juce::String CArtNetInterface::discoverOn (juce::DatagramSocket& socketToPoll)
+{
+    auto* pollSocket = &socketToPoll;
 
     juce::uint8 poll[pollSize] {};
     std::memcpy (poll, artNetID, sizeof (artNetID));

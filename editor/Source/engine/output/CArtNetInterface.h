@@ -28,6 +28,12 @@ public:
     // Blocks the calling thread for at most five seconds.
     juce::String discover();
 
+    // The bound socket, for a discovery on another thread (discoverOn); null when not bound.
+    std::shared_ptr<juce::DatagramSocket> shareSocket();
+    // The discovery itself, on a socket bound to the Art-Net port. It touches no interface, so that it may
+    // outlive one; a close or re-bind meanwhile shuts the socket down, and it returns the empty text.
+    static juce::String discoverOn (juce::DatagramSocket& pollSocket);
+
     // Also stored as the per-user default for new projects.
     void setAddress (const juce::String& address);
     juce::String getAddress() const { return destination; }

@@ -36,7 +36,7 @@ void CUDPDMXInterface::installSocket (std::unique_ptr<juce::DatagramSocket> boun
 
 void CUDPDMXInterface::close()
 {
-    std::unique_ptr<juce::DatagramSocket> closing;
+    std::shared_ptr<juce::DatagramSocket> closing;
     {
         const juce::ScopedLock sl (socketLock);
         if (socket == nullptr)

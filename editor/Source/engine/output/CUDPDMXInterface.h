@@ -35,7 +35,9 @@ protected:
     // Guards the socket between the render thread's send and the message thread's bind and close. Held
     // only for short, non-blocking work on either side.
     juce::CriticalSection socketLock;
-    std::unique_ptr<juce::DatagramSocket> socket;
+    // Shared so that a discovery running on another thread keeps the object alive when the message thread
+    // closes or re-binds meanwhile; the close shuts it down, which ends the discovery's wait.
+    std::shared_ptr<juce::DatagramSocket> socket;
 
     juce::String adapter;
 

@@ -100,7 +100,41 @@ juce::var CEffect::toJSON()
     return juce::var (object);
 }
 
-void CEffect::update() {}
+void CEffect::appendUnit (UnitPtr unit)
+{
+    if (unit == nullptr || units.contains (unit.get()))
+        return;
+    const int unitID = nextUnitID();
+    unitCounter = juce::jmax (unitCounter, unitID);
+    unit->setUnitID (unitID);
+    unit->setEffect (this);
+    units.add (unit);
+}
+
+void CEffect::removeUnit (CEffectUnit* unit)
+{
+    units.removeObject (unit);
+}
+
+namespace
+{
+CEffect::EditorOpener& editorOpener()
+{
+    static CEffect::EditorOpener opener;
+    return opener;
+}
+} // namespace
+
+void CEffect::setEditorOpener (EditorOpener opener)
+{
+    editorOpener() = std::move (opener);
+}
+
+void CEffect::update()
+{
+    if (auto& opener = editorOpener())
+        opener (*this);
+}
 
 void CEffect::activate()
 {

@@ -2,6 +2,8 @@
 
 #include "CIdentifiedObject.h"
 
+#include <functional>
+
 class CEffectUnit;
 
 // A named waveform effect: one or more effect units, each moving one parameter type of its fixtures.
@@ -22,11 +24,19 @@ public:
     // The first unit driving that parameter type, or null.
     UnitPtr getUnitForType (const juce::String& parameterType) const;
     const juce::ReferenceCountedArray<CEffectUnit>& getUnits() const { return units; }
+    // Appends a unit made elsewhere (a duplicate): it gets the next unit id and this effect as owner.
+    void appendUnit (UnitPtr unit);
+    // Takes the unit out of the list; changes still running it keep it alive.
+    void removeUnit (CEffectUnit* unit);
+
+    // How update opens the effect editor: the editor lives in the user interface, which installs it.
+    using EditorOpener = std::function<void (CEffect&)>;
+    static void setEditorOpener (EditorOpener opener);
 
     // "units" replaces every unit; a unit read without a usable id gets a fresh one. Always true.
     bool fromJSON (const juce::var json) override;
     juce::var toJSON() override;
-    // Editing happens in the effect editor, which is not part of the engine.
+    // Opens the effect editor on this effect, when one is installed.
     void update() override;
     // Puts every unit onto the programmer's selection (or its own targets).
     void activate() override;

@@ -329,6 +329,36 @@ void CSequence::removeEvent (CSequenceEvent* event)
     CEngine::getInstance()->setChanged (true);
 }
 
+void CSequence::moveEvent (CSequenceEvent* event, double newTime)
+{
+    if (event == nullptr || ! std::isfinite (newTime))
+        return;
+
+    CSequenceEvent comparator;
+    const int index = events.indexOf (event);
+    if (index >= 0)
+    {
+        events.remove (index, false);
+        if (index <= lastFired)
+            --lastFired;
+        event->time = newTime;
+        if (events.addSorted (comparator, event) <= lastFired)
+            ++lastFired;
+    }
+    else if (recordedEvents.contains (event))
+    {
+        recordedEvents.removeObject (event, false);
+        event->time = newTime;
+        recordedEvents.addSorted (comparator, event);
+    }
+    else
+    {
+        return;
+    }
+
+    CEngine::getInstance()->setChanged (true);
+}
+
 juce::Array<juce::WeakReference<CSequenceEvent>> CSequence::getEvents() const
 {
     juce::Array<juce::WeakReference<CSequenceEvent>> list;

@@ -63,6 +63,10 @@ public:
     // --- events
     void addEvent (CSequenceEvent* event);
     void removeEvent (CSequenceEvent* event);
+    // Gives an event of this sequence a new time and keeps its list in time order. An event moved before
+    // the playhead counts as passed, as an added one does. Sends no change message: the editor moves
+    // notes while they are dragged.
+    void moveEvent (CSequenceEvent* event, double newTime);
     juce::Array<juce::WeakReference<CSequenceEvent>> getEvents() const;
     // Recorded in the current pass; they join the events when the sequence stops.
     juce::Array<juce::WeakReference<CSequenceEvent>> getRecordedEvents() const;

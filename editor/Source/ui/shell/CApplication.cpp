@@ -1,6 +1,7 @@
 #include "CApplication.h"
 
 #include "CCommandTable.h"
+#include "CEffectEditor.h"
 #include "CEngine.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
@@ -24,6 +25,8 @@ CApplication::CApplication()
     // Before any window exists, so that every component is drawn in the console's look.
     lookAndFeel = std::make_unique<CLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    // CEffect::update (from scripts and the effect grid) opens the effect editor.
+    CEffectEditor::installAsEffectEditor();
 }
 
 CApplication::~CApplication()

@@ -1,0 +1,131 @@
+#include "CCloudRequest.h"
+
+#include "CEngine.h"
+#include "CRequestPool.h"
+#include "CSettings.h"
+
+namespace
+{
+// A dotted IPv4 address in 127.0.0.0/8, written out in full (no names: "localhost" could be anything).
+bool isLoopbackIPv4 (const juce::String& host)
+{
+    auto parts = juce::StringArray::fromTokens (host, ".", "");
+    if (parts.size() != 4)
+        return false;
+    for (const auto& part : parts)
+        if (part.isEmpty() || part.length() > 3 || ! part.containsOnly ("0123456789") || part.getIntValue() > 255)
+            return false;
+    return parts[0].getIntValue() == 127;
+}
+} // namespace
+
+juce::URL CCloudRequest::endpointFor (const juce::String& serviceAddress)
+{
+    auto base = serviceAddress.trim();
+    while (base.endsWithChar ('/'))
+        base = base.dropLastCharacters (1);
+    if (base.isEmpty())
+        return {};
+
+    // Only scheme, host and an optional port and path prefix: nothing that could move the request to
+    // another host (user information) or change it (query, fragment).
+    if (base.containsAnyOf ("@?#\\ \t\r\n"))
+        return {};
+
+    const juce::URL url (base);
+    const auto scheme = url.getScheme().toLowerCase();
+    const auto host = url.getDomain();
+    if (host.isEmpty() || ! base.startsWithIgnoreCase (scheme + "://"))
+        return {};
+    if (scheme != "https" && ! (scheme == "http" && isLoopbackIPv4 (host)))
+        return {};
+
+    return juce::URL (base + servicePath);
+}
+
+juce::URL CCloudRequest::getEndpoint()
+{
+    return endpointFor (CSettings::getInstance()->getValue (serviceSettingKey));
+}
+
+juce::String CCloudRequest::makeBody (const juce::String& method, const juce::var& params)
+{
+    auto* request = new juce::DynamicObject();
+    request->setProperty ("method", method);
+    request->setProperty ("params", params);
+    return juce::JSON::toString (juce::var (request), false, 15);
+}
+
+juce::String CCloudRequest::getPlatformName()
+{
+   #if JUCE_MAC
+    return "mac";
+   #elif JUCE_WINDOWS
+    return "windows";
+   #else
+    return "linux";
+   #endif
+}
+
+juce::String CCloudRequest::makeVersionBody()
+{
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("version", versionText);
+    params->setProperty ("platform", getPlatformName());
+    return makeBody ("version", juce::var (params));
+}
+
+juce::String CCloudRequest::makeProjectPayload()
+{
+    auto* project = new juce::DynamicObject();
+    project->setProperty ("cookie", "tavlodmx");
+    project->setProperty ("version", versionNumber);
+    CEngine::getInstance()->toJSON (project, false);
+    const auto line = juce::JSON::toString (juce::var (project), true, 15);
+
+    juce::MemoryOutputStream compressed (256);
+    {
+        // JUCE's defaults are zlib's: the zlib format, default level, 15 window bits, memory level 8.
+        juce::GZIPCompressorOutputStream zlib (compressed);
+        zlib.write (line.toRawUTF8(), line.getNumBytesAsUTF8());
+        zlib.flush();
+    }
+    return juce::Base64::toBase64 (compressed.getData(), compressed.getDataSize());
+}
+
+CCloudReply CCloudRequest::send (const juce::URL& endpoint, const juce::String& body, int timeoutMs)
+{
+    if (endpoint.isEmpty())
+        return CCloudReply (CCloudReply::Outcome::notSent);
+
+    // No redirects: one could lead away from TLS or from the loopback address.
+    juce::WebInputStream stream (endpoint.withPOSTData (body), true);
+    stream.withExtraHeaders (contentTypeHeader)
+        .withConnectionTimeout (timeoutMs)
+        .withNumRedirectsToFollow (0)
+        .withCustomRequestCommand ("POST");
+
+    // Known to the pool while it runs, so that shutdown cancels it rather than waiting for it.
+    struct Tracked
+    {
+        explicit Tracked (juce::WebInputStream& s) : stream (s), tracked (CRequestPool::track (&s)) {}
+        ~Tracked() { if (tracked) CRequestPool::untrack (&stream); }
+        juce::WebInputStream& stream;
+        const bool tracked;
+    } tracking (stream);
+
+    if (! tracking.tracked || ! stream.connect (nullptr) || stream.isError())
+        return CCloudReply (CCloudReply::Outcome::noConnection);
+
+    juce::MemoryOutputStream replyBytes;
+    replyBytes.writeFromInputStream (stream, maxReplyBytes + 1);
+    if (replyBytes.getDataSize() == 0 && ! stream.isExhausted())
+        return CCloudReply (CCloudReply::Outcome::noConnection);
+    if ((int) replyBytes.getDataSize() > maxReplyBytes)
+        return CCloudReply (CCloudReply::Outcome::notJSON);
+
+    const auto text = replyBytes.toUTF8();
+    // Replies carry the project's cloud id: they go to the log in debug builds only.
+    DBG ("Cloud service reply: " << text);
+    return CCloudReply::parse (text);
+}

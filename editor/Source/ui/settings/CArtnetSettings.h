@@ -1,0 +1,36 @@
+#pragma once
+
+#include "COutputSettingsPage.h"
+
+// The "Artnet" page: enables the Art-Net output, binds it to a local adapter, and sets the destination,
+// typed or found by "Discover". Discovery waits up to five seconds for a node, on the request pool: the
+// page stays usable meanwhile and shows the node when the wait ends.
+class CArtnetSettings : public COutputSettingsPage, public juce::TextEditor::Listener
+{
+public:
+    CArtnetSettings();
+    ~CArtnetSettings() override;
+
+    void refresh() override;
+    void resized() override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void buttonClicked (juce::Button* button) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+
+    juce::TextEditor& getAddressEditor() { return address; }
+    juce::TextButton& getDiscoverButton() { return discover; }
+    bool isDiscovering() const { return discovering; }
+
+protected:
+    juce::Component& getSecondRowControl() override { return address; }
+
+private:
+    void startDiscovery();
+    void discoveryEnded (const juce::String& node);
+
+    juce::TextEditor address;
+    juce::TextButton discover { "Discover" };
+    bool discovering = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CArtnetSettings)
+};

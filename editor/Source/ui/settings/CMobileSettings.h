@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CCloudReply.h"
+#include "CTextEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CEngine;
+
+// The "Mobile" page: the project's cloud id, a check of the project on the cloud service each time the page
+// is shown, and "Push to Cloud", which uploads the show. Requests run on the shared request pool; their
+// results come back on the message thread and do nothing once the page has gone (an id an upload returned
+// is stored all the same).
+class CMobileSettings : public juce::Component, public juce::Button::Listener
+{
+public:
+    CMobileSettings();
+    ~CMobileSettings() override;
+
+    void resized() override;
+    void visibilityChanged() override;
+    void buttonClicked (juce::Button* button) override;
+
+    juce::String getStatusText() const { return status.getText(); }
+    juce::String getProjectIDText() const { return projectID.getText(); }
+
+    // Whether an upload runs; a press meanwhile starts none. Message thread.
+    static bool isUploadRunning() { return uploadRunning; }
+
+    // The status texts of the failures, for the tests as much as for the page.
+    static juce::String describeFailure (const juce::String& request, const CCloudReply& reply);
+    static juce::String describeMissingService();
+
+private:
+    void startCheck();
+    void startUpload();
+    void showReply (const CCloudReply& reply, const juce::String& request);
+
+    juce::Label info { {}, "Get TavloDMX app to execute your project on iOS and Android devices." };
+    CTextEditor projectID;
+    juce::Label projectIDLabel { {}, "Project ID:" };
+    juce::Label status;
+    juce::TextButton push { "Push to Cloud" };
+    CEngine* engine;
+
+    static bool uploadRunning;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CMobileSettings)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMobileSettings)
+};

@@ -1,0 +1,123 @@
+#include "CSettingsView.h"
+
+#include "CACNSettings.h"
+#include "CArtnetSettings.h"
+#include "CCloudRequest.h"
+#include "CGeneralSettings.h"
+#include "CLookAndFeel.h"
+#include "CMobileSettings.h"
+#include "CRequestPool.h"
+#include "CSerialSettings.h"
+#include "CUnbuiltSettingsPage.h"
+#include "CUpdateOffer.h"
+#include "ThemeColours.h"
+
+namespace
+{
+const char* const rowNames[CSettingsView::numPages] = { "General", "Fixtures", "Profiles", "Controllers",
+                                                        "Mobile",  "sACN",     "Artnet",   "Serial" };
+} // namespace
+
+CSettingsView::CSettingsView()
+{
+    list.setRowHeight (rowHeight);
+    list.setColour (juce::ListBox::backgroundColourId, getPanelColour());
+    list.selectRow (0, false, true);
+    addAndMakeVisible (list);
+    checkVersion();
+}
+
+CSettingsView::~CSettingsView()
+{
+    // The page goes before the list whose model this view is.
+    page.reset();
+}
+
+juce::String CSettingsView::getRowName (int row)
+{
+    return juce::isPositiveAndBelow (row, numPages) ? juce::String (rowNames[row]) : juce::String();
+}
+
+std::unique_ptr<juce::Component> CSettingsView::createPage (int row)
+{
+    switch (row)
+    {
+        case 0: return std::make_unique<CGeneralSettings>();
+        // The fixture, profile and controller pages come later; until then their rows show an empty page.
+        case 1:
+        case 2:
+        case 3: return std::make_unique<CUnbuiltSettingsPage> (getRowName (row));
+        case 4: return std::make_unique<CMobileSettings>();
+        case 5: return std::make_unique<CACNSettings>();
+        case 6: return std::make_unique<CArtnetSettings>();
+        case 7: return std::make_unique<CSerialSettings>();
+        default: return nullptr;
+    }
+}
+
+int CSettingsView::getNumRows()
+{
+    return numPages;
+}
+
+void CSettingsView::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
+{
+    if (rowIsSelected)
+    {
+        g.setColour (getSelectedRowColour());
+        g.fillAll();
+    }
+
+    g.setColour (getTextColour());
+    g.setFont (CLookAndFeel::getAppFont (18, true));
+    g.drawText (getRowName (row), 5, 0, width - 10, height, juce::Justification::centredLeft, true);
+}
+
+void CSettingsView::selectedRowsChanged (int lastRowSelected)
+{
+    if (auto newPage = createPage (lastRowSelected))
+        setPage (std::move (newPage));
+}
+
+void CSettingsView::setPage (std::unique_ptr<juce::Component> newPage)
+{
+    if (newPage == nullptr || newPage.get() == page.get())
+        return;
+
+    // The new page is built before the old one goes, as a row change does.
+    auto old = std::move (page);
+    page = std::move (newPage);
+    old.reset();
+    addAndMakeVisible (*page);
+    resized();
+}
+
+void CSettingsView::resized()
+{
+    list.setBounds (10, 10, 200, getHeight() - 20);
+    if (page != nullptr)
+        page->setBounds (230, 10, getWidth() - 240, getHeight() - 20);
+}
+
+void CSettingsView::checkVersion()
+{
+    const auto endpoint = CCloudRequest::getEndpoint();
+    if (endpoint.isEmpty())
+        return;
+
+    const auto body = CCloudRequest::makeVersionBody();
+    juce::Component::SafePointer<CSettingsView> view (this);
+    CRequestPool::getInstance()->run ([endpoint, body, view]
+    {
+        const auto reply = CCloudRequest::send (endpoint, body, CCloudRequest::versionTimeoutMs);
+        if (! reply.succeeded())
+            return;
+
+        // The box is offered on the message thread and only while the view that asked still exists.
+        juce::MessageManager::callAsync ([view, reply]
+        {
+            if (view != nullptr)
+                CUpdateOffer::offer (reply.msg, reply.url);
+        });
+    });
+}

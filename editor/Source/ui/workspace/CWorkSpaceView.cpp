@@ -1,0 +1,109 @@
+#include "CWorkSpaceView.h"
+
+#include "CConfirmation.h"
+#include "CEngine.h"
+#include "CPanelContentView.h"
+#include "CPanelFactory.h"
+#include "CPanelView.h"
+#include "ThemeColours.h"
+
+CWorkSpaceView::CWorkSpaceView (juce::var workspace)
+{
+    setName (workspace["name"].toString());
+    if (auto* panels = workspace["panel"].getArray())
+        for (auto& panel : *panels)
+            addAndMakeVisible (new CPanelView (panel));
+}
+
+CWorkSpaceView::~CWorkSpaceView()
+{
+    deleteAllChildren();
+}
+
+juce::DynamicObject* CWorkSpaceView::toJSON()
+{
+    auto* workspace = new juce::DynamicObject();
+    workspace->setProperty ("name", getName());
+    juce::Array<juce::var> panels;
+    for (auto* frame : getPanels())
+        panels.add (juce::var (frame->toJSON()));
+    workspace->setProperty ("panel", panels);
+    return workspace;
+}
+
+juce::Array<CPanelView*> CWorkSpaceView::getPanels() const
+{
+    juce::Array<CPanelView*> frames;
+    for (auto* child : getChildren())
+        if (auto* frame = dynamic_cast<CPanelView*> (child))
+            frames.add (frame);
+    return frames;
+}
+
+void CWorkSpaceView::closePanel (CPanelView* frame)
+{
+    if (frame == nullptr || frame->getParentComponent() != this)
+        return;
+    if (! CConfirmation::ask ("Confirm", "Are you sure to close this panel?"))
+        return;
+    removeChildComponent (frame);
+    delete frame;
+    CEngine::getInstance()->setChanged (true);
+}
+
+void CWorkSpaceView::addPanel (CPanelView* frame, juce::Point<int> topLeft)
+{
+    frame->setTopLeftPosition (topLeft);
+    addAndMakeVisible (frame);
+    frame->keepReachableInParent();
+    CEngine::getInstance()->setChanged (true);
+}
+
+void CWorkSpaceView::paint (juce::Graphics& g)
+{
+    g.fillAll (getBackgroundColour());
+}
+
+void CWorkSpaceView::resized()
+{
+    const int height = getHeight();
+    if (height <= 0 || getWidth() <= 0)
+        return;
+
+    for (auto* frame : getPanels())
+    {
+        if (! panelsPlaced)
+            frame->keepReachableInParent();
+        const int bottom = frame->getBottom();
+        if (std::abs (bottom - height) <= bottomSnap)
+            frame->setSize (frame->getWidth(),
+                            juce::jmax (CPanelView::minimumHeight, height - frame->getY() - bottomSnap));
+    }
+    panelsPlaced = true;
+}
+
+void CWorkSpaceView::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this || ! e.mods.isPopupMenu() || ! e.mouseWasClicked())
+        return;
+    showAddPanelMenu (e.getMouseDownPosition());
+}
+
+void CWorkSpaceView::showAddPanelMenu (juce::Point<int> at)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Add panel:");
+    for (auto& item : CPanelFactory::getMenuItems())
+        menu.addItem (item.id, item.text);
+
+    juce::Component::SafePointer<CWorkSpaceView> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (
+                            localAreaToGlobal (juce::Rectangle<int> (at.x, at.y, 1, 1))),
+                        [self, at] (int result)
+                        {
+                            if (self == nullptr || result == 0)
+                                return;
+                            if (auto* content = CPanelFactory::createContentForMenuItem (result))
+                                self->addPanel (new CPanelView (content), at);
+                        });
+}
