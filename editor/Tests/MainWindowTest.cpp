@@ -32,7 +32,11 @@ protected:
 
     void TearDown() override
     {
+        // Nothing of this show may still run or be queued when the next test starts.
+        CEngine::getInstance()->allOff();
+        TestHelpers::deliverPendingMessages();
         window = nullptr;
+        TestHelpers::deliverPendingMessages();
         CMainMenu::deleteInstance();
         CNotice::setHandler ({});
         folder.deleteRecursively();

@@ -19,6 +19,8 @@ namespace
 {
 constexpr int hudTimer = 0;
 constexpr int autoSaveTimer = 1;
+// Keeps the "ui" object's executer page in step with the strip's own paging buttons.
+constexpr int scriptUITimer = 2;
 constexpr int hudShowMs = 1500;
 constexpr int hudFadeMs = 300;
 constexpr int controlTabCount = CMainComponent::numControlTabs;
@@ -27,14 +29,10 @@ const char* const categoryTabNames[] = { "Dimmer", "Position", "Color", "Focus",
 
 juce::Component* makeControlPage (int tabIndex)
 {
-#if TAVLO_HAS_CONTROL_VIEWS
     if (tabIndex == 1)
         return new CControlView (juce::StringArray { "dimmer.dimmer", "pos.pan", "pos.tilt", "focus.zoom", "focus.focus",
                                                      "beam.frost", "color.color1" });
     return new CControlView (tabIndex - 1);
-#else
-    return new juce::Component (tabIndex == 1 ? juce::String ("Controls") : juce::String (categoryTabNames[tabIndex - 2]));
-#endif
 }
 
 juce::String fanText (int mode)
@@ -101,11 +99,7 @@ CMainComponent::CMainComponent (const juce::File& givenProjectFile)
     speedLabel.attachToComponent (&speedFader, true);
     addAndMakeVisible (speedFader);
 
-#if TAVLO_HAS_CONTROL_VIEWS
     commandLine = std::make_unique<CCommandLineView>();
-#else
-    commandLine = std::make_unique<juce::Component>();
-#endif
     commandLine->setSize (600, 50);
     addChildComponent (*commandLine);
 
@@ -115,6 +109,7 @@ CMainComponent::CMainComponent (const juce::File& givenProjectFile)
     recentFiles.restoreFromString (CSettings::getInstance()->getValue ("recentFiles"));
     openFirstProject (givenProjectFile);
 
+    startTimer (scriptUITimer, 250);
     setWantsKeyboardFocus (true);
     juce::Component::SafePointer<CMainComponent> self (this);
     juce::Timer::callAfterDelay (1000, [self]
@@ -130,6 +125,7 @@ CMainComponent::~CMainComponent()
     engine->removeListener (this);
     stopTimer (hudTimer);
     stopTimer (autoSaveTimer);
+    stopTimer (scriptUITimer);
     juce::Desktop::getInstance().getAnimator().cancelAnimation (&hudLabel, false);
     if (scriptUI != nullptr)
         scriptUI->detach();
@@ -185,12 +181,8 @@ void CMainComponent::nameWindowAfterProject()
 
 CParameterView* CMainComponent::getParameterView (int index)
 {
-#if TAVLO_HAS_CONTROL_VIEWS
     if (auto* page = dynamic_cast<CControlView*> (controlTabs.getCurrentContentComponent()))
         return page->getParameterView (index);
-#else
-    juce::ignoreUnused (index);
-#endif
     return nullptr;
 }
 
@@ -339,6 +331,10 @@ void CMainComponent::timerCallback (int timerID)
     {
         autoSave();
     }
+    else if (timerID == scriptUITimer)
+    {
+        updateScriptUI();
+    }
 }
 
 //==============================================================================
@@ -354,10 +350,8 @@ void CMainComponent::updateScriptUI()
     if (scriptUI == nullptr)
         return;
     int views = 0;
-#if TAVLO_HAS_CONTROL_VIEWS
     if (auto* page = dynamic_cast<CControlView*> (controlTabs.getCurrentContentComponent()))
         views = page->getNumParameterViews();
-#endif
     scriptUI->updateCounts (executerStrip->getCurrentPage(), views);
 }
 
@@ -682,10 +676,8 @@ bool CMainComponent::perform (const InvocationInfo& info)
         case C::clearProgrammer: programmer.clear(); break;
         case C::selectFixtures:
         case C::selectGroups:
-#if TAVLO_HAS_CONTROL_VIEWS
             if (auto* line = dynamic_cast<CCommandLineView*> (commandLine.get()))
                 line->show (id == C::selectFixtures ? 0 : 1);
-#endif
             break;
         case C::loadCurrentCue:
             if (auto executer = engine->getMainExecuter())

@@ -70,12 +70,8 @@ CScriptUIObject::CScriptUIObject (CMainComponent& owner)
             return false;
         post ([index = *index, value = (float) *value] (CMainComponent& main)
         {
-#if TAVLO_HAS_CONTROL_VIEWS
             if (auto* view = main.getParameterView (index - 1))
                 view->setValue (value);
-#else
-            juce::ignoreUnused (main, index, value);
-#endif
         });
         return true;
     });
@@ -90,12 +86,8 @@ CScriptUIObject::CScriptUIObject (CMainComponent& owner)
             return false;
         post ([index = *index] (CMainComponent& main)
         {
-#if TAVLO_HAS_CONTROL_VIEWS
             if (auto* view = main.getParameterView (index - 1))
                 view->knobDoubleClicked (view->getKnob());
-#else
-            juce::ignoreUnused (main, index);
-#endif
         });
         return true;
     });
@@ -159,15 +151,11 @@ juce::var CScriptUIObject::nudge (Args args, bool up)
     const double step = numberArgument (args, 1).value_or (0.3);
     post ([index = *index, step, up] (CMainComponent& main)
     {
-#if TAVLO_HAS_CONTROL_VIEWS
         if (auto* view = main.getParameterView (index - 1))
         {
             const double knob = view->getKnob()->getValue();
             view->setValue ((float) ((up ? knob + step : knob - step) / 100.0));
         }
-#else
-        juce::ignoreUnused (main, index, step, up);
-#endif
     });
     return true;
 }
