@@ -429,3 +429,28 @@ TEST_F (MainComponentTest, PaintsThePanelColourAndTheStatusLine)
     CEngine::getInstance()->toggleBlackout();
 }
 } // namespace
+
+namespace
+{
+// A stop request (SIGTERM, SIGINT) cannot be asked: a changed show goes to its auto-saved copy, an
+// unchanged one writes nothing, and the project file itself is left alone.
+TEST_F (MainComponentTest, UnattendedQuitKeepsAChangedShowInItsAutoSavedCopy)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    copy.deleteFile();
+    const auto before = showFile.loadFileAsString();
+
+    main->saveForUnattendedQuit();
+    EXPECT_FALSE (copy.existsAsFile());
+
+    engine->setSpeed (111.0f, false, nullptr);
+    engine->setChanged (true);
+    main->saveForUnattendedQuit();
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ ((int) juce::JSON::parse (copy.loadFileAsString())["speed"], 111);
+    EXPECT_EQ (showFile.loadFileAsString(), before);
+    copy.deleteFile();
+}
+} // namespace
