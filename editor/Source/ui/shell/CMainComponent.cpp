@@ -21,6 +21,11 @@ constexpr int hudTimer = 0;
 constexpr int autoSaveTimer = 1;
 // Keeps the "ui" object's executer page in step with the strip's own paging buttons.
 constexpr int scriptUITimer = 2;
+// One-shot: the keyboard focus once the window is up, so that the command keys work at once.
+constexpr int focusTimer = 3;
+// One-shot: the display may hand the window its size a moment after it is shown; panels fitting
+// themselves into it are no edit of the operator's.
+constexpr int settleTimer = 4;
 constexpr int hudShowMs = 1500;
 constexpr int hudFadeMs = 300;
 constexpr int controlTabCount = CMainComponent::numControlTabs;
@@ -111,12 +116,7 @@ CMainComponent::CMainComponent (const juce::File& givenProjectFile)
 
     startTimer (scriptUITimer, 250);
     setWantsKeyboardFocus (true);
-    juce::Component::SafePointer<CMainComponent> self (this);
-    juce::Timer::callAfterDelay (1000, [self]
-    {
-        if (self != nullptr && self->isShowing())
-            self->grabKeyboardFocus();
-    });
+    startTimer (focusTimer, 1000);
 }
 
 CMainComponent::~CMainComponent()
@@ -126,6 +126,8 @@ CMainComponent::~CMainComponent()
     stopTimer (hudTimer);
     stopTimer (autoSaveTimer);
     stopTimer (scriptUITimer);
+    stopTimer (focusTimer);
+    stopTimer (settleTimer);
     juce::Desktop::getInstance().getAnimator().cancelAnimation (&hudLabel, false);
     if (scriptUI != nullptr)
         scriptUI->detach();
@@ -160,6 +162,7 @@ void CMainComponent::setWindow (juce::DocumentWindow* window)
 {
     if (window == nullptr)
         return;
+    const bool firstHandOver = mainWindow == nullptr;
     mainWindow = window;
     if (projectFile.existsAsFile())
         nameWindowAfterProject();
@@ -168,6 +171,8 @@ void CMainComponent::setWindow (juce::DocumentWindow* window)
     else
         window->setSize (1160, 810);
     engine->setChanged (false);
+    if (firstHandOver)
+        startTimer (settleTimer, 500);
 }
 
 void CMainComponent::nameWindowAfterProject()
@@ -334,6 +339,18 @@ void CMainComponent::timerCallback (int timerID)
     else if (timerID == scriptUITimer)
     {
         updateScriptUI();
+    }
+    else if (timerID == focusTimer)
+    {
+        stopTimer (focusTimer);
+        if (isShowing())
+            grabKeyboardFocus();
+    }
+    else if (timerID == settleTimer)
+    {
+        stopTimer (settleTimer);
+        if (! juce::Desktop::getInstance().getMainMouseSource().isDragging())
+            engine->setChanged (false);
     }
 }
 

@@ -20,15 +20,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
     setMenuBar (CMainMenu::getInstance());
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
-    // Panels fitting themselves into the window's first size are no edit of the operator's; the display
-    // may hand the window its size a moment after it is shown.
+    // Panels fitting themselves into the window's first size are no edit of the operator's.
     CEngine::getInstance()->setChanged (false);
-    juce::Component::SafePointer<CMainWindow> self (this);
-    juce::Timer::callAfterDelay (500, [self]
-    {
-        if (self != nullptr && ! juce::Desktop::getInstance().getMainMouseSource().isDragging())
-            CEngine::getInstance()->setChanged (false);
-    });
 }
 
 CMainWindow::~CMainWindow()
