@@ -45,3 +45,39 @@ endfunction()
 # Debian's JUCE carries no FLAC or Ogg Vorbis sources: its readers build against the system codec libraries.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TAVLO_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg)
+
+# JUCE's script engine with a small patch (cmake/juce-patches/README.md): juce_core is compiled from a copy
+# of the module in the build folder, patched once; the installed JUCE is never touched.
+set(TAVLO_JUCE_PATCHES "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-script-engine.patch")
+set(TAVLO_PATCHED_JUCE_CORE "${CMAKE_BINARY_DIR}/juce-patched/juce_core")
+set(TAVLO_PATCH_STAMP "${CMAKE_BINARY_DIR}/juce-patched/applied.txt")
+file(SHA256 "${TAVLO_JUCE_PATCHES}" TAVLO_PATCH_HASH)
+set(TAVLO_PATCH_ID "${JUCE_MODULES_DIR} ${TAVLO_PATCH_HASH}")
+set(TAVLO_APPLIED_ID "")
+if(EXISTS "${TAVLO_PATCH_STAMP}")
+    file(READ "${TAVLO_PATCH_STAMP}" TAVLO_APPLIED_ID)
+endif()
+if(NOT TAVLO_APPLIED_ID STREQUAL TAVLO_PATCH_ID)
+    file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/juce-patched")
+    file(COPY "${JUCE_MODULES_DIR}/juce_core" DESTINATION "${CMAKE_BINARY_DIR}/juce-patched")
+    find_program(TAVLO_PATCH_PROGRAM patch REQUIRED)
+    foreach(juce_patch ${TAVLO_JUCE_PATCHES})
+        execute_process(COMMAND "${TAVLO_PATCH_PROGRAM}" -p1 --binary --forward -i "${juce_patch}"
+                        WORKING_DIRECTORY "${TAVLO_PATCHED_JUCE_CORE}" RESULT_VARIABLE patch_result
+                        OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output)
+        if(NOT patch_result EQUAL 0)
+            message(FATAL_ERROR "JUCE patch ${juce_patch} does not apply:\n${patch_output}")
+        endif()
+    endforeach()
+    file(WRITE "${TAVLO_PATCH_STAMP}" "${TAVLO_PATCH_ID}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVLO_JUCE_PATCHES})
+
+get_target_property(TAVLO_JUCE_CORE_SOURCES juce_core INTERFACE_SOURCES)
+list(TRANSFORM TAVLO_JUCE_CORE_SOURCES REPLACE "^${JUCE_MODULES_DIR}/juce_core/juce_core.cpp$"
+     "${TAVLO_PATCHED_JUCE_CORE}/juce_core.cpp")
+if(NOT "${TAVLO_PATCHED_JUCE_CORE}/juce_core.cpp" IN_LIST TAVLO_JUCE_CORE_SOURCES)
+    message(FATAL_ERROR "juce_core.cpp not found among juce_core's sources")
+endif()
+set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES ${TAVLO_JUCE_CORE_SOURCES})
+set_source_files_properties("${TAVLO_PATCHED_JUCE_CORE}/juce_core.cpp" PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer;-Wno-deprecated-declarations")

@@ -1,5 +1,8 @@
 // Runs a harness once over every file named on the command line (folders are walked), in name order:
 // the deterministic replay of its seed corpus and of the reproducers, run by CTest on every build.
+#include "CEngine.h"
+#include "CScriptEngine.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -50,5 +53,11 @@ int main (int argc, char** argv)
     }
 
     std::printf ("%d inputs replayed\n", inputs.size());
+
+    // The script thread and the engine's timers must end before the program's statics go: left running,
+    // they touch objects being destroyed at exit.
+    CScriptEngine::deleteInstance();
+    CEngine::deleteInstance();
+    juce::DeletedAtShutdown::deleteAll();
     return 0;
 }

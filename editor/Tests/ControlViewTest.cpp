@@ -77,7 +77,9 @@ TEST_F (ControlView, EachCategoryPageShowsTheTypesTheSelectedSpotAndWashHave)
         // Only the colour page has the picker, after all the views.
         EXPECT_EQ (page.getColourPicker() != nullptr, c.category == 3);
         if (auto* picker = page.getColourPicker())
+        {
             EXPECT_EQ (picker->getBounds(), juce::Rectangle<int> (x, 0, 300, 150));
+        }
         EXPECT_EQ (page.getParameterView (-1), nullptr);
         EXPECT_EQ (page.getParameterView (page.getNumParameterViews()), nullptr);
     }

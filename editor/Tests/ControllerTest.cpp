@@ -299,10 +299,11 @@ TEST_F (Controller, ScriptsJSONKeepsProfileOrder)
     ASSERT_TRUE (scripts->getController ("Alpha")->setCode ("var a = ;").failed());
 
     const auto json = scripts->toJSON();
-    EXPECT_EQ (String ("{\"controllers\": {\"Zeta\": \"var z = 1;\", \"Alpha\": \"var a = 2;\", \"Broken\": \"\"}}"),
+    // A profile whose script never ran cleanly keeps its text, so that a save does not lose it.
+    EXPECT_EQ (String ("{\"controllers\": {\"Zeta\": \"var z = 1;\", \"Alpha\": \"var a = 2;\", \"Broken\": \"var = ;\"}}"),
                juce::JSON::toString (json, true));
 
-    // Through text and back: the same profiles in the same order; one without code is not restored.
+    // Through text and back: the same profiles in the same order, the broken one again without code.
     const auto reloaded = juce::JSON::parse (juce::JSON::toString (json));
     scripts->removeController ("Zeta");
     add ("Other", "var o = 1;");
@@ -311,7 +312,8 @@ TEST_F (Controller, ScriptsJSONKeepsProfileOrder)
     StringArray names;
     for (auto* controller : scripts->getControllers())
         names.add (controller->getName() + "=" + controller->getCode());
-    EXPECT_EQ (StringArray ({ "Zeta=var z = 1;", "Alpha=var a = 2;" }), names);
+    EXPECT_EQ (StringArray ({ "Zeta=var z = 1;", "Alpha=var a = 2;", "Broken=" }), names);
+    EXPECT_EQ (String ("var = ;"), scripts->getController ("Broken")->getCodeToSave());
 }
 
 TEST_F (Controller, ScriptsJSONWithBadValues)

@@ -153,3 +153,29 @@ TEST (JSONText, FilesAreReadWithTheirReason)
 
     folder.deleteRecursively();
 }
+
+TEST (JSONText, ANumberFollowedByMoreThanASeparatorIsRefused)
+{
+    // JUCE's reader would take the rest of such a token for an exponent of its own, unchecked.
+    for (auto* text : { "[0e590000e5120950000", "[0e590000e5120950000]", "[1e5e5]", "[1e999999e5]",
+                        "[1.5.3]", "[12a]", "[1e+-5]", "{\"a\": 1e99999999999999999e1}" })
+    {
+        juce::var result;
+        const auto outcome = CJSONText::parse (String (text), result);
+        EXPECT_TRUE (outcome.failed()) << text;
+        EXPECT_TRUE (outcome.getErrorMessage().contains ("not a number")) << text << ": " << outcome.getErrorMessage();
+        EXPECT_TRUE (result.isVoid()) << text;
+    }
+
+    const auto fine = parseOrVoid ("[1e5,2.5E-3 ,-0,7]");
+    ASSERT_EQ (4, fine.size());
+    EXPECT_EQ (1.0e5, (double) fine[0]);
+}
+
+TEST (JSONText, AnEscapedNulBecomesTheReplacementCharacter)
+{
+    const auto value = parseOrVoid ("{\"a\": \"x\\u0000y\", \"b\": 1, \"c\": \"\\\\u0000\"}");
+    EXPECT_EQ (String::fromUTF8 ("x\xef\xbf\xbdy"), value["a"].toString());
+    EXPECT_EQ (1, (int) value["b"]) << "the rest of the file is read";
+    EXPECT_EQ (String ("\\u0000"), value["c"].toString()) << "an escaped backslash is no escape";
+}

@@ -223,13 +223,13 @@ TEST_F (PatchDialogTest, RefusesProfileFilesThatFailWithTheirReason)
     {
         const char* what;
         juce::String text;
-        bool hasReason;
+        juce::String reason;
     };
     const Case cases[] = {
-        { "not JSON", "{\"cookie\": ", true },
-        { "nested past the limit", juce::String::repeatedString ("[", 20000), true },
-        { "JSON of another kind", "{\"cookie\": \"tavlodmx\", \"footprint\": 4}", false },
-        { "no channels", profileText ("Empty", 0), false },
+        { "not JSON", "{\"cookie\": ", "" },
+        { "nested past the limit", juce::String::repeatedString ("[", 20000), "" },
+        { "JSON of another kind", "{\"cookie\": \"tavlodmx\", \"footprint\": 4}", "cookie" },
+        { "no channels", profileText ("Empty", 0), "footprint" },
     };
     for (const auto& c : cases)
     {
@@ -242,7 +242,9 @@ TEST_F (PatchDialogTest, RefusesProfileFilesThatFailWithTheirReason)
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return dialog.getPendingImports() == 0; }));
         ASSERT_EQ (messages.size(), 1);
         EXPECT_TRUE (messages[0].startsWith ("Unable to load this profile."));
-        EXPECT_EQ (messages[0].contains ("\n"), c.hasReason) << messages[0];
+        // Every refusal says why below the headline; the profile reader names the key it refused.
+        EXPECT_TRUE (messages[0].contains ("\n")) << messages[0];
+        EXPECT_TRUE (messages[0].fromFirstOccurrenceOf ("\n", false, false).contains (c.reason)) << messages[0];
         EXPECT_EQ (engine->getProfiles().size(), 2);
     }
     EXPECT_EQ (CSettings::getInstance()->getValue ("profileFolder"), juce::String ("/kept"));

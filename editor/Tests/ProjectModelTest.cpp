@@ -183,9 +183,10 @@ TEST_F (ProjectModelTest, GlobalNumbersFollowTheirDefaultsAndLimits)
     }
 }
 
-TEST_F (ProjectModelTest, NoTickRendersOrSendsWhileALoadRuns)
+TEST_F (ProjectModelTest, NoTickRendersWhileTheModelLoadsAndScriptsRunWithTheOutputGoing)
 {
-    // The script's top level runs inside the load, after every fixture is in: it ticks from there.
+    // The model loads with the output held; the scripts' top level runs after that, with the whole model
+    // in and the output going again (a script may take up to 3 s): a tick from there renders.
     struct Seen { bool loading = false; bool rendered = false; int calls = 0; };
     static Seen seen;
     seen = {};
@@ -212,12 +213,9 @@ TEST_F (ProjectModelTest, NoTickRendersOrSendsWhileALoadRuns)
     load (project);
 
     ASSERT_EQ (1, seen.calls);
-    EXPECT_TRUE (seen.loading);
-    EXPECT_FALSE (seen.rendered);
+    EXPECT_FALSE (seen.loading);
+    EXPECT_TRUE (seen.rendered) << "the script's tick rendered the loaded fixture";
     EXPECT_FALSE (engine->isLoading());
-    engine->markDirty();
-    engine->tick (t0 + 25);
-    EXPECT_EQ (255, engine->getDMXImage()[0]) << "the probe could not have seen a render";
 }
 
 TEST_F (ProjectModelTest, BrokenValuesSkipWhatIsBrokenAndListIt)

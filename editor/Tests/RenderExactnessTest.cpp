@@ -14,7 +14,7 @@
 namespace
 {
 constexpr juce::int64 t0 = 1700000000000;
-constexpr int numTicks = 260;
+constexpr int numTicks = 280;
 
 using Image = std::vector<juce::uint8>;
 using Step = std::function<void (CEngine&)>;
@@ -247,6 +247,34 @@ std::multimap<int, Step> script (const ShowRig& ids)
         e.markDirty();
     });
     at (240, [] (CEngine& e) { valueOf (e, 10, "dimmer.dimmer")->clearChanges(); e.markDirty(); });
+    // Crossfades on the fixtures still there: each new change fades in above the release of the one it
+    // replaces, which the tick passes by where the new one hides it, and must still end on time. Below
+    // some lies a change of another HTP list, which no change of list 1 hides.
+    at (242, [] (CEngine& e)
+    {
+        releaseEverywhere (e, Cue::sourceProgrammer, 0, 0.0f, 0.0f);
+        e.addCueList (new CCueList (4)); // HTP
+        for (int id = 3; id <= 40; id += 3)
+            if (auto* value = valueOf (e, id, "dimmer.dimmer"))
+                value->addChange (change (0.5f, Cue::sourceCue, 4, 0.0f), false);
+        for (int id = 1; id <= 40; ++id)
+            if (auto* value = valueOf (e, id, "dimmer.dimmer"); value != nullptr && id != 10)
+                value->addChange (change (0.8f, Cue::sourceCue, 1, 0.0f), false);
+        for (int id = 41; id <= 44; ++id)
+            if (auto* value = valueOf (e, id, "pos.pan"))
+                value->addChange (change (0.7f, Cue::sourceCue, 1, 0.0f), false);
+    });
+    at (245, [] (CEngine& e)
+    {
+        releaseEverywhere (e, Cue::sourceCue, 1, 0.4f, 0.05f);
+        for (int id = 1; id <= 40; ++id)
+            if (auto* value = valueOf (e, id, "dimmer.dimmer"); value != nullptr && id != 10)
+                value->addChange (change (0.2f + 0.02f * (float) id, Cue::sourceCue, 1, 0.25f, 0.0f, id % 3), false);
+        for (int id = 41; id <= 44; ++id)
+            if (auto* value = valueOf (e, id, "pos.pan"))
+                value->addChange (change (0.1f, Cue::sourceCue, 1, 0.3f), false);
+    });
+    at (262, [] (CEngine& e) { e.getCueList (4)->setDimmer (0.7f); e.markDirty(); });
     return steps;
 }
 
@@ -265,6 +293,7 @@ std::vector<Image> play (bool inFull)
 
         engine->tick (t0 + tick * CEngine::renderPeriodMs);
         images.emplace_back (engine->getDMXImage(), engine->getDMXImage() + dmxImageSize);
+
     }
 
     CEngine::deleteInstance();

@@ -129,3 +129,95 @@ TEST_F (Reproducers, ProfileTextOfADeeplyNestedKeptValueGrowsOnlyWithItsLength)
     CProfile plain (CProfile::createTemplate ("Dimmer", "Acme"), 2);
     EXPECT_TRUE (plain.getJSONText().contains ("\n  \"cookie\""));
 }
+
+namespace
+{
+// Opens a project as the console does: into an emptied engine.
+juce::StringArray open (CEngine& engine, const juce::var& project)
+{
+    engine.clearAll();
+    engine.fromJSON (project);
+    return engine.getLoadProblems();
+}
+
+juce::var saved (CEngine& engine)
+{
+    auto* project = new juce::DynamicObject();
+    const juce::var keep (project);
+    engine.toJSON (project, false);
+    return keep;
+}
+} // namespace
+
+TEST_F (Reproducers, ARefusedProfileIsListedWithItsFixturesAndNeverSavedAsNull)
+{
+    const auto original = json ("R1-profile-old-version-saved-as-null.json");
+    struct Case { const char* what; const char* key; juce::var value; const char* reason; };
+    const Case cases[] = {
+        { "old version", "version", "2.0", "version" },
+        { "wrong cookie", "cookie", "someone-elses-profile", "cookie" },
+        { "footprint 0", "footprint", 0, "footprint" },
+    };
+    for (const auto& c : cases)
+    {
+        auto project = juce::JSON::parse (juce::JSON::toString (original));
+        project["profiles"]["1"].getDynamicObject()->setProperty ("version", "3.0");
+        project["profiles"]["1"].getDynamicObject()->setProperty (c.key, c.value);
+
+        const auto problems = open (*engine, project);
+        EXPECT_EQ (nullptr, engine->getProfile (1).get()) << c.what;
+        EXPECT_EQ (nullptr, engine->getFixture (1).get()) << c.what;
+        ASSERT_EQ (2, problems.size()) << c.what << ": " << problems.joinIntoString (" | ");
+        EXPECT_TRUE (problems[0].startsWith ("\"profiles\" entry \"1\"") && problems[0].contains (c.reason))
+            << c.what << ": " << problems[0];
+        EXPECT_TRUE (problems[1].startsWith ("\"fixtures\" entry \"1\"")) << c.what << ": " << problems[1];
+
+        const auto written = juce::JSON::toString (saved (*engine));
+        EXPECT_FALSE (written.contains ("null")) << c.what << ": " << written;
+    }
+
+    // The same file with a profile the reader takes: everything loads and saves again.
+    auto good = juce::JSON::parse (juce::JSON::toString (original));
+    good["profiles"]["1"].getDynamicObject()->setProperty ("version", "3.0");
+    EXPECT_TRUE (open (*engine, good).isEmpty());
+    EXPECT_NE (nullptr, engine->getFixture (1).get());
+    EXPECT_EQ (1, saved (*engine)["profiles"]["1"]["footprint"].operator int());
+}
+
+TEST_F (Reproducers, ANumberWithTwoExponentsIsRefusedByTheGuard)
+{
+    juce::var value;
+    const auto result = CJSONText::parseFile (TestData::reproducer ("J1b-cjsontext-number-two-exponents.json"), value);
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("not a number")) << result.getErrorMessage();
+    EXPECT_TRUE (value.isVoid());
+}
+
+// The file the review used: 16,000 one-channel fixtures over 8 universes, so that everything beyond the
+// first 4,096 overlaps them. The load time itself is measured by BM_ProjectLoadFixtures.
+TEST_F (Reproducers, ALargeRigLoadsWithItsPatchBuiltOnce)
+{
+    juce::MemoryOutputStream text;
+    text << "{\"master\": 1, \"profiles\": {\"1\": {\"cookie\": \"tavlodmx-profile\", \"version\": \"3.0\", \"footprint\": 1, "
+            "\"parameters\": [{\"type\": \"dimmer.dimmer\", \"channel\": 1, \"default\": 1}]}}, \"fixtures\": {";
+    for (int i = 1; i <= 16000; ++i)
+        text << (i > 1 ? ", " : "") << "\"" << i << "\": {\"profile\": 1, \"universe\": " << 1 + ((i - 1) / 512) % 8
+             << ", \"address\": " << 1 + (i - 1) % 512 << "}";
+    text << "}}";
+
+    juce::var project;
+    ASSERT_TRUE (CJSONText::parse (text.toString(), project).wasOk());
+    EXPECT_TRUE (open (*engine, project).isEmpty());
+    EXPECT_EQ (16000, engine->getFixtures().size());
+
+    for (int u = 0; u < numUniverses; ++u)
+        EXPECT_EQ (numChannelsPerUniverse, engine->getPatchBits (u).countNumberOfSetBits()) << "universe " << u + 1;
+    EXPECT_FALSE (engine->getFixture (4096)->hasAddressConflict());
+    EXPECT_TRUE (engine->getFixture (4097)->hasAddressConflict()) << "lower ids keep their channels";
+    EXPECT_TRUE (engine->getFixture (16000)->hasAddressConflict());
+
+    // Every first fixture renders its default of full.
+    engine->tick (1000);
+    EXPECT_EQ (255, engine->getDMXImage()[0]);
+    EXPECT_EQ (255, engine->getDMXImage()[dmxImageSize - 1]);
+}

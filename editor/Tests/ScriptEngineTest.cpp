@@ -87,6 +87,14 @@ TEST_F (ScriptEngine, FailingScriptsReportAndTheEngineGoesOn)
         { "endless recursion through this", "var o = { down: function (k) { return this.down (k + 1); } }; o.down (0);", "" },
     };
 
+    // The small depth limit of the script-thread test: the recursions end long before the time limit in
+    // any build (ThreadSanitizer's runtime does not survive hundreds of megabytes of recursion).
+    CScriptEngine::deleteInstance();
+    CScriptThread::setDefaultDepthLimit (2 * 1024 * 1024);
+    struct RestoreDepthLimit { ~RestoreDepthLimit() { CScriptThread::setDefaultDepthLimit (0); } } restore;
+    scripts = CScriptEngine::getInstance();
+    scripts->registerNativeObject ("probe", probe.get());
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -222,13 +230,13 @@ TEST (ScriptThread, DepthGuardStopsEndlessRecursion)
 
     auto result = juce::Result::ok();
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_FALSE (thread.perform (engine, [&] {
+    EXPECT_TRUE (thread.perform (&engine, [&] {
         result = engine.execute ("var o = { down: function (k) { return this.down (k + 1); } }; o.down (0);");
-    }));
+    }).failed());
     EXPECT_TRUE (result.failed());
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 30000.0);
 
-    EXPECT_TRUE (thread.perform (engine, [&] { result = engine.execute ("var fine = 1;"); }));
+    EXPECT_TRUE (thread.perform (&engine, [&] { result = engine.execute ("var fine = 1;"); }).wasOk());
     EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
 }
 } // namespace

@@ -13,6 +13,9 @@ protected:
     void SetUp() override
     {
         SequenceRig::SetUp();
+        // The real pointer, wherever an earlier window test left it, would highlight a menu item under it
+        // when a menu opens; the menus here are worked with keys from their first item.
+        juce::Desktop::setMousePosition ({ 1910, 1070 });
         sequence = &addSequence (1);
         giveSoundTrack (*sequence, 30.0);
         a = addEvent (2.0, 0.2f, CExecuter::buttonGo);

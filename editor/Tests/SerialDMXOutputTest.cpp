@@ -367,12 +367,14 @@ TEST_F (SerialDMXOutput, SendsOnAnotherThreadSurviveOpenCloseAndUniverseChanges)
 {
     // The widget reads all the time, as a real one does.
     std::atomic<bool> stop { false };
+    std::atomic<size_t> received { 0 };
     Bytes bytes;
     std::thread widget ([&] {
         while (! stop)
         {
             const auto chunk = pty.read (1 << 16, 10);
             bytes.insert (bytes.end(), chunk.begin(), chunk.end());
+            received += chunk.size();
         }
     });
 
@@ -398,7 +400,10 @@ TEST_F (SerialDMXOutput, SendsOnAnotherThreadSurviveOpenCloseAndUniverseChanges)
     }
     ASSERT_TRUE (serial->open (pty.getConsolePath()));
     ASSERT_TRUE (serial->setUniverse (0));
-    juce::Thread::sleep (50);
+    // On a loaded machine the last open may take a while to carry frames: wait for them, not for a time.
+    const auto sentSince = received.load();
+    for (int waited = 0; received.load() < sentSince + 2 * 518 && waited < 5000; waited += 10)
+        juce::Thread::sleep (10);
 
     stopSending = true;
     renderThread.join();

@@ -40,7 +40,7 @@ const char* const threePanels = R"({"workspace": [
     {"name": "Playback", "panel": [
         {"type": "executers", "option": 2, "bounds": "10 10 860 245"},
         {"type": "group", "option": 0, "bounds": "542 334 500 224"}]},
-    {"name": "", "panel": [{"type": "fixture", "option": 0, "bounds": "20 18 500 300", "header": "abc"}]},
+    {"name": "", "panel": [{"type": "a-later-panel", "option": 0, "bounds": "20 18 500 300", "header": "abc"}]},
     {"name": "Third", "panel": []}],
     "currentWorkspace": 1})";
 

@@ -1,5 +1,6 @@
 #include "CEngine.h"
 
+#include "CChangeBatch.h"
 #include "CArtNetInterface.h"
 #include "CDMXInterface.h"
 #include "CProjectModel.h"
@@ -118,6 +119,7 @@ void CEngine::toggleBlackout()
 
 void CEngine::allOff()
 {
+    const CChangeBatch batch (*this);
     for (int page = 1; page <= numExecuterPages; ++page)
     {
         for (int index = 1; index <= numExecutersPerPage; ++index)
@@ -223,7 +225,9 @@ void CEngine::addFixture (CFixture* fixture)
         renderPlan.invalidate();
     }
     setChanged (true);
-    updatePatch();
+    // A load builds the patch once, after its last fixture: once per fixture would make it quadratic.
+    if (! loading.load())
+        updatePatch();
     markDirty();
     sendChangeMessage ("fixture");
 }
@@ -404,6 +408,24 @@ void CEngine::hiResTimerCallback()
     tick (juce::Time::currentTimeMillis());
 }
 
+void CEngine::openChangeBatch()
+{
+    if (batchDepth.fetch_add (1) == 0)
+        openBatch.store (closedBatch.load() + 1);
+}
+
+void CEngine::closeChangeBatch()
+{
+    const int depth = batchDepth.fetch_sub (1);
+    jassert (depth > 0);
+    if (depth != 1)
+        return;
+
+    closedBatch.store (openBatch.exchange (0));
+    // Values held back by the batch render at the next tick.
+    markDirty();
+}
+
 void CEngine::markDirty()
 {
     // Stored before the notifier's state is read, and the notifier clears its state before it reads
@@ -466,6 +488,8 @@ void CEngine::render (juce::uint8* image, juce::int64 nowMs, bool inFull)
 
         dmxBuffer.fillWith (0);
         followCueLists();
+        // Read once: a batch that closes during the walk shows whole at the next tick.
+        renderedBatch = closedBatch.load();
 
         if (renderPlan.isValid() && ! inFull)
             running = renderPlan.render (image, nowMs, cueListState);

@@ -178,6 +178,17 @@ public:
     // Structural edits of the show on the message thread and the render walk exclude each other
     // through this lock; it is held only briefly on both sides.
     juce::CriticalSection& getRenderLock() { return renderLock; }
+    // Change batches: the value edits of one operation (a Go, a release, a programmer action, a recall)
+    // are held back from the render until the batch closes, so that all of them begin on one render tick
+    // without the render lock being held for the whole operation. Batches nest; edits join the outermost.
+    // Opened and closed by the thread that edits the show (CChangeBatch does both).
+    void openChangeBatch();
+    void closeChangeBatch();
+    // The number edits made now are held under; 0 while no batch is open.
+    juce::uint64 getOpenChangeBatch() const { return openBatch.load(); }
+    // The newest batch the render under way may show; render thread, under the render lock.
+    juce::uint64 getRenderedChangeBatch() const { return renderedBatch; }
+
     // Before anything the render plan reaches is changed or deleted; the caller holds the render lock.
     // The tick walks the fixtures until updatePatch builds the plan again.
     void invalidateRenderPlan() { renderPlan.invalidate(); }
@@ -224,6 +235,12 @@ private:
     juce::uint64 editsAtCueListState = 0;
 
     CProgrammer programmer;
+
+    std::atomic<int> batchDepth { 0 };
+    std::atomic<juce::uint64> openBatch { 0 };
+    std::atomic<juce::uint64> closedBatch { 0 };
+    // closedBatch as the render under way saw it when it began; render thread, under the render lock.
+    juce::uint64 renderedBatch = 0;
 
     std::atomic<bool> loading { false };
     std::atomic<bool> dmxDirty { true };

@@ -6,6 +6,7 @@ namespace
 {
 bool isDigit (char c) { return c >= '0' && c <= '9'; }
 bool isBlank (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isNumberEnd (char c) { return isBlank (c) || c == ',' || c == ']' || c == '}' || c == 0; }
 
 int hexValue (char c)
 {
@@ -175,7 +176,8 @@ juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputS
                         continue;
                     }
                 }
-                if (unit >= 0xd800 && unit <= 0xdfff)
+                // JUCE's reader takes an escaped NUL for the end of the text and refuses the whole file.
+                if ((unit >= 0xd800 && unit <= 0xdfff) || unit == 0)
                 {
                     out << "\\ufffd";
                     i += 6;
@@ -219,6 +221,10 @@ juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputS
                     return juce::Result::fail (position (text, i) + "a minus sign without a number");
             }
             const auto token = scanNumber (text, length, k);
+            // JUCE's reader would go on into a second exponent or a stray digit run after a rewritten one,
+            // unchecked; JSON allows nothing but a separator here.
+            if (token.end < length && ! isNumberEnd (text[token.end]))
+                return juce::Result::fail (position (text, token.end) + "not a number");
             writeNumber (out, text, token);
             i = token.end;
             continue;

@@ -23,7 +23,8 @@ juce::var mapToJSON (const juce::Array<juce::WeakReference<T>>& objects)
     juce::var result (map);
     for (auto& ref : objects)
         if (auto* object = ref.get())
-            map->setProperty (juce::String (object->getID()), object->toJSON());
+            if (auto json = object->toJSON(); ! json.isVoid())
+                map->setProperty (juce::String (object->getID()), json);
     return result;
 }
 
@@ -133,13 +134,24 @@ void CProjectModel::write (CEngine& engine, juce::DynamicObject* project, bool f
 juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project)
 {
     juce::StringArray problems;
-    const LoadingGuard guard (engine);
-
     if (project.getDynamicObject() == nullptr)
     {
         problems.add ("The project is not an object: nothing loaded");
         return problems;
     }
+
+    readModel (engine, project, problems);
+
+    // The scripts run once the model is complete and the output runs again: the render and the sends go
+    // on for the up to 3 s they may take.
+    const auto scripts = objectAt (project, "scripts", problems) != nullptr ? project["scripts"] : juce::var();
+    CScriptEngine::getInstance()->fromJSON (scripts, &problems);
+    return problems;
+}
+
+void CProjectModel::readModel (CEngine& engine, const juce::var& project, juce::StringArray& problems)
+{
+    const LoadingGuard guard (engine);
 
     auto number = [&problems, &project] (const char* key, float fallback)
     {
@@ -176,8 +188,19 @@ juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project
     for (auto* output : engine.getInterfaces())
         output->fromJSON (settings);
 
+    // A refused profile is not added: saved again it would be written as null, and its fixtures lost.
     readKind<CProfile> (engine, project, "profiles", problems,
-                        [] (int id, const juce::var& v) { return new CProfile (v, id); },
+                        [&problems] (int id, const juce::var& v) -> CProfile*
+                        {
+                            std::unique_ptr<CProfile> profile (new CProfile (v, id));
+                            if (! profile->wasRead())
+                            {
+                                problems.add ("\"profiles\" entry \"" + juce::String (id) + "\": "
+                                              + profile->getReadError() + ", skipped");
+                                return nullptr;
+                            }
+                            return profile.release();
+                        },
                         [] (CEngine& e, CProfile* o, const juce::var&) { e.addProfile (o); });
 
     readKind<CFixture> (engine, project, "fixtures", problems,
@@ -245,9 +268,5 @@ juce::StringArray CProjectModel::read (CEngine& engine, const juce::var& project
                        [] (int id, const juce::var& v) { return new CLayout (id, v); },
                        [] (CEngine& e, CLayout* o, const juce::var&) { e.addLayout (o); });
 
-    const auto scripts = objectAt (project, "scripts", problems) != nullptr ? project["scripts"] : juce::var();
-    CScriptEngine::getInstance()->fromJSON (scripts);
-
     engine.updatePatch();
-    return problems;
 }

@@ -11,7 +11,8 @@ class CProjectModel
 {
 public:
     static void write (CEngine& engine, juce::DynamicObject* project, bool fixturesOnly);
-    // Raises the engine's loading flag for the whole read and lowers it on every way out.
+    // Raises the engine's loading flag while it reads the model and lowers it on every way out; the
+    // controller scripts run after that, with the output running.
     static juce::StringArray read (CEngine& engine, const juce::var& project);
 
     // The id a property name stands for: its leading decimal digits. Nothing when there are none, or the
@@ -19,5 +20,7 @@ public:
     static std::optional<int> idFromName (const juce::String& name);
 
 private:
+    static void readModel (CEngine& engine, const juce::var& project, juce::StringArray& problems);
+
     CProjectModel() = delete;
 };

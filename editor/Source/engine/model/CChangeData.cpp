@@ -84,6 +84,7 @@ void CChangeData::modified()
 
 void CChangeData::clearCaches() const
 {
+    ++generation;
     fadeCache.clear();
     delayCache.clear();
     curveCache.clear();
@@ -184,6 +185,35 @@ CParameterValueChange* CChangeData::getChangePointer (int fixtureID, const juce:
     if (link != record->links.end())
         return link->second.get();
 
+    return nullptr;
+}
+
+CParameterValueChange* CChangeData::getChangePointer (int fixtureID, const juce::String& type, int typeIndex) const
+{
+    auto* record = firstRecordOf (fixtureID);
+    if (record == nullptr)
+        return nullptr;
+
+    // Links may go null at any time: a record holding any is asked by name.
+    if (typeIndex < 0 || ! record->links.empty())
+        return getChangePointer (fixtureID, type);
+
+    if (record->indexedAt != generation)
+    {
+        record->byTypeIndex.clear();
+        for (const auto& [name, change] : record->changes)
+        {
+            // Keys match by exact name, as the named lookup does: a word that is no type matches nothing.
+            const int index = CParameter::getTypeIndex (name);
+            if (index >= 0)
+                record->byTypeIndex.emplace_back (index, change.get());
+        }
+        record->indexedAt = generation;
+    }
+
+    for (const auto& [index, change] : record->byTypeIndex)
+        if (index == typeIndex)
+            return change;
     return nullptr;
 }
 

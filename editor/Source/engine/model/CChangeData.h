@@ -74,6 +74,9 @@ public:
 
     // The change to use for a fixture and type without a weak reference: for walks over many values.
     CParameterValueChange* getChangePointer (int fixtureID, const juce::String& type) const;
+    // The same for a parameter's type and its type index (CParameter::getTypeIndex), found by number
+    // rather than by comparing type names.
+    CParameterValueChange* getChangePointer (int fixtureID, const juce::String& type, int typeIndex) const;
 
     static constexpr float maxTime = 600.0f;
 
@@ -83,6 +86,10 @@ private:
         int fixtureID = 0;
         ChangeMap changes;
         LinkMap links;
+        // The stored changes by type index, built on demand; valid while indexedAt is the data's
+        // generation.
+        mutable std::vector<std::pair<int, CParameterValueChange*>> byTypeIndex;
+        mutable juce::uint64 indexedAt = 0;
     };
 
     FixtureChanges* firstRecordOf (int fixtureID) const;
@@ -100,6 +107,8 @@ private:
     // The first record of each fixture id, so that lookups do not walk every record.
     std::unordered_map<int, FixtureChanges*> firstRecord;
 
+    // Counts the modifications: the records' type indexes are rebuilt after each.
+    mutable juce::uint64 generation = 1;
     mutable juce::HashMap<int, float> fadeCache { 101 };
     mutable juce::HashMap<int, float> delayCache { 101 };
     mutable juce::HashMap<int, int> curveCache { 101 };

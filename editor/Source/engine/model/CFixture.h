@@ -50,6 +50,10 @@ public:
 
     juce::WeakReference<CParameterValue> getParameterValue (const juce::String& type) const;
     juce::Array<juce::WeakReference<CParameterValue>> getParameterValues() const;
+    // The values without a list of weak references, for walks over many fixtures on the message thread
+    // (which alone changes them).
+    int getNumParameterValues() const { return values.size(); }
+    CParameterValue* getParameterValuePointer (int index) const { return values[index]; }
 
     void setHighlight (bool on);
     // Recreates the values from the profile; every change stacked on the old values goes with them.

@@ -1,5 +1,6 @@
 #include "CGroup.h"
 
+#include "CChangeBatch.h"
 #include "CEngine.h"
 #include "JSONNumbers.h"
 
@@ -52,6 +53,7 @@ void CGroup::update()
 
 void CGroup::activate()
 {
+    const CChangeBatch batch;
     auto& programmer = CEngine::getInstance()->getProgrammer();
     for (auto fixtureID : fixtureIDs)
         programmer.select (fixtureID, false);

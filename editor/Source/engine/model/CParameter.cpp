@@ -57,6 +57,14 @@ juce::StringArray CParameter::getAllTypes()
     return juce::StringArray (allTypeWords, (int) std::size (allTypeWords));
 }
 
+int CParameter::getTypeIndex (const juce::String& type)
+{
+    for (int i = 0; i < (int) std::size (allTypeWords); ++i)
+        if (type == allTypeWords[i])
+            return i;
+    return -1;
+}
+
 juce::StringArray CParameter::getTypesForCategory (int category)
 {
     juce::StringArray result;
@@ -84,6 +92,7 @@ CParameter::CParameter (const juce::var& json)
     type = json["type"].toString().toLowerCase();
     if (! getAllTypes().contains (type))
         type = "generic";
+    typeIndex = getTypeIndex (type);
 
     cell = JSONNumbers::readInt (json["cell"], 0);
 

@@ -15,6 +15,8 @@ public:
 
     static int getCategory (const juce::String& type);
     static juce::StringArray getAllTypes();
+    // The type's place in getAllTypes, -1 for a word that is not a type; for lookups by number.
+    static int getTypeIndex (const juce::String& type);
     static juce::StringArray getTypesForCategory (int category);
     static juce::String getCategoryName (int category);
 
@@ -35,6 +37,7 @@ public:
     CParameter& operator= (const CParameter&) = default;
 
     const juce::String& getType() const { return type; }
+    int getTypeIndex() const { return typeIndex; }
     const juce::String& getName() const { return name; }
     int getCell() const { return cell; }
     bool isEnabled() const { return enabled; }
@@ -59,6 +62,7 @@ private:
     float highlight = 0.0f;
     CChannel channel;
     juce::String type { "generic" };
+    int typeIndex = getTypeIndex ("generic");
     int cell = 0;
     juce::String name;
     juce::Array<Option> options;

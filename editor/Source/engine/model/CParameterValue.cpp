@@ -6,13 +6,14 @@
 #include "HTPLevels.h"
 
 #include <algorithm>
+#include <limits>
 
 CParameterValue::CParameterValue (const CParameter& parameter_, juce::WeakReference<CFixture> fixture_)
     : engine (CEngine::getInstance()),
       channel (parameter_.getChannel()),
       defaultValue (parameter_.getDefault()),
-      parameter (parameter_),
-      fixture (fixture_)
+      fixture (fixture_),
+      parameter (parameter_)
 {
     const auto& type = parameter.getType();
     intensity.store (type == "dimmer.dimmer" || type == "dimmer.backgrounddimmer");
@@ -24,7 +25,12 @@ CParameterValue::~CParameterValue() = default;
 
 float CParameterValue::getBaseValue() const
 {
-    if (highlight.load())
+    return baseValueFor (highlight.load());
+}
+
+float CParameterValue::baseValueFor (bool highlighted) const
+{
+    if (highlighted)
         return parameter.getHighlight();
     const float override = defaultOverride.load();
     return override >= 0.0f ? override : defaultValue;
@@ -49,21 +55,36 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     bool running = false;
     float result;
 
-    const auto edits = CParameterValueChange::getEditCount();
-    if (stackSettled && settledAtEdit == edits && (! settledOnLists || settledAtListState == cueListState)
-        && ! evaluateAll)
+    // Read before the batch: an edit of the highlight joins its batch first (see setHighlight).
+    // The whole render uses this one reading.
+    const bool highlighted = highlight.load (std::memory_order_acquire);
+
+    if (renderedOnce && heldBatch.load (std::memory_order_relaxed) > engine->getRenderedChangeBatch())
     {
-        result = settledOnBase ? getBaseValue() : settledResult;
+        // Nothing of the stack starts before the rest of its batch can: the value stays as it was and
+        // renders again at the next tick.
+        result = value.load (std::memory_order_relaxed);
+        running = true;
     }
     else
     {
-        result = evaluateStack (nowMs, evaluateAll, cueListState, running);
-        // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
-        settledAtEdit = edits;
-    }
+        const auto edits = CParameterValueChange::getEditCount();
+        if (stackSettled && settledAtEdit == edits && (! settledOnLists || settledAtListState == cueListState)
+            && ! evaluateAll)
+        {
+            result = settledOnBase ? baseValueFor (highlighted) : settledResult;
+        }
+        else
+        {
+            result = evaluateStack (nowMs, baseValueFor (highlighted), evaluateAll, cueListState, edits, running);
+            // Taken before the evaluation: an edit made meanwhile voids the result at the next render.
+            settledAtEdit = edits;
+        }
 
-    if (highlight.load (std::memory_order_relaxed))
-        result = getBaseValue();
+        if (highlighted)
+            result = parameter.getHighlight();
+        renderedOnce = true;
+    }
 
     // Read by the views only; no ordering with anything else is needed.
     value.store (result, std::memory_order_relaxed);
@@ -83,9 +104,9 @@ bool CParameterValue::render (juce::uint8* footprint, int footprintSize, juce::i
     return running;
 }
 
-float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running)
+float CParameterValue::evaluateStack (juce::int64 nowMs, float base, bool evaluateAll, juce::uint64 cueListState,
+                                      juce::uint64 edits, bool& running)
 {
-    const float base = getBaseValue();
     float result = base;
     float last = -1.0f;
     bool htpActive = false;
@@ -101,7 +122,17 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
     const size_t count = changes.size();
     CParameterValueChange* previous = nullptr;
 
-    for (size_t i = 0; i < count; ++i)
+    size_t first = 0;
+    if (liveFrom > 0 && liveFrom < count && ! evaluateAll && cueListState != 0 && settledAtEdit == edits
+        && settledAtListState == cueListState && nowMs < liveUntilMs)
+    {
+        first = liveFrom;
+        previous = changes[first - 1].get();
+        dependsOnLists = liveBelowDependsOnLists;
+        running = running || liveBelowRunning;
+    }
+
+    for (size_t i = first; i < count; ++i)
     {
         auto* c = changes[i].get();
         const bool isTop = i + 1 == count;
@@ -113,7 +144,18 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
         // the bottom that is the base value, also when the change it was fading to has gone since.
         // Stored past the setter, which would count as an edit and void every settled stack.
         if (releasing)
+        {
             c->startValue.store (previous != nullptr ? previous->getCurrentValue() : base);
+        }
+        else if (c->startPending)
+        {
+            // A batch may have held the change back for a tick or more while the stack beneath it moved
+            // on: it starts from where the stack is now, as every other change of its batch does.
+            c->startPending = false;
+            const float start = previous != nullptr ? previous->getCurrentValue() : base;
+            c->startValue.store (start);
+            c->currentValue.store (start);
+        }
 
         float f;
         if (! evaluateAll && c->isSettled())
@@ -185,13 +227,94 @@ float CParameterValue::evaluateStack (juce::int64 nowMs, bool evaluateAll, juce:
     if (anyMarked)
         removeMarkedChanges();
 
+    // A removal may take away what shadowed the bottom; a pass over the whole stack looks again.
+    if (anyMarked || evaluateAll)
+        liveFrom = 0;
+    else if (first == 0)
+        findShadowedChanges (cueListState);
+
     // Settled only after a pass that found every change settled already and removed nothing.
-    stackSettled = ! evaluateAll && ! evaluatedAny && ! anyMarked && (! dependsOnLists || cueListState != 0);
+    stackSettled = ! evaluateAll && ! evaluatedAny && ! anyMarked && (! dependsOnLists || cueListState != 0)
+                && ! (first > 0 && liveBelowRunning);
     settledOnLists = dependsOnLists;
     settledAtListState = cueListState;
     settledOnBase = onBase;
     settledResult = result;
     return result;
+}
+
+bool CParameterValue::isShadowed (size_t i, juce::uint64 cueListState)
+{
+    // Only the top gives a value that is not an intensity.
+    if (! intensity.load (std::memory_order_relaxed))
+        return i + 1 < changes.size();
+
+    // An intensity takes the latest level of every HTP list: a change is out of sight once a change
+    // above it of its own HTP list (of any source when it is not in an HTP list) surely gives a level.
+    auto* c = changes[i].get();
+    const CCueList* list = c->getCueListForRender (cueListState);
+    const bool inHTPList = list != nullptr && list->isHTP();
+
+    for (size_t j = i + 1; j < changes.size(); ++j)
+    {
+        auto* above = changes[j].get();
+        constexpr auto relaxed = std::memory_order_relaxed;
+        const bool surelyGivesLevel = ! above->releasing.load (relaxed) && ! above->hasUnit.load (relaxed)
+                                   && ! above->startPending && above->endValue.load (relaxed) >= 0.0f
+                                   && above->startValue.load (relaxed) >= 0.0f;
+        if (surelyGivesLevel && (! inHTPList || above->getCueListForRender (cueListState) == list))
+            return true;
+    }
+    return false;
+}
+
+void CParameterValue::findShadowedChanges (juce::uint64 cueListState)
+{
+    liveFrom = 0;
+    const size_t count = changes.size();
+    // A deep stack is rare, and the search above each change grows with its depth.
+    constexpr size_t maxStackToSearch = 16;
+    if (count < 2 || count > maxStackToSearch || cueListState == 0)
+        return;
+
+    constexpr auto relaxed = std::memory_order_relaxed;
+    size_t k = 0;
+    for (; k + 1 < count; ++k)
+    {
+        auto* c = changes[k].get();
+        const bool quietRelease = c->releasing.load (relaxed) && c->started.load (relaxed) && ! c->finished.load (relaxed)
+                               && ! c->hasUnit.load (relaxed) && ! c->reportsProgress.load (relaxed);
+        if (! (c->isSettled() || quietRelease) || ! isShadowed (k, cueListState))
+            break;
+    }
+
+    // The first change rendered must not read the value of the one beneath it.
+    while (k > 0 && (changes[k]->releasing.load (relaxed) || changes[k]->startPending))
+        --k;
+    if (k == 0)
+        return;
+
+    juce::int64 until = std::numeric_limits<juce::int64>::max();
+    bool anyRunning = false;
+    bool depends = false;
+    for (size_t i = 0; i < k; ++i)
+    {
+        auto* c = changes[i].get();
+        depends = depends || c->namesCueList();
+        if (c->releasing.load (relaxed))
+        {
+            // The release ends once its delay and fade have passed (see getValue); the render looks at
+            // it again a little before, so that it ends on the same tick as it would have.
+            const double span = ((double) c->delayOutTime.load (relaxed) + (double) c->fadeOutTime.load (relaxed)) * 1000.0;
+            until = juce::jmin (until, c->startTime.load (relaxed) + (juce::int64) span - 2);
+            anyRunning = true;
+        }
+    }
+
+    liveFrom = (juce::uint8) k;
+    liveUntilMs = until;
+    liveBelowDependsOnLists = depends;
+    liveBelowRunning = anyRunning;
 }
 
 void CParameterValue::removeMarkedChanges()
@@ -218,6 +341,13 @@ void CParameterValue::removeMarkedChanges()
 // ---------------------------------------------------------------------------------------------------------
 // Stack edits (message thread)
 
+void CParameterValue::joinOpenBatch()
+{
+    const auto batch = engine->getOpenChangeBatch();
+    if (batch != 0)
+        heldBatch.store (batch, std::memory_order_relaxed);
+}
+
 void CParameterValue::reserveScratch()
 {
     // Every stacked change may end up retired or in the HTP list during one render; the first few HTP
@@ -235,13 +365,14 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
     ChangePtr owned (change);
     change->setFixture (fixture);
 
-    if (releaseSameSource)
-        release (change->getSourceType(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
-
     {
+        // One lock for the release and the insertion: the render sees both or neither.
         const juce::ScopedLock sl (engine->getRenderLock());
+        if (releaseSameSource)
+            release (change->getSourceType(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
         retired.clear();
 
+        joinOpenBatch();
         change->stamp();
         auto position = std::upper_bound (changes.begin(), changes.end(), change,
                                           [] (const CParameterValueChange* a, const ChangePtr& b)
@@ -252,13 +383,22 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
         const float start = position != changes.begin() ? (*(position - 1))->getCurrentValue() : getBaseValue();
         change->setStartValue (start);
         change->currentValue.store (start);
+        change->startPending = true;
 
         reserveScratch();
         stackSettled = false;
+        forgetShadowedChanges();
     }
 
-    engine->markDirty();
+    markDirtyUnlessBatched();
     engine->setChanged (true);
+}
+
+void CParameterValue::markDirtyUnlessBatched()
+{
+    // An open batch marks the image dirty once when it closes.
+    if (engine->getOpenChangeBatch() == 0)
+        engine->markDirty();
 }
 
 void CParameterValue::release (const juce::String& sourceType, int cueListID, int cueID,
@@ -267,6 +407,8 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
     const juce::ScopedLock sl (engine->getRenderLock());
     retired.clear();
     stackSettled = false;
+    forgetShadowedChanges();
+    joinOpenBatch();
 
     const auto matches = [&] (const CParameterValueChange& c)
     {
@@ -313,15 +455,17 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
     }
 
     if (anyDeleted || toRelease != nullptr)
-        engine->markDirty();
+        markDirtyUnlessBatched();
 }
 
 void CParameterValue::clearChanges()
 {
     const juce::ScopedLock sl (engine->getRenderLock());
+    joinOpenBatch();
     changes.clear();
     retired.clear();
     stackSettled = false;
+    forgetShadowedChanges();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -404,5 +548,8 @@ void CParameterValue::setHighlight (bool on)
             return;
     }
 
-    highlight.store (on);
+    // Joined before the flag changes, and released with it: a render that sees the new flag sees the
+    // batch too.
+    joinOpenBatch();
+    highlight.store (on, std::memory_order_release);
 }

@@ -45,8 +45,8 @@ public:
         else if (stage == 1)
             __builtin_prefetch (changes.data());
         else
-            for (const auto& c : changes)
-                __builtin_prefetch (c.get());
+            for (size_t i = liveFrom; i < changes.size(); ++i)
+                __builtin_prefetch (changes[i].get());
     }
 
     // The same, evaluating every change of the stack on every call: the plain path the settled shortcuts
@@ -90,17 +90,30 @@ private:
 
     CParameterValueChange* getTop() const { return changes.empty() ? nullptr : changes.back().get(); }
     bool render (juce::uint8* footprint, int footprintSize, juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState);
-    float evaluateStack (juce::int64 nowMs, bool evaluateAll, juce::uint64 cueListState, bool& running);
+    float evaluateStack (juce::int64 nowMs, float base, bool evaluateAll, juce::uint64 cueListState, juce::uint64 edits,
+                         bool& running);
+    // After a pass over the whole stack: how many changes at its bottom the next renders may skip.
+    void findShadowedChanges (juce::uint64 cueListState);
+    // Whether the change at index i gives nothing the result shows: a change above it decides the result
+    // in its place.
+    bool isShadowed (size_t i, juce::uint64 cueListState);
+    void forgetShadowedChanges() { liveFrom = 0; }
+    // getBaseValue for a highlight read once.
+    float baseValueFor (bool highlighted) const;
     void reserveScratch();
     void removeMarkedChanges();
+    // Holds the value back from the render while the engine's change batch is open.
+    void joinOpenBatch();
+    void markDirtyUnlessBatched();
 
     // What the render reads on every tick comes first: with the object aligned to a cache line, a value
-    // costs the render two lines.
+    // costs the render two lines (the prefetch above asks for both).
     std::vector<ChangePtr> changes;
     CEngine* engine;
 
     std::atomic<float> value { 0.0f };
     std::atomic<float> defaultOverride { -1.0f };
+    float settledResult = 0.0f;
     std::atomic<bool> highlight { false };
     std::atomic<bool> intensity { false };
     // The axes a fixture's inversion flags mirror; known from the type, so the render compares no text.
@@ -113,18 +126,34 @@ private:
     bool stackSettled = false;
     bool settledOnLists = false;
     bool settledOnBase = false; // the result is the base value, read again on every render
-    float settledResult = 0.0f;
+    bool renderedOnce = false;
+
+    // The shadowed bottom of the stack: the changes below liveFrom give nothing the result shows (a
+    // change above them of the same HTP list, or for a value that is not an intensity any change above
+    // them, decides it), and have nothing to do before liveUntilMs (settled, or a started release that
+    // ends then), so the render passes them by while the changes' edits and the cue lists' state stand
+    // as they were at the last pass (settledAtEdit, settledAtListState). A crossfade then costs what a
+    // plain fade does. Render side, under the lock; stack edits clear it.
+    juce::uint8 liveFrom = 0;
+    bool liveBelowDependsOnLists = false;
+    bool liveBelowRunning = false;
+
     juce::uint64 settledAtEdit = 0;
     juce::uint64 settledAtListState = 0;
+    juce::int64 liveUntilMs = 0;
 
-    // Render scratch: the latest level of each HTP cue list past the first few, by list.
-    std::vector<std::pair<const CCueList*, float>> htpLevels;
+    // The change batch of the value's latest edit: until the render may show that batch, the value shows
+    // what it showed before, so that every value the batch edits moves on one tick.
+    std::atomic<juce::uint64> heldBatch { 0 };
+
     // The parameter's channel and default, copied here beside the rest of the render's reads.
     const CChannel channel;
     const float defaultValue;
-
-    const CParameter parameter;
     juce::WeakReference<CFixture> fixture;
+
+    // Render scratch: the latest level of each HTP cue list past the first few, by list.
+    std::vector<std::pair<const CCueList*, float>> htpLevels;
+    const CParameter parameter;
     // Changes dropped by the render thread, already unreachable through weak references.
     std::vector<ChangePtr> retired;
 

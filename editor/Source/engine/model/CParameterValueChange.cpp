@@ -10,18 +10,12 @@
 
 namespace
 {
-// High-resolution ticks tick in microseconds here: two changes stacked within one tick would compare
-// as equals and the newer one could land below the older. Stamps are therefore made strictly rising.
+// Stamps only order changes among themselves: a counter keeps them strictly rising without asking the
+// clock for every change of a large cue.
 juce::int64 nextStamp()
 {
     static std::atomic<juce::int64> lastStamp { 0 };
-    const auto now = juce::Time::getHighResolutionTicks();
-    auto previous = lastStamp.load();
-    juce::int64 next;
-    do
-        next = juce::jmax (now, previous + 1);
-    while (! lastStamp.compare_exchange_weak (previous, next));
-    return next;
+    return lastStamp.fetch_add (1) + 1;
 }
 
 void setIfNotZero (juce::DynamicObject& object, const char* key, int value)
@@ -66,19 +60,27 @@ CParameterValueChange& CParameterValueChange::operator= (const CParameterValueCh
 
     sourceID = other.sourceID;
     sourceID2 = other.sourceID2;
-    setSourceType (other.sourceType);
+    // The other's flags come along with its words, without comparing them again.
+    sourceType = other.sourceType;
+    fromProgrammer = other.fromProgrammer;
+    fromCue = other.fromCue;
+    namesList = fromCue && cueListID > 0;
     sourceSubType = other.sourceSubType;
     effectUnit = other.getEffectUnit();
-    hasUnit.store (effectUnit != nullptr);
-    unitLetGo.store (false);
-    priority.store (other.priority.load());
-    startValue.store (other.startValue.load());
-    endValue.store (other.endValue.load());
-    fadeInTime.store (other.fadeInTime.load());
-    fadeOutTime.store (other.fadeOutTime.load());
-    delayInTime.store (other.delayInTime.load());
-    delayOutTime.store (other.delayOutTime.load());
-    curve.store (other.curve.load());
+    // Each field on its own, as the render reads them; the edit count below orders them for the render
+    // (copies are mostly fresh ones that no render reaches yet).
+    constexpr auto relaxed = std::memory_order_relaxed;
+    hasUnit.store (effectUnit != nullptr, relaxed);
+    unitLetGo.store (false, relaxed);
+    priority.store (other.priority.load (relaxed), relaxed);
+    startValue.store (other.startValue.load (relaxed), relaxed);
+    endValue.store (other.endValue.load (relaxed), relaxed);
+    fadeInTime.store (other.fadeInTime.load (relaxed), relaxed);
+    fadeOutTime.store (other.fadeOutTime.load (relaxed), relaxed);
+    delayInTime.store (other.delayInTime.load (relaxed), relaxed);
+    delayOutTime.store (other.delayOutTime.load (relaxed), relaxed);
+    curve.store (other.curve.load (relaxed), relaxed);
+    noteEdit();
     return *this;
 }
 
@@ -221,6 +223,15 @@ void CParameterValueChange::setCueIDs (int newCueListID, int newCueID)
     cueID = newCueID;
     namesList = fromCue && cueListID > 0;
     cueList = newCueListID > 0 ? CEngine::getInstance()->getCueList (newCueListID) : nullptr;
+    noteEdit();
+}
+
+void CParameterValueChange::setCueIDs (CCueList& list, int newCueID)
+{
+    cueListID = list.getID();
+    cueID = newCueID;
+    namesList = fromCue && cueListID > 0;
+    cueList = cueListID > 0 ? &list : nullptr;
     noteEdit();
 }
 

@@ -36,21 +36,23 @@ public:
     // The value at the render clock; below 0 when the change gives no value. Render thread.
     virtual float getValue (juce::int64 nowMs);
     // getValue for the render tick, which also learns whether the change still runs afterwards. A plain
-    // fade under way (started, past its delay and short of its end, without effect, release or progress
-    // report) is computed here inline, to the same bits as getValue would give; anything else goes
-    // through getValue.
+    // fade or release under way (started, past its delay and short of its end, without effect or
+    // progress report) is computed here inline, to the same bits as getValue would give; anything else
+    // goes through getValue.
     float evaluate (juce::int64 nowMs, bool& stillRunning)
     {
         constexpr auto relaxed = std::memory_order_relaxed;
-        if (started.load (relaxed) && ! finished.load (relaxed) && ! releasing.load (relaxed) && ! hasUnit.load (relaxed)
-            && ! reportsProgress.load (relaxed))
+        if (started.load (relaxed) && ! finished.load (relaxed) && ! hasUnit.load (relaxed) && ! reportsProgress.load (relaxed))
         {
-            const float fade = fadeInTime.load (relaxed);
-            const double t = secondsSince (startTime.load (relaxed), nowMs) - delayInTime.load (relaxed);
+            const bool isRelease = releasing.load (relaxed);
+            const float fade = isRelease ? fadeOutTime.load (relaxed) : fadeInTime.load (relaxed);
+            const float delay = isRelease ? delayOutTime.load (relaxed) : delayInTime.load (relaxed);
+            const double t = secondsSince (startTime.load (relaxed), nowMs) - delay;
             if (t >= 0.0 && t < fade)
             {
-                const float from = startValue.load (relaxed);
-                const float to = endValue.load (relaxed);
+                // A release runs from the end value back to the start value.
+                const float from = isRelease ? endValue.load (relaxed) : startValue.load (relaxed);
+                const float to = isRelease ? startValue.load (relaxed) : endValue.load (relaxed);
                 const float v = from + (to - from) * easedProgress (t, fade, curve.load (relaxed));
                 currentValue.store (v, std::memory_order_release);
                 stillRunning = true;
@@ -96,6 +98,7 @@ public:
     int getSourceID2() const { return sourceID2; }
     void setSourceID2 (int newID) { sourceID2 = newID; }
     bool isProgrammer() const { return fromProgrammer; }
+    bool isFromCue() const { return fromCue; }
 
     // The attached unit; null once a finished release has let go of it. Message thread.
     CEffectUnit::Ptr getEffectUnit() const { return unitLetGo.load() ? nullptr : effectUnit; }
@@ -108,6 +111,8 @@ public:
     // The cue list and cue that applied the change. The list is looked up here, on the message thread,
     // so that the render thread reaches it without the engine's map lock.
     void setCueIDs (int newCueListID, int newCueID);
+    // The same with the list of that id already at hand.
+    void setCueIDs (CCueList& list, int newCueID);
     int getCueListID() const { return cueListID; }
     int getCueID() const { return cueID; }
     // For a "cue" change, its cue list while that list exists under its id; null otherwise.
@@ -200,6 +205,9 @@ private:
     bool namesList = false;
     // Render-thread scratch of the owning value.
     bool marked = false;
+    // Stacked but not yet evaluated: its fade starts from what the stack shows beneath it on the tick it
+    // first renders. Set by the owning value under the render lock.
+    bool startPending = false;
     CCueList* renderList = nullptr;
     juce::uint64 renderListState = 0;
 

@@ -7,14 +7,17 @@
 
 namespace
 {
-bool hasValidHeader (const juce::var& json)
+// Why the value is no profile this console reads; empty when its header is good.
+juce::String headerRefusal (const juce::var& json)
 {
     if (! json.isObject() || json.getDynamicObject() == nullptr)
-        return false;
+        return "not an object";
     if (json["cookie"].toString() != CProfile::cookie)
-        return false;
+        return "not a profile (its \"cookie\" is not \"" + juce::String (CProfile::cookie) + "\")";
     const auto version = JSONNumbers::readDouble (json["version"]);
-    return version && *version >= 3.0 && *version < 4.0;
+    if (! version || *version < 3.0 || *version >= 4.0)
+        return "version \"" + json["version"].toString() + "\" is not read (3.x is)";
+    return {};
 }
 
 // A deep copy with every fractional number rounded to 4 decimals: JUCE's JSON writer prints doubles at
@@ -54,9 +57,7 @@ CProfile::CProfile (const juce::File& file, int profileID)
 {
     juce::var parsed;
     const auto result = CJSONText::parseFile (file, parsed);
-    if (result.failed())
-        readError = result.getErrorMessage();
-    fromJSON (parsed);
+    readError = result.failed() ? result.getErrorMessage() : read (parsed);
     id = profileID;
 }
 
@@ -69,25 +70,31 @@ CProfile::CProfile (const juce::String& jsonText, int profileID)
         readError = result.getErrorMessage();
         return;
     }
-    fromJSON (parsed);
+    readError = read (parsed);
     id = profileID;
 }
 
 CProfile::CProfile (const juce::var& value, int profileID)
 {
-    fromJSON (value);
+    readError = read (value);
     id = profileID;
 }
 
 bool CProfile::fromJSON (const juce::var value)
 {
-    if (! hasValidHeader (value))
-        return false;
+    return read (value).isEmpty();
+}
+
+juce::String CProfile::read (const juce::var& value)
+{
+    const auto refusal = headerRefusal (value);
+    if (refusal.isNotEmpty())
+        return refusal;
 
     // Everything is read aside first and committed only once it is known to be good.
     const int newFootprint = JSONNumbers::readInt (value["footprint"], 0);
     if (newFootprint <= 0)
-        return false;
+        return "a \"footprint\" of at least 1 channel is needed";
 
     const int newNumCells = JSONNumbers::readInt (value["cells"], 0, 0);
     juce::Array<CParameter> newCommon;
@@ -121,7 +128,7 @@ bool CProfile::fromJSON (const juce::var value)
         typeIndex.set (commonParameters.getReference (i).getType(), i);
 
     json = value;
-    return true;
+    return {};
 }
 
 juce::var CProfile::toJSON() { return json; }

@@ -42,13 +42,18 @@ public:
     juce::String getJSONText() const;
     static constexpr int maxIndentedDepth = 16;
 
-    // Why the file or text given to the constructor could not be parsed; empty when it could.
+    // Why the file, text or value given to the constructor could not be parsed or was refused (a wrong
+    // cookie or version, no footprint); empty when it was read. A refused profile holds nothing.
     juce::String getReadError() const { return readError; }
+    bool wasRead() const { return ! json.isVoid(); }
 
     // JSON text of a new one-channel dimmer profile.
     static juce::String createTemplate (const juce::String& model, const juce::String& brand);
 
 private:
+    // Reads the value; the reason for a refusal, empty when it was read.
+    juce::String read (const juce::var& value);
+
     juce::String model;
     juce::String brand;
     int footprint = 0;

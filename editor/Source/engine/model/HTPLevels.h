@@ -15,11 +15,8 @@ public:
     // How many lists are kept on the stack before any spills.
     static constexpr int numKeptAside = 4;
 
-    explicit HTPLevels (std::vector<std::pair<const CCueList*, float>>& spill_) : spill (spill_)
-    {
-        if (! spill.empty())
-            spill.clear();
-    }
+    // The spill vector is left untouched until a list spills: most renders never reach its memory.
+    explicit HTPLevels (std::vector<std::pair<const CCueList*, float>>& spill_) : spill (spill_) {}
 
     void setLevel (const CCueList* list, float level)
     {
@@ -30,17 +27,26 @@ public:
                 return;
             }
 
-        for (auto& entry : spill)
-            if (entry.first == list)
-            {
-                entry.second = level;
-                return;
-            }
+        if (spilled)
+            for (auto& entry : spill)
+                if (entry.first == list)
+                {
+                    entry.second = level;
+                    return;
+                }
 
         if (numNear < numKeptAside)
+        {
             near[numNear++] = { list, level };
-        else
-            spill.emplace_back (list, level); // capacity reserved by addChange
+            return;
+        }
+
+        if (! spilled)
+        {
+            spill.clear(); // what an earlier render left
+            spilled = true;
+        }
+        spill.emplace_back (list, level); // capacity reserved by addChange
     }
 
     bool isEmpty() const { return numNear == 0; }
@@ -50,13 +56,15 @@ public:
         float highest = 0.0f;
         for (int i = 0; i < numNear; ++i)
             highest = juce::jmax (highest, near[i].second);
-        for (const auto& entry : spill)
-            highest = juce::jmax (highest, entry.second);
+        if (spilled)
+            for (const auto& entry : spill)
+                highest = juce::jmax (highest, entry.second);
         return highest;
     }
 
 private:
     std::pair<const CCueList*, float> near[numKeptAside];
     int numNear = 0;
+    bool spilled = false;
     std::vector<std::pair<const CCueList*, float>>& spill;
 };

@@ -1,5 +1,6 @@
 #include "CCue.h"
 
+#include "CChangeBatch.h"
 #include "CCueList.h"
 #include "CEngine.h"
 #include "CFixture.h"
@@ -12,6 +13,8 @@
 namespace
 {
 constexpr int dimmerCategory = 1;
+// Made once rather than from the bare word for every change of a cue.
+const juce::String cueSource (CParameterValueChange::sourceCue);
 
 juce::var cueToJSON (const CCue& cue, const juce::String& name, const CChangeData& data)
 {
@@ -176,6 +179,7 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
 
 void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
 {
+    const CChangeBatch batch;
     auto* engine = CEngine::getInstance();
     auto* list = engine->getCueList (cuelistID).get();
     if (list == nullptr)
@@ -194,14 +198,15 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
         if (fixture == nullptr)
             continue;
 
-        for (const auto& valueRef : fixture->getParameterValues())
+        const int fixtureID = fixture->getID();
+        // Taken once for all the fixture's values, whose edits take it again at far less cost.
+        const juce::ScopedLock sl (engine->getRenderLock());
+        for (int v = 0; v < fixture->getNumParameterValues(); ++v)
         {
-            auto* value = valueRef.get();
-            if (value == nullptr)
-                continue;
-
-            const auto& type = value->getParameter().getType();
-            auto* stored = changes.getChangePointer (fixture->getID(), type);
+            auto* value = fixture->getParameterValuePointer (v);
+            const auto& parameter = value->getParameter();
+            const auto& type = parameter.getType();
+            auto* stored = changes.getChangePointer (fixtureID, type, parameter.getTypeIndex());
             if (stored == nullptr)
                 continue;
 
@@ -241,9 +246,10 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
             if (copy == nullptr)
                 copy = std::make_unique<CParameterValueChange> (*stored);
 
-            copy->setSourceType (CParameterValueChange::sourceCue);
+            if (! copy->isFromCue())
+                copy->setSourceType (cueSource);
             copy->setPriority (priority);
-            copy->setCueIDs (cuelistID, id);
+            copy->setCueIDs (*list, id);
 
             if (timeOverride >= 0.0f)
             {
@@ -280,20 +286,22 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
 
 void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirst, bool isMoveInBlack)
 {
+    auto* engine = CEngine::getInstance();
     for (const auto& fixtureRef : changes.getFixtures())
     {
         auto* fixture = fixtureRef.get();
         if (fixture == nullptr)
             continue;
 
-        for (const auto& valueRef : fixture->getParameterValues())
+        const int fixtureID = fixture->getID();
+        // Taken once for all the fixture's values, whose edits take it again at far less cost.
+        const juce::ScopedLock sl (engine->getRenderLock());
+        for (int v = 0; v < fixture->getNumParameterValues(); ++v)
         {
-            auto* value = valueRef.get();
-            if (value == nullptr)
-                continue;
-
-            const auto& type = value->getParameter().getType();
-            if (changes.getChangePointer (fixture->getID(), type) == nullptr)
+            auto* value = fixture->getParameterValuePointer (v);
+            const auto& parameter = value->getParameter();
+            const auto& type = parameter.getType();
+            if (changes.getChangePointer (fixtureID, type, parameter.getTypeIndex()) == nullptr)
                 continue;
 
             float fade = fadeTime;
@@ -309,19 +317,21 @@ void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirs
                 }
             }
 
-            value->release (CParameterValueChange::sourceCue, cuelistID, id, fade, delay);
+            value->release (cueSource, cuelistID, id, fade, delay);
         }
     }
 }
 
 void CCue::release (float fadeTime, bool intensityFirst)
 {
+    const CChangeBatch batch;
     releasePass (data, fadeTime, intensityFirst, false);
     releasePass (mibData, fadeTime, intensityFirst, true);
 }
 
 void CCue::restart (float fadeTime)
 {
+    const CChangeBatch batch;
     release (0.0f, false);
     apply (data, fadeTime, false);
 }

@@ -1,5 +1,6 @@
 #include "CCueList.h"
 
+#include "CChangeBatch.h"
 #include "CEngine.h"
 #include "CFixture.h"
 #include "CParameter.h"
@@ -99,6 +100,7 @@ juce::WeakReference<CCue> CCueList::getNextCue (bool& wrapped) const
 
 void CCueList::go()
 {
+    const CChangeBatch batch;
     bool wrapped = false;
     auto next = getNextCue (wrapped);
     if (next == nullptr)
@@ -117,6 +119,7 @@ void CCueList::go()
 
 void CCueList::goToCue (int cueID, float fadeTime)
 {
+    const CChangeBatch batch;
     const int target = indexOfID (cueID);
     if (target < 0)
         return;
@@ -150,6 +153,7 @@ void CCueList::goToCueIndex (int index, float fadeTime)
 
 void CCueList::back()
 {
+    const CChangeBatch batch;
     const int current = currentCueIndex.load();
     if (current <= 0)
     {
@@ -174,6 +178,7 @@ void CCueList::back()
 
 void CCueList::flash (bool down)
 {
+    const CChangeBatch batch;
     if (down && cues.size() > 0)
     {
         flashWasOn = isRunning();
@@ -191,6 +196,7 @@ void CCueList::flash (bool down)
 
 void CCueList::toggle()
 {
+    const CChangeBatch batch;
     if (currentCueIndex.load() < 0)
         go();
     else
@@ -199,6 +205,7 @@ void CCueList::toggle()
 
 void CCueList::off (bool immediate, bool intensityFirst)
 {
+    const CChangeBatch batch;
     finishedCueID.store (0);
     const int current = currentCueIndex.load();
     for (int i = 0; i <= current; ++i)
@@ -211,6 +218,7 @@ void CCueList::off (bool immediate, bool intensityFirst)
 
 void CCueList::setDimmer (float level)
 {
+    const CChangeBatch batch;
     const float previous = dimmer.load();
     if (level == previous)
         return;
@@ -342,6 +350,7 @@ void CCueList::storeCue (CCue* cue)
 
 void CCueList::deleteCue (int cueID)
 {
+    const CChangeBatch batch;
     auto cue = cues.get (cueID);
     if (cue == nullptr)
         return;
@@ -373,6 +382,7 @@ void CCueList::deleteCue (int cueID)
 
 bool CCueList::moveCue (int oldCueID, int newCueID)
 {
+    const CChangeBatch batch;
     auto cue = cues.get (oldCueID);
     if (cue == nullptr || newCueID <= 0)
         return false;

@@ -1,5 +1,6 @@
 #include "CProgrammer.h"
 
+#include "CChangeBatch.h"
 #include "CConfirmation.h"
 #include "CCue.h"
 #include "CCueList.h"
@@ -57,6 +58,7 @@ bool CProgrammer::isSelected (int fixtureID) const { return selection.contains (
 
 void CProgrammer::select (int fixtureID, bool notify, CChangeListener* except)
 {
+    const CChangeBatch batch;
     if (isSelected (fixtureID))
         return;
 
@@ -80,6 +82,7 @@ void CProgrammer::select (int fixtureID, bool notify, CChangeListener* except)
 
 void CProgrammer::deselect (int fixtureID, bool notify, CChangeListener* except)
 {
+    const CChangeBatch batch;
     if (! isSelected (fixtureID))
         return;
 
@@ -104,6 +107,7 @@ void CProgrammer::deselect (int fixtureID, bool notify, CChangeListener* except)
 
 void CProgrammer::clearSelection (CChangeListener* except)
 {
+    const CChangeBatch batch;
     if (highlight)
     {
         for (auto& fixture : getSelectedFixtures())
@@ -125,6 +129,7 @@ void CProgrammer::clearSelection (CChangeListener* except)
 
 void CProgrammer::toggleHighlight()
 {
+    const CChangeBatch batch;
     highlight = ! highlight;
 
     for (auto& fixture : getSelectedFixtures())
@@ -151,6 +156,7 @@ void CProgrammer::previousSubselection() { step (-1); }
 
 void CProgrammer::step (int direction)
 {
+    const CChangeBatch batch;
     if (subselection.isEmpty() && selection.size() > 1)
     {
         const auto saved = getSelectedFixtureIDs();
@@ -177,6 +183,7 @@ void CProgrammer::step (int direction)
 
 void CProgrammer::exitSubselection()
 {
+    const CChangeBatch batch;
     if (subselection.isEmpty())
         return;
 
@@ -295,6 +302,7 @@ void CProgrammer::addProgrammerValue (CFixture& fixture, const juce::String& par
 
 void CProgrammer::setValue (float value, const juce::String& parameterType)
 {
+    const CChangeBatch batch;
     if (std::isfinite (value))
     {
         value = juce::jlimit (0.0f, 1.0f, value);
@@ -317,6 +325,7 @@ void CProgrammer::setValue (float value, const juce::String& parameterType)
 
 void CProgrammer::nudgeValue (bool up, const juce::String& parameterType, float step)
 {
+    const CChangeBatch batch;
     if (std::isfinite (step))
     {
         for (auto& fixture : getSelectedFixtures())
@@ -336,6 +345,7 @@ void CProgrammer::nudgeValue (bool up, const juce::String& parameterType, float 
 
 void CProgrammer::setColour (float hue, float saturation)
 {
+    const CChangeBatch batch;
     if (std::isfinite (hue) && std::isfinite (saturation))
     {
         if (hue < 0.0f || hue > 1.0f)
@@ -406,6 +416,7 @@ bool CProgrammer::releaseNow (CFixture& fixture, const juce::String& parameterTy
 
 void CProgrammer::releaseParameter (const juce::String& parameterType)
 {
+    const CChangeBatch batch;
     for (auto& fixture : getSelectedFixtures())
     {
         if (fixture == nullptr)
@@ -421,6 +432,7 @@ void CProgrammer::releaseParameter (const juce::String& parameterType)
 
 void CProgrammer::releaseFixtureParameter (int fixtureID, const juce::String& parameterType)
 {
+    const CChangeBatch batch;
     auto fixture = engine().getFixture (fixtureID);
     if (fixture == nullptr)
         return;
@@ -433,6 +445,7 @@ void CProgrammer::releaseFixtureParameter (int fixtureID, const juce::String& pa
 
 void CProgrammer::releaseFixture (int fixtureID)
 {
+    const CChangeBatch batch;
     auto fixture = engine().getFixture (fixtureID);
     if (fixture == nullptr)
         return;
@@ -444,6 +457,7 @@ void CProgrammer::releaseFixture (int fixtureID)
 
 bool CProgrammer::clear()
 {
+    const CChangeBatch batch;
     if (! subselection.isEmpty())
     {
         exitSubselection();
@@ -532,6 +546,7 @@ std::vector<CProgrammer::StoredChange> CProgrammer::copyChanges (const CChangeDa
 
 void CProgrammer::loadChanges (const std::vector<StoredChange>& changes)
 {
+    const CChangeBatch batch;
     for (const auto& stored : changes)
     {
         auto fixture = engine().getFixture (stored.fixtureID);
@@ -569,6 +584,7 @@ bool CProgrammer::loadCue (const CChangeData& cueData)
 
 void CProgrammer::loadPreset (CPreset* preset)
 {
+    const CChangeBatch batch;
     if (preset == nullptr)
         return;
 
@@ -610,6 +626,7 @@ void CProgrammer::loadPreset (CPreset* preset)
 
 void CProgrammer::applyEffect (CEffect* effect)
 {
+    const CChangeBatch batch;
     if (effect == nullptr)
         return;
 
@@ -621,6 +638,7 @@ void CProgrammer::applyEffect (CEffect* effect)
 
 void CProgrammer::applyEffectUnit (CEffectUnit::Ptr unit)
 {
+    const CChangeBatch batch;
     if (unit == nullptr)
         return;
 

@@ -1,6 +1,7 @@
 #include "CController.h"
 
 #include "CMidiInputDevices.h"
+#include "CScriptGuard.h"
 #include "JSONNumbers.h"
 
 namespace
@@ -23,9 +24,9 @@ std::optional<int> argumentInRange (const juce::var::NativeFunctionArgs& args, i
 
 CController::CController (const juce::String& controllerName) : name (controllerName)
 {
-    scriptEngine.maximumExecutionTime = juce::RelativeTime::seconds (3.0);
     weakThis = this;
     buildMidiObject();
+    makeEngine();
 }
 
 CController::~CController()
@@ -36,6 +37,47 @@ CController::~CController()
     input.reset();
     sender = nullptr;
     output.reset();
+    discardEngine();
+}
+
+void CController::makeEngine()
+{
+    scriptEngine = std::make_unique<juce::JavascriptEngine>();
+    scriptEngine->maximumExecutionTime = timeLimit;
+    CScriptGuard::installSafeNatives (*scriptEngine);
+    scriptEngine->registerNativeObject ("midi", midiObject.get());
+    for (int i = 0; i < sharedNames.size(); ++i)
+        scriptEngine->registerNativeObject (sharedNames[i], sharedObjects[i]);
+}
+
+void CController::discardEngine()
+{
+    if (scriptEngine == nullptr)
+        return;
+    juce::Array<juce::DynamicObject*> keep { midiObject.get() };
+    for (auto* object : sharedObjects)
+        keep.add (object);
+    CScriptGuard::releaseValues (*scriptEngine, keep);
+    scriptThread->perform (nullptr, [this] { scriptEngine.reset(); });
+}
+
+void CController::setTimeLimit (juce::RelativeTime limit)
+{
+    timeLimit = limit;
+    scriptEngine->maximumExecutionTime = limit;
+}
+
+juce::Result CController::run (const std::function<juce::Result()>& work)
+{
+    const auto result = scriptThread->run (*scriptEngine, work);
+    if (result.failed() && result.getErrorMessage() == CScriptThread::getMemoryErrorText())
+    {
+        // The values that took the memory go now, not when the profile is next edited.
+        discardEngine();
+        CScriptThread::giveMemoryBack();
+        makeEngine();
+    }
+    return result;
 }
 
 juce::String CController::getDefaultCode()
@@ -58,25 +100,43 @@ juce::String CController::getDefaultCode()
 
 juce::Result CController::setCode (const juce::String& newCode)
 {
-    auto result = juce::Result::ok();
-    const bool finished = scriptThread->perform (scriptEngine, [&] { result = scriptEngine.execute (newCode); });
-    if (! finished)
-        result = juce::Result::fail (CScriptThread::getDepthErrorText());
+    stopReason.clear();
+    auto result = CScriptGuard::checkCode (newCode);
+    if (result.wasOk())
+        result = run ([&] { return scriptEngine->execute (newCode); });
 
     if (result.failed())
     {
         lastError = result.getErrorMessage();
+        if (code.isEmpty())
+            failedCode = newCode;
+        if (CScriptThread::wasStopped (result))
+        {
+            stopReason = lastError;
+            juce::Logger::writeToLog ("Controller \"" + name + "\" stopped: " + stopReason);
+        }
         return result;
     }
 
     code = newCode;
+    failedCode.clear();
     openMidiDevices();
     return result;
 }
 
+void CController::setCodeNotRun (const juce::String& newCode, const juce::String& reason)
+{
+    if (code.isEmpty())
+        failedCode = newCode;
+    stopReason = lastError = reason;
+    juce::Logger::writeToLog ("Controller \"" + name + "\" not run: " + reason);
+}
+
 void CController::registerNativeObject (const juce::Identifier& objectName, juce::DynamicObject::Ptr object)
 {
-    scriptEngine.registerNativeObject (objectName, object.get());
+    sharedNames.add (objectName);
+    sharedObjects.add (object);
+    scriptEngine->registerNativeObject (objectName, object.get());
 }
 
 int CController::findDevice (const juce::StringArray& deviceNames, const juce::String& namePart)
@@ -91,7 +151,7 @@ int CController::findDevice (const juce::StringArray& deviceNames, const juce::S
 
 void CController::openMidiDevices()
 {
-    const auto& globals = scriptEngine.getRootObjectProperties();
+    const auto& globals = scriptEngine->getRootObjectProperties();
     const auto inputName = globals["midiInput"].toString();
     const auto outputName = globals["midiOutput"].toString();
 
@@ -170,14 +230,29 @@ void CController::handleIncomingMidiMessage (juce::MidiInput* source, const juce
 
 void CController::callFunction (const juce::Identifier& function, const juce::Array<juce::var>& arguments)
 {
-    auto result = juce::Result::ok();
+    // A script that ran out of time would cost that time again on every message.
+    if (stopReason.isNotEmpty())
+        return;
+
     const juce::var thisObject; // the arguments hold a reference to it
     const juce::var::NativeFunctionArgs args (thisObject, arguments.begin(), arguments.size());
-    const bool finished = scriptThread->perform (scriptEngine, [&] { scriptEngine.callFunction (function, args, &result); });
-    if (! finished)
-        result = juce::Result::fail (CScriptThread::getDepthErrorText());
+    const auto result = run ([&]
+    {
+        auto outcome = juce::Result::ok();
+        scriptEngine->callFunction (function, args, &outcome);
+        return outcome;
+    });
+
     if (result.failed())
+    {
         lastError = result.getErrorMessage();
+        if (CScriptThread::wasStopped (result))
+        {
+            stopReason = lastError;
+            juce::Logger::writeToLog ("Controller \"" + name + "\" is not run again until its script is edited or the "
+                                      "project reloaded: " + stopReason);
+        }
+    }
 }
 
 bool CController::sendMidi (const juce::MidiMessage& message)
@@ -230,5 +305,5 @@ void CController::buildMidiObject()
         return sendMidi (juce::MidiMessage::controllerEvent (*channel, *number, *value));
     });
 
-    scriptEngine.registerNativeObject ("midi", midi.get());
+    midiObject = midi;
 }

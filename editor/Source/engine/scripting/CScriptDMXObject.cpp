@@ -1,6 +1,7 @@
 #include "CScriptDMXObject.h"
 
 #include "CEngine.h"
+#include "CScriptThread.h"
 #include "JSONNumbers.h"
 
 namespace
@@ -133,4 +134,21 @@ CScriptDMXObject::CScriptDMXObject()
         list->goToCueIndex (*position - 1, -1.0f);
         return true;
     });
+
+    // The show belongs to the message thread (JUCE's change broadcasters insist on it), and that thread
+    // waits while a script runs: every function runs there.
+    auto& functions = getProperties();
+    for (int i = 0; i < functions.size(); ++i)
+    {
+        auto* value = functions.getVarPointerAt (i);
+        if (value == nullptr || ! value->isMethod())
+            continue;
+        const auto function = value->getNativeFunction();
+        *value = juce::var (juce::var::NativeFunction ([function] (Args args)
+        {
+            juce::var result;
+            CScriptThread::callOnCaller ([&] { result = function (args); });
+            return result;
+        }));
+    }
 }

@@ -4,6 +4,7 @@
 #include "CEngine.h"
 #include "CExecuter.h"
 #include "CScriptDMXObject.h"
+#include "CScriptGuard.h"
 
 CScriptEngine* CScriptEngine::instance = nullptr;
 
@@ -21,8 +22,8 @@ void CScriptEngine::deleteInstance()
 
 CScriptEngine::CScriptEngine()
 {
+    makeEngine();
     registerNativeObject ("dmx", new CScriptDMXObject());
-    scriptEngine.maximumExecutionTime = juce::RelativeTime::seconds (timeLimitSeconds);
 
     // A finished cue's script runs here; its failure is reported and the cue list goes on.
     CCueList::setScriptRunner ([] (const juce::String& script) { CScriptEngine::getInstance()->execute (script); });
@@ -35,22 +36,62 @@ CScriptEngine::~CScriptEngine()
     CCueList::setScriptRunner ({});
     CExecuter::setStatusListener ({});
     controllers.clear();
+    discardEngine();
     if (instance == this)
         instance = nullptr;
+}
+
+void CScriptEngine::makeEngine()
+{
+    scriptEngine = std::make_unique<juce::JavascriptEngine>();
+    scriptEngine->maximumExecutionTime = juce::RelativeTime::seconds (timeLimitSeconds);
+    CScriptGuard::installSafeNatives (*scriptEngine);
+    for (auto& objectName : nativeObjectOrder)
+        scriptEngine->registerNativeObject (objectName, nativeObjects[objectName].get());
+}
+
+void CScriptEngine::discardEngine()
+{
+    if (scriptEngine == nullptr)
+        return;
+    juce::Array<juce::DynamicObject*> keep;
+    for (auto& objectName : nativeObjectOrder)
+        keep.add (nativeObjects[objectName].get());
+    CScriptGuard::releaseValues (*scriptEngine, keep);
+    // Destroying what is left (the scripts' functions) recurses through their code: on the script
+    // thread, whose stack is large.
+    scriptThread->perform (nullptr, [this] { scriptEngine.reset(); });
 }
 
 bool CScriptEngine::execute (const juce::String& code)
 {
     auto result = juce::Result::ok();
-    const bool finished = scriptThread->perform (scriptEngine, [&] { result = scriptEngine.execute (code); });
-    if (! finished)
-        result = juce::Result::fail (CScriptThread::getDepthErrorText());
+    if (stoppedScripts.contains (code))
+        result = juce::Result::fail ("Script not run: it was stopped before and has not changed since");
+    if (result.wasOk())
+        result = CScriptGuard::checkCode (code);
+    if (result.wasOk())
+        result = scriptThread->run (*scriptEngine, [&] { return scriptEngine->execute (code); });
 
     if (result.wasOk())
         return true;
 
     lastError = result.getErrorMessage();
     juce::Logger::writeToLog ("Script error: " + lastError);
+
+    if (CScriptThread::wasStopped (result))
+    {
+        stoppedScripts.add (code);
+        juce::Logger::writeToLog ("Cue script not run again until it is changed or the project reloaded: "
+                                  + code.substring (0, 80));
+    }
+    if (lastError == CScriptThread::getMemoryErrorText())
+    {
+        // The globals that took the memory go with the engine.
+        discardEngine();
+        CScriptThread::giveMemoryBack();
+        makeEngine();
+    }
     return false;
 }
 
@@ -62,10 +103,16 @@ void CScriptEngine::registerNativeObject (const juce::String& objectName, juce::
     if (! nativeObjects.contains (objectName))
         nativeObjectOrder.add (objectName);
     nativeObjects.set (objectName, object);
-    scriptEngine.registerNativeObject (objectName, object.get());
+    scriptEngine->registerNativeObject (objectName, object.get());
 }
 
 juce::Result CScriptEngine::addController (const juce::String& controllerName, const juce::String& code)
+{
+    return addController (controllerName, code, juce::RelativeTime::seconds (timeLimitSeconds));
+}
+
+juce::Result CScriptEngine::addController (const juce::String& controllerName, const juce::String& code,
+                                           juce::RelativeTime limit)
 {
     if (controllerName.isEmpty())
         return juce::Result::fail ("A controller needs a name.");
@@ -80,7 +127,18 @@ juce::Result CScriptEngine::addController (const juce::String& controllerName, c
     for (auto& objectName : nativeObjectOrder)
         controller->registerNativeObject (objectName, nativeObjects[objectName]);
 
-    const auto result = controller->setCode (code);
+    auto result = juce::Result::fail ("Script not run: the project's scripts used up their "
+                                      + juce::String (timeLimitSeconds) + " s");
+    if (limit.inMilliseconds() > 0)
+    {
+        controller->setTimeLimit (limit);
+        result = controller->setCode (code);
+        controller->setTimeLimit (juce::RelativeTime::seconds (timeLimitSeconds));
+    }
+    else
+    {
+        controller->setCodeNotRun (code, result.getErrorMessage());
+    }
     controllers.add (controller);
     CEngine::getInstance()->setChanged (true);
     return result;
@@ -141,20 +199,33 @@ juce::var CScriptEngine::toJSON() const
 {
     auto* codes = new juce::DynamicObject();
     for (auto* controller : controllers)
-        codes->setProperty (controller->getName(), controller->getCode());
+        codes->setProperty (controller->getName(), controller->getCodeToSave());
 
     auto* scripts = new juce::DynamicObject();
     scripts->setProperty ("controllers", juce::var (codes));
     return juce::var (scripts);
 }
 
-bool CScriptEngine::fromJSON (const juce::var& scripts)
+bool CScriptEngine::fromJSON (const juce::var& scripts, juce::StringArray* problems)
 {
     controllers.clear();
+    stoppedScripts.clear();
+
+    // One time limit for the whole load, not one per profile: five endless profiles must not hold the
+    // console for five times the limit.
+    const auto deadline = juce::Time::getCurrentTime() + juce::RelativeTime::seconds (timeLimitSeconds);
 
     if (auto* codes = scripts["controllers"].getDynamicObject())
+    {
         for (auto& member : codes->getProperties())
-            addController (member.name.toString(), member.value.isString() ? member.value.toString() : juce::String());
+        {
+            const auto name = member.name.toString();
+            const auto left = deadline - juce::Time::getCurrentTime();
+            const auto result = addController (name, member.value.isString() ? member.value.toString() : juce::String(), left);
+            if (result.failed() && problems != nullptr)
+                problems->add ("\"scripts\" controller \"" + name + "\": " + result.getErrorMessage());
+        }
+    }
 
     return true;
 }

@@ -5,9 +5,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-// The console's scripting hub: the global JavaScript engine of cue scripts (never reset, so one cue
-// script's globals are there for the next), the table of named script objects ("dmx" and whatever other
-// parts register), and the MIDI controller profiles with the events they receive.
+// The console's scripting hub: the global JavaScript engine of cue scripts (reset only after a script took
+// too much memory, so one cue script's globals are there for the next), the table of named script objects
+// ("dmx" and whatever other parts register), and the MIDI controller profiles with the events they receive.
 class CScriptEngine : public juce::MidiInputCallback,
                       public juce::DeletedAtShutdown
 {
@@ -21,7 +21,8 @@ public:
     static void deleteInstance();
 
     // Runs the code in the global engine; false on a syntax or run-time error or a stopped script,
-    // whose text getLastError gives (and the log receives).
+    // whose text getLastError gives (and the log receives). A script that was stopped (out of time,
+    // memory or stack) is not run again until it is changed or the project reloaded.
     bool execute (const juce::String& code);
     juce::String getLastError() const { return lastError; }
 
@@ -42,7 +43,9 @@ public:
 
     // The project's "scripts": { "controllers": { name: code, ... } } in profile order.
     juce::var toJSON() const;
-    bool fromJSON (const juce::var& scripts);
+    // Replaces the profiles. All of them together run within the time limit: once a load has used it up,
+    // the rest are kept unrun (and saved again) but stopped. Their failures go to problems.
+    bool fromJSON (const juce::var& scripts, juce::StringArray* problems = nullptr);
 
     // Never attached to a device.
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
@@ -51,9 +54,14 @@ private:
     CScriptEngine();
 
     void callInEveryController (const juce::Identifier& function, const juce::Array<juce::var>& arguments);
+    juce::Result addController (const juce::String& controllerName, const juce::String& code, juce::RelativeTime limit);
+    void makeEngine();
+    void discardEngine();
 
-    juce::JavascriptEngine scriptEngine;
     juce::SharedResourcePointer<CScriptThread> scriptThread;
+    std::unique_ptr<juce::JavascriptEngine> scriptEngine;
+    // Cue scripts that were stopped, by their text.
+    juce::StringArray stoppedScripts;
     juce::HashMap<juce::String, juce::DynamicObject::Ptr> nativeObjects { 101 };
     juce::StringArray nativeObjectOrder;
     juce::OwnedArray<CController> controllers;

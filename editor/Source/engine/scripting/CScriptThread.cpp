@@ -1,9 +1,18 @@
 #include "CScriptThread.h"
 
+#include <chrono>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
 namespace
 {
 constexpr juce::uint64 bandPattern = 0x5ca1ab1e0ddba11ull;
-}
+
+// The script thread that runs on this thread, if any: native functions find their guard through it.
+thread_local CScriptThread* currentScriptThread = nullptr;
+} // namespace
 
 // The band lies in the script thread's stack: the sanitizers must not treat reading or refilling it
 // while frames come and go as errors, since touching it is the whole point.
@@ -13,6 +22,21 @@ constexpr juce::uint64 bandPattern = 0x5ca1ab1e0ddba11ull;
  #define TAVLO_NO_SANITIZE_STACK_BAND
 #endif
 
+std::atomic<size_t> CScriptThread::defaultDepthLimit { 0 };
+
+void CScriptThread::setDefaultDepthLimit (size_t bytes) { defaultDepthLimit.store (bytes); }
+
+size_t CScriptThread::getDefaultDepthLimit()
+{
+    const auto bytes = defaultDepthLimit.load();
+    return bytes > 0 ? bytes : defaultDepthLimitBytes;
+}
+
+juce::String CScriptThread::getMemoryErrorText()
+{
+    return "Script stopped: it took more than " + juce::String (memoryLimitBytes / (1024 * 1024)) + " MB of memory";
+}
+
 CScriptThread::CScriptThread (size_t depthLimitBytes)
     : juce::Thread ("Scripts", stackBytes), depthLimit (juce::jlimit ((size_t) 1024 * 1024, stackBytes / 2, depthLimitBytes))
 {
@@ -21,85 +45,221 @@ CScriptThread::CScriptThread (size_t depthLimitBytes)
 
 CScriptThread::~CScriptThread()
 {
-    signalThreadShouldExit();
-    workReady.signal();
+    {
+        const std::lock_guard<std::mutex> l (handOverLock);
+        exiting = true;
+    }
+    handedOver.notify_all();
     stopThread (-1);
 }
 
-bool CScriptThread::perform (juce::JavascriptEngine& engine, const std::function<void()>& work)
+juce::Result CScriptThread::perform (juce::JavascriptEngine* engine, const std::function<void()>& work)
 {
-    if (juce::Thread::getCurrentThreadId() == getThreadId())
+    auto outcome = [this]
+    {
+        const juce::ScopedLock sl (activeLock);
+        return stopReason.isEmpty() ? juce::Result::ok() : juce::Result::fail (stopReason);
+    };
+
+    if (currentScriptThread == this)
     {
         {
             const juce::ScopedLock sl (activeLock);
-            activeEngines.add (&engine);
+            activeEngines.add (engine);
         }
         work();
         {
             const juce::ScopedLock sl (activeLock);
-            activeEngines.removeFirstMatchingValue (&engine);
+            activeEngines.removeFirstMatchingValue (engine);
         }
-        return ! depthExceeded.load();
+        return outcome();
     }
 
     const juce::ScopedLock caller (callerLock);
     {
         const juce::ScopedLock sl (activeLock);
-        activeEngines.add (&engine);
+        if (performDepth++ == 0)
+        {
+            stopReason.clear();
+            memoryAtStart = residentBytes();
+        }
+        activeEngines.add (engine);
     }
-    depthExceeded.store (false);
-    pendingWork = &work;
-    workReady.signal();
+
+    Request request { &work };
+    {
+        const std::lock_guard<std::mutex> l (handOverLock);
+        forScript = &request;
+    }
+    handedOver.notify_all();
 
     // Poll often: the deepest recursion eats about 0.1 MB of stack per millisecond, and the guard leaves
     // hundreds of megabytes between the band and the end of the stack.
-    while (! workDone.wait (1))
-        if (bandIsFilled.load() && bandTouched() && ! depthExceeded.exchange (true))
-            stopActiveEngines();
+    for (int polls = 1;; ++polls)
+    {
+        Request* job = nullptr;
+        {
+            std::unique_lock<std::mutex> l (handOverLock);
+            handedOver.wait_for (l, std::chrono::milliseconds (1), [&] { return request.done || forCaller != nullptr; });
+            if (request.done)
+                break;
+            std::swap (job, forCaller);
+        }
+
+        if (job != nullptr)
+        {
+            (*job->work)();
+            {
+                const std::lock_guard<std::mutex> l (handOverLock);
+                job->done = true;
+            }
+            handedOver.notify_all();
+            continue;
+        }
+
+        if (bandIsFilled.load() && bandTouched())
+            stop (getDepthErrorText());
+        if (polls % 4 == 0 && residentBytes() - memoryAtStart > memoryLimitBytes)
+            stop (getMemoryErrorText());
+    }
 
     {
         const juce::ScopedLock sl (activeLock);
-        activeEngines.clear();
+        activeEngines.removeFirstMatchingValue (engine);
+        --performDepth;
     }
-    return ! depthExceeded.load();
+    return outcome();
 }
 
-void CScriptThread::stopActiveEngines()
+juce::Result CScriptThread::run (juce::JavascriptEngine& engine, const std::function<juce::Result()>& work)
+{
+    auto result = juce::Result::ok();
+    const auto guard = perform (&engine, [&] { result = work(); });
+    return guard.failed() ? guard : result;
+}
+
+bool CScriptThread::wasStopped (const juce::Result& result)
+{
+    const auto& error = result.getErrorMessage();
+    return result.failed()
+           && (error.startsWith ("Script stopped") || error.endsWith ("Execution timed-out") || error.endsWith ("Interrupted"));
+}
+
+void CScriptThread::giveMemoryBack()
+{
+   #if defined(__GLIBC__)
+    malloc_trim (0);
+   #endif
+}
+
+void CScriptThread::callOnCaller (const std::function<void()>& job)
+{
+    if (auto* thread = currentScriptThread)
+        thread->runOnCaller (job);
+    else
+        job();
+}
+
+void CScriptThread::stopCurrentScripts (const juce::String& reason)
+{
+    if (auto* thread = currentScriptThread)
+        thread->stop (reason);
+}
+
+void CScriptThread::runOnCaller (const std::function<void()>& job)
+{
+    Request request { &job };
+    {
+        const std::lock_guard<std::mutex> l (handOverLock);
+        forCaller = &request;
+    }
+    handedOver.notify_all();
+    serve (request);
+}
+
+void CScriptThread::stop (const juce::String& reason)
 {
     const juce::ScopedLock sl (activeLock);
+    if (stopReason.isEmpty())
+        stopReason = reason;
+    // Every time: a nested run in the same engine sets the engine's time limit anew.
     for (auto* engine : activeEngines)
-        engine->stop();
+        if (engine != nullptr)
+            engine->stop();
 }
 
 void CScriptThread::run()
 {
+    currentScriptThread = this;
+
     char top = 0;
     band = reinterpret_cast<juce::uint64*> (
         (reinterpret_cast<juce::pointer_sized_uint> (&top) - depthLimit) & ~(juce::pointer_sized_uint) 7);
 
+    Request never;
+    serve (never);
+}
+
+void CScriptThread::serve (Request& awaited)
+{
+    // Only the outermost level may fill the band: deeper down, live frames may lie in it.
+    const bool outermost = awaited.work == nullptr;
+
     for (;;)
     {
-        workReady.wait (-1);
-        if (threadShouldExit())
-            return;
+        Request* next = nullptr;
+        {
+            std::unique_lock<std::mutex> l (handOverLock);
+            handedOver.wait (l, [&] { return awaited.done || forScript != nullptr || exiting; });
+            if (awaited.done || (exiting && forScript == nullptr))
+                return;
+            std::swap (next, forScript);
+        }
 
-        if (! bandIsFilled.load())
+        if (outermost && ! bandIsFilled.load())
         {
             fillBand();
             bandIsFilled.store (true);
         }
 
-        (*pendingWork)();
-        pendingWork = nullptr;
+        (*next->work)();
 
-        if (bandTouched())
+        if (outermost && bandTouched())
         {
             bandIsFilled.store (false);
             fillBand();
             bandIsFilled.store (true);
         }
-        workDone.signal();
+
+        {
+            const std::lock_guard<std::mutex> l (handOverLock);
+            next->done = true;
+        }
+        handedOver.notify_all();
     }
+}
+
+juce::int64 CScriptThread::residentBytes()
+{
+    // The second field of statm: resident pages.
+    const int fd = ::open ("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const auto length = ::read (fd, text, sizeof (text) - 1);
+    ::close (fd);
+    if (length <= 0)
+        return 0;
+
+    const char* p = text;
+    while (*p != 0 && *p != ' ')
+        ++p;
+    if (*p == 0)
+        return 0;
+    juce::int64 pages = 0;
+    for (++p; *p >= '0' && *p <= '9'; ++p)
+        pages = pages * 10 + (*p - '0');
+    return pages * (juce::int64) ::sysconf (_SC_PAGESIZE);
 }
 
 TAVLO_NO_SANITIZE_STACK_BAND void CScriptThread::fillBand()

@@ -1,6 +1,10 @@
 #include "CPanelFactory.h"
 
+#include "CChangeEditor.h"
 #include "CExecutersView.h"
+#include "CFixtureView.h"
+#include "CLayoutView.h"
+#include "CSequenceEditor.h"
 #include "CPanelContentView.h"
 
 #include <functional>
@@ -17,7 +21,11 @@ struct ContentEntry
 const std::vector<ContentEntry>& contents()
 {
     static const std::vector<ContentEntry> table {
+        { "fixture", [] { return new CFixtureView(); } },
         { "executers", [] { return new CExecutersView(); } },
+        { "changeeditor", [] { return new CChangeEditor(); } },
+        { "sequenceeditor", [] { return new CSequenceEditor(); } },
+        { "layout", [] { return new CLayoutView(); } },
     };
     return table;
 }
