@@ -1,8 +1,18 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <stdlib.h>
+#include <string>
+
 int main (int argc, char** argv)
 {
+    // The console's benchmarks open and save shows: they never touch the operator's settings.
+    char home[] = "/tmp/tavlo-bench-home-XXXXXX";
+    if (mkdtemp (home) != nullptr)
+    {
+        setenv ("HOME", home, 1);
+        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+    }
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

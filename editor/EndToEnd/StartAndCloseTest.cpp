@@ -22,15 +22,18 @@ TEST (StartAndClose, TheConsoleOpensItsWindowAndQuitsCleanlyWhenTheWindowIsClose
     const auto settled = [&x, window]
     {
         const auto geometry = x.getGeometry (window);
-        return x.getTitle (window).isNotEmpty() && geometry.width == 1280 && geometry.height == 800;
+        return x.getTitle (window) == "default - TavloDMX" && geometry.width == 1160 && geometry.height == 780;
     };
     const auto end = juce::Time::getMillisecondCounter() + 5000;
     while (! settled() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (10);
-    EXPECT_EQ (juce::String ("TavloDMX"), x.getTitle (window));
+    // A first start without settings makes the default project from the template and opens it, in the
+    // template's window size.
+    EXPECT_EQ (juce::String ("default - TavloDMX"), x.getTitle (window));
     const auto geometry = x.getGeometry (window);
-    EXPECT_EQ (1280, geometry.width);
-    EXPECT_EQ (800, geometry.height);
+    EXPECT_EQ (1160, geometry.width);
+    EXPECT_EQ (780, geometry.height);
+    EXPECT_TRUE (home.getChildFile (".config/TavloDMX/default.dmx").existsAsFile());
 
     // A request that arrives while the console is still setting its window up can sit unread in its X
     // queue until the next event: asked again each second, as an operator clicks again.

@@ -1,6 +1,11 @@
 #include "CApplication.h"
 
+#include "CCommandTable.h"
 #include "CEffectEditor.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CMainMenu.h"
+#include "CNotice.h"
 #include "CSettings.h"
 
 #include <csignal>
@@ -11,40 +16,105 @@ namespace
 volatile std::sig_atomic_t terminationRequested = 0;
 
 void onTerminationSignal (int) { terminationRequested = 1; }
+
+const char* const websiteAddress = "https://tavlodmx.org";
 } // namespace
 
-void CApplication::initialise (const juce::String&)
+CApplication::CApplication()
 {
     // Before any window exists, so that every component is drawn in the console's look.
     lookAndFeel = std::make_unique<CLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     // CEffect::update (from scripts and the effect grid) opens the effect editor.
     CEffectEditor::installAsEffectEditor();
-    mainWindow = std::make_unique<CMainWindow> (getApplicationName());
+}
 
-    // A settings file that could not be read has been moved aside; the operator hears of it once.
-    const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
-    if (settingsProblem.isNotEmpty())
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings", settingsProblem);
+CApplication::~CApplication()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel = nullptr;
+}
 
+juce::File CApplication::projectFileFromCommandLine (const juce::String& commandLine)
+{
+    auto text = commandLine.trim();
+    if (text.startsWithChar ('"') || text.startsWithChar ('\''))
+    {
+        text = text.substring (1);
+        if (text.endsWithChar ('"') || text.endsWithChar ('\''))
+            text = text.dropLastCharacters (1);
+    }
+    if (text.isEmpty() || ! juce::File::isAbsolutePath (text))
+        return {};
+    return juce::File (text);
+}
+
+void CApplication::initialise (const juce::String& commandLine)
+{
+    // First, so that a stop request during start-up is not lost: the timer sees it once the window is up.
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset (&action.sa_mask);
     sigaction (SIGTERM, &action, nullptr);
     sigaction (SIGINT, &action, nullptr);
+
+    singleInstance = std::make_unique<CSingleInstance> (CSingleInstance::getDefaultSocketFile());
+    if (singleInstance->handOver (commandLine))
+    {
+        singleInstance = nullptr;
+        setApplicationReturnValue (0);
+        quit();
+        return;
+    }
+    singleInstance->listen ([this] (const juce::String& line) { anotherInstanceStarted (line); });
+
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
+    mainWindow = std::make_unique<CMainWindow> (getApplicationName(), projectFileFromCommandLine (commandLine));
+    CMainMenu::getInstance()->registerAllCommandsForTarget (this);
+
+    // A settings file that could not be read has been moved aside; the operator hears of it once.
+    const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
+    if (settingsProblem.isNotEmpty())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings", settingsProblem);
     startTimer (100);
+
 }
 
 void CApplication::shutdown()
 {
     stopTimer();
+    singleInstance = nullptr;
+    if (auto* main = getMainComponent())
+        main->waitForSaves();
     mainWindow = nullptr;
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    lookAndFeel = nullptr;
+    tooltipWindow = nullptr;
+}
+
+void CApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    DBG ("Another start: " << commandLine);
+    const auto file = projectFileFromCommandLine (commandLine);
+    auto* main = getMainComponent();
+    if (main == nullptr || ! file.existsAsFile())
+        return;
+    mainWindow->toFront (true);
+    main->openProjectFile (file);
 }
 
 void CApplication::systemRequestedQuit()
 {
+    if (mainWindow != nullptr && ! mainWindow->askToSave())
+        return;
+    if (auto* main = getMainComponent())
+        main->waitForSaves();
+    quit();
+}
+
+void CApplication::quitUnattended()
+{
+    // Nobody can answer a question: the changed show is kept in its auto-saved copy.
+    if (auto* main = getMainComponent())
+        main->saveForUnattendedQuit();
     quit();
 }
 
@@ -53,6 +123,55 @@ void CApplication::timerCallback()
     if (terminationRequested != 0)
     {
         terminationRequested = 0;
-        systemRequestedQuit();
+        quitUnattended();
     }
+}
+
+CMainComponent* CApplication::getMainComponent() const
+{
+    return mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
+}
+
+void CApplication::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    CCommandTable::getApplicationCommands (commands, mainWindow != nullptr);
+}
+
+void CApplication::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    const bool ownCommand = (commandID >= CCommandTable::newProject && commandID <= CCommandTable::fanMode)
+                            || commandID == CCommandTable::website || commandID == CCommandTable::about;
+    if (! ownCommand)
+    {
+        if (auto* main = getMainComponent())
+            main->getCommandInfo (commandID, result);
+        return;
+    }
+    CCommandTable::describe (commandID, result);
+    if (commandID == CCommandTable::copy || commandID == CCommandTable::paste)
+        result.setActive (false);
+}
+
+bool CApplication::perform (const InvocationInfo& info)
+{
+    auto& programmer = CEngine::getInstance()->getProgrammer();
+    switch (info.commandID)
+    {
+        case CCommandTable::exitApp:             systemRequestedQuit(); return true;
+        case CCommandTable::highlight:           programmer.toggleHighlight(); return true;
+        case CCommandTable::nextInSelection:     programmer.nextSubselection(); return true;
+        case CCommandTable::previousInSelection: programmer.previousSubselection(); return true;
+        case CCommandTable::fanMode:             programmer.cycleFanMode(); return true;
+        case CCommandTable::website:             juce::URL (websiteAddress).launchInDefaultBrowser(); return true;
+        case CCommandTable::about:
+            CNotice::show (CNotice::plain, "TavloDMX",
+                                                    "Version: " + getApplicationVersion() + "\n"
+                                                    "A lighting console and show editor for DMX512 fixtures.\n"
+                                                    "Made with JUCE.");
+            return true;
+        default: break;
+    }
+    if (auto* main = getMainComponent())
+        return main->perform (info);
+    return true;
 }

@@ -2,28 +2,45 @@
 
 #include "CLookAndFeel.h"
 #include "CMainWindow.h"
+#include "CSingleInstance.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The desktop application: installs the console's look, opens the main window and quits cleanly, also
-// when the system asks it to with SIGTERM or Ctrl+C in the terminal (SIGINT).
+// The desktop application: installs the console's look, keeps one console per user, opens the main
+// window, registers the commands and performs the application-level ones, and quits cleanly: after the
+// save question on a close, and without one on SIGTERM or SIGINT (a changed show goes to its auto-saved
+// copy first).
 class CApplication : public juce::JUCEApplication,
                      private juce::Timer
 {
 public:
-    CApplication() = default;
+    CApplication();
+    ~CApplication() override;
 
     const juce::String getApplicationName() override { return "TavloDMX"; }
-    const juce::String getApplicationVersion() override { return "0.1.0"; }
+    const juce::String getApplicationVersion() override { return "3.3.6"; }
+    // The single-instance socket does what JUCE cannot do on Linux.
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
+
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    // One pair of enclosing quotes removed; the file when what is left is an absolute path.
+    static juce::File projectFileFromCommandLine (const juce::String& commandLine);
 
 private:
     void timerCallback() override;
+    void quitUnattended();
+    CMainComponent* getMainComponent() const;
 
     std::unique_ptr<CLookAndFeel> lookAndFeel;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<CSingleInstance> singleInstance;
     std::unique_ptr<CMainWindow> mainWindow;
 };

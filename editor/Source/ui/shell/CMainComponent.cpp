@@ -1,29 +1,145 @@
 #include "CMainComponent.h"
 
+#include "CAppIcon.h"
+#include "CAudioEngine.h"
+#include "CCommandTable.h"
+#include "CConfirmation.h"
+#include "CEngine.h"
+#include "CNotice.h"
+#include "CParameter.h"
+#include "CProjectFile.h"
+#include "CProjectFileChooser.h"
+#include "CSaveQuestion.h"
+#include "CScriptEngine.h"
+#include "CSettings.h"
+#include "JSONNumbers.h"
 #include "ThemeColours.h"
 
 namespace
 {
 constexpr int hudTimer = 0;
+constexpr int autoSaveTimer = 1;
+// Keeps the "ui" object's executer page in step with the strip's own paging buttons.
+constexpr int scriptUITimer = 2;
+// One-shot: the keyboard focus once the window is up, so that the command keys work at once.
+constexpr int focusTimer = 3;
+// One-shot: the display may hand the window its size a moment after it is shown; panels fitting
+// themselves into it are no edit of the operator's.
+constexpr int settleTimer = 4;
 constexpr int hudShowMs = 1500;
 constexpr int hudFadeMs = 300;
+constexpr int controlTabCount = CMainComponent::numControlTabs;
+
+const char* const categoryTabNames[] = { "Dimmer", "Position", "Color", "Focus", "Gobo", "Beam", "Shape", "Control" };
+
+juce::Component* makeControlPage (int tabIndex)
+{
+    if (tabIndex == 1)
+        return new CControlView (juce::StringArray { "dimmer.dimmer", "pos.pan", "pos.tilt", "focus.zoom", "focus.focus",
+                                                     "beam.frost", "color.color1" });
+    return new CControlView (tabIndex - 1);
+}
+
+juce::String fanText (int mode)
+{
+    switch (mode)
+    {
+        case 1: return "Fan><";
+        case 2: return "Fan<";
+        case 3: return "Fan>";
+        case 4: return "Fan<>";
+        default: return {};
+    }
+}
 } // namespace
 
-CMainComponent::CMainComponent()
+CMainComponent::CMainComponent (const juce::File& givenProjectFile)
+    : engine (CEngine::getInstance())
 {
+    engine->addListener (this);
+    engine->getProgrammer().addListener (this);
+
+    workspaceTabs = std::make_unique<WorkspaceTabs>();
+    workspaceTabs->setTabBarDepth (35);
+    workspaceTabs->setOutline (0);
+    addAndMakeVisible (*workspaceTabs);
+
+    controlTabs.getTabbedButtonBar().addChangeListener (this);
+    controlTabs.setTabBarDepth (30);
+    controlTabs.setOutline (0);
+    addAndMakeVisible (controlTabs);
+    executerStrip = new ExecuterStrip();
+    controlTabs.addTab ("Executers", getBackgroundColour(), executerStrip, true);
+    controlTabs.addTab ("Controls", getBackgroundColour(), makeControlPage (1), true);
+    for (int i = 2; i < controlTabCount; ++i)
+        controlTabs.addTab (categoryTabNames[i - 2], getBackgroundColour(), makeControlPage (i), true);
+
+    mainExecuterView = std::make_unique<MainExecuterView>();
+    addAndMakeVisible (*mainExecuterView);
+
+    statusLabel.setJustificationType (juce::Justification::centredRight);
+    statusLabel.setColour (juce::Label::textColourId, getAccentColour());
+    addAndMakeVisible (statusLabel);
+
     hudLabel.setJustificationType (juce::Justification::centred);
     hudLabel.setInterceptsMouseClicks (false, false);
-    hudLabel.setColour (juce::Label::backgroundColourId, getPanelColour().withAlpha (0.9f));
     hudLabel.setColour (juce::Label::textColourId, getTextColour());
+    hudLabel.setColour (juce::Label::backgroundColourId, getBackgroundColour().withAlpha (0.6f));
+    hudLabel.setFont (juce::Font (30.0f, juce::Font::bold));
     addChildComponent (hudLabel);
+
+    masterFader.setRange (0.0, 100.0, 0.1);
+    masterFader.addListener (this);
+    masterFader.setValue (engine->getMaster() * 100.0, juce::dontSendNotification);
+    masterFader.setTooltip ("Master Dimmer");
+    masterLabel.attachToComponent (&masterFader, true);
+    addAndMakeVisible (masterFader);
+    updateMasterLabel();
+
+    speedFader.setRange (0.0, 300.0, 0.1);
+    speedFader.setSkewFactor (0.5);
+    speedFader.addListener (this);
+    speedFader.setValue (engine->getSpeed(), juce::dontSendNotification);
+    speedFader.setTooltip ("Master Speed");
+    speedLabel.attachToComponent (&speedFader, true);
+    addAndMakeVisible (speedFader);
+
+    commandLine = std::make_unique<CCommandLineView>();
+    commandLine->setSize (600, 50);
+    addChildComponent (*commandLine);
+
+    setSize (1200, 800);
+    registerScriptUI();
+
+    recentFiles.restoreFromString (CSettings::getInstance()->getValue ("recentFiles"));
+    openFirstProject (givenProjectFile);
+
+    startTimer (scriptUITimer, 250);
+    setWantsKeyboardFocus (true);
+    startTimer (focusTimer, 1000);
 }
 
 CMainComponent::~CMainComponent()
 {
+    engine->getProgrammer().removeListener (this);
+    engine->removeListener (this);
     stopTimer (hudTimer);
+    stopTimer (autoSaveTimer);
+    stopTimer (scriptUITimer);
+    stopTimer (focusTimer);
+    stopTimer (settleTimer);
     juce::Desktop::getInstance().getAnimator().cancelAnimation (&hudLabel, false);
+    if (scriptUI != nullptr)
+        scriptUI->detach();
+    controlTabs.getTabbedButtonBar().removeChangeListener (this);
+
+    // Every queued save is written: the snapshot texts do not need the show, and none is dropped.
+    saver.waitForAll();
+    workspaceTabs->clearTabs();
+    engine->clearAll();
 }
 
+//==============================================================================
 void CMainComponent::showHUDMessage (const juce::String& message)
 {
     juce::WeakReference<CMainComponent> self (this);
@@ -42,15 +158,589 @@ void CMainComponent::showHUDMessage (const juce::String& message)
     });
 }
 
+void CMainComponent::setWindow (juce::DocumentWindow* window)
+{
+    if (window == nullptr)
+        return;
+    const bool firstHandOver = mainWindow == nullptr;
+    mainWindow = window;
+    if (projectFile.existsAsFile())
+        nameWindowAfterProject();
+    if (windowState.isNotEmpty())
+        window->restoreWindowStateFromString (windowState);
+    else
+        window->setSize (1160, 810);
+    engine->setChanged (false);
+    if (firstHandOver)
+        startTimer (settleTimer, 500);
+}
+
+void CMainComponent::nameWindowAfterProject()
+{
+    if (auto* window = mainWindow.getComponent())
+    {
+        window->setName (projectFile.getFileNameWithoutExtension() + " - TavloDMX");
+        window->setIcon (CAppIcon::get());
+    }
+}
+
+CParameterView* CMainComponent::getParameterView (int index)
+{
+    if (auto* page = dynamic_cast<CControlView*> (controlTabs.getCurrentContentComponent()))
+        return page->getParameterView (index);
+    return nullptr;
+}
+
+//==============================================================================
+void CMainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (getPanelColour());
+}
+
 void CMainComponent::resized()
 {
-    hudLabel.setBounds (getLocalBounds().withSizeKeepingCentre (juce::jmin (400, getWidth()), 60));
+    const int w = getWidth();
+    const int h = getHeight();
+    workspaceTabs->setBounds (0, 0, w, h - 200);
+    controlTabs.setBounds (0, workspaceTabs->getHeight() + 2, w - 200, 198);
+    mainExecuterView->setBounds (controlTabs.getRight() + 2, workspaceTabs->getHeight() + 2, 198, 168);
+    statusLabel.setBounds (w - 200, h - 30, 200, 30);
+    hudLabel.setBounds ((w - 200) / 2, controlTabs.getY() - 40 - 10, 200, 40);
+    masterFader.setBounds (w - 60, 5, 55, 25);
+    speedFader.setBounds (w - 160, 5, 55, 25);
+    commandLine->setSize (600, 50);
+}
+
+//==============================================================================
+void CMainComponent::updateStatus()
+{
+    auto& programmer = engine->getProgrammer();
+    juce::StringArray parts;
+    if (programmer.getFanMode() > 0)
+        parts.add (fanText (programmer.getFanMode()));
+    if (programmer.getSubselectionSize() > 0)
+        parts.add (juce::String (programmer.getSubselectionIndex() + 1) + "/" + juce::String (programmer.getSubselectionSize()));
+    if (programmer.isHighlight())
+        parts.add ("Highlight");
+    if (engine->isBlackout())
+        parts.add ("B.O.");
+    statusLabel.setText (parts.joinIntoString (" | "), juce::dontSendNotification);
+}
+
+void CMainComponent::updateControlTabs()
+{
+    auto& bar = controlTabs.getTabbedButtonBar();
+    for (int i = 2; i < controlTabCount; ++i)
+        if (auto* button = bar.getTabButton (i))
+            button->setName ({});
+
+    // Each selected fixture in turn marks the tabs from its own values: the last one decides.
+    for (auto& fixture : engine->getProgrammer().getSelectedFixtures())
+    {
+        if (fixture == nullptr)
+            continue;
+        for (int category = 1; category <= 8; ++category)
+        {
+            bool programmed = false;
+            for (const auto& type : CParameter::getTypesForCategory (category))
+            {
+                auto value = fixture->getParameterValue (type);
+                if (value == nullptr)
+                    continue;
+                auto top = value->getTopChange();
+                if (top != nullptr && top->getSourceType() == "programmer")
+                {
+                    programmed = true;
+                    break;
+                }
+            }
+            if (auto* button = bar.getTabButton (category + 1))
+                button->setName (programmed ? "red" : "");
+        }
+    }
+    bar.repaint();
+}
+
+void CMainComponent::updateMasterLabel()
+{
+    masterLabel.setColour (juce::Label::textColourId, masterFader.getValue() == 0.0 ? getAlertColour() : getTextColour());
+}
+
+void CMainComponent::selectControlTab (int index, bool notify)
+{
+    controlTabs.getTabbedButtonBar().setCurrentTabIndex (index, notify);
+}
+
+void CMainComponent::changeMessage (CChangeBroadcaster*, const juce::String message)
+{
+    if (message == "selection")
+    {
+        if (engine->getProgrammer().hasSelection())
+            selectControlTab (lastControlTab > 0 ? lastControlTab : 1, true);
+        else
+            selectControlTab (0, false);
+        updateControlTabs();
+    }
+    else if (message == "modified")
+    {
+        updateControlTabs();
+    }
+    else if (message == "master")
+    {
+        masterFader.setValue (engine->getMaster() * 100.0, juce::dontSendNotification);
+        updateMasterLabel();
+    }
+    else if (message == "highlight" || message == "subselection" || message == "fan" || message == "BO")
+    {
+        updateStatus();
+    }
+    else if (message == "speed")
+    {
+        speedFader.setValue (engine->getSpeed(), juce::dontSendNotification);
+    }
+    if (message == "selection" || message == "modified")
+        updateScriptUI();
+}
+
+void CMainComponent::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == &masterFader)
+    {
+        engine->setMaster ((float) (masterFader.getValue() / 100.0), true, this);
+        updateMasterLabel();
+    }
+    else if (slider == &speedFader)
+    {
+        engine->setSpeed ((float) speedFader.getValue(), true, this);
+    }
+    engine->markDirty();
+}
+
+void CMainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &controlTabs.getTabbedButtonBar())
+    {
+        lastControlTab = controlTabs.getCurrentTabIndex();
+        updateScriptUI();
+    }
 }
 
 void CMainComponent::timerCallback (int timerID)
 {
-    if (timerID != hudTimer)
+    if (timerID == hudTimer)
+    {
+        stopTimer (hudTimer);
+        juce::Desktop::getInstance().getAnimator().fadeOut (&hudLabel, hudFadeMs);
+    }
+    else if (timerID == autoSaveTimer)
+    {
+        autoSave();
+    }
+    else if (timerID == scriptUITimer)
+    {
+        updateScriptUI();
+    }
+    else if (timerID == focusTimer)
+    {
+        stopTimer (focusTimer);
+        if (isShowing())
+            grabKeyboardFocus();
+    }
+    else if (timerID == settleTimer)
+    {
+        stopTimer (settleTimer);
+        if (! juce::Desktop::getInstance().getMainMouseSource().isDragging())
+            engine->setChanged (false);
+    }
+}
+
+//==============================================================================
+void CMainComponent::registerScriptUI()
+{
+    scriptUI = new CScriptUIObject (*this);
+    CScriptEngine::getInstance()->registerNativeObject ("ui", scriptUI.get());
+    updateScriptUI();
+}
+
+void CMainComponent::updateScriptUI()
+{
+    if (scriptUI == nullptr)
         return;
-    stopTimer (hudTimer);
-    juce::Desktop::getInstance().getAnimator().fadeOut (&hudLabel, hudFadeMs);
+    int views = 0;
+    if (auto* page = dynamic_cast<CControlView*> (controlTabs.getCurrentContentComponent()))
+        views = page->getNumParameterViews();
+    scriptUI->updateCounts (executerStrip->getCurrentPage(), views);
+}
+
+//==============================================================================
+juce::File CMainComponent::getProjectFolderSetting() const
+{
+    const auto folder = CSettings::getInstance()->getValue ("projectFolder");
+    if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
+        return juce::File (folder);
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+void CMainComponent::addRecentFile (const juce::File& file)
+{
+    recentFiles.addFile (file);
+    CSettings::getInstance()->setValue ("recentFiles", recentFiles.toString());
+}
+
+void CMainComponent::openFirstProject (const juce::File& givenFile)
+{
+    auto file = givenFile;
+    if (! file.existsAsFile())
+    {
+        const auto last = CSettings::getInstance()->getValue ("project");
+        file = last.isNotEmpty() && juce::File::isAbsolutePath (last) ? juce::File (last) : juce::File();
+    }
+    if (! file.existsAsFile())
+    {
+        file = CProjectFile::getDefaultProjectFile();
+        if (! file.existsAsFile())
+            CProjectFile::writeAtomically (file, CProjectFile::getTemplate());
+    }
+    openProject (file);
+}
+
+void CMainComponent::openProjectFile (const juce::File& file)
+{
+    if (! askToSave())
+        return;
+    auto toOpen = file;
+    if (! toOpen.existsAsFile())
+    {
+        toOpen = CProjectFileChooser::choose (false, getProjectFolderSetting());
+        if (toOpen == juce::File())
+            return;
+        if (toOpen.getFileExtension().isEmpty())
+            toOpen = toOpen.withFileExtension (".dmx");
+    }
+    if (! toOpen.existsAsFile())
+        return;
+    CSettings::getInstance()->setValue ("projectFolder", toOpen.getParentDirectory().getFullPathName());
+    openProject (toOpen);
+}
+
+bool CMainComponent::openProject (const juce::File& file)
+{
+    juce::var project;
+    auto result = CProjectFile::read (file, project);
+    const bool loaded = result.wasOk() && loadProject (project);
+    if (loaded)
+    {
+        projectFile = file;
+        CSettings::getInstance()->setValue ("project", file.getFullPathName());
+        addRecentFile (file);
+        nameWindowAfterProject();
+    }
+    else
+    {
+        CNotice::show (CNotice::information, "TavloDMX",
+                                                "Unable to load this project.\n" + result.getErrorMessage());
+    }
+    executerStrip->update();
+    repaint();
+
+    offerAutoSavedCopy();
+
+    stopTimer (autoSaveTimer);
+    startTimer (autoSaveTimer, autoSaveIntervalMs);
+    return loaded;
+}
+
+void CMainComponent::offerAutoSavedCopy()
+{
+    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    if (! copy.existsAsFile() || copy == projectFile
+        || copy.getLastModificationTime() <= projectFile.getLastModificationTime())
+        return;
+    const auto when = copy.getLastModificationTime().toString (true, true, true, false);
+    if (! CConfirmation::ask ("Auto Saved Project Found", "Last modified " + when + ".\nDo you want to load that instead?"))
+        return;
+    juce::WeakReference<CMainComponent> self (this);
+    juce::MessageManager::callAsync ([self, copy]
+    {
+        auto* main = self.get();
+        if (main == nullptr)
+            return;
+        juce::var project;
+        const auto result = CProjectFile::read (copy, project);
+        if (result.wasOk())
+            main->loadProject (project);
+        else
+            CNotice::show (CNotice::information, "TavloDMX",
+                                                    "Unable to load this project.\n" + result.getErrorMessage());
+        CEngine::getInstance()->setChanged (true);
+    });
+}
+
+bool CMainComponent::loadProject (const juce::var& project)
+{
+    if (CProjectFile::checkHeader (project).failed())
+        return false;
+
+    workspaceTabs->clearTabs();
+    engine->clearAll();
+    engine->fromJSON (project);
+    windowState = project["window"].toString();
+
+    workspaceTabs->loadWorkspaces (project);
+    workspaceTabs->addTab ("Settings", getBackgroundColour(), new SettingsView(), true);
+    const int current = JSONNumbers::readInt (project["currentWorkspace"], 0);
+    workspaceTabs->setCurrentTabIndex (current, true);
+
+    const auto audio = project["audio"].toString();
+    if (audio.isNotEmpty())
+        if (auto xml = juce::parseXML (audio))
+            CAudioEngine::getInstance()->getDeviceManager().initialise (0, 2, xml.get(), true);
+    const float gain = JSONNumbers::readFloat (project["audioGain"], 0.0f);
+    if (auto* audioEngine = CAudioEngine::getInstanceWithoutCreating())
+        audioEngine->setGain (gain);
+    else if (gain != 0.0f)
+        CAudioEngine::getInstance()->setGain (gain);
+
+    setWindow (mainWindow.getComponent());
+    resized();
+    engine->setChanged (false);
+    engine->markDirty();
+    engine->sendChangeMessage ("projectLoaded");
+    return true;
+}
+
+juce::String CMainComponent::makeProjectText (bool fixturesOnly)
+{
+    juce::String state;
+    bool fullscreen = false;
+    if (auto* window = mainWindow.getComponent())
+    {
+        state = window->getWindowStateAsString();
+        fullscreen = juce::Desktop::getInstance().getKioskModeComponent() == window;
+    }
+    else
+    {
+        state = windowState;
+    }
+
+    auto* project = new juce::DynamicObject();
+    juce::var keepAlive (project);
+    project->setProperty ("cookie", CProjectFile::cookie);
+    project->setProperty ("version", CProjectFile::currentVersion);
+    project->setProperty ("window", state);
+    project->setProperty ("fullscreen", fullscreen);
+    if (auto* audioEngine = CAudioEngine::getInstanceWithoutCreating())
+    {
+        if (auto xml = audioEngine->getDeviceManager().createStateXml())
+            project->setProperty ("audio", xml->toString (juce::XmlElement::TextFormat().singleLine()));
+        project->setProperty ("audioGain", audioEngine->getGain());
+    }
+    else
+    {
+        project->setProperty ("audioGain", 0.0f);
+    }
+    engine->toJSON (project, fixturesOnly);
+    workspaceTabs->saveWorkspaces (project);
+    return juce::JSON::toString (keepAlive, false, 5);
+}
+
+bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText)
+{
+    if (! projectFile.existsAsFile())
+    {
+        auto chosen = CProjectFileChooser::choose (true, getProjectFolderSetting());
+        if (chosen == juce::File())
+            return false;
+        if (chosen.getFileExtension().isEmpty())
+            chosen = chosen.withFileExtension (".dmx");
+        projectFile = chosen;
+        CSettings::getInstance()->setValue ("project", projectFile.getFullPathName());
+        CSettings::getInstance()->setValue ("projectFolder", chosen.getParentDirectory().getFullPathName());
+        nameWindowAfterProject();
+    }
+    saveProject (projectFile, fixturesOnly, hudText);
+    return true;
+}
+
+void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText)
+{
+    auto text = makeProjectText (fixturesOnly);
+    // Edits made while the text is written set the flag again; a failed write sets it back.
+    engine->setChanged (false);
+    juce::WeakReference<CMainComponent> self (this);
+    saver.save (file, std::move (text), [self, hudText] (const juce::Result& result)
+    {
+        auto* main = self.get();
+        if (result.failed())
+        {
+            CEngine::getInstance()->setChanged (true);
+            const auto message = CProjectFile::describeSaveFailure (result);
+            if (main != nullptr)
+                main->showHUDMessage ("Project not saved");
+            CNotice::show (CNotice::warning, "TavloDMX", message);
+            return;
+        }
+        if (main != nullptr && hudText.isNotEmpty())
+            main->showHUDMessage (hudText);
+    });
+}
+
+void CMainComponent::autoSave()
+{
+    if (! CSettings::getInstance()->getBoolValue ("autoSave", true))
+        return;
+    const auto target = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    if (target == projectFile)
+        return;
+    // Only the copy is written: the change flag stays as it is, since the operator has not saved.
+    juce::WeakReference<CMainComponent> self (this);
+    saver.save (target, makeProjectText (false), [self] (const juce::Result& result)
+    {
+        if (auto* main = self.get())
+            main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
+                                                 : "Auto save failed: " + result.getErrorMessage());
+    });
+}
+
+void CMainComponent::saveForUnattendedQuit()
+{
+    if (engine->isChanged())
+    {
+        const auto target = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+        if (target != projectFile)
+            saver.save (target, makeProjectText (false), {});
+    }
+    saver.waitForAll();
+}
+
+bool CMainComponent::askToSave()
+{
+    if (! engine->isChanged())
+        return true;
+    switch (CSaveQuestion::ask())
+    {
+        case CSaveQuestion::yes:
+            // The text is taken now, before a new show replaces this one. A cancelled save dialog
+            // cancels what the question was asked for, so the show is not dropped unsaved.
+            return saveProjectFile (false, {});
+        case CSaveQuestion::no:
+            return true;
+        case CSaveQuestion::cancel:
+        default:
+            return false;
+    }
+}
+
+void CMainComponent::newProject()
+{
+    if (! askToSave())
+        return;
+    juce::var project;
+    if (CProjectFile::parse (CProjectFile::getTemplate(), project).wasOk())
+        loadProject (project);
+    projectFile = juce::File();
+    if (auto* window = mainWindow.getComponent())
+    {
+        window->setName ("New project - TavloDMX");
+    }
+    repaint();
+    engine->setChanged (true);
+}
+
+//==============================================================================
+juce::ApplicationCommandTarget* CMainComponent::getNextCommandTarget()
+{
+    return findFirstTargetParentComponent();
+}
+
+void CMainComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    CCommandTable::getMainComponentCommands (commands);
+}
+
+void CMainComponent::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    if (commandID < CCommandTable::selectFixtures || commandID > CCommandTable::lastControlView)
+        return;
+    CCommandTable::describe (commandID, result);
+    if (commandID == CCommandTable::blackOut && engine->isBlackout())
+        result.setTicked (true);
+}
+
+bool CMainComponent::perform (const InvocationInfo& info)
+{
+    auto& programmer = engine->getProgrammer();
+    const int id = info.commandID;
+    using C = CCommandTable;
+
+    auto pressMain = [this] (int button, const char* hud)
+    {
+        auto executer = engine->getMainExecuter();
+        if (executer == nullptr)
+            return;
+        executer->pressButton (button, false);
+        if (hud != nullptr)
+            showHUDMessage (hud);
+    };
+
+    switch (id)
+    {
+        case C::newProject:      newProject(); break;
+        case C::openProject:     openProjectFile ({}); break;
+        case C::saveProject:     saveProjectFile (false, "Project Saved"); break;
+        case C::exportProject:   forgetProjectFile(); saveProjectFile (false, {}); break;
+        case C::exportFixtures:  forgetProjectFile(); saveProjectFile (true, {}); break;
+        case C::clearProgrammer: programmer.clear(); break;
+        case C::selectFixtures:
+        case C::selectGroups:
+            if (auto* line = dynamic_cast<CCommandLineView*> (commandLine.get()))
+                line->show (id == C::selectFixtures ? 0 : 1);
+            break;
+        case C::loadCurrentCue:
+            if (auto executer = engine->getMainExecuter())
+                if (auto list = executer->getCueList())
+                    if (auto cue = list->getCurrentCue())
+                        if (programmer.loadCue (cue->getData()))
+                            showHUDMessage ("Cue Recalled");
+            break;
+        case C::dimmerFull: programmer.setValue (1.0f, "dimmer.dimmer"); break;
+        case C::dimmerZero: programmer.setValue (0.0f, "dimmer.dimmer"); break;
+        case C::dimmerUp:   programmer.nudgeValue (true, "dimmer.dimmer", 0.05f); break;
+        case C::dimmerDown: programmer.nudgeValue (false, "dimmer.dimmer", 0.05f); break;
+        case C::zoomUp:     programmer.nudgeValue (true, "focus.zoom", 0.05f); break;
+        case C::zoomDown:   programmer.nudgeValue (false, "focus.zoom", 0.05f); break;
+        case C::tiltUp:     programmer.nudgeValue (true, "pos.tilt", 0.01f); break;
+        case C::tiltDown:   programmer.nudgeValue (false, "pos.tilt", 0.01f); break;
+        case C::panUp:      programmer.nudgeValue (true, "pos.pan", 0.01f); break;
+        case C::panDown:    programmer.nudgeValue (false, "pos.pan", 0.01f); break;
+        case C::go:         pressMain (1, "Go"); break;
+        case C::back:       pressMain (4, "Back"); break;
+        case C::off:        pressMain (5, nullptr); break;
+        case C::allOff:     engine->allOff(); showHUDMessage ("All Off"); break;
+        case C::pageUp:     executerStrip->pageUp(); updateScriptUI(); break;
+        case C::pageDown:   executerStrip->pageDown(); updateScriptUI(); break;
+        case C::blackOut:   engine->toggleBlackout(); break;
+        case C::insertCue:  showHUDMessage (programmer.addCue() ? "Cue Added" : "Unable to insert cue"); break;
+        case C::removeCue:  if (programmer.deleteCue()) showHUDMessage ("Cue Removed"); break;
+        case C::updateCue:  if (programmer.updateCue()) showHUDMessage ("Cue Updated"); break;
+        case C::settings:
+            if (workspaceTabs->getNumTabs() > 0)
+                workspaceTabs->setCurrentTabIndex (workspaceTabs->getNumTabs() - 1, true);
+            break;
+        default:
+            if (id >= C::firstWorkspace && id <= C::lastWorkspace)
+            {
+                const int index = id - C::firstWorkspace;
+                if (index < workspaceTabs->getNumTabs() - 1)
+                    workspaceTabs->setCurrentTabIndex (index, true);
+            }
+            else if (id >= C::firstControlView && id <= C::lastControlView)
+            {
+                const int index = id - C::firstControlView;
+                if (index < controlTabs.getNumTabs())
+                    controlTabs.setCurrentTabIndex (index, true);
+            }
+            break;
+    }
+    return true;
 }

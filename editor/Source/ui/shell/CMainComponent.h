@@ -1,25 +1,135 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "CChangeListener.h"
+#include "CProjectSaver.h"
+#include "ShellViews.h"
 
-// The main window's content. Views inside it find it as their first parent of this class, for example to
-// show a heads-up text.
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+class CEngine;
+#include "CScriptUIObject.h"
+
+// The main window's content: workspace tabs with the settings tab last, the control tabs with the executer
+// strip and the parameter pages, the main executer, the grand master and speed faders, the status line and
+// the heads-up text. It owns the show's project file (open, save, export, new, auto-save) and is the
+// command target of the view, executer, cue and most programmer commands. Views inside it find it as
+// their first parent of this class, for example to show a heads-up text.
 class CMainComponent : public juce::Component,
+                       public juce::DragAndDropContainer,
+                       public CChangeListener,
+                       public juce::Slider::Listener,
+                       public juce::ApplicationCommandTarget,
+                       public juce::ChangeListener,
                        private juce::MultiTimer
 {
 public:
-    CMainComponent();
+    static constexpr int autoSaveIntervalMs = 600000;
+    static constexpr int numControlTabs = 10;
+
+    explicit CMainComponent (const juce::File& projectFile = {});
     ~CMainComponent() override;
 
     // Shows a heads-up text for 1500 ms after the latest one, then fades it out. Callable from any thread.
     void showHUDMessage (const juce::String& message);
 
+    // Names and sizes the window after the project; the window hands itself over once it exists.
+    void setWindow (juce::DocumentWindow* window);
+    juce::DocumentWindow* getWindow() const { return mainWindow.getComponent(); }
+
+    // The parameter view at the 0-based index on the control page being shown; null on the executer page.
+    CParameterView* getParameterView (int index);
+
+    // --- project files
+    // The open command (an empty file asks with a dialog) and a second start handing over a file.
+    void openProjectFile (const juce::File& file);
+    bool openProject (const juce::File& file);
+    bool loadProject (const juce::var& project);
+    // False when the operator cancelled the save dialog.
+    bool saveProjectFile (bool fixturesOnly, const juce::String& hudText);
+    void saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText);
+    void autoSave();
+    // The save question; false when the operator cancels.
+    bool askToSave();
+    void newProject();
+    // The export commands: the show leaves its file, so the next save asks for one.
+    void forgetProjectFile() { projectFile = juce::File(); }
+    // The whole project as text, built on the message thread: what a save job writes.
+    juce::String makeProjectText (bool fixturesOnly);
+    // Quit without a question (a signal): a changed show goes to its auto-saved copy; then every queued
+    // save is written.
+    void saveForUnattendedQuit();
+    void waitForSaves() { saver.waitForAll(); }
+
+    juce::File getProjectFile() const { return projectFile; }
+    juce::RecentlyOpenedFilesList& getRecentFiles() { return recentFiles; }
+
+    // --- views, for commands, scripts and tests
+    WorkspaceTabs& getWorkspaceTabs() { return *workspaceTabs; }
+    juce::TabbedComponent& getControlTabs() { return controlTabs; }
+    ExecuterStrip& getExecuterStrip() { return *executerStrip; }
+    juce::Component& getMainExecuterView() { return *mainExecuterView; }
+    juce::Component& getCommandLine() { return *commandLine; }
+    juce::Label& getStatusLabel() { return statusLabel; }
+    juce::Label& getHUDLabel() { return hudLabel; }
+    juce::Label& getMasterLabel() { return masterLabel; }
+    juce::Slider& getMasterFader() { return masterFader; }
+    juce::Slider& getSpeedFader() { return speedFader; }
+    int getLastControlTab() const { return lastControlTab; }
+
+    // The counts the "ui" script object answers from: the executer page and the parameter views shown.
+    void updateScriptUI();
+    void updateStatus();
+    void updateControlTabs();
+
+    // --- component
+    void paint (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+
+    // --- listeners
+    void changeMessage (CChangeBroadcaster* source, const juce::String message) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    // --- commands
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
 
 private:
     void timerCallback (int timerID) override;
+    void registerScriptUI();
+    void openFirstProject (const juce::File& givenFile);
+    void offerAutoSavedCopy();
+    void nameWindowAfterProject();
+    void updateMasterLabel();
+    void selectControlTab (int index, bool notify);
+    void addRecentFile (const juce::File& file);
+    juce::File getProjectFolderSetting() const;
 
+    CEngine* engine;
+    CProjectSaver saver;
+
+    std::unique_ptr<WorkspaceTabs> workspaceTabs;
+    juce::TabbedComponent controlTabs { juce::TabbedButtonBar::TabsAtBottom };
+    ExecuterStrip* executerStrip = nullptr;
+    std::unique_ptr<juce::Component> commandLine;
+    std::unique_ptr<juce::Component> mainExecuterView;
+    juce::Label statusLabel { "Status" };
     juce::Label hudLabel;
+    juce::Slider masterFader { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
+    juce::Slider speedFader { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
+    juce::Label masterLabel { {}, "GM:" };
+    juce::Label speedLabel { {}, "BPM:" };
+    int lastControlTab = -1;
+
+    juce::File projectFile;
+    juce::String windowState;
+    juce::Component::SafePointer<juce::DocumentWindow> mainWindow;
+    juce::RecentlyOpenedFilesList recentFiles;
+    juce::ReferenceCountedObjectPtr<CScriptUIObject> scriptUI;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CMainComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainComponent)

@@ -1,20 +1,43 @@
 #include "CMainWindow.h"
 
+#include "CAppIcon.h"
+#include "CEngine.h"
 #include "CMainComponent.h"
+#include "CMainMenu.h"
 
-CMainWindow::CMainWindow (const juce::String& title)
-    : juce::DocumentWindow (title,
+CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFile)
+    : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new CMainComponent(), false);
     setResizable (true, true);
-    centreWithSize (1280, 800);
+    mainComponent = new CMainComponent (projectFile);
+    setContentOwned (mainComponent, true);
+    setIcon (CAppIcon::get());
+    mainComponent->setWindow (this);
+    addKeyListener (CMainMenu::getInstance()->getCommandManager()->getKeyMappings());
+    setMenuBar (CMainMenu::getInstance());
+    centreWithSize (getWidth(), getHeight());
     setVisible (true);
+    // Panels fitting themselves into the window's first size are no edit of the operator's.
+    CEngine::getInstance()->setChanged (false);
+}
+
+CMainWindow::~CMainWindow()
+{
+    if (auto* menu = CMainMenu::getInstanceWithoutCreating())
+        removeKeyListener (menu->getCommandManager()->getKeyMappings());
+    setMenuBar (nullptr);
+    clearContentComponent();
 }
 
 void CMainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+bool CMainWindow::askToSave()
+{
+    return mainComponent == nullptr || mainComponent->askToSave();
 }

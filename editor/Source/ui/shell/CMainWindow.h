@@ -2,14 +2,24 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The console's one resizable document window.
+class CMainComponent;
+
+// The console's one resizable document window: the main component as content, the menu bar of the main
+// menu, and the command key mappings as its key listener.
 class CMainWindow : public juce::DocumentWindow
 {
 public:
-    explicit CMainWindow (const juce::String& title);
+    CMainWindow (const juce::String& name, const juce::File& projectFile);
+    ~CMainWindow() override;
 
     void closeButtonPressed() override;
 
+    // The save question; false when the operator cancelled.
+    bool askToSave();
+    CMainComponent* getMainComponent() const { return mainComponent; }
+
 private:
+    CMainComponent* mainComponent = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainWindow)
 };

@@ -1,0 +1,79 @@
+// A second start of the console hands its file to the one running and ends; the running console opens it.
+#include "ConsoleProcess.h"
+#include "TestHelpers.h"
+#include "XDisplayClient.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool waitForTitle (XDisplayClient& x, XDisplayClient::WindowID window, const juce::String& title, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (x.getTitle (window) != title)
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (10);
+    }
+    return true;
+}
+} // namespace
+
+TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
+{
+    XDisplayClient x;
+    ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
+
+    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-second");
+    const auto show = home.getChildFile ("demo show.dmx");
+    ASSERT_TRUE (juce::File (TAVLO_TEST_DATA).getChildFile ("demo/demo.dmx").copyFileTo (show));
+
+    ConsoleProcess first (home);
+    ASSERT_TRUE (first.start());
+    const auto window = x.waitForWindowOf (first.getPID(), 30000);
+    ASSERT_NE (0u, window) << first.getLog();
+    ASSERT_TRUE (waitForTitle (x, window, "default - TavloDMX", 10000)) << x.getTitle (window);
+
+    // The same user's second start, with a quoted path, as a desktop's "open with" passes it.
+    ConsoleProcess second (home);
+    ASSERT_TRUE (second.start ({ "\"" + show.getFullPathName() + "\"" }));
+    ASSERT_TRUE (second.waitForExit (20000)) << second.getLog();
+    EXPECT_TRUE (second.exitedNormally());
+    EXPECT_EQ (0, second.getExitCode());
+    EXPECT_TRUE (waitForTitle (x, window, "demo show - TavloDMX", 10000)) << x.getTitle (window);
+
+    // A start without a file changes nothing in the running console.
+    ConsoleProcess third (home);
+    ASSERT_TRUE (third.start());
+    ASSERT_TRUE (third.waitForExit (20000));
+    EXPECT_EQ (0, third.getExitCode());
+    EXPECT_EQ (juce::String ("demo show - TavloDMX"), x.getTitle (window));
+
+    bool quit = false;
+    for (int attempt = 0; attempt < 15 && ! quit; ++attempt)
+    {
+        ASSERT_TRUE (x.requestClose (window));
+        quit = first.waitForExit (1000);
+    }
+    ASSERT_TRUE (quit) << first.getLog();
+    EXPECT_EQ (0, first.getExitCode());
+
+    // A socket left behind, as by a console that crashed, is replaced by the next start.
+    const auto socket = home.getChildFile (".config/TavloDMX/console.socket");
+    ConsoleProcess crashed (home);
+    ASSERT_TRUE (crashed.start());
+    ASSERT_NE (0u, x.waitForWindowOf (crashed.getPID(), 30000));
+    kill (crashed.getPID(), SIGKILL);
+    crashed.waitForExit (5000);
+    EXPECT_TRUE (socket.exists());
+    ConsoleProcess next (home);
+    ASSERT_TRUE (next.start());
+    const auto nextWindow = x.waitForWindowOf (next.getPID(), 30000);
+    EXPECT_NE (0u, nextWindow) << next.getLog();
+    kill (next.getPID(), SIGTERM);
+    EXPECT_TRUE (next.waitForExit (20000));
+    EXPECT_EQ (0, next.getExitCode());
+
+    home.deleteRecursively();
+}

@@ -1,0 +1,195 @@
+#include "CProjectFile.h"
+
+#include "CJSONText.h"
+#include "CSettings.h"
+#include "JSONNumbers.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace
+{
+juce::Result failure (const juce::String& what, int error)
+{
+    return juce::Result::fail (what + ": " + juce::String (std::strerror (error)));
+}
+
+bool writeAll (int fd, const char* data, size_t size, int& error)
+{
+    while (size > 0)
+    {
+        const auto written = ::write (fd, data, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        data += written;
+        size -= (size_t) written;
+    }
+    return true;
+}
+
+// Makes the rename itself durable: without it a power cut can bring back the old directory entry.
+void syncFolder (const juce::File& folder)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
+} // namespace
+
+juce::Result CProjectFile::read (const juce::File& file, juce::var& project)
+{
+    project = juce::var();
+    if (! file.existsAsFile())
+        return juce::Result::fail ("The file does not exist.");
+    juce::var parsed;
+    auto result = CJSONText::parseFile (file, parsed);
+    if (result.failed())
+        return result;
+    result = checkHeader (parsed);
+    if (result.wasOk())
+        project = parsed;
+    return result;
+}
+
+juce::Result CProjectFile::parse (const juce::String& text, juce::var& project)
+{
+    project = juce::var();
+    juce::var parsed;
+    auto result = CJSONText::parse (text, parsed);
+    if (result.failed())
+        return result;
+    result = checkHeader (parsed);
+    if (result.wasOk())
+        project = parsed;
+    return result;
+}
+
+juce::Result CProjectFile::checkHeader (const juce::var& project)
+{
+    if (! project.isObject())
+        return juce::Result::fail ("The file holds no project.");
+    if (project["cookie"].toString() != cookie)
+        return juce::Result::fail ("The file is no TavloDMX project.");
+    const auto& version = project["version"];
+    if (version.isVoid())
+        return juce::Result::ok();
+    // Text, NaN or infinity is no version this program knows: refused like a newer one.
+    const bool isNumber = version.isInt() || version.isInt64() || version.isDouble();
+    const auto number = JSONNumbers::readDouble (version);
+    if (! isNumber || ! number.has_value() || (float) *number > (float) currentVersion)
+        return juce::Result::fail ("The project was written by a newer version of TavloDMX.");
+    return juce::Result::ok();
+}
+
+juce::Result CProjectFile::writeAtomically (const juce::File& target, const juce::String& text)
+{
+    const auto folder = target.getParentDirectory();
+    if (! folder.createDirectory())
+        return juce::Result::fail ("Unable to create the folder " + folder.getFullPathName());
+    if (target.isDirectory())
+        return juce::Result::fail (target.getFullPathName() + " is a folder");
+
+    auto pattern = folder.getChildFile ("." + target.getFileName() + ".saving-XXXXXX").getFullPathName().toStdString();
+    const int fd = ::mkostemp (pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failure ("Unable to write in " + folder.getFullPathName(), errno);
+    const juce::File temporary (juce::String (pattern.c_str()));
+
+    // A file replaced by a save keeps the permissions the operator gave it.
+    struct stat existing;
+    if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0)
+        ::fchmod (fd, existing.st_mode & 07777);
+    else
+        ::fchmod (fd, 0644);
+
+    int error = 0;
+    const char* utf8 = text.toRawUTF8();
+    bool ok = writeAll (fd, utf8, std::strlen (utf8), error);
+    if (ok && ::fsync (fd) != 0)
+    {
+        error = errno;
+        ok = false;
+    }
+    if (::close (fd) != 0 && ok)
+    {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        error = errno;
+        ok = false;
+    }
+    if (! ok)
+    {
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return failure ("Unable to write " + target.getFullPathName(), error);
+    }
+    syncFolder (folder);
+    return juce::Result::ok();
+}
+
+juce::String CProjectFile::getTemplate()
+{
+    return R"({
+  "cookie": "tavlodmx",
+  "version": 30,
+  "window": "140 45 1160 780",
+  "fullscreen": false,
+  "master": 1,
+  "speed": 60,
+  "cueTime": 1,
+  "profiles": {
+    "1": {
+      "cookie": "tavlodmx-profile",
+      "version": "3.0",
+      "id": "6d1f0c2a9b8e4f3d8a7c5b4e3f2a1d0c",
+      "brand": "Generic",
+      "model": "Dimmer",
+      "author": "TavloDMX",
+      "footprint": 1,
+      "parameters": [
+        { "type": "dimmer.dimmer", "name": "dimmer", "channel": 1 }
+      ]
+    }
+  },
+  "workspace": [
+    {
+      "name": "workspace",
+      "panel": [
+        { "type": "cuelistcontent", "option": 0, "bounds": "20 333 500 226" },
+        { "type": "group", "option": 0, "bounds": "542 334 500 224" },
+        { "type": "fixture", "option": 0, "bounds": "20 18 500 300" },
+        { "type": "preset", "option": 0, "bounds": "540 18 500 300" }
+      ]
+    }
+  ]
+})";
+}
+
+juce::File CProjectFile::getDefaultProjectFile()
+{
+    return CSettings::getInstance()->getFile().getSiblingFile ("default.dmx");
+}
+
+juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID)
+{
+    return CSettings::getInstance()->getBackupFolder().getChildFile (projectUniqueID + ".dmx");
+}
+
+juce::String CProjectFile::describeSaveFailure (const juce::Result& result)
+{
+    return "Project not saved: " + result.getErrorMessage();
+}

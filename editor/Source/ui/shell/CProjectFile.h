@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The project file on disk: its header, the built-in template, where the default project and the
+// auto-saved copies live, and reading and writing whole files. Writing is atomic (a temporary file beside
+// the target, flushed, synced and renamed over it), so a failed or interrupted save leaves the previous
+// file whole.
+class CProjectFile
+{
+public:
+    // 3.3.6 packed as (3 << 16) + (3 << 8) + 6.
+    static constexpr int currentVersion = 197382;
+    static constexpr const char* cookie = "tavlodmx";
+
+    // Reads and parses a project file through the engine's guarded JSON reader (size, depth, numbers)
+    // and checks its header. On failure the value is void and the result says why.
+    static juce::Result read (const juce::File& file, juce::var& project);
+    // The same for text already in memory (the template, a handed-over copy).
+    static juce::Result parse (const juce::String& text, juce::var& project);
+    // "cookie" must be exactly "tavlodmx"; "version", when present, a number not above currentVersion.
+    static juce::Result checkHeader (const juce::var& project);
+
+    // Replaces the file's content with the text as UTF-8, atomically; missing parent folders are made.
+    static juce::Result writeAtomically (const juce::File& target, const juce::String& text);
+
+    static juce::String getTemplate();
+    // "default.dmx" in the per-user "TavloDMX" folder beside the settings.
+    static juce::File getDefaultProjectFile();
+    // The auto-saved copy of the show with this unique id, in the settings' backup folder.
+    static juce::File getAutoSaveFile (const juce::String& projectUniqueID);
+
+    // "Project not saved: " and the reason, the heads-up text of a failed save.
+    static juce::String describeSaveFailure (const juce::Result& result);
+
+private:
+    CProjectFile() = delete;
+};

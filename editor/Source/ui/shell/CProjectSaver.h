@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+// Writes project texts on one worker thread, one after another in the order queued. The text is built on
+// the message thread beforehand (a snapshot), so the worker never reads the show or the views. Each
+// result comes back on the message thread.
+class CProjectSaver
+{
+public:
+    using Completion = std::function<void (const juce::Result&)>;
+
+    CProjectSaver();
+    // Waits for every queued save: no save is ever dropped.
+    ~CProjectSaver();
+
+    // onDone runs on the message thread after the file was written or the write failed; it is not run
+    // once this saver is gone.
+    void save (const juce::File& target, juce::String text, Completion onDone);
+
+    // Blocks until every queued save has been written. Message thread, at quit.
+    void waitForAll();
+    int getNumPending() const;
+
+private:
+    juce::ThreadPool pool { 1 };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CProjectSaver)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CProjectSaver)
+};

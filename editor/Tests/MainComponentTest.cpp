@@ -1,0 +1,456 @@
+#include "CCommandTable.h"
+#include "CConfirmation.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CNotice.h"
+#include "CProjectFile.h"
+#include "CProjectFileChooser.h"
+#include "CSaveQuestion.h"
+#include "CSettings.h"
+#include "DemoShow.h"
+#include "TestHelpers.h"
+#include "ThemeColours.h"
+#include "ViewTestKit.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A main component on a copy of the demo show in a folder of the test's own, with every question
+// answered by the test.
+class MainComponentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = TestHelpers::makeTemporaryFolder ("main-component");
+        showFile = folder.getChildFile ("demo.dmx");
+        ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
+        CConfirmation::setHandler ([this] (const juce::String& title, const juce::String&)
+        {
+            questions.add (title);
+            return confirmAnswer;
+        });
+        CSaveQuestion::setHandler ([this] { ++saveQuestions; return saveAnswer; });
+        CProjectFileChooser::setHandler ([this] (bool, const juce::File&) { return chosenFile; });
+        CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
+    }
+
+    void TearDown() override
+    {
+        auto& programmer = CEngine::getInstance()->getProgrammer();
+        programmer.clearSelection();
+        programmer.setFanMode (0);
+        if (programmer.isHighlight())
+            programmer.toggleHighlight();
+        main = nullptr;
+        CConfirmation::setHandler ({});
+        CSaveQuestion::setHandler ({});
+        CProjectFileChooser::setHandler ({});
+        CNotice::setHandler ({});
+        CSettings::getInstance()->removeValue ("project");
+        CSettings::getInstance()->removeValue ("autoSave");
+        folder.deleteRecursively();
+    }
+
+    void open (const juce::File& file)
+    {
+        main = nullptr;
+        main = std::make_unique<CMainComponent> (file);
+        TestHelpers::deliverPendingMessages();
+    }
+
+    void finishSaves()
+    {
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+    }
+
+    juce::StringArray tabNames() { return main->getWorkspaceTabs().getTabNames(); }
+
+    juce::File folder, showFile, chosenFile;
+    juce::StringArray questions, notices;
+    bool confirmAnswer = false;
+    int saveQuestions = 0;
+    CSaveQuestion::Answer saveAnswer = CSaveQuestion::cancel;
+    std::unique_ptr<CMainComponent> main;
+};
+
+TEST_F (MainComponentTest, FirstStartWithoutSettingsCreatesAndOpensTheDefaultProject)
+{
+    CSettings::getInstance()->removeValue ("project");
+    const auto defaultFile = CProjectFile::getDefaultProjectFile();
+    defaultFile.deleteFile();
+
+    open ({});
+    EXPECT_TRUE (defaultFile.existsAsFile());
+    EXPECT_EQ (main->getProjectFile(), defaultFile);
+    auto* engine = CEngine::getInstance();
+    ASSERT_EQ (engine->getProfiles().size(), 1);
+    EXPECT_EQ (engine->getProfiles()[0]->getModel(), juce::String ("Dimmer"));
+    EXPECT_TRUE (engine->getFixtures().isEmpty());
+    EXPECT_FLOAT_EQ (engine->getSpeed(), 60.0f);
+    EXPECT_EQ (tabNames(), juce::StringArray ({ "workspace", "Settings" }));
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), 0);
+    EXPECT_FALSE (engine->isChanged());
+}
+
+TEST_F (MainComponentTest, OpensTheDemoShowWithItsWorkspacesAndTheSettingsTabLast)
+{
+    open (showFile);
+    EXPECT_EQ (main->getProjectFile(), showFile);
+    EXPECT_EQ (CSettings::getInstance()->getValue ("project"), showFile.getFullPathName());
+    const auto names = tabNames();
+    EXPECT_EQ (names.size(), DemoShow::parse()["workspace"].size() + 1);
+    EXPECT_EQ (names[names.size() - 1], juce::String ("Settings"));
+    EXPECT_EQ (CEngine::getInstance()->getFixtures().size(), DemoShow::numDimmers + DemoShow::numPars + DemoShow::numHeads);
+    EXPECT_TRUE (main->getRecentFiles().getFile (0) == showFile);
+    EXPECT_TRUE (CSettings::getInstance()->getValue ("recentFiles").contains (showFile.getFileName()));
+}
+
+TEST_F (MainComponentTest, LaysOutItsChildrenAroundTheControlTabs)
+{
+    open (showFile);
+    main->setSize (1000, 700);
+    EXPECT_EQ (main->getWorkspaceTabs().getBounds(), juce::Rectangle<int> (0, 0, 1000, 500));
+    EXPECT_EQ (main->getControlTabs().getBounds(), juce::Rectangle<int> (0, 502, 800, 198));
+    EXPECT_EQ (main->getMainExecuterView().getBounds(), juce::Rectangle<int> (802, 502, 198, 168));
+    EXPECT_EQ (main->getStatusLabel().getBounds(), juce::Rectangle<int> (800, 670, 200, 30));
+    EXPECT_EQ (main->getHUDLabel().getBounds(), juce::Rectangle<int> (400, 452, 200, 40));
+    EXPECT_EQ (main->getMasterFader().getBounds(), juce::Rectangle<int> (940, 5, 55, 25));
+    EXPECT_EQ (main->getSpeedFader().getBounds(), juce::Rectangle<int> (840, 5, 55, 25));
+    EXPECT_EQ (main->getControlTabs().getTabNames(),
+               juce::StringArray ({ "Executers", "Controls", "Dimmer", "Position", "Color", "Focus", "Gobo", "Beam", "Shape", "Control" }));
+}
+
+TEST_F (MainComponentTest, StatusLineJoinsFanSubselectionHighlightAndBlackout)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    auto& programmer = engine->getProgrammer();
+    for (int id = DemoShow::firstDimmer; id < DemoShow::firstDimmer + 5; ++id)
+        programmer.select (id);
+    programmer.nextSubselection();
+    programmer.nextSubselection();
+    programmer.nextSubselection();
+    programmer.setFanMode (2);
+    programmer.toggleHighlight();
+    engine->toggleBlackout();
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (main->getStatusLabel().getText(), juce::String ("Fan< | 3/5 | Highlight | B.O."));
+
+    programmer.toggleHighlight();
+    engine->toggleBlackout();
+    programmer.setFanMode (0);
+    programmer.exitSubselection();
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (main->getStatusLabel().getText(), juce::String());
+}
+
+TEST_F (MainComponentTest, FadersDriveMasterAndSpeedAndFollowTheEngine)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    main->getMasterFader().setValue (0.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (engine->getMaster(), 0.0f);
+    EXPECT_EQ (main->getMasterLabel().findColour (juce::Label::textColourId), getAlertColour());
+    main->getSpeedFader().setValue (120.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (engine->getSpeed(), 120.0f);
+
+    engine->setMaster (0.5f, true, nullptr);
+    engine->setSpeed (90.0f, true, nullptr);
+    TestHelpers::deliverPendingMessages();
+    EXPECT_DOUBLE_EQ (main->getMasterFader().getValue(), 50.0);
+    EXPECT_DOUBLE_EQ (main->getSpeedFader().getValue(), 90.0);
+    EXPECT_EQ (main->getMasterLabel().findColour (juce::Label::textColourId), getTextColour());
+}
+
+TEST_F (MainComponentTest, HeadsUpTextShowsTheLatestMessageThenFades)
+{
+    open (showFile);
+    main->showHUDMessage ("Go");
+    main->showHUDMessage ("Back");
+    TestHelpers::deliverPendingMessages();
+    EXPECT_TRUE (main->getHUDLabel().isVisible());
+    EXPECT_EQ (main->getHUDLabel().getText(), juce::String ("Back"));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return ! main->getHUDLabel().isVisible(); }, 4000));
+}
+
+TEST_F (MainComponentTest, SelectionShowsTheLastChosenControlPage)
+{
+    open (showFile);
+    auto& programmer = CEngine::getInstance()->getProgrammer();
+    programmer.select (DemoShow::firstDimmer);
+    TestHelpers::deliverPendingMessages();
+    ASSERT_TRUE (programmer.hasSelection());
+    EXPECT_EQ (main->getControlTabs().getCurrentTabIndex(), 1);
+    main->getControlTabs().setCurrentTabIndex (3);
+    programmer.clearSelection();
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (main->getControlTabs().getCurrentTabIndex(), 0);
+    programmer.select (DemoShow::firstDimmer);
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (main->getControlTabs().getCurrentTabIndex(), 3);
+}
+
+TEST_F (MainComponentTest, ProgrammedDimmerMarksTheDimmerTab)
+{
+    open (showFile);
+    auto& programmer = CEngine::getInstance()->getProgrammer();
+    programmer.select (DemoShow::firstDimmer);
+    programmer.setValue (1.0f, "dimmer.dimmer");
+    TestHelpers::deliverPendingMessages();
+    auto& bar = main->getControlTabs().getTabbedButtonBar();
+    EXPECT_EQ (bar.getTabButton (2)->getName(), juce::String ("red"));
+    EXPECT_EQ (bar.getTabButton (3)->getName(), juce::String());
+    programmer.releaseParameter ("dimmer.dimmer");
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (bar.getTabButton (2)->getName(), juce::String());
+}
+
+TEST_F (MainComponentTest, SaveWritesTheWholeShowAndReopensTheSame)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    engine->setSpeed (133.0f, false, nullptr);
+    engine->setChanged (true);
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+    finishSaves();
+    EXPECT_FALSE (engine->isChanged());
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return main->getHUDLabel().getText() == "Project Saved"; }));
+
+    const auto saved = juce::JSON::parse (showFile.loadFileAsString());
+    EXPECT_EQ (saved["cookie"].toString(), juce::String ("tavlodmx"));
+    EXPECT_EQ ((int) saved["version"], CProjectFile::currentVersion);
+    EXPECT_EQ (saved["workspace"].size(), DemoShow::parse()["workspace"].size());
+    // Every workspace comes back with its name and its panels, in order (the view may fit their bounds to
+    // its area).
+    auto outline = [] (const juce::var& workspaces)
+    {
+        juce::StringArray lines;
+        for (auto& workspace : *workspaces.getArray())
+        {
+            juce::StringArray types;
+            for (auto& panel : *workspace["panel"].getArray())
+                types.add (panel["type"].toString());
+            lines.add (workspace["name"].toString() + ": " + types.joinIntoString (","));
+        }
+        return lines;
+    };
+    EXPECT_EQ (outline (saved["workspace"]), outline (DemoShow::parse()["workspace"]));
+
+    engine->setSpeed (60.0f, false, nullptr);
+    open (showFile);
+    EXPECT_FLOAT_EQ (CEngine::getInstance()->getSpeed(), 133.0f);
+    EXPECT_EQ (CEngine::getInstance()->getFixtures().size(), DemoShow::numDimmers + DemoShow::numPars + DemoShow::numHeads);
+}
+
+TEST_F (MainComponentTest, FailedSaveSaysSoAndKeepsTheChangeFlag)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    engine->setChanged (true);
+    const auto blocked = folder.getChildFile ("blocked.dmx");
+    ASSERT_TRUE (blocked.createDirectory());
+    main->saveProject (blocked, false, "Project Saved");
+    finishSaves();
+    EXPECT_TRUE (engine->isChanged());
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return main->getHUDLabel().getText().isNotEmpty(); }));
+    EXPECT_EQ (main->getHUDLabel().getText(), juce::String ("Project not saved"));
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_TRUE (notices[0].startsWith ("Project not saved: ")) << notices[0];
+}
+
+TEST_F (MainComponentTest, RefusedFileLeavesTheRunningShowAndItsFile)
+{
+    open (showFile);
+    const auto newer = folder.getChildFile ("newer.dmx");
+    newer.replaceWithText (R"({"cookie":"tavlodmx","version":197383,"master":0})");
+    EXPECT_FALSE (main->openProject (newer));
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_TRUE (notices[0].startsWith ("Unable to load this project.")) << notices[0];
+    EXPECT_EQ (main->getProjectFile(), showFile);
+    EXPECT_EQ (CEngine::getInstance()->getFixtures().size(), DemoShow::numDimmers + DemoShow::numPars + DemoShow::numHeads);
+    EXPECT_EQ (tabNames()[tabNames().size() - 1], juce::String ("Settings"));
+}
+
+TEST_F (MainComponentTest, AutoSaveWritesOnlyTheCopyAndKeepsTheChangeFlag)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    copy.deleteFile();
+    const auto before = showFile.loadFileAsString();
+    engine->setChanged (true);
+    main->autoSave();
+    finishSaves();
+    EXPECT_TRUE (copy.existsAsFile());
+    EXPECT_TRUE (engine->isChanged());
+    EXPECT_EQ (showFile.loadFileAsString(), before);
+
+    CSettings::getInstance()->setValue ("autoSave", false);
+    copy.deleteFile();
+    main->autoSave();
+    finishSaves();
+    EXPECT_FALSE (copy.existsAsFile());
+}
+
+TEST_F (MainComponentTest, NewerAutoSavedCopyIsOfferedAndLoadedAsChanged)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    engine->setSpeed (77.0f, false, nullptr);
+    main->autoSave();
+    finishSaves();
+    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    ASSERT_TRUE (copy.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
+    engine->setSpeed (60.0f, false, nullptr);
+
+    confirmAnswer = true;
+    open (showFile);
+    TestHelpers::deliverPendingMessages();
+    EXPECT_TRUE (questions.contains ("Auto Saved Project Found"));
+    EXPECT_FLOAT_EQ (CEngine::getInstance()->getSpeed(), 77.0f);
+    EXPECT_TRUE (CEngine::getInstance()->isChanged());
+    EXPECT_EQ (main->getProjectFile(), showFile);
+    copy.deleteFile();
+}
+
+TEST_F (MainComponentTest, SaveQuestionAnswersBeforeANewProject)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    const int fixtures = engine->getFixtures().size();
+
+    // Cancel keeps the show.
+    engine->setChanged (true);
+    saveAnswer = CSaveQuestion::cancel;
+    main->newProject();
+    EXPECT_EQ (engine->getFixtures().size(), fixtures);
+    EXPECT_EQ (main->getProjectFile(), showFile);
+
+    // Yes writes the old show, taken before the new one replaced it.
+    engine->setSpeed (144.0f, false, nullptr);
+    saveAnswer = CSaveQuestion::yes;
+    main->newProject();
+    finishSaves();
+    EXPECT_TRUE (engine->getFixtures().isEmpty());
+    const auto saved = juce::JSON::parse (showFile.loadFileAsString());
+    EXPECT_EQ ((int) saved["speed"], 144);
+    EXPECT_EQ (saved["fixtures"].getDynamicObject()->getProperties().size(), fixtures);
+    EXPECT_TRUE (engine->isChanged());
+    EXPECT_EQ (main->getProjectFile(), juce::File());
+
+    // No discards: the new show has no file, and the chooser cancelled means nothing is written.
+    saveAnswer = CSaveQuestion::no;
+    const int asked = saveQuestions;
+    main->newProject();
+    EXPECT_EQ (saveQuestions, asked + 1);
+    EXPECT_TRUE (engine->isChanged());
+
+    // Yes with the save dialog cancelled keeps the new, unsaved show: it is not dropped.
+    saveAnswer = CSaveQuestion::yes;
+    chosenFile = juce::File();
+    engine->setSpeed (99.0f, false, nullptr);
+    EXPECT_FALSE (main->askToSave());
+    EXPECT_FLOAT_EQ (engine->getSpeed(), 99.0f);
+}
+
+TEST_F (MainComponentTest, FixturesOnlyExportWritesTheHeaderAndBecomesTheProjectFile)
+{
+    open (showFile);
+    chosenFile = folder.getChildFile ("fixtures");
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::exportFixtures));
+    finishSaves();
+    const auto exported = folder.getChildFile ("fixtures.dmx");
+    ASSERT_TRUE (exported.existsAsFile());
+    const auto saved = juce::JSON::parse (exported.loadFileAsString());
+    for (auto* key : { "cookie", "version", "window", "fullscreen", "audioGain", "fixtures", "workspace", "currentWorkspace" })
+        EXPECT_TRUE (saved.hasProperty (key)) << key;
+    EXPECT_FALSE (saved.hasProperty ("groups"));
+    EXPECT_EQ (main->getProjectFile(), exported);
+    EXPECT_EQ (CSettings::getInstance()->getValue ("project"), exported.getFullPathName());
+
+    chosenFile = folder.getChildFile ("whole.dmx");
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::exportProject));
+    finishSaves();
+    EXPECT_TRUE (juce::JSON::parse (chosenFile.loadFileAsString()).hasProperty ("groups"));
+    EXPECT_EQ (main->getProjectFile(), chosenFile);
+}
+
+TEST_F (MainComponentTest, ViewCommandsSelectTabsAndNeverReachSettingsByNumber)
+{
+    open (showFile);
+    const int workspaces = main->getWorkspaceTabs().getNumTabs() - 1;
+    auto run = [this] (int id) { main->perform (juce::ApplicationCommandTarget::InvocationInfo (id)); };
+    run (CCommandTable::firstWorkspace + workspaces - 1);
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), workspaces - 1);
+    run (CCommandTable::firstWorkspace + workspaces);
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), workspaces - 1);
+    run (CCommandTable::settings);
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), workspaces);
+    run (CCommandTable::firstControlView + 1);
+    EXPECT_EQ (main->getControlTabs().getCurrentTabIndex(), 1);
+    run (CCommandTable::firstControlView);
+    EXPECT_EQ (main->getControlTabs().getCurrentTabIndex(), 0);
+}
+
+TEST_F (MainComponentTest, GoPressesTheMainExecuterAndPagingStopsAtTheEnds)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    auto list = engine->getMainExecuter()->getCueList();
+    ASSERT_NE (list, nullptr);
+    const int before = list->getCurrentCueIndex();
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::go));
+    EXPECT_NE (list->getCurrentCueIndex(), before);
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return main->getHUDLabel().getText() == "Go"; }));
+
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::pageDown));
+    EXPECT_EQ (main->getExecuterStrip().getCurrentPage(), 1);
+    for (int i = 0; i < 25; ++i)
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::pageUp));
+    EXPECT_EQ (main->getExecuterStrip().getCurrentPage(), 20);
+
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::blackOut));
+    juce::ApplicationCommandInfo info (CCommandTable::blackOut);
+    main->getCommandInfo (CCommandTable::blackOut, info);
+    EXPECT_TRUE ((info.flags & juce::ApplicationCommandInfo::isTicked) != 0);
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::blackOut));
+}
+
+TEST_F (MainComponentTest, PaintsThePanelColourAndTheStatusLine)
+{
+    open (showFile);
+    CEngine::getInstance()->toggleBlackout();
+    TestHelpers::deliverPendingMessages();
+    const auto image = ViewTestKit::paint (*main, 1000, 700);
+    EXPECT_GT (ViewTestKit::countPixels (image, { 800, 670, 200, 30 }, getAccentColour(), 40), 10);
+    CEngine::getInstance()->toggleBlackout();
+}
+} // namespace
+
+namespace
+{
+// A stop request (SIGTERM, SIGINT) cannot be asked: a changed show goes to its auto-saved copy, an
+// unchanged one writes nothing, and the project file itself is left alone.
+TEST_F (MainComponentTest, UnattendedQuitKeepsAChangedShowInItsAutoSavedCopy)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    copy.deleteFile();
+    const auto before = showFile.loadFileAsString();
+
+    main->saveForUnattendedQuit();
+    EXPECT_FALSE (copy.existsAsFile());
+
+    engine->setSpeed (111.0f, false, nullptr);
+    engine->setChanged (true);
+    main->saveForUnattendedQuit();
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ ((int) juce::JSON::parse (copy.loadFileAsString())["speed"], 111);
+    EXPECT_EQ (showFile.loadFileAsString(), before);
+    copy.deleteFile();
+}
+} // namespace

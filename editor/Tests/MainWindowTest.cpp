@@ -1,0 +1,89 @@
+#include "CCommandTable.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CMainMenu.h"
+#include "CMainWindow.h"
+#include "CNotice.h"
+#include "DemoShow.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The real main window on a copy of the demo show, under the virtual X server: its menu bar, and key
+// presses dispatched by its window peer through the command key mappings.
+class MainWindowWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CMainMenu::deleteInstance();
+        folder = TestHelpers::makeTemporaryFolder ("main-window");
+        show = folder.getChildFile ("demo.dmx");
+        ASSERT_TRUE (DemoShow::file().copyFileTo (show));
+        CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
+        window = std::make_unique<CMainWindow> ("TavloDMX", show);
+        CMainMenu::getInstance()->registerAllCommandsForTarget (window->getMainComponent());
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return window->isShowing(); }, 5000));
+        window->getMainComponent()->grabKeyboardFocus();
+        TestHelpers::deliverPendingMessages();
+    }
+
+    void TearDown() override
+    {
+        // Nothing of this show may still run or be queued when the next test starts.
+        CEngine::getInstance()->allOff();
+        TestHelpers::deliverPendingMessages();
+        window = nullptr;
+        TestHelpers::deliverPendingMessages();
+        CMainMenu::deleteInstance();
+        CNotice::setHandler ({});
+        folder.deleteRecursively();
+    }
+
+    bool press (int keyCode, int modifiers = 0)
+    {
+        auto* peer = window->getPeer();
+        return peer != nullptr && peer->handleKeyPress (juce::KeyPress (keyCode, juce::ModifierKeys (modifiers), 0));
+    }
+
+    juce::File folder, show;
+    std::unique_ptr<CMainWindow> window;
+};
+
+TEST_F (MainWindowWindowTest, IsNamedAfterTheShowAndSizedFromItsWindowState)
+{
+    EXPECT_EQ (window->getName(), juce::String ("demo - TavloDMX"));
+    EXPECT_NE (window->getMenuBarComponent(), nullptr);
+    EXPECT_FALSE (CMainMenu::getInstance()->getMenuBarNames().isEmpty());
+}
+
+TEST_F (MainWindowWindowTest, SpacePressesGoOnTheMainExecuter)
+{
+    auto list = CEngine::getInstance()->getMainExecuter()->getCueList();
+    ASSERT_NE (list, nullptr);
+    const int before = list->getCurrentCueIndex();
+    EXPECT_TRUE (press (juce::KeyPress::spaceKey));
+    EXPECT_NE (list->getCurrentCueIndex(), before);
+    auto* main = window->getMainComponent();
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([main] { return main->getHUDLabel().getText() == "Go"; }));
+}
+
+TEST_F (MainWindowWindowTest, FunctionKeysSelectWorkspaceAndControlTabs)
+{
+    auto* main = window->getMainComponent();
+    EXPECT_TRUE (press (juce::KeyPress::F12Key));
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), main->getWorkspaceTabs().getNumTabs() - 1);
+    EXPECT_TRUE (press (juce::KeyPress::F1Key));
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), 0);
+    EXPECT_TRUE (press (juce::KeyPress::F2Key, juce::ModifierKeys::altModifier));
+    EXPECT_EQ (main->getControlTabs().getCurrentTabIndex(), 1);
+    EXPECT_TRUE (press (juce::KeyPress::pageUpKey));
+    EXPECT_EQ (main->getExecuterStrip().getCurrentPage(), 2);
+    EXPECT_TRUE (press ('b', juce::ModifierKeys::commandModifier));
+    EXPECT_TRUE (CEngine::getInstance()->isBlackout());
+    EXPECT_TRUE (press ('b', juce::ModifierKeys::commandModifier));
+    EXPECT_FALSE (CEngine::getInstance()->isBlackout());
+}
+} // namespace

@@ -1,0 +1,163 @@
+#include "CProjectFile.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+struct HeaderCase
+{
+    const char* name;
+    const char* json;
+    bool accepted;
+};
+
+class ProjectFileHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P (ProjectFileHeader, AcceptsOnlyOurCookieAndVersionsUpToOurs)
+{
+    juce::var project;
+    const auto result = CProjectFile::parse (GetParam().json, project);
+    EXPECT_EQ (result.wasOk(), GetParam().accepted) << result.getErrorMessage();
+    EXPECT_EQ (project.isObject(), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ProjectFileHeader, ::testing::Values (
+    HeaderCase { "ourVersion", R"({"cookie":"tavlodmx","version":197382})", true },
+    HeaderCase { "oneNewer", R"({"cookie":"tavlodmx","version":197383})", false },
+    HeaderCase { "noVersion", R"({"cookie":"tavlodmx"})", true },
+    HeaderCase { "templateVersion", R"({"cookie":"tavlodmx","version":30})", true },
+    HeaderCase { "versionAsText", R"({"cookie":"tavlodmx","version":"30"})", false },
+    HeaderCase { "versionAsBool", R"({"cookie":"tavlodmx","version":true})", false },
+    HeaderCase { "versionHuge", R"({"cookie":"tavlodmx","version":1e400})", false },
+    HeaderCase { "cookieCase", R"({"cookie":"TavloDMX","version":1})", false },
+    HeaderCase { "noCookie", R"({"version":1})", false },
+    HeaderCase { "array", R"([1,2,3])", false },
+    HeaderCase { "notJSON", "tavlodmx", false }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (ProjectFile, RefusesNestingDeeperThanTheGuardAllows)
+{
+    juce::String text = R"({"cookie":"tavlodmx","deep":)";
+    for (int i = 0; i < 5000; ++i)
+        text << "[";
+    juce::var project;
+    EXPECT_TRUE (CProjectFile::parse (text, project).failed());
+}
+
+TEST (ProjectFile, TemplateIsAProjectWithOneDimmerProfileAndFourPanels)
+{
+    juce::var project;
+    ASSERT_TRUE (CProjectFile::parse (CProjectFile::getTemplate(), project).wasOk());
+    EXPECT_EQ (project["window"].toString(), juce::String ("140 45 1160 780"));
+    EXPECT_EQ (project["profiles"]["1"]["model"].toString(), juce::String ("Dimmer"));
+    EXPECT_EQ (project["workspace"][0]["panel"].size(), 4);
+    EXPECT_TRUE (project["currentWorkspace"].isVoid());
+}
+
+TEST (ProjectFile, WriteReplacesTheFileAndLeavesNoTemporaryBehind)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-write");
+    const auto target = folder.getChildFile ("sub").getChildFile ("show.dmx");
+    ASSERT_TRUE (CProjectFile::writeAtomically (target, "first").wasOk());
+    ASSERT_TRUE (CProjectFile::writeAtomically (target, juce::CharPointer_UTF8 ("zweite \xc3\xa4")).wasOk());
+    EXPECT_EQ (target.loadFileAsString(), juce::String (juce::CharPointer_UTF8 ("zweite \xc3\xa4")));
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    folder.deleteRecursively();
+}
+
+// The write runs in a child process; as root it first becomes "nobody", since permissions do not bind root.
+TEST (ProjectFile, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-readonly");
+    const auto target = folder.getChildFile ("show.dmx");
+    ASSERT_TRUE (target.replaceWithText ("old show"));
+    ::chmod (target.getFullPathName().toRawUTF8(), 0644);
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        if (geteuid() == 0 && (setgid (65534) != 0 || setuid (65534) != 0))
+            _exit (2);
+        const auto result = CProjectFile::writeAtomically (target, "new show");
+        _exit (result.failed() && CProjectFile::describeSaveFailure (result).startsWith ("Project not saved: ") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid (child, &status, 0);
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+    EXPECT_EQ (target.loadFileAsString(), juce::String ("old show"));
+    folder.deleteRecursively();
+}
+
+TEST (ProjectFile, WriteIntoAFileThatIsAFolderFails)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-folder");
+    const auto target = folder.getChildFile ("show.dmx");
+    ASSERT_TRUE (target.createDirectory());
+    EXPECT_TRUE (CProjectFile::writeAtomically (target, "show").failed());
+    EXPECT_TRUE (target.isDirectory());
+    folder.deleteRecursively();
+}
+
+// A child process writes under a file-size limit smaller than the new text, as on a full disk: the write
+// fails with a reason and the old file stays whole.
+TEST (ProjectFile, WriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-full");
+    const auto target = folder.getChildFile ("show.dmx");
+    ASSERT_TRUE (target.replaceWithText ("old show"));
+
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        signal (SIGXFSZ, SIG_IGN);
+        rlimit limit { 4096, 4096 };
+        setrlimit (RLIMIT_FSIZE, &limit);
+        const auto result = CProjectFile::writeAtomically (target, juce::String::repeatedString ("x", 100000));
+        _exit (result.failed() && result.getErrorMessage().contains ("large") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid (child, &status, 0);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_EQ (target.loadFileAsString(), juce::String ("old show"));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    folder.deleteRecursively();
+}
+
+// A save killed at any moment leaves either the old or the new text, each whole.
+TEST (ProjectFile, KillDuringASaveLeavesAWholeFile)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-kill");
+    const auto target = folder.getChildFile ("show.dmx");
+    const auto oldText = juce::String::repeatedString ("o", 3000000);
+    const auto newText = juce::String::repeatedString ("n", 3000000);
+    ASSERT_TRUE (target.replaceWithText (oldText));
+
+    for (int delayMs : { 1, 5, 20 })
+    {
+        const pid_t child = fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            for (;;)
+                CProjectFile::writeAtomically (target, newText);
+        }
+        juce::Thread::sleep (delayMs);
+        kill (child, SIGKILL);
+        waitpid (child, nullptr, 0);
+        const auto text = target.loadFileAsString();
+        EXPECT_TRUE (text == oldText || text == newText) << "length " << text.length();
+    }
+    folder.deleteRecursively();
+}
+} // namespace

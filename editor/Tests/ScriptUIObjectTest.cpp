@@ -1,0 +1,132 @@
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CNotice.h"
+#include "CScriptEngine.h"
+#include "DemoShow.h"
+#include "ScriptProbe.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Drives "ui" from a script in the global script engine, as a cue script does, with a main component on
+// a copy of the demo show.
+class ScriptUIObject : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = TestHelpers::makeTemporaryFolder ("script-ui");
+        const auto show = folder.getChildFile ("demo.dmx");
+        ASSERT_TRUE (DemoShow::file().copyFileTo (show));
+        CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
+        CEngine::getInstance()->getProgrammer().clearSelection();
+        main = std::make_unique<CMainComponent> (show);
+        TestHelpers::deliverPendingMessages();
+        probe = new ScriptProbe();
+        CScriptEngine::getInstance()->registerNativeObject ("probe", probe.get());
+    }
+
+    void TearDown() override
+    {
+        CEngine::getInstance()->getProgrammer().clearSelection();
+        main = nullptr;
+        CNotice::setHandler ({});
+        folder.deleteRecursively();
+    }
+
+    // The script's result as the probe took it, after the posted work ran.
+    juce::var run (const juce::String& expression)
+    {
+        EXPECT_TRUE (CScriptEngine::getInstance()->execute ("probe.take (" + expression + ");"))
+            << CScriptEngine::getInstance()->getLastError();
+        TestHelpers::deliverPendingMessages();
+        return probe->last();
+    }
+
+    juce::File folder;
+    std::unique_ptr<CMainComponent> main;
+    ScriptProbe::Ptr probe;
+};
+
+struct UICase
+{
+    const char* name;
+    const char* expression;
+    const char* result;
+};
+
+class ScriptUIObjectCases : public ScriptUIObject, public ::testing::WithParamInterface<UICase> {};
+
+TEST_P (ScriptUIObjectCases, ReturnsItsResultAtOnce)
+{
+    EXPECT_EQ (juce::JSON::toString (run (GetParam().expression)), juce::String (GetParam().result));
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ScriptUIObjectCases, ::testing::Values (
+    UICase { "workspaceWithoutArgument", "ui.workspace()", "0" },
+    UICase { "workspaceOutOfRange", "ui.workspace(99)", "true" },
+    UICase { "controlWithoutArgument", "ui.control()", "false" },
+    UICase { "controlOutOfRange", "ui.control(0)", "true" },
+    UICase { "groupWithoutArgument", "ui.group()", "false" },
+    UICase { "groupThatDoesNotExist", "ui.group(9999)", "true" },
+    UICase { "setWithOneArgument", "ui.setParameterValue(1)", "false" },
+    UICase { "setOnTheExecuterPage", "ui.setParameterValue(1, 0.5)", "false" },
+    UICase { "increaseWithoutArgument", "ui.increaseParameterValue()", "false" },
+    UICase { "decreaseOnTheExecuterPage", "ui.decreaseParameterValue(2, 10)", "false" },
+    UICase { "releaseWithoutArgument", "ui.releaseParameter()", "false" },
+    UICase { "releaseOnTheExecuterPage", "ui.releaseParameter(1)", "false" },
+    UICase { "pageDownOnTheFirstPage", "ui.pageDown()", "true" },
+    UICase { "pageUp", "ui.pageUp()", "true" },
+    UICase { "currentPageAtStart", "ui.getCurrentPage()", "1" },
+    UICase { "timeIsANumber", "typeof ui.getCurrentTime()", "\"number\"" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (ScriptUIObject, WorkspaceSelectsTabsUpToTheSettingsTab)
+{
+    const int tabs = main->getWorkspaceTabs().getNumTabs();
+    run ("ui.workspace(" + juce::String (tabs) + ")");
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), tabs - 1);
+    run ("ui.workspace(1)");
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), 0);
+    run ("ui.workspace(" + juce::String (tabs + 1) + ")");
+    run ("ui.workspace(-1)");
+    EXPECT_EQ (main->getWorkspaceTabs().getCurrentTabIndex(), 0);
+}
+
+TEST_F (ScriptUIObject, ControlSelectsControlTabs)
+{
+    run ("ui.control(3)");
+    EXPECT_EQ (main->getControlTabs().getCurrentTabIndex(), 2);
+    run ("ui.control(11)");
+    EXPECT_EQ (main->getControlTabs().getCurrentTabIndex(), 2);
+}
+
+TEST_F (ScriptUIObject, PagingFollowsTheExecuterStrip)
+{
+    run ("ui.pageUp()");
+    EXPECT_EQ ((int) run ("ui.getCurrentPage()"), 2);
+    EXPECT_EQ (main->getExecuterStrip().getCurrentPage(), 2);
+    run ("ui.pageDown()");
+    run ("ui.pageDown()");
+    EXPECT_EQ ((int) run ("ui.getCurrentPage()"), 1);
+}
+
+TEST_F (ScriptUIObject, GroupSelectsItsFixtures)
+{
+    auto groups = CEngine::getInstance()->getGroups();
+    ASSERT_FALSE (groups.isEmpty());
+    run ("ui.group(" + juce::String (groups[0]->getID()) + ")");
+    EXPECT_TRUE (CEngine::getInstance()->getProgrammer().hasSelection());
+}
+
+TEST_F (ScriptUIObject, PostedWorkDoesNothingOnceTheMainComponentIsGone)
+{
+    EXPECT_TRUE (CScriptEngine::getInstance()->execute ("ui.pageUp(); ui.workspace(1);"));
+    main = nullptr;
+    TestHelpers::deliverPendingMessages();
+    EXPECT_TRUE (CScriptEngine::getInstance()->execute ("probe.take (ui.pageUp());"));
+    TestHelpers::deliverPendingMessages();
+}
+} // namespace
