@@ -11,15 +11,7 @@
 
 namespace
 {
-juce::DialogWindow* findPatchWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
-            if (window->getName() == "Patch")
-                return window;
-    return nullptr;
-}
+juce::DialogWindow* findPatchWindow() { return ViewTestKit::findDialogWindow ("Patch"); }
 } // namespace
 
 TEST (PatchRoadWindow, ImportPatchListAndOutput)

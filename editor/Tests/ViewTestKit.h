@@ -71,6 +71,17 @@ T* findChildOfType (juce::Component& parent, std::function<bool (T&)> accept = {
     return nullptr;
 }
 
+// The dialog window on the desktop with this name (its title), or null.
+inline juce::DialogWindow* findDialogWindow (const juce::String& name)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
+            if (window->getName() == name)
+                return window;
+    return nullptr;
+}
+
 // A real JUCE mouse event at a point of the component, as the mouse source of the desktop would deliver it.
 inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
                                     juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,

@@ -1,5 +1,7 @@
 #include "CCodePageDialogs.h"
 
+#include "CProjectFile.h"
+
 CCodePageDialogs::SaveChooser& CCodePageDialogs::saveChooser()
 {
     static SaveChooser chooser;
@@ -45,17 +47,6 @@ bool CCodePageDialogs::writeAtomically (const juce::File& file, const juce::Stri
     if (file == juce::File() || file.isDirectory())
         return false;
 
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream stream (temporary.getFile(), 16384);
-        if (! stream.openedOk())
-            return false;
-
-        stream.writeText (text, false, false, nullptr);
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    // The same synced write-and-rename as a project save: the old file stays whole until the new one is.
+    return CProjectFile::writeAtomically (file, text).wasOk();
 }

@@ -54,23 +54,21 @@ juce::Result CProjectFile::read (const juce::File& file, juce::var& project)
     if (! file.existsAsFile())
         return juce::Result::fail ("The file does not exist.");
     juce::var parsed;
-    auto result = CJSONText::parseFile (file, parsed);
-    if (result.failed())
-        return result;
-    result = checkHeader (parsed);
-    if (result.wasOk())
-        project = parsed;
-    return result;
+    return acceptProject (CJSONText::parseFile (file, parsed), parsed, project);
 }
 
 juce::Result CProjectFile::parse (const juce::String& text, juce::var& project)
 {
     project = juce::var();
     juce::var parsed;
-    auto result = CJSONText::parse (text, parsed);
-    if (result.failed())
-        return result;
-    result = checkHeader (parsed);
+    return acceptProject (CJSONText::parse (text, parsed), parsed, project);
+}
+
+juce::Result CProjectFile::acceptProject (const juce::Result& parsing, const juce::var& parsed, juce::var& project)
+{
+    if (parsing.failed())
+        return parsing;
+    auto result = checkHeader (parsed);
     if (result.wasOk())
         project = parsed;
     return result;

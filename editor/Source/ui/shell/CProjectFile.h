@@ -34,5 +34,8 @@ public:
     static juce::String describeSaveFailure (const juce::Result& result);
 
 private:
+    // A parsed text becomes the project only when it parsed and its header is ours.
+    static juce::Result acceptProject (const juce::Result& parsing, const juce::var& parsed, juce::var& project);
+
     CProjectFile() = delete;
 };
