@@ -29,7 +29,9 @@ bool writeScene (const ScreenshotScene& scene, const juce::File& folder)
     if (view == nullptr)
         return false;
 
-    view->setBounds (scene.size.withZeroOrigin());
+    // An empty size keeps the size the builder gave.
+    if (! scene.size.isEmpty())
+        view->setBounds (scene.size.withZeroOrigin());
     // Let views that lay out or fill themselves asynchronously settle first.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 // One picture that tools/screenshots.sh writes: a view built on the demo show, laid out at a size of its
-// own and painted into <folder>/<name>.png. Scene files register themselves at start-up:
+// own (or, when that is empty, at the size the builder gave it) and painted into <folder>/<name>.png.
+// Scene files register themselves at start-up:
 //
 //     static const ScreenshotScene::Registrar knobs { "control-view-position", { 800, 400 },
 //                                                      [] { return std::make_unique<CControlView>(); } };

@@ -164,14 +164,18 @@ bool CApplication::perform (const InvocationInfo& info)
         case CCommandTable::fanMode:             programmer.cycleFanMode(); return true;
         case CCommandTable::website:             juce::URL (websiteAddress).launchInDefaultBrowser(); return true;
         case CCommandTable::about:
-            CNotice::show (CNotice::plain, "TavloDMX",
-                                                    "Version: " + getApplicationVersion() + "\n"
-                                                    "A lighting console and show editor for DMX512 fixtures.\n"
-                                                    "Made with JUCE.");
+            showAboutBox();
             return true;
         default: break;
     }
     if (auto* main = getMainComponent())
         return main->perform (info);
     return true;
+}
+
+void CApplication::showAboutBox()
+{
+    CNotice::show (CNotice::plain, "TavloDMX", juce::String ("Version: ") + version + "\n"
+                                               "A lighting console and show editor for DMX512 fixtures.\n"
+                                               "Made with JUCE.");
 }

@@ -18,7 +18,8 @@ public:
     ~CApplication() override;
 
     const juce::String getApplicationName() override { return "TavloDMX"; }
-    const juce::String getApplicationVersion() override { return "3.3.6"; }
+    static constexpr const char* version = "3.3.6";
+    const juce::String getApplicationVersion() override { return version; }
     // The single-instance socket does what JUCE cannot do on Linux.
     bool moreThanOneInstanceAllowed() override { return true; }
 
@@ -33,6 +34,8 @@ public:
 
     // One pair of enclosing quotes removed; the file when what is left is an absolute path.
     static juce::File projectFileFromCommandLine (const juce::String& commandLine);
+    // What the "About..." command shows; static so the screenshot tool can show it without an application.
+    static void showAboutBox();
 
 private:
     void timerCallback() override;

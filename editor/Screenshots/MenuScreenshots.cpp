@@ -1,0 +1,106 @@
+// Every menu of the main menu bar open, and the about box: windows of their own on the desktop, shown for
+// real under the virtual X server and photographed there.
+#include "ScreenshotScenes.h"
+
+#include "CApplication.h"
+#include "CCommandTable.h"
+#include "CMainMenu.h"
+
+namespace
+{
+// Describes every command as the application and the main component do, so each item has its name,
+// its key and its place.
+class AllCommands : public juce::ApplicationCommandTarget
+{
+public:
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& ids) override { CCommandTable::getApplicationCommands (ids, true); }
+    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    {
+        CCommandTable::describe (id, info);
+        if (id == CCommandTable::copy || id == CCommandTable::paste)
+            info.setActive (false);
+    }
+    bool perform (const InvocationInfo&) override { return false; }
+};
+
+CMainMenu& mainMenu()
+{
+    static AllCommands target;
+    auto* menu = CMainMenu::getInstance();
+    auto* manager = menu->getCommandManager();
+    if (manager->getNumCommands() == 0)
+    {
+        menu->registerAllCommandsForTarget (&target);
+        manager->setFirstCommandTarget (&target);
+    }
+    return *menu;
+}
+
+// Shows whatever `open` puts on the desktop, photographs the first new window that passes `wanted`, and
+// closes it with `close`.
+std::unique_ptr<juce::Component> photographNewWindow (const std::function<void()>& open,
+                                                      const std::function<bool (juce::Component&)>& wanted,
+                                                      const std::function<void (juce::Component&)>& close)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Array<juce::Component*> before;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        before.add (desktop.getComponent (i));
+
+    open();
+    juce::Component::SafePointer<juce::Component> window;
+    for (int attempt = 0; attempt < 50 && window == nullptr; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); ! before.contains (c) && wanted (*c))
+                window = c;
+    }
+    // Photographed at once: a menu of a process the display does not see in front closes itself soon.
+    if (window == nullptr)
+        return nullptr;
+    const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    if (window != nullptr)
+        close (*window);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    auto picture = std::make_unique<juce::ImageComponent>();
+    picture->setImage (image, juce::RectanglePlacement::stretchToFit);
+    picture->setSize (image.getWidth(), image.getHeight());
+    return picture;
+}
+
+std::unique_ptr<juce::Component> openMenu (const juce::String& name)
+{
+    auto& menu = mainMenu();
+    const auto index = menu.getMenuBarNames().indexOf (name);
+    if (index < 0)
+        return nullptr;
+    return photographNewWindow ([&menu, index, name]
+                                {
+                                    menu.getMenuForIndex (index, name).showMenuAsync (
+                                        juce::PopupMenu::Options().withTargetScreenArea ({ 100, 100, 1, 1 }));
+                                },
+                                [] (juce::Component&) { return true; },
+                                [] (juce::Component&) { juce::PopupMenu::dismissAllActiveMenus(); });
+}
+
+std::unique_ptr<juce::Component> openAboutBox()
+{
+    mainMenu();
+    return photographNewWindow ([] { CApplication::showAboutBox(); },
+                                [] (juce::Component& c) { return dynamic_cast<juce::AlertWindow*> (&c) != nullptr; },
+                                [] (juce::Component& c) { c.exitModalState (0); });
+}
+
+// An empty size keeps the size of the window photographed.
+const ScreenshotScene::Registrar file { "menu-file", {}, [] { return openMenu ("File"); } };
+const ScreenshotScene::Registrar edit { "menu-edit", {}, [] { return openMenu ("Edit"); } };
+const ScreenshotScene::Registrar programmer { "menu-programmer", {}, [] { return openMenu ("Programmer"); } };
+const ScreenshotScene::Registrar executer { "menu-executer", {}, [] { return openMenu ("Executer"); } };
+const ScreenshotScene::Registrar cue { "menu-cue", {}, [] { return openMenu ("Cue"); } };
+const ScreenshotScene::Registrar view { "menu-view", {}, [] { return openMenu ("View"); } };
+const ScreenshotScene::Registrar help { "menu-help", {}, [] { return openMenu ("Help"); } };
+const ScreenshotScene::Registrar about { "about-box", {}, [] { return openAboutBox(); } };
+} // namespace
