@@ -159,16 +159,26 @@ TEST_F (PanelView, OptionBoxAndContentStayInStep)
     EXPECT_EQ (0, content->getOption());
 }
 
-TEST_F (PanelView, MovingOrResizingAFrameMarksTheProject)
+TEST_F (PanelView, OnlyTheOperatorsDragMarksTheProject)
 {
+    juce::Component surface;
+    surface.setSize (1000, 800);
     CPanelView frame (new OptionsContent());
-    for (auto change : { std::function<void()> ([&] { frame.setTopLeftPosition (30, 40); }),
-                         std::function<void()> ([&] { frame.setSize (420, 310); }) })
-    {
-        engine->setChanged (false);
-        change();
-        EXPECT_TRUE (engine->isChanged());
-    }
+    surface.addAndMakeVisible (frame);
+
+    engine->setChanged (false);
+    frame.setTopLeftPosition (30, 40);
+    frame.setSize (420, 310);
+    EXPECT_FALSE (engine->isChanged());
+
+    // A press without a move is no edit either.
+    frame.mouseDown (ViewTestKit::mouseEvent (frame, { 100.0f, 15.0f }));
+    frame.mouseDrag (ViewTestKit::mouseEvent (frame, { 100.0f, 15.0f }));
+    EXPECT_FALSE (engine->isChanged());
+    frame.mouseDrag (ViewTestKit::mouseEvent (frame, { 150.0f, 45.0f }, juce::ModifierKeys::leftButtonModifier, 1,
+                                              { 100.0f, 15.0f }, true));
+    EXPECT_EQ (juce::Point<int> (80, 70), frame.getPosition());
+    EXPECT_TRUE (engine->isChanged());
 }
 
 TEST_F (PanelView, LoadedFramesStayWithinReach)

@@ -10,6 +10,7 @@
 #include "CWorkSpaceView.h"
 #include "EngineRig.h"
 #include "ValueTestSupport.h"
+#include "ViewTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,30 @@ TEST_F (WorkSpaces, FramesNearTheBottomSnapAboveIt)
         CConfirmation::setHandler ([] (const String&, const String&) { return true; });
         workspace.closePanel (frame);
     }
+}
+
+TEST_F (WorkSpaces, LoadingAndLayingOutLeaveTheProjectUnchangedWhileADragChangesIt)
+{
+    engine->setChanged (false);
+    load (R"({"workspace": [{"name": "Stage", "panel": [
+        {"type": "executers", "option": 0, "bounds": "10 10 860 245"},
+        {"type": "group", "option": 0, "bounds": "900 700 500 90"},
+        {"type": "group", "option": 0, "bounds": "-5000 -40 500 224"}]}]})");
+    auto* workspace = tabs->getWorkspace (0);
+    ASSERT_NE (nullptr, workspace);
+    // The loaded frames were fitted into reach, and a window of another size lays them out again.
+    EXPECT_EQ (0, workspace->getPanels()[2]->getY());
+    tabs->setSize (1400, 900);
+    tabs->setSize (1100, 750);
+    TestHelpers::deliverPendingMessages();
+    EXPECT_FALSE (engine->isChanged());
+
+    auto& frame = *workspace->getPanels()[0];
+    frame.mouseDown (ViewTestKit::mouseEvent (frame, { 100.0f, 15.0f }));
+    frame.mouseDrag (ViewTestKit::mouseEvent (frame, { 130.0f, 25.0f }, juce::ModifierKeys::leftButtonModifier, 1,
+                                              { 100.0f, 15.0f }, true));
+    EXPECT_EQ (juce::Point<int> (40, 20), frame.getPosition());
+    EXPECT_TRUE (engine->isChanged());
 }
 
 TEST_F (WorkSpaces, ClosingAPanelAsksFirst)

@@ -171,8 +171,10 @@ TEST_F (WorkspaceWindow, PanelsAreDraggedResizedSnappedAndClosed)
     EXPECT_EQ (juce::Point<int> (CPanelView::minimumVisibleWidth - 860 + 100, 100), bank.getPosition());
 
     // The right border resizes; past the workspace's edge it stops there; never below the minimum.
+    engine->setChanged (false);
     Pointer::drag (window, Pointer::at (bank, { 857, 120 }), Pointer::at (bank, { 957, 120 }));
     EXPECT_EQ (960, bank.getWidth());
+    EXPECT_TRUE (engine->isChanged());
     Pointer::drag (window, Pointer::at (bank, { 957, 120 }), Pointer::at (bank, { 3000, 120 }));
     EXPECT_EQ (workspace().getWidth(), bank.getRight());
     Pointer::drag (window, Pointer::at (bank, { bank.getWidth() - 2, 120 }), Pointer::at (bank, { 10, 120 }));
@@ -180,8 +182,10 @@ TEST_F (WorkspaceWindow, PanelsAreDraggedResizedSnappedAndClosed)
 
     // The window shrinks until the bank's bottom is near the workspace's: it snaps 20 px above it.
     const int bottom = bank.getBottom();
+    engine->setChanged (false);
     tabs->setSize (1200, tabs->getTabBarDepth() + bottom + 10);
     EXPECT_EQ (workspace().getHeight() - 20, bank.getBottom());
+    EXPECT_TRUE (engine->isChanged());
 
     // "X" closes after the confirmation.
     engine->setChanged (false);

@@ -23,9 +23,6 @@ constexpr int autoSaveTimer = 1;
 constexpr int scriptUITimer = 2;
 // One-shot: the keyboard focus once the window is up, so that the command keys work at once.
 constexpr int focusTimer = 3;
-// One-shot: the display may hand the window its size a moment after it is shown; panels fitting
-// themselves into it are no edit of the operator's.
-constexpr int settleTimer = 4;
 constexpr int hudShowMs = 1500;
 constexpr int hudFadeMs = 300;
 constexpr int controlTabCount = CMainComponent::numControlTabs;
@@ -127,7 +124,6 @@ CMainComponent::~CMainComponent()
     stopTimer (autoSaveTimer);
     stopTimer (scriptUITimer);
     stopTimer (focusTimer);
-    stopTimer (settleTimer);
     juce::Desktop::getInstance().getAnimator().cancelAnimation (&hudLabel, false);
     if (scriptUI != nullptr)
         scriptUI->detach();
@@ -162,7 +158,6 @@ void CMainComponent::setWindow (juce::DocumentWindow* window)
 {
     if (window == nullptr)
         return;
-    const bool firstHandOver = mainWindow == nullptr;
     mainWindow = window;
     if (projectFile.existsAsFile())
         nameWindowAfterProject();
@@ -170,9 +165,6 @@ void CMainComponent::setWindow (juce::DocumentWindow* window)
         window->restoreWindowStateFromString (windowState);
     else
         window->setSize (1160, 810);
-    engine->setChanged (false);
-    if (firstHandOver)
-        startTimer (settleTimer, 500);
 }
 
 void CMainComponent::nameWindowAfterProject()
@@ -345,12 +337,6 @@ void CMainComponent::timerCallback (int timerID)
         stopTimer (focusTimer);
         if (isShowing())
             grabKeyboardFocus();
-    }
-    else if (timerID == settleTimer)
-    {
-        stopTimer (settleTimer);
-        if (! juce::Desktop::getInstance().getMainMouseSource().isDragging())
-            engine->setChanged (false);
     }
 }
 

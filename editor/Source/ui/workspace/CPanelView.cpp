@@ -66,6 +66,7 @@ CPanelView::~CPanelView()
 {
     optionBox.removeListener (this);
     closeButton.removeListener (this);
+    resizer->removeMouseListener (this);
 }
 
 void CPanelView::attach (CPanelContentView* newContent)
@@ -82,6 +83,7 @@ void CPanelView::attach (CPanelContentView* newContent)
 
     resizer = std::make_unique<juce::ResizableBorderComponent> (this, &constrainer);
     addAndMakeVisible (resizer.get());
+    resizer->addMouseListener (this, false);
     closeButton.addListener (this);
     addAndMakeVisible (closeButton);
     optionBox.addListener (this);
@@ -197,20 +199,21 @@ void CPanelView::resized()
     closeButton.setBounds (w - 30, 5, 25, 25);
     optionBox.setBounds (w - 190, 5, 150, 25);
     content->setBounds (5, 40, w - 10, h - 45);
-    CEngine::getInstance()->setChanged (true);
 }
 
-void CPanelView::moved()
-{
-    CEngine::getInstance()->setChanged (true);
-}
-
+// The frame also hears the resizer's mouse: a drag of either is the operator's edit, which marks the
+// project; layout done by code (loading, the workspace resized) does not.
 void CPanelView::mouseDown (const juce::MouseEvent& e)
 {
-    dragger.startDraggingComponent (this, e);
+    boundsAtMouseDown = getBounds();
+    if (e.eventComponent == this)
+        dragger.startDraggingComponent (this, e);
 }
 
 void CPanelView::mouseDrag (const juce::MouseEvent& e)
 {
-    dragger.dragComponent (this, e, &reachConstrainer);
+    if (e.eventComponent == this)
+        dragger.dragComponent (this, e, &reachConstrainer);
+    if (getBounds() != boundsAtMouseDown)
+        CEngine::getInstance()->setChanged (true);
 }

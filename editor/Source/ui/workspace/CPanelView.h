@@ -54,7 +54,6 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void moved() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
 
@@ -68,6 +67,7 @@ private:
     juce::ComponentBoundsConstrainer reachConstrainer;
     std::unique_ptr<juce::ResizableBorderComponent> resizer;
     juce::ComponentDragger dragger;
+    juce::Rectangle<int> boundsAtMouseDown;
 
     // A panel whose type word no content answers to keeps the object it came from and is saved back
     // as it was, so that nothing of a panel this version cannot show is lost.

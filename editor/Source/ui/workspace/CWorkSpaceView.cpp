@@ -76,8 +76,13 @@ void CWorkSpaceView::resized()
             frame->keepReachableInParent();
         const int bottom = frame->getBottom();
         if (std::abs (bottom - height) <= bottomSnap)
-            frame->setSize (frame->getWidth(),
-                            juce::jmax (CPanelView::minimumHeight, height - frame->getY() - bottomSnap));
+        {
+            const int snapped = juce::jmax (CPanelView::minimumHeight, height - frame->getY() - bottomSnap);
+            // A snap changes what is saved; the first layout of a loaded workspace is no edit.
+            if (snapped != frame->getHeight() && panelsPlaced)
+                CEngine::getInstance()->setChanged (true);
+            frame->setSize (frame->getWidth(), snapped);
+        }
     }
     panelsPlaced = true;
 }
