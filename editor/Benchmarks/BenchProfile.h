@@ -1,6 +1,9 @@
 #pragma once
 
 #include "CEngine.h"
+#include "CFixture.h"
+#include "CProgrammer.h"
+#include "TavloConstants.h"
 #include "CProfile.h"
 
 #include <juce_core/juce_core.h>
@@ -26,5 +29,18 @@ inline void addOneChannelPerParameter (CEngine& engine, const char* const* param
     profile->setProperty ("footprint", numParameters);
     profile->setProperty ("parameters", parameters);
     engine.addProfile (new CProfile (juce::var (profile), 1));
+}
+
+// Adds fixtures 1..count of profile 1 (numParameters channels each) packed over the image, and selects them
+// in the programmer. Fixtures past the image's channels share channels with earlier ones.
+inline void addSelectedFixtures (CEngine& engine, int count, int numParameters)
+{
+    for (int id = 1; id <= count; ++id)
+    {
+        const int slot = (id - 1) % (dmxImageSize / numParameters);
+        engine.addFixture (new CFixture (id, 1, slot / (numChannelsPerUniverse / numParameters) + 1,
+                                         (slot % (numChannelsPerUniverse / numParameters)) * numParameters + 1));
+        engine.getProgrammer().select (id, false, nullptr);
+    }
 }
 } // namespace BenchProfile

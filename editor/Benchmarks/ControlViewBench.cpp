@@ -25,13 +25,7 @@ CEngine* buildSelection()
     auto* engine = CEngine::getInstance();
     engine->stopTimer();
     BenchProfile::addOneChannelPerParameter (*engine, parameterTypes, numParameters);
-    for (int id = 1; id <= numSelected; ++id)
-    {
-        const int slot = (id - 1) % (dmxImageSize / numParameters);
-        engine->addFixture (new CFixture (id, 1, slot / (numChannelsPerUniverse / numParameters) + 1,
-                                          (slot % (numChannelsPerUniverse / numParameters)) * numParameters + 1));
-        engine->getProgrammer().select (id, false, nullptr);
-    }
+    BenchProfile::addSelectedFixtures (*engine, numSelected, numParameters);
     // Programmer values on every parameter, so the knobs show the programmer's colour.
     for (int i = 0; i < numParameters; ++i)
         engine->getProgrammer().setValue (0.5f, parameterTypes[i]);

@@ -34,13 +34,7 @@ CEngine* buildSelection()
 
     BenchProfile::addOneChannelPerParameter (*engine, parameterTypes, numParameters);
 
-    for (int id = 1; id <= numSelected; ++id)
-    {
-        const int slot = (id - 1) % (dmxImageSize / numParameters);
-        engine->addFixture (new CFixture (id, 1, slot / (numChannelsPerUniverse / numParameters) + 1,
-                                          (slot % (numChannelsPerUniverse / numParameters)) * numParameters + 1));
-        engine->getProgrammer().select (id, false, nullptr);
-    }
+    BenchProfile::addSelectedFixtures (*engine, numSelected, numParameters);
     return engine;
 }
 
