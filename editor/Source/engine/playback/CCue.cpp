@@ -27,6 +27,30 @@ juce::var cueToJSON (const CCue& cue, const juce::String& name, const CChangeDat
     object->setProperty ("data", data.toJSON());
     return juce::var (object);
 }
+
+// Calls f (fixture, value, type, stored change) for every value of the data's fixtures that the data holds
+// a change for, in fixture order, under the render lock per fixture: taken once for all the fixture's
+// values, whose edits take it again at far less cost.
+template <typename Function>
+void forEachStoredChange (CEngine& engine, const CChangeData& changes, Function&& f)
+{
+    for (const auto& fixtureRef : changes.getFixtures())
+    {
+    auto* fixture = fixtureRef.get();
+    if (fixture == nullptr)
+        continue;
+
+    const int fixtureID = fixture->getID();
+    const juce::ScopedLock sl (engine.getRenderLock());
+    for (int v = 0; v < fixture->getNumParameterValues(); ++v)
+    {
+        auto* value = fixture->getParameterValuePointer (v);
+        const auto& parameter = value->getParameter();
+        if (auto* stored = changes.getChangePointer (fixtureID, parameter.getType(), parameter.getTypeIndex()))
+            f (fixture, value, parameter.getType(), stored);
+    }
+    }
+}
 } // namespace
 
 CCue::CCue (int cueID, int cueListID)
@@ -37,7 +61,7 @@ CCue::CCue (int cueID, int cueListID)
 
     // A cue recorded without any time would snap; it takes the programmer's cue time instead.
     if (data.getFadeTime (CParameter::allCategories) == 0.0f && data.getDelayTime (CParameter::allCategories) == 0.0f)
-        data.setFadeTime (CParameter::allCategories, CEngine::getInstance()->getProgrammer().cueTime);
+    data.setFadeTime (CParameter::allCategories, CEngine::getInstance()->getProgrammer().cueTime);
 }
 
 CCue::CCue (int cueID, int cueListID, const juce::var& json)
@@ -82,9 +106,9 @@ juce::String CCue::getTriggerName() const
 {
     switch (trigger)
     {
-        case triggerGo:     return "Go";
-        case triggerFollow: return "Follow";
-        default:            return {};
+    case triggerGo:     return "Go";
+    case triggerFollow: return "Follow";
+    default:            return {};
     }
 }
 
@@ -109,68 +133,68 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
     std::map<int, int> curves;
     const auto fadeOf = [this, &fades] (int category)
     {
-        auto known = fades.find (category);
-        if (known == fades.end())
-            known = fades.emplace (category, data.getFadeTime (category)).first;
-        return known->second;
+    auto known = fades.find (category);
+    if (known == fades.end())
+        known = fades.emplace (category, data.getFadeTime (category)).first;
+    return known->second;
     };
     const auto curveOf = [this, &curves] (int category)
     {
-        auto known = curves.find (category);
-        if (known == curves.end())
-            known = curves.emplace (category, data.getCurve (category)).first;
-        return known->second;
+    auto known = curves.find (category);
+    if (known == curves.end())
+        known = curves.emplace (category, data.getCurve (category)).first;
+    return known->second;
     };
     const auto fadeOfChange = [] (const CParameterValueChange& c) { return juce::jmax (c.getFadeInTime(), c.getFadeOutTime()); };
 
     for (const auto& fixtureRef : fixtures)
     {
-        auto* fixture = fixtureRef.get();
-        if (fixture == nullptr)
+    auto* fixture = fixtureRef.get();
+    if (fixture == nullptr)
+        continue;
+
+    for (const auto& type : types)
+    {
+        auto value = fixture->getParameterValue (type);
+        if (value == nullptr)
             continue;
 
-        for (const auto& type : types)
+        // A change the render thread drops stays alive until the message thread frees it, so the
+        // pointer holds while this walk runs.
+        auto* top = value->getTopChange().get();
+        if (top == nullptr || ! top->isProgrammer())
+            continue;
+
+        CParameterValueChange copy (*top);
+        copy.setSourceType (CParameterValueChange::sourceCue);
+        copy.setPriority (0);
+        copy.setStartValue (0.0f);
+
+        const int category = CParameter::getCategory (type);
+        const float cueFade = fadeOf (category);
+        if (cueFade > 0.0f && copy.getFadeInTime() == 0.0f)
         {
-            auto value = fixture->getParameterValue (type);
-            if (value == nullptr)
-                continue;
-
-            // A change the render thread drops stays alive until the message thread frees it, so the
-            // pointer holds while this walk runs.
-            auto* top = value->getTopChange().get();
-            if (top == nullptr || ! top->isProgrammer())
-                continue;
-
-            CParameterValueChange copy (*top);
-            copy.setSourceType (CParameterValueChange::sourceCue);
-            copy.setPriority (0);
-            copy.setStartValue (0.0f);
-
-            const int category = CParameter::getCategory (type);
-            const float cueFade = fadeOf (category);
-            if (cueFade > 0.0f && copy.getFadeInTime() == 0.0f)
-            {
-                copy.setFadeInTime (cueFade);
-                copy.setFadeOutTime (cueFade);
-            }
-
-            const int cueCurve = curveOf (category);
-            if (cueCurve > 0 && copy.getCurve() == 0)
-                copy.setCurve (cueCurve);
-
-            const auto* replaced = data.getChangePointer (fixture->getID(), type);
-            const float replacedFade = replaced != nullptr ? fadeOfChange (*replaced) : -1.0f;
-
-            data.setChange (fixture->getID(), type, copy);
-
-            const float storedFade = fadeOfChange (copy);
-            if (storedFade >= cueFade)
-                fades[category] = storedFade;
-            else if (replacedFade >= cueFade)
-                fades.erase (category);
-            if (copy.getCurve() != cueCurve)
-                curves.erase (category);
+            copy.setFadeInTime (cueFade);
+            copy.setFadeOutTime (cueFade);
         }
+
+        const int cueCurve = curveOf (category);
+        if (cueCurve > 0 && copy.getCurve() == 0)
+            copy.setCurve (cueCurve);
+
+        const auto* replaced = data.getChangePointer (fixture->getID(), type);
+        const float replacedFade = replaced != nullptr ? fadeOfChange (*replaced) : -1.0f;
+
+        data.setChange (fixture->getID(), type, copy);
+
+        const float storedFade = fadeOfChange (copy);
+        if (storedFade >= cueFade)
+            fades[category] = storedFade;
+        else if (replacedFade >= cueFade)
+            fades.erase (category);
+        if (copy.getCurve() != cueCurve)
+            curves.erase (category);
+    }
     }
 }
 
@@ -183,7 +207,7 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
     auto* engine = CEngine::getInstance();
     auto* list = engine->getCueList (cuelistID).get();
     if (list == nullptr)
-        return;
+    return;
 
     const int priority = list->getPriority();
     float longest = 0.0f;
@@ -192,87 +216,71 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
     // its first copy), and a dropped change detaches its weak references.
     juce::WeakReference<CParameterValueChange> marked;
 
-    for (const auto& fixtureRef : changes.getFixtures())
+    forEachStoredChange (*engine, changes, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
+                                             CParameterValueChange* stored)
     {
-        auto* fixture = fixtureRef.get();
-        if (fixture == nullptr)
-            continue;
+        std::unique_ptr<CParameterValueChange> copy;
 
-        const int fixtureID = fixture->getID();
-        // Taken once for all the fixture's values, whose edits take it again at far less cost.
-        const juce::ScopedLock sl (engine->getRenderLock());
-        for (int v = 0; v < fixture->getNumParameterValues(); ++v)
+        // A preset reference plays the preset's current values with the cue's own times.
+        if (stored->getSourceSubType() == CParameterValueChange::subTypePreset)
         {
-            auto* value = fixture->getParameterValuePointer (v);
-            const auto& parameter = value->getParameter();
-            const auto& type = parameter.getType();
-            auto* stored = changes.getChangePointer (fixtureID, type, parameter.getTypeIndex());
-            if (stored == nullptr)
-                continue;
-
-            std::unique_ptr<CParameterValueChange> copy;
-
-            // A preset reference plays the preset's current values with the cue's own times.
-            if (stored->getSourceSubType() == CParameterValueChange::subTypePreset)
+            if (auto* preset = engine->getPreset (stored->getSourceID()).get())
             {
-                if (auto* preset = engine->getPreset (stored->getSourceID()).get())
+                if (auto presetChange = preset->getData().findChange (fixture->getID(), fixture->getProfileID(), type))
                 {
-                    if (auto presetChange = preset->getData().findChange (fixture->getID(), fixture->getProfileID(), type))
-                    {
-                        copy = std::make_unique<CParameterValueChange> (*presetChange);
-                        copy->setSourceSubType (CParameterValueChange::subTypePreset);
-                        copy->setSourceID (preset->getID());
-                        copy->setFadeInTime (stored->getFadeInTime());
-                        copy->setFadeOutTime (stored->getFadeOutTime());
-                        copy->setDelayInTime (stored->getDelayInTime());
-                        copy->setDelayOutTime (stored->getDelayOutTime());
-                    }
+                    copy = std::make_unique<CParameterValueChange> (*presetChange);
+                    copy->setSourceSubType (CParameterValueChange::subTypePreset);
+                    copy->setSourceID (preset->getID());
+                    copy->setFadeInTime (stored->getFadeInTime());
+                    copy->setFadeOutTime (stored->getFadeOutTime());
+                    copy->setDelayInTime (stored->getDelayInTime());
+                    copy->setDelayOutTime (stored->getDelayOutTime());
                 }
             }
-
-            // An effect change finds its unit by effect and unit id when it is applied, so an effect made
-            // after the cue was read still runs; a one-shot unit runs again each time the cue is applied.
-            if (stored->getSourceSubType() == CParameterValueChange::subTypeEffect)
-            {
-                if (stored->getEffectUnit() == nullptr)
-                    if (auto* effect = engine->getEffect (stored->getSourceID()).get())
-                        stored->setEffectUnit (effect->getUnit (stored->getSourceID2()));
-
-                if (auto unit = stored->getEffectUnit())
-                    if (unit->isOneShot())
-                        unit->reset();
-            }
-
-            if (copy == nullptr)
-                copy = std::make_unique<CParameterValueChange> (*stored);
-
-            if (! copy->isFromCue())
-                copy->setSourceType (cueSource);
-            copy->setPriority (priority);
-            copy->setCueIDs (*list, id);
-
-            if (timeOverride >= 0.0f)
-            {
-                copy->setFadeInTime (timeOverride);
-                copy->setFadeOutTime (timeOverride);
-                if (timeOverride == 0.0f)
-                {
-                    copy->setDelayInTime (0.0f);
-                    copy->setDelayOutTime (0.0f);
-                }
-            }
-
-            const float span = copy->getFadeInTime() + copy->getDelayInTime();
-            if (span > longest || ! anyMarked)
-            {
-                longest = juce::jmax (longest, span);
-                marked = copy.get();
-                anyMarked = true;
-            }
-
-            value->addChange (copy.release(), true);
         }
-    }
+
+        // An effect change finds its unit by effect and unit id when it is applied, so an effect made
+        // after the cue was read still runs; a one-shot unit runs again each time the cue is applied.
+        if (stored->getSourceSubType() == CParameterValueChange::subTypeEffect)
+        {
+            if (stored->getEffectUnit() == nullptr)
+                if (auto* effect = engine->getEffect (stored->getSourceID()).get())
+                    stored->setEffectUnit (effect->getUnit (stored->getSourceID2()));
+
+            if (auto unit = stored->getEffectUnit())
+                if (unit->isOneShot())
+                    unit->reset();
+        }
+
+        if (copy == nullptr)
+            copy = std::make_unique<CParameterValueChange> (*stored);
+
+        if (! copy->isFromCue())
+            copy->setSourceType (cueSource);
+        copy->setPriority (priority);
+        copy->setCueIDs (*list, id);
+
+        if (timeOverride >= 0.0f)
+        {
+            copy->setFadeInTime (timeOverride);
+            copy->setFadeOutTime (timeOverride);
+            if (timeOverride == 0.0f)
+            {
+                copy->setDelayInTime (0.0f);
+                copy->setDelayOutTime (0.0f);
+            }
+        }
+
+        const float span = copy->getFadeInTime() + copy->getDelayInTime();
+        if (span > longest || ! anyMarked)
+        {
+            longest = juce::jmax (longest, span);
+            marked = copy.get();
+            anyMarked = true;
+        }
+
+        value->addChange (copy.release(), true);
+    });
 
     if (anyMarked && ! noFollowMarker)
     {
@@ -286,40 +294,24 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
 
 void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirst, bool isMoveInBlack)
 {
-    auto* engine = CEngine::getInstance();
-    for (const auto& fixtureRef : changes.getFixtures())
+    forEachStoredChange (*CEngine::getInstance(), changes,
+                         [&] (CFixture*, CParameterValue* value, const juce::String& type, CParameterValueChange*)
     {
-        auto* fixture = fixtureRef.get();
-        if (fixture == nullptr)
-            continue;
-
-        const int fixtureID = fixture->getID();
-        // Taken once for all the fixture's values, whose edits take it again at far less cost.
-        const juce::ScopedLock sl (engine->getRenderLock());
-        for (int v = 0; v < fixture->getNumParameterValues(); ++v)
+        float fade = fadeTime;
+        float delay = -1.0f;
+        if (intensityFirst)
         {
-            auto* value = fixture->getParameterValuePointer (v);
-            const auto& parameter = value->getParameter();
-            const auto& type = parameter.getType();
-            if (changes.getChangePointer (fixtureID, type, parameter.getTypeIndex()) == nullptr)
-                continue;
-
-            float fade = fadeTime;
-            float delay = -1.0f;
-            if (intensityFirst)
+            const bool fadesFirst = isMoveInBlack ? type == "dimmer.dimmer"
+                                                  : CParameter::getCategory (type) == dimmerCategory;
+            if (! fadesFirst)
             {
-                const bool fadesFirst = isMoveInBlack ? type == "dimmer.dimmer"
-                                                      : CParameter::getCategory (type) == dimmerCategory;
-                if (! fadesFirst)
-                {
-                    fade = intensityFirstFade;
-                    delay = fadeTime + intensityFirstFade;
-                }
+                fade = intensityFirstFade;
+                delay = fadeTime + intensityFirstFade;
             }
-
-            value->release (cueSource, cuelistID, id, fade, delay);
         }
-    }
+
+        value->release (cueSource, cuelistID, id, fade, delay);
+    });
 }
 
 void CCue::release (float fadeTime, bool intensityFirst)
