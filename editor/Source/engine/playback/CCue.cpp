@@ -29,26 +29,26 @@ juce::var cueToJSON (const CCue& cue, const juce::String& name, const CChangeDat
 }
 
 // Calls f (fixture, value, type, stored change) for every value of the data's fixtures that the data holds
-// a change for, in fixture order, under the render lock per fixture: taken once for all the fixture's
-// values, whose edits take it again at far less cost.
+// a change for, in fixture order. The render lock is taken once per fixture for all its values, whose
+// edits take it again at far less cost.
 template <typename Function>
 void forEachStoredChange (CEngine& engine, const CChangeData& changes, Function&& f)
 {
     for (const auto& fixtureRef : changes.getFixtures())
     {
-    auto* fixture = fixtureRef.get();
-    if (fixture == nullptr)
-        continue;
+        auto* fixture = fixtureRef.get();
+        if (fixture == nullptr)
+            continue;
 
-    const int fixtureID = fixture->getID();
-    const juce::ScopedLock sl (engine.getRenderLock());
-    for (int v = 0; v < fixture->getNumParameterValues(); ++v)
-    {
-        auto* value = fixture->getParameterValuePointer (v);
-        const auto& parameter = value->getParameter();
-        if (auto* stored = changes.getChangePointer (fixtureID, parameter.getType(), parameter.getTypeIndex()))
-            f (fixture, value, parameter.getType(), stored);
-    }
+        const int fixtureID = fixture->getID();
+        const juce::ScopedLock sl (engine.getRenderLock());
+        for (int v = 0; v < fixture->getNumParameterValues(); ++v)
+        {
+            auto* value = fixture->getParameterValuePointer (v);
+            const auto& parameter = value->getParameter();
+            if (auto* stored = changes.getChangePointer (fixtureID, parameter.getType(), parameter.getTypeIndex()))
+                f (fixture, value, parameter.getType(), stored);
+        }
     }
 }
 } // namespace
@@ -61,7 +61,7 @@ CCue::CCue (int cueID, int cueListID)
 
     // A cue recorded without any time would snap; it takes the programmer's cue time instead.
     if (data.getFadeTime (CParameter::allCategories) == 0.0f && data.getDelayTime (CParameter::allCategories) == 0.0f)
-    data.setFadeTime (CParameter::allCategories, CEngine::getInstance()->getProgrammer().cueTime);
+        data.setFadeTime (CParameter::allCategories, CEngine::getInstance()->getProgrammer().cueTime);
 }
 
 CCue::CCue (int cueID, int cueListID, const juce::var& json)
@@ -106,9 +106,9 @@ juce::String CCue::getTriggerName() const
 {
     switch (trigger)
     {
-    case triggerGo:     return "Go";
-    case triggerFollow: return "Follow";
-    default:            return {};
+        case triggerGo:     return "Go";
+        case triggerFollow: return "Follow";
+        default:            return {};
     }
 }
 
@@ -133,68 +133,68 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
     std::map<int, int> curves;
     const auto fadeOf = [this, &fades] (int category)
     {
-    auto known = fades.find (category);
-    if (known == fades.end())
-        known = fades.emplace (category, data.getFadeTime (category)).first;
-    return known->second;
+        auto known = fades.find (category);
+        if (known == fades.end())
+            known = fades.emplace (category, data.getFadeTime (category)).first;
+        return known->second;
     };
     const auto curveOf = [this, &curves] (int category)
     {
-    auto known = curves.find (category);
-    if (known == curves.end())
-        known = curves.emplace (category, data.getCurve (category)).first;
-    return known->second;
+        auto known = curves.find (category);
+        if (known == curves.end())
+            known = curves.emplace (category, data.getCurve (category)).first;
+        return known->second;
     };
     const auto fadeOfChange = [] (const CParameterValueChange& c) { return juce::jmax (c.getFadeInTime(), c.getFadeOutTime()); };
 
     for (const auto& fixtureRef : fixtures)
     {
-    auto* fixture = fixtureRef.get();
-    if (fixture == nullptr)
-        continue;
-
-    for (const auto& type : types)
-    {
-        auto value = fixture->getParameterValue (type);
-        if (value == nullptr)
+        auto* fixture = fixtureRef.get();
+        if (fixture == nullptr)
             continue;
 
-        // A change the render thread drops stays alive until the message thread frees it, so the
-        // pointer holds while this walk runs.
-        auto* top = value->getTopChange().get();
-        if (top == nullptr || ! top->isProgrammer())
-            continue;
-
-        CParameterValueChange copy (*top);
-        copy.setSourceType (CParameterValueChange::sourceCue);
-        copy.setPriority (0);
-        copy.setStartValue (0.0f);
-
-        const int category = CParameter::getCategory (type);
-        const float cueFade = fadeOf (category);
-        if (cueFade > 0.0f && copy.getFadeInTime() == 0.0f)
+        for (const auto& type : types)
         {
-            copy.setFadeInTime (cueFade);
-            copy.setFadeOutTime (cueFade);
+            auto value = fixture->getParameterValue (type);
+            if (value == nullptr)
+                continue;
+
+            // A change the render thread drops stays alive until the message thread frees it, so the
+            // pointer holds while this walk runs.
+            auto* top = value->getTopChange().get();
+            if (top == nullptr || ! top->isProgrammer())
+                continue;
+
+            CParameterValueChange copy (*top);
+            copy.setSourceType (CParameterValueChange::sourceCue);
+            copy.setPriority (0);
+            copy.setStartValue (0.0f);
+
+            const int category = CParameter::getCategory (type);
+            const float cueFade = fadeOf (category);
+            if (cueFade > 0.0f && copy.getFadeInTime() == 0.0f)
+            {
+                copy.setFadeInTime (cueFade);
+                copy.setFadeOutTime (cueFade);
+            }
+
+            const int cueCurve = curveOf (category);
+            if (cueCurve > 0 && copy.getCurve() == 0)
+                copy.setCurve (cueCurve);
+
+            const auto* replaced = data.getChangePointer (fixture->getID(), type);
+            const float replacedFade = replaced != nullptr ? fadeOfChange (*replaced) : -1.0f;
+
+            data.setChange (fixture->getID(), type, copy);
+
+            const float storedFade = fadeOfChange (copy);
+            if (storedFade >= cueFade)
+                fades[category] = storedFade;
+            else if (replacedFade >= cueFade)
+                fades.erase (category);
+            if (copy.getCurve() != cueCurve)
+                curves.erase (category);
         }
-
-        const int cueCurve = curveOf (category);
-        if (cueCurve > 0 && copy.getCurve() == 0)
-            copy.setCurve (cueCurve);
-
-        const auto* replaced = data.getChangePointer (fixture->getID(), type);
-        const float replacedFade = replaced != nullptr ? fadeOfChange (*replaced) : -1.0f;
-
-        data.setChange (fixture->getID(), type, copy);
-
-        const float storedFade = fadeOfChange (copy);
-        if (storedFade >= cueFade)
-            fades[category] = storedFade;
-        else if (replacedFade >= cueFade)
-            fades.erase (category);
-        if (copy.getCurve() != cueCurve)
-            curves.erase (category);
-    }
     }
 }
 
@@ -207,7 +207,7 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
     auto* engine = CEngine::getInstance();
     auto* list = engine->getCueList (cuelistID).get();
     if (list == nullptr)
-    return;
+        return;
 
     const int priority = list->getPriority();
     float longest = 0.0f;
@@ -217,7 +217,7 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
     juce::WeakReference<CParameterValueChange> marked;
 
     forEachStoredChange (*engine, changes, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
-                                             CParameterValueChange* stored)
+                                                 CParameterValueChange* stored)
     {
         std::unique_ptr<CParameterValueChange> copy;
 
