@@ -52,7 +52,7 @@ bool XDisplayClient::isMapped (WindowID window)
     return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-XDisplayClient::WindowID XDisplayClient::waitForWindowOf (pid_t pid, int timeoutMs)
+XDisplayClient::WindowID XDisplayClient::waitForWindowOf (pid_t pid, int timeoutMs, const juce::String& titlePart)
 {
     if (display == nullptr)
         return 0;
@@ -67,7 +67,7 @@ XDisplayClient::WindowID XDisplayClient::waitForWindowOf (pid_t pid, int timeout
         if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
         {
             for (unsigned int i = 0; i < count && found == 0; ++i)
-                if (pidOf (children[i]) == pid && isMapped (children[i]))
+                if (pidOf (children[i]) == pid && isMapped (children[i]) && getTitle (children[i]).contains (titlePart))
                     found = children[i];
             if (children != nullptr)
                 XFree (children);

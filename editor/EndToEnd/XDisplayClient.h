@@ -16,8 +16,10 @@ public:
 
     bool isOpen() const { return display != nullptr; }
 
-    // The first mapped top-level window of the process, polling until it appears; 0 when none did in time.
-    WindowID waitForWindowOf (pid_t pid, int timeoutMs);
+    // The first mapped top-level window of the process whose title contains `titlePart`, polling until it
+    // appears; 0 when none did in time. The console's main window carries its name in the title; other
+    // windows of the process (tooltips, heads-up texts) may be mapped before it on a slow machine.
+    WindowID waitForWindowOf (pid_t pid, int timeoutMs, const juce::String& titlePart = "TavloDMX");
 
     struct Geometry
     {
