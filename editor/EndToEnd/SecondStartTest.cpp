@@ -7,16 +7,19 @@
 
 namespace
 {
-bool waitForTitle (XDisplayClient& x, XDisplayClient::WindowID window, const juce::String& title, int timeoutMs)
+// The process's main window once it carries the title. Looked up again on every poll: the console may
+// replace its first window (a new native peer) while it opens its project.
+XDisplayClient::WindowID waitForTitle (XDisplayClient& x, pid_t pid, const juce::String& title, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (x.getTitle (window) != title)
+    for (;;)
     {
+        if (const auto window = x.waitForWindowOf (pid, 0, "TavloDMX"); window != 0 && x.getTitle (window) == title)
+            return window;
         if (juce::Time::getMillisecondCounter() > end)
-            return false;
+            return 0;
         juce::Thread::sleep (10);
     }
-    return true;
 }
 } // namespace
 
@@ -31,9 +34,9 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
 
     ConsoleProcess first (home);
     ASSERT_TRUE (first.start());
-    const auto window = x.waitForWindowOf (first.getPID(), 30000);
-    ASSERT_NE (0u, window) << first.getLog();
-    ASSERT_TRUE (waitForTitle (x, window, "default - TavloDMX", 10000)) << x.getTitle (window);
+    ASSERT_NE (0u, x.waitForWindowOf (first.getPID(), 30000)) << first.getLog();
+    auto window = waitForTitle (x, first.getPID(), "default - TavloDMX", 10000);
+    ASSERT_NE (0u, window);
 
     // The same user's second start, with a quoted path, as a desktop's "open with" passes it.
     ConsoleProcess second (home);
@@ -41,7 +44,8 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
     ASSERT_TRUE (second.waitForExit (20000)) << second.getLog();
     EXPECT_TRUE (second.exitedNormally());
     EXPECT_EQ (0, second.getExitCode());
-    EXPECT_TRUE (waitForTitle (x, window, "demo show - TavloDMX", 10000)) << x.getTitle (window);
+    window = waitForTitle (x, first.getPID(), "demo show - TavloDMX", 10000);
+    ASSERT_NE (0u, window);
 
     // A start without a file changes nothing in the running console.
     ConsoleProcess third (home);
