@@ -1,11 +1,14 @@
 #include "CJSONText.h"
 
+#include "CJSONParser.h"
 #include "CUTF8.h"
 
 namespace
 {
 bool isDigit (char c) { return c >= '0' && c <= '9'; }
 bool isBlank (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Characters that prepare() looks at; everything between them is copied unchanged.
+bool startsToken (char c) { return c == '"' || c == '\'' || c == '[' || c == '{' || c == ']' || c == '}' || c == '-' || isDigit (c); }
 bool isNumberEnd (char c) { return isBlank (c) || c == ',' || c == ']' || c == '}' || c == 0; }
 
 int hexValue (char c)
@@ -165,6 +168,17 @@ juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputS
             ++i;
             while (i < length && text[i] != c)
             {
+                // Plain bytes up to the next escape or the closing quote go out in one piece.
+                size_t run = i;
+                while (run < length && text[run] != c && text[run] != '\\')
+                    ++run;
+                if (run > i)
+                {
+                    out.write (text + i, run - i);
+                    i = run;
+                    continue;
+                }
+
                 const int unit = escapedUnit (text, length, i);
                 if (unit >= 0xd800 && unit <= 0xdbff)
                 {
@@ -230,8 +244,12 @@ juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputS
             continue;
         }
 
-        out.writeByte (c);
-        ++i;
+        // Blanks, separators and words up to the next string, bracket or number go out in one piece.
+        size_t run = i + 1;
+        while (run < length && ! startsToken (text[run]))
+            ++run;
+        out.write (text + i, run - i);
+        i = run;
     }
 
     return juce::Result::ok();
@@ -245,12 +263,8 @@ juce::Result CJSONText::parse (const juce::String& text, juce::var& result)
     if (check.failed())
         return check;
 
-    juce::var parsed;
-    const auto outcome = juce::JSON::parse (prepared.toUTF8(), parsed);
-    if (outcome.failed())
-        return outcome;
-    result = parsed;
-    return juce::Result::ok();
+    prepared.writeByte (0);
+    return CJSONParser::parse (static_cast<const char*> (prepared.getData()), result);
 }
 
 juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& result)

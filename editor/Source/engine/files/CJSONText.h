@@ -25,10 +25,10 @@ public:
     // True when arrays and objects nest deeper than the given number of levels inside the value.
     static bool nestsDeeperThan (const juce::var& value, int levels);
 
-private:
-    // The text as JUCE may parse it: nesting checked, risky numbers rewritten, escaped surrogate pairs
-    // joined. Fails with the reason.
+    // The text as JUCE's parser (and CJSONParser, which reads the same) may take it: nesting checked, risky
+    // numbers rewritten, escaped surrogate pairs joined. Fails with the reason.
     static juce::Result prepare (const juce::String& text, juce::MemoryOutputStream& prepared);
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CJSONText)
 };

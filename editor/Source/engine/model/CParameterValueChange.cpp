@@ -18,19 +18,29 @@ juce::int64 nextStamp()
     return lastStamp.fetch_add (1) + 1;
 }
 
-void setIfNotZero (juce::DynamicObject& object, const char* key, int value)
+// The keys of a change, made once: a project holds hundreds of thousands of changes, and each name given
+// as text is looked up in JUCE's locked string pool.
+namespace Keys
+{
+const juce::Identifier sourceID ("sourceID"), sourceID2 ("sourceID2"), sourceType ("sourceType"),
+    sourceSubType ("sourceSubType"), priority ("priority"), startValue ("startValue"), endValue ("endValue"),
+    fadeInTime ("fadeInTime"), fadeOutTime ("fadeOutTime"), delayInTime ("delayInTime"),
+    delayOutTime ("delayOutTime"), curve ("curve"), effect ("effect");
+} // namespace Keys
+
+void setIfNotZero (juce::DynamicObject& object, const juce::Identifier& key, int value)
 {
     if (value != 0)
         object.setProperty (key, value);
 }
 
-void setIfNotZero (juce::DynamicObject& object, const char* key, float value)
+void setIfNotZero (juce::DynamicObject& object, const juce::Identifier& key, float value)
 {
     if (value != 0.0f)
         object.setProperty (key, (double) value);
 }
 
-void setIfNotEmpty (juce::DynamicObject& object, const char* key, const juce::String& value)
+void setIfNotEmpty (juce::DynamicObject& object, const juce::Identifier& key, const juce::String& value)
 {
     if (value.isNotEmpty())
         object.setProperty (key, value);
@@ -298,23 +308,23 @@ int CParameterValueChange::compareElements (const CParameterValueChange& a, cons
 juce::var CParameterValueChange::toJSON() const
 {
     auto* object = new juce::DynamicObject();
-    setIfNotZero (*object, "sourceID", sourceID);
-    setIfNotZero (*object, "sourceID2", sourceID2);
-    setIfNotEmpty (*object, "sourceType", sourceType);
-    setIfNotEmpty (*object, "sourceSubType", sourceSubType);
-    setIfNotZero (*object, "priority", getPriority());
-    setIfNotZero (*object, "startValue", getStartValue());
-    object->setProperty ("endValue", (double) getEndValue());
-    setIfNotZero (*object, "fadeInTime", getFadeInTime());
-    setIfNotZero (*object, "fadeOutTime", getFadeOutTime());
-    setIfNotZero (*object, "delayInTime", getDelayInTime());
-    setIfNotZero (*object, "delayOutTime", getDelayOutTime());
-    setIfNotZero (*object, "curve", getCurve());
+    setIfNotZero (*object, Keys::sourceID, sourceID);
+    setIfNotZero (*object, Keys::sourceID2, sourceID2);
+    setIfNotEmpty (*object, Keys::sourceType, sourceType);
+    setIfNotEmpty (*object, Keys::sourceSubType, sourceSubType);
+    setIfNotZero (*object, Keys::priority, getPriority());
+    setIfNotZero (*object, Keys::startValue, getStartValue());
+    object->setProperty (Keys::endValue, (double) getEndValue());
+    setIfNotZero (*object, Keys::fadeInTime, getFadeInTime());
+    setIfNotZero (*object, Keys::fadeOutTime, getFadeOutTime());
+    setIfNotZero (*object, Keys::delayInTime, getDelayInTime());
+    setIfNotZero (*object, Keys::delayOutTime, getDelayOutTime());
+    setIfNotZero (*object, Keys::curve, getCurve());
 
     // Only a unit of the change's own is stored here; an effect's unit is found again by its ids.
     if (sourceSubType == subTypeEffect && sourceID == 0)
         if (auto unit = getEffectUnit())
-            object->setProperty ("effect", unit->toJSON());
+            object->setProperty (Keys::effect, unit->toJSON());
 
     return juce::var (object);
 }
@@ -322,18 +332,18 @@ juce::var CParameterValueChange::toJSON() const
 bool CParameterValueChange::fromJSON (const juce::var& json)
 {
     // Outside input: a number that no int or float holds reads as 0, as a missing key does.
-    sourceID = JSONNumbers::readInt (json["sourceID"], 0);
-    sourceID2 = JSONNumbers::readInt (json["sourceID2"], 0);
-    setSourceType (json["sourceType"].toString());
-    sourceSubType = json["sourceSubType"].toString();
-    priority.store (JSONNumbers::readInt (json["priority"], 0));
-    startValue.store (JSONNumbers::readFloat (json["startValue"], 0.0f));
-    endValue.store (JSONNumbers::readFloat (json["endValue"], 0.0f));
-    fadeInTime.store (JSONNumbers::readFloat (json["fadeInTime"], 0.0f));
-    fadeOutTime.store (JSONNumbers::readFloat (json["fadeOutTime"], 0.0f));
-    delayInTime.store (JSONNumbers::readFloat (json["delayInTime"], 0.0f));
-    delayOutTime.store (JSONNumbers::readFloat (json["delayOutTime"], 0.0f));
-    curve.store (JSONNumbers::readInt (json["curve"], 0));
+    sourceID = JSONNumbers::readInt (json[Keys::sourceID], 0);
+    sourceID2 = JSONNumbers::readInt (json[Keys::sourceID2], 0);
+    setSourceType (json[Keys::sourceType].toString());
+    sourceSubType = json[Keys::sourceSubType].toString();
+    priority.store (JSONNumbers::readInt (json[Keys::priority], 0));
+    startValue.store (JSONNumbers::readFloat (json[Keys::startValue], 0.0f));
+    endValue.store (JSONNumbers::readFloat (json[Keys::endValue], 0.0f));
+    fadeInTime.store (JSONNumbers::readFloat (json[Keys::fadeInTime], 0.0f));
+    fadeOutTime.store (JSONNumbers::readFloat (json[Keys::fadeOutTime], 0.0f));
+    delayInTime.store (JSONNumbers::readFloat (json[Keys::delayInTime], 0.0f));
+    delayOutTime.store (JSONNumbers::readFloat (json[Keys::delayOutTime], 0.0f));
+    curve.store (JSONNumbers::readInt (json[Keys::curve], 0));
 
     unitLetGo.store (false);
     effectUnit = nullptr;
@@ -346,10 +356,10 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
             if (auto* effect = CEngine::getInstance()->getEffect (sourceID).get())
                 effectUnit = effect->getUnit (sourceID2);
         }
-        else if (json["effect"].isObject())
+        else if (json[Keys::effect].isObject())
         {
             effectUnit = new CEffectUnit();
-            effectUnit->fromJSON (json["effect"]);
+            effectUnit->fromJSON (json[Keys::effect]);
         }
     }
     hasUnit.store (effectUnit != nullptr);
