@@ -152,8 +152,11 @@ void writeNumber (juce::MemoryOutputStream& out, const char* text, const NumberT
 
 juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputStream& out)
 {
-    const char* text = source.toRawUTF8();
-    const size_t length = source.getNumBytesAsUTF8();
+    return prepare (source.toRawUTF8(), source.getNumBytesAsUTF8(), out);
+}
+
+juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOutputStream& out)
+{
     int depth = 0;
 
     for (size_t i = 0; i < length;)
@@ -257,9 +260,14 @@ juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputS
 
 juce::Result CJSONText::parse (const juce::String& text, juce::var& result)
 {
+    return parseValidUTF8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), result);
+}
+
+juce::Result CJSONText::parseValidUTF8 (const char* text, size_t numBytes, juce::var& result)
+{
     result = juce::var();
-    juce::MemoryOutputStream prepared ((size_t) text.getNumBytesAsUTF8() + 16);
-    const auto check = prepare (text, prepared);
+    juce::MemoryOutputStream prepared (numBytes + 16);
+    const auto check = prepare (text, numBytes, prepared);
     if (check.failed())
         return check;
 
@@ -272,6 +280,9 @@ juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& res
     result = juce::var();
     if ((juce::int64) numBytes > maxFileBytes)
         return juce::Result::fail ("larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB");
+    // Valid text (no NUL either) is read where it lies; only broken text is repaired into a copy first.
+    if (CUTF8::isValid (utf8, numBytes))
+        return parseValidUTF8 (static_cast<const char*> (utf8), numBytes, result);
     return parse (CUTF8::decode (utf8, numBytes), result);
 }
 

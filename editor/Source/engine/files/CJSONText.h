@@ -28,7 +28,11 @@ public:
     // The text as JUCE's parser (and CJSONParser, which reads the same) may take it: nesting checked, risky
     // numbers rewritten, escaped surrogate pairs joined. Fails with the reason.
     static juce::Result prepare (const juce::String& text, juce::MemoryOutputStream& prepared);
+    static juce::Result prepare (const char* utf8, size_t numBytes, juce::MemoryOutputStream& prepared);
 
 private:
+    // Text known to be valid UTF-8 without NUL bytes.
+    static juce::Result parseValidUTF8 (const char* utf8, size_t numBytes, juce::var& result);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CJSONText)
 };

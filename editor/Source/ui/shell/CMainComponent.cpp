@@ -414,6 +414,7 @@ bool CMainComponent::openProject (const juce::File& file)
     juce::var project;
     auto result = CProjectFile::read (file, project);
     const bool loaded = result.wasOk() && loadProject (project);
+    parsedProjects.release (std::move (project));
     if (loaded)
     {
         projectFile = file;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CChangeListener.h"
+#include "CBackgroundRelease.h"
 #include "CProjectSaver.h"
 #include "ShellViews.h"
 
@@ -111,6 +112,7 @@ private:
 
     CEngine* engine;
     CProjectSaver saver;
+    CBackgroundRelease parsedProjects;
 
     std::unique_ptr<WorkspaceTabs> workspaceTabs;
     juce::TabbedComponent controlTabs { juce::TabbedButtonBar::TabsAtBottom };
