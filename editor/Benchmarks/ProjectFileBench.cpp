@@ -1,3 +1,4 @@
+#include "CJSONSnapshot.h"
 #include "CMainComponent.h"
 #include "CNotice.h"
 #include "LargeShow.h"
@@ -6,7 +7,7 @@
 
 // Opening and saving the large show through the console's own file path: the main component opens a real
 // file (read, parse, load, workspaces and settings tab), and a save is measured as the part that holds the
-// message thread (the text snapshot) apart from the whole save including the worker's write.
+// message thread (the snapshot) apart from the whole save including the worker's text and write.
 
 namespace
 {
@@ -61,7 +62,7 @@ static void BM_ProjectFileOpenLargeShow (benchmark::State& state)
 }
 BENCHMARK (BM_ProjectFileOpenLargeShow)->Unit (benchmark::kMillisecond)->Iterations (3);
 
-// What a save costs the message thread: the snapshot text; the write is queued to the worker.
+// What a save costs the message thread: the snapshot; the text and the write are queued to the worker.
 static void BM_ProjectFileSaveMessageThread (benchmark::State& state)
 {
     auto& show = largeShowFile();
@@ -87,24 +88,31 @@ static void BM_ProjectFileSaveWhole (benchmark::State& state)
 }
 BENCHMARK (BM_ProjectFileSaveWhole)->Unit (benchmark::kMillisecond)->Iterations (3);
 
-// The two halves of the snapshot: the model's objects, then their text.
+// The two halves of a save: the snapshot on the message thread (objects, with the change data only
+// copied, and their text), then the rendering of the whole text on the worker.
 static void BM_ProjectFileSnapshotParts (benchmark::State& state)
 {
     auto& engine = LargeShow::loadedEngine();
     largeShowFile();
-    double objectsMs = 0, textMs = 0;
+    double copyMs = 0, snapshotMs = 0, renderMs = 0;
     for (auto _ : state)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         auto* project = new juce::DynamicObject();
         const juce::var keep (project);
-        engine.toJSON (project, false);
-        const auto built = juce::Time::getMillisecondCounterHiRes();
-        benchmark::DoNotOptimize (juce::JSON::toString (keep, false, 5).length());
-        objectsMs += built - start;
-        textMs += juce::Time::getMillisecondCounterHiRes() - built;
+        {
+            const CJSONSnapshot::Scope scope;
+            engine.toJSON (project, false);
+        }
+        copyMs += juce::Time::getMillisecondCounterHiRes() - start;
+        const CJSONSnapshot snapshot (keep, 5);
+        const auto taken = juce::Time::getMillisecondCounterHiRes();
+        benchmark::DoNotOptimize (snapshot.render().getSize());
+        snapshotMs += taken - start;
+        renderMs += juce::Time::getMillisecondCounterHiRes() - taken;
     }
-    state.counters["objectsMs"] = objectsMs / (double) state.iterations();
-    state.counters["textMs"] = textMs / (double) state.iterations();
+    state.counters["snapshotMs"] = snapshotMs / (double) state.iterations();
+    state.counters["objectsMs"] = copyMs / (double) state.iterations();
+    state.counters["renderMs"] = renderMs / (double) state.iterations();
 }
 BENCHMARK (BM_ProjectFileSnapshotParts)->Unit (benchmark::kMillisecond)->Iterations (2);

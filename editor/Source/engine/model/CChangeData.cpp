@@ -1,7 +1,9 @@
 #include "CChangeData.h"
 
+#include "CChangeDataSnapshot.h"
 #include "CEngine.h"
 #include "CFixture.h"
+#include "CJSONSnapshot.h"
 #include "CParameter.h"
 #include "JSONNumbers.h"
 
@@ -407,6 +409,9 @@ void CChangeData::setCurve (int category, int curve)
 
 juce::var CChangeData::toJSON() const
 {
+    if (CJSONSnapshot::isTaking())
+        return juce::var (new CChangeDataSnapshot (*this));
+
     auto* object = new juce::DynamicObject();
     for (auto& record : records)
     {
@@ -416,6 +421,21 @@ juce::var CChangeData::toJSON() const
         object->setProperty (juce::String (record->fixtureID), juce::var (changes));
     }
     return juce::var (object);
+}
+
+void CChangeData::copyStoredChangesTo (CChangeDataSnapshot& snapshot) const
+{
+    size_t numChanges = 0;
+    for (auto& record : records)
+        numChanges += record->changes.size();
+    snapshot.reserve (records.size(), numChanges);
+
+    for (auto& record : records)
+    {
+        for (auto& [type, change] : record->changes)
+            snapshot.add (type, *change);
+        snapshot.endRecord (record->fixtureID, firstRecordOf (record->fixtureID) != record.get());
+    }
 }
 
 bool CChangeData::fromJSON (const juce::var& json)

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CChangeDataSnapshot;
 class CFixture;
 
 // Stored parameter changes per fixture and parameter type: the content of a cue, a preset and the
@@ -27,8 +28,10 @@ public:
     // Empties the data, then reads one record per property whose value is an object. False (and empty)
     // when the value is not an object.
     bool fromJSON (const juce::var& json);
-    // Only stored changes are written; a record holding only links is written as an empty object.
+    // Only stored changes are written; a record holding only links is written as an empty object. While
+    // a CJSONSnapshot is taken, the object is a CChangeDataSnapshot that writes the same text later.
     juce::var toJSON() const;
+    void copyStoredChangesTo (CChangeDataSnapshot& snapshot) const;
     // Replaces the content with the other's stored changes (links are not copied).
     void copyFrom (const CChangeData& other);
 

@@ -3,6 +3,7 @@
 #include "CCueList.h"
 #include "CEngine.h"
 #include "CFixture.h"
+#include "CStoredChange.h"
 #include "Easing.h"
 #include "JSONNumbers.h"
 
@@ -16,34 +17,6 @@ juce::int64 nextStamp()
 {
     static std::atomic<juce::int64> lastStamp { 0 };
     return lastStamp.fetch_add (1) + 1;
-}
-
-// The keys of a change, made once: a project holds hundreds of thousands of changes, and each name given
-// as text is looked up in JUCE's locked string pool.
-namespace Keys
-{
-const juce::Identifier sourceID ("sourceID"), sourceID2 ("sourceID2"), sourceType ("sourceType"),
-    sourceSubType ("sourceSubType"), priority ("priority"), startValue ("startValue"), endValue ("endValue"),
-    fadeInTime ("fadeInTime"), fadeOutTime ("fadeOutTime"), delayInTime ("delayInTime"),
-    delayOutTime ("delayOutTime"), curve ("curve"), effect ("effect");
-} // namespace Keys
-
-void setIfNotZero (juce::DynamicObject& object, const juce::Identifier& key, int value)
-{
-    if (value != 0)
-        object.setProperty (key, value);
-}
-
-void setIfNotZero (juce::DynamicObject& object, const juce::Identifier& key, float value)
-{
-    if (value != 0.0f)
-        object.setProperty (key, (double) value);
-}
-
-void setIfNotEmpty (juce::DynamicObject& object, const juce::Identifier& key, const juce::String& value)
-{
-    if (value.isNotEmpty())
-        object.setProperty (key, value);
 }
 } // namespace
 
@@ -307,43 +280,24 @@ int CParameterValueChange::compareElements (const CParameterValueChange& a, cons
 
 juce::var CParameterValueChange::toJSON() const
 {
-    auto* object = new juce::DynamicObject();
-    setIfNotZero (*object, Keys::sourceID, sourceID);
-    setIfNotZero (*object, Keys::sourceID2, sourceID2);
-    setIfNotEmpty (*object, Keys::sourceType, sourceType);
-    setIfNotEmpty (*object, Keys::sourceSubType, sourceSubType);
-    setIfNotZero (*object, Keys::priority, getPriority());
-    setIfNotZero (*object, Keys::startValue, getStartValue());
-    object->setProperty (Keys::endValue, (double) getEndValue());
-    setIfNotZero (*object, Keys::fadeInTime, getFadeInTime());
-    setIfNotZero (*object, Keys::fadeOutTime, getFadeOutTime());
-    setIfNotZero (*object, Keys::delayInTime, getDelayInTime());
-    setIfNotZero (*object, Keys::delayOutTime, getDelayOutTime());
-    setIfNotZero (*object, Keys::curve, getCurve());
-
-    // Only a unit of the change's own is stored here; an effect's unit is found again by its ids.
-    if (sourceSubType == subTypeEffect && sourceID == 0)
-        if (auto unit = getEffectUnit())
-            object->setProperty (Keys::effect, unit->toJSON());
-
-    return juce::var (object);
+    return CStoredChange (*this).toJSON();
 }
 
 bool CParameterValueChange::fromJSON (const juce::var& json)
 {
     // Outside input: a number that no int or float holds reads as 0, as a missing key does.
-    sourceID = JSONNumbers::readInt (json[Keys::sourceID], 0);
-    sourceID2 = JSONNumbers::readInt (json[Keys::sourceID2], 0);
-    setSourceType (json[Keys::sourceType].toString());
-    sourceSubType = json[Keys::sourceSubType].toString();
-    priority.store (JSONNumbers::readInt (json[Keys::priority], 0));
-    startValue.store (JSONNumbers::readFloat (json[Keys::startValue], 0.0f));
-    endValue.store (JSONNumbers::readFloat (json[Keys::endValue], 0.0f));
-    fadeInTime.store (JSONNumbers::readFloat (json[Keys::fadeInTime], 0.0f));
-    fadeOutTime.store (JSONNumbers::readFloat (json[Keys::fadeOutTime], 0.0f));
-    delayInTime.store (JSONNumbers::readFloat (json[Keys::delayInTime], 0.0f));
-    delayOutTime.store (JSONNumbers::readFloat (json[Keys::delayOutTime], 0.0f));
-    curve.store (JSONNumbers::readInt (json[Keys::curve], 0));
+    sourceID = JSONNumbers::readInt (json[ChangeKeys::sourceID], 0);
+    sourceID2 = JSONNumbers::readInt (json[ChangeKeys::sourceID2], 0);
+    setSourceType (json[ChangeKeys::sourceType].toString());
+    sourceSubType = json[ChangeKeys::sourceSubType].toString();
+    priority.store (JSONNumbers::readInt (json[ChangeKeys::priority], 0));
+    startValue.store (JSONNumbers::readFloat (json[ChangeKeys::startValue], 0.0f));
+    endValue.store (JSONNumbers::readFloat (json[ChangeKeys::endValue], 0.0f));
+    fadeInTime.store (JSONNumbers::readFloat (json[ChangeKeys::fadeInTime], 0.0f));
+    fadeOutTime.store (JSONNumbers::readFloat (json[ChangeKeys::fadeOutTime], 0.0f));
+    delayInTime.store (JSONNumbers::readFloat (json[ChangeKeys::delayInTime], 0.0f));
+    delayOutTime.store (JSONNumbers::readFloat (json[ChangeKeys::delayOutTime], 0.0f));
+    curve.store (JSONNumbers::readInt (json[ChangeKeys::curve], 0));
 
     unitLetGo.store (false);
     effectUnit = nullptr;
@@ -356,10 +310,10 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
             if (auto* effect = CEngine::getInstance()->getEffect (sourceID).get())
                 effectUnit = effect->getUnit (sourceID2);
         }
-        else if (json[Keys::effect].isObject())
+        else if (json[ChangeKeys::effect].isObject())
         {
             effectUnit = new CEffectUnit();
-            effectUnit->fromJSON (json[Keys::effect]);
+            effectUnit->fromJSON (json[ChangeKeys::effect]);
         }
     }
     hasUnit.store (effectUnit != nullptr);

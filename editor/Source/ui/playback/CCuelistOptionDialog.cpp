@@ -46,16 +46,18 @@ CCuelistOptionDialog::~CCuelistOptionDialog()
 
 void CCuelistOptionDialog::loadValues()
 {
-    if (list == nullptr)
+    auto* cueList = list.get();
+    if (cueList == nullptr)
         return;
 
-    autoStart.setToggleState (list->isAutoStart(), juce::dontSendNotification);
-    autoOff.setToggleState (list->isAutoOff(), juce::dontSendNotification);
-    htp.setToggleState (list->isHTP(), juce::dontSendNotification);
-    loop.setToggleState (list->isLoop(), juce::dontSendNotification);
-    offTime.setValue (list->getOffTime(), juce::dontSendNotification);
+    autoStart.setToggleState (cueList->isAutoStart(), juce::dontSendNotification);
+    autoOff.setToggleState (cueList->isAutoOff(), juce::dontSendNotification);
+    htp.setToggleState (cueList->isHTP(), juce::dontSendNotification);
+    loop.setToggleState (cueList->isLoop(), juce::dontSendNotification);
+    offTime.setValue (cueList->getOffTime(), juce::dontSendNotification);
+    const int priority = cueList->getPriority();
     for (int i = 0; i < 4; ++i)
-        priorityButtons[i].setToggleState (list->getPriority() == priorities[i], juce::dontSendNotification);
+        priorityButtons[i].setToggleState (priority == priorities[i], juce::dontSendNotification);
 }
 
 void CCuelistOptionDialog::resized()

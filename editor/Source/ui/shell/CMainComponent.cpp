@@ -496,7 +496,7 @@ bool CMainComponent::loadProject (const juce::var& project)
     return true;
 }
 
-juce::String CMainComponent::makeProjectText (bool fixturesOnly)
+std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool fixturesOnly)
 {
     juce::String state;
     bool fullscreen = false;
@@ -526,9 +526,13 @@ juce::String CMainComponent::makeProjectText (bool fixturesOnly)
     {
         project->setProperty ("audioGain", 0.0f);
     }
-    engine->toJSON (project, fixturesOnly);
+    {
+        // The cues' and presets' changes are copied here and written as text on the save worker.
+        const CJSONSnapshot::Scope deferBulkyParts;
+        engine->toJSON (project, fixturesOnly);
+    }
     workspaceTabs->saveWorkspaces (project);
-    return juce::JSON::toString (keepAlive, false, 5);
+    return std::make_shared<const CJSONSnapshot> (keepAlive, 5);
 }
 
 bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText)
@@ -551,11 +555,11 @@ bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hud
 
 void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText)
 {
-    auto text = makeProjectText (fixturesOnly);
+    auto snapshot = makeProjectSnapshot (fixturesOnly);
     // Edits made while the text is written set the flag again; a failed write sets it back.
     engine->setChanged (false);
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (file, std::move (text), [self, hudText] (const juce::Result& result)
+    saver.save (file, std::move (snapshot), [self, hudText] (const juce::Result& result)
     {
         auto* main = self.get();
         if (result.failed())
@@ -581,7 +585,7 @@ void CMainComponent::autoSave()
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (target, makeProjectText (false), [self] (const juce::Result& result)
+    saver.save (target, makeProjectSnapshot (false), [self] (const juce::Result& result)
     {
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
@@ -595,7 +599,7 @@ void CMainComponent::saveForUnattendedQuit()
     {
         const auto target = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
         if (target != projectFile)
-            saver.save (target, makeProjectText (false), {});
+            saver.save (target, makeProjectSnapshot (false), {});
     }
     saver.waitForAll();
 }

@@ -56,7 +56,7 @@ public:
     // The export commands: the show leaves its file, so the next save asks for one.
     void forgetProjectFile() { projectFile = juce::File(); }
     // The whole project as text, built on the message thread: what a save job writes.
-    juce::String makeProjectText (bool fixturesOnly);
+    std::shared_ptr<const CJSONSnapshot> makeProjectSnapshot (bool fixturesOnly);
     // Quit without a question (a signal): a changed show goes to its auto-saved copy; then every queued
     // save is written.
     void saveForUnattendedQuit();

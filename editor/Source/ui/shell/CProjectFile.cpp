@@ -93,6 +93,11 @@ juce::Result CProjectFile::checkHeader (const juce::var& project)
 
 juce::Result CProjectFile::writeAtomically (const juce::File& target, const juce::String& text)
 {
+    return writeAtomically (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::Result CProjectFile::writeAtomically (const juce::File& target, const void* utf8, size_t numBytes)
+{
     const auto folder = target.getParentDirectory();
     if (! folder.createDirectory())
         return juce::Result::fail ("Unable to create the folder " + folder.getFullPathName());
@@ -113,8 +118,7 @@ juce::Result CProjectFile::writeAtomically (const juce::File& target, const juce
         ::fchmod (fd, 0644);
 
     int error = 0;
-    const char* utf8 = text.toRawUTF8();
-    bool ok = writeAll (fd, utf8, std::strlen (utf8), error);
+    bool ok = writeAll (fd, static_cast<const char*> (utf8), numBytes, error);
     if (ok && ::fsync (fd) != 0)
     {
         error = errno;

@@ -23,6 +23,7 @@ public:
 
     // Replaces the file's content with the text as UTF-8, atomically; missing parent folders are made.
     static juce::Result writeAtomically (const juce::File& target, const juce::String& text);
+    static juce::Result writeAtomically (const juce::File& target, const void* utf8, size_t numBytes);
 
     static juce::String getTemplate();
     // "default.dmx" in the per-user "TavloDMX" folder beside the settings.

@@ -9,12 +9,13 @@ CProjectSaver::~CProjectSaver()
     waitForAll();
 }
 
-void CProjectSaver::save (const juce::File& target, juce::String text, Completion onDone)
+void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot, Completion onDone)
 {
     juce::WeakReference<CProjectSaver> self (this);
-    pool.addJob ([self, target, text = std::move (text), onDone = std::move (onDone)]
+    pool.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone)]
     {
-        const auto result = CProjectFile::writeAtomically (target, text);
+        const auto text = snapshot->render();
+        const auto result = CProjectFile::writeAtomically (target, text.getData(), text.getSize());
         juce::MessageManager::callAsync ([self, result, onDone]
         {
             if (self.get() != nullptr && onDone)

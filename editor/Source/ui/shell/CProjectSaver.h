@@ -1,12 +1,15 @@
 #pragma once
 
+#include "CJSONSnapshot.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
-// Writes project texts on one worker thread, one after another in the order queued. The text is built on
-// the message thread beforehand (a snapshot), so the worker never reads the show or the views. Each
-// result comes back on the message thread.
+// Writes project texts on one worker thread, one after another in the order queued. The snapshot is taken
+// on the message thread beforehand and holds copies, so the worker never reads the show or the views; the
+// worker renders its text and writes it. Each result comes back on the message thread.
 class CProjectSaver
 {
 public:
@@ -18,7 +21,7 @@ public:
 
     // onDone runs on the message thread after the file was written or the write failed; it is not run
     // once this saver is gone.
-    void save (const juce::File& target, juce::String text, Completion onDone);
+    void save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot, Completion onDone);
 
     // Blocks until every queued save has been written. Message thread, at quit.
     void waitForAll();

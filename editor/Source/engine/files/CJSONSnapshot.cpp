@@ -1,0 +1,37 @@
+#include "CJSONSnapshot.h"
+
+namespace
+{
+thread_local int openScopes = 0;
+}
+
+CJSONSnapshot::Scope::Scope() { ++openScopes; }
+CJSONSnapshot::Scope::~Scope() { --openScopes; }
+bool CJSONSnapshot::isTaking() { return openScopes > 0; }
+
+void CJSONSnapshot::Stream::defer (const CDeferredJSONObject& object, int indentLevel, bool allOnOneLine,
+                                   int maximumDecimalPlaces)
+{
+    pieces.push_back ({ getDataSize(), CDeferredJSONObject::Ptr (const_cast<CDeferredJSONObject*> (&object)),
+                        indentLevel, allOnOneLine, maximumDecimalPlaces });
+}
+
+CJSONSnapshot::CJSONSnapshot (const juce::var& value, int maximumDecimalPlaces)
+{
+    juce::JSON::writeToStream (text, value, false, maximumDecimalPlaces);
+}
+
+juce::MemoryBlock CJSONSnapshot::render() const
+{
+    juce::MemoryOutputStream out (text.getDataSize() * 2 + 256);
+    const auto* bytes = static_cast<const char*> (text.getData());
+    size_t written = 0;
+    for (const auto& piece : text.pieces)
+    {
+        out.write (bytes + written, piece.offset - written);
+        written = piece.offset;
+        piece.object->writeCopiedJSON (out, piece.indentLevel, piece.allOnOneLine, piece.maximumDecimalPlaces);
+    }
+    out.write (bytes + written, text.getDataSize() - written);
+    return out.getMemoryBlock();
+}
