@@ -1,3 +1,5 @@
+#include "CMemoryTuning.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -6,6 +8,9 @@
 
 int main (int argc, char** argv)
 {
+    // The allocator as the console sets it.
+    CMemoryTuning::apply();
+
     // The console's benchmarks open and save shows: they never touch the operator's settings.
     char home[] = "/tmp/tavlo-bench-home-XXXXXX";
     if (mkdtemp (home) != nullptr)

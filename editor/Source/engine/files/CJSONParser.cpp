@@ -1,8 +1,12 @@
 #include "CJSONParser.h"
 
 #include "CJSONText.h"
+#include "CUTF8.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -17,25 +21,119 @@ int hexValue (char c)
     return -1;
 }
 
-void appendUTF8 (std::string& text, juce::juce_wchar c)
-{
-    char bytes[8];
-    juce::CharPointer_UTF8 writer (bytes);
-    writer.write (c);
-    text.append (bytes, (size_t) (writer.getAddress() - bytes));
-}
 } // namespace
 
 CJSONParser::CJSONParser (const char* text) : start (text), at (text) {}
 
-juce::Result CJSONParser::parse (const char* text, juce::var& result)
+struct CJSONParser::Placeholder : public juce::ReferenceCountedObject
 {
+    explicit Placeholder (size_t index) : spanIndex (index) {}
+    const size_t spanIndex;
+};
+
+juce::Result CJSONParser::parse (const char* text, juce::var& result, std::vector<Span> spans)
+{
+    if (spans.size() >= 2 && std::thread::hardware_concurrency() >= 2 && parseInParallel (text, std::move (spans), result))
+        return juce::Result::ok();
+
     CJSONParser parser (text);
     juce::var parsed;
     if (! parser.parseObjectOrArray (parsed))
         return juce::Result::fail (parser.error);
     result = std::move (parsed);
     return juce::Result::ok();
+}
+
+bool CJSONParser::parseInParallel (const char* text, std::vector<Span> spans, juce::var& result)
+{
+    std::sort (spans.begin(), spans.end(), [] (const Span& a, const Span& b) { return a.open < b.open; });
+
+    // A second-level container with large containers inside is walked by the frame, so that its
+    // children are read side by side; every other noted container is read by a thread as a whole.
+    std::vector<Span> jobs;
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        const bool hasLargeChildren = spans[i].depth == 2 && i + 1 < spans.size() && spans[i + 1].open < spans[i].end;
+        if (! hasLargeChildren)
+            jobs.push_back (spans[i]);
+    }
+    if (jobs.size() < 2)
+        return false;
+
+    CJSONParser frame (text);
+    std::vector<size_t> placed;
+    frame.deferred = &jobs;
+    frame.deferredSpans = &placed;
+    juce::var value;
+    if (! frame.parseObjectOrArray (value) || placed.size() != jobs.size())
+        return false;
+
+    std::vector<juce::var> parsed (jobs.size());
+    std::atomic<size_t> next { 0 };
+    std::atomic<bool> failed { false };
+    auto work = [&]
+    {
+        CJSONParser reader (text);
+        for (size_t j = next++; j < jobs.size() && ! failed.load(); j = next++)
+        {
+            reader.at = text + jobs[j].open;
+            reader.depth = jobs[j].depth - 1;
+            // A span must hold exactly one value: the frame skipped to its end.
+            if (! reader.parseAny (parsed[j]) || reader.at != text + jobs[j].end)
+                failed = true;
+        }
+    };
+    // More threads than four only contend for the reference counts of the names they share.
+    const auto numThreads = (size_t) juce::jlimit (2u, 4u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < juce::jmin (numThreads, jobs.size()); ++t)
+        threads.emplace_back (work);
+    work();
+    for (auto& thread : threads)
+        thread.join();
+    if (failed.load())
+        return false;
+
+    fillPlaceholders (value, parsed, 2);
+    result = std::move (value);
+    return true;
+}
+
+bool CJSONParser::deferSpan (juce::var& result)
+{
+    if (deferred == nullptr || depth >= Span::deepest)
+        return false;
+    const size_t offset = (size_t) (at - start);
+    const auto found = std::lower_bound (deferred->begin(), deferred->end(), offset,
+                                         [] (const Span& span, size_t open) { return span.open < open; });
+    if (found == deferred->end() || found->open != offset || found->depth != depth + 1)
+        return false;
+
+    const auto index = (size_t) (found - deferred->begin());
+    deferredSpans->push_back (index);
+    result = juce::var (new Placeholder (index));
+    at = start + found->end;
+    return true;
+}
+
+void CJSONParser::fillPlaceholders (juce::var& container, const std::vector<juce::var>& parsed, int levels)
+{
+    auto fill = [&] (juce::var& value)
+    {
+        if (auto* placeholder = dynamic_cast<Placeholder*> (value.getObject()))
+            value = parsed[placeholder->spanIndex];
+        else if (levels > 1)
+            fillPlaceholders (value, parsed, levels - 1);
+    };
+    if (auto* object = container.getDynamicObject())
+    {
+        auto& properties = object->getProperties();
+        for (int i = 0; i < properties.size(); ++i)
+            fill (*properties.getVarPointerAt (i));
+    }
+    else if (auto* array = container.getArray())
+        for (auto& element : *array)
+            fill (element);
 }
 
 bool CJSONParser::fail (const char* message, const char* location)
@@ -139,22 +237,21 @@ bool CJSONParser::parseString (char quote, std::string& text)
                 }
                 break;
         }
-        appendUTF8 (text, c);
+        CUTF8::append (text, c);
     }
 }
 
-bool CJSONParser::propertyName (juce::Identifier& name)
+const juce::Identifier* CJSONParser::propertyName()
 {
-    if (! parseString ('"', scratch))
-        return false;
-    if (scratch.empty())
-        return false;
+    if (! parseString ('"', scratch) || scratch.empty())
+        return nullptr;
 
+    // Handed out by pointer: every copy of an Identifier counts references on a string that all the
+    // threads of a parallel read share.
     auto found = names.find (scratch);
     if (found == names.end())
         found = names.emplace (scratch, juce::Identifier (juce::String::fromUTF8 (scratch.data(), (int) scratch.size()))).first;
-    name = found->second;
-    return true;
+    return &found->second;
 }
 
 bool CJSONParser::parseNumber (bool isNegative, juce::var& result)
@@ -194,6 +291,9 @@ bool CJSONParser::parseAny (juce::var& result)
 {
     skipWhitespace();
     const char* originalLocation = at;
+
+    if ((*at == '{' || *at == '[') && deferSpan (result))
+        return true;
 
     switch (*at)
     {
@@ -259,8 +359,8 @@ bool CJSONParser::parseObject (juce::var& result)
             return fail ("Expected a property name in double-quotes", errorLocation);
 
         errorLocation = ++at;
-        juce::Identifier name;
-        if (! propertyName (name))
+        const auto* name = propertyName();
+        if (name == nullptr)
             return error.isNotEmpty() ? false : fail ("Invalid property name", errorLocation);
 
         skipWhitespace();
@@ -271,7 +371,7 @@ bool CJSONParser::parseObject (juce::var& result)
         juce::var value;
         if (! parseAny (value))
             return false;
-        properties.set (name, std::move (value));
+        properties.set (*name, std::move (value));
 
         skipWhitespace();
         if (*at == ',')

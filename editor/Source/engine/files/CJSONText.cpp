@@ -106,14 +106,14 @@ size_t skipZeros (const char* text, size_t from, size_t to)
 // number that could overflow either is written again in a short scientific form of the same value (to
 // the 19 digits a double can tell apart), whose exponent JUCE turns into infinity or zero where it
 // leaves the double's range.
-void writeNumber (juce::MemoryOutputStream& out, const char* text, const NumberToken& t)
+void writeNumber (std::string& out, const char* text, const NumberToken& t)
 {
     const size_t intSignificant = skipZeros (text, t.intStart, t.intEnd);
     const size_t expSignificant = skipZeros (text, t.expStart, t.expEnd);
     const bool risky = (t.intEnd - intSignificant) > 18 || (t.expEnd - expSignificant) > 5;
     if (! risky)
     {
-        out.write (text + t.intStart, t.end - t.intStart);
+        out.append (text + t.intStart, t.end - t.intStart);
         return;
     }
 
@@ -140,24 +140,28 @@ void writeNumber (juce::MemoryOutputStream& out, const char* text, const NumberT
     digits = digits.substring (0, 19).trimCharactersAtEnd ("0");
     if (digits.isEmpty())
     {
-        out << "0";
+        out += "0";
         return;
     }
 
     exponent = juce::jlimit ((juce::int64) -99999, (juce::int64) 99999, exponent);
-    out << digits.substring (0, 1) << "." << (digits.length() > 1 ? digits.substring (1) : juce::String ("0"))
-        << "e" << juce::String (exponent);
+    out += (digits.substring (0, 1) + "." + (digits.length() > 1 ? digits.substring (1) : juce::String ("0"))
+            + "e" + juce::String (exponent)).toStdString();
 }
 } // namespace
 
-juce::Result CJSONText::prepare (const juce::String& source, juce::MemoryOutputStream& out)
+juce::Result CJSONText::prepare (const juce::String& source, std::string& out)
 {
     return prepare (source.toRawUTF8(), source.getNumBytesAsUTF8(), out);
 }
 
-juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOutputStream& out)
+juce::Result CJSONText::prepare (const char* text, size_t length, std::string& out,
+                                 std::vector<CJSONParser::Span>* spans)
 {
     int depth = 0;
+    constexpr size_t noSpan = std::numeric_limits<size_t>::max();
+    size_t openedAt[CJSONParser::Span::deepest + 1];
+    std::fill (std::begin (openedAt), std::end (openedAt), noSpan);
 
     for (size_t i = 0; i < length;)
     {
@@ -167,7 +171,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOu
         {
             // A string: copied up to its closing quote, with escaped surrogates joined into the character
             // they stand for and a lone one replaced, so that no half character reaches a juce::String.
-            out.writeByte (c);
+            out.push_back (c);
             ++i;
             while (i < length && text[i] != c)
             {
@@ -177,7 +181,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOu
                     ++run;
                 if (run > i)
                 {
-                    out.write (text + i, run - i);
+                    out.append (text + i, run - i);
                     i = run;
                     continue;
                 }
@@ -188,7 +192,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOu
                     const int low = escapedUnit (text, length, i + 6);
                     if (low >= 0xdc00 && low <= 0xdfff)
                     {
-                        out.appendUTF8Char ((juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00)));
+                        CUTF8::append (out, (juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00)));
                         i += 12;
                         continue;
                     }
@@ -196,21 +200,21 @@ juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOu
                 // JUCE's reader takes an escaped NUL for the end of the text and refuses the whole file.
                 if ((unit >= 0xd800 && unit <= 0xdfff) || unit == 0)
                 {
-                    out << "\\ufffd";
+                    out += "\\ufffd";
                     i += 6;
                     continue;
                 }
 
                 if (text[i] == '\\' && i + 1 < length)
                 {
-                    out.write (text + i, 2);
+                    out.append (text + i, 2);
                     i += 2;
                     continue;
                 }
-                out.writeByte (text[i++]);
+                out.push_back (text[i++]);
             }
             if (i < length)
-                out.writeByte (text[i++]);
+                out.push_back (text[i++]);
             continue;
         }
 
@@ -219,9 +223,19 @@ juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOu
             if (++depth > maxNestingDepth)
                 return juce::Result::fail (position (text, i) + "nested deeper than " + juce::String (maxNestingDepth)
                                            + " levels");
+            if (depth <= CJSONParser::Span::deepest)
+                openedAt[depth] = out.size();
         }
         else if (c == ']' || c == '}')
         {
+            // Large containers near the top are noted, so that the parser can read them side by side.
+            if (spans != nullptr && depth >= 2 && depth <= CJSONParser::Span::deepest && openedAt[depth] != noSpan)
+            {
+                const size_t end = out.size() + 1;
+                if (end - openedAt[depth] >= CJSONParser::Span::minimumBytes)
+                    spans->push_back ({ openedAt[depth], end, depth });
+                openedAt[depth] = noSpan;
+            }
             depth = juce::jmax (0, depth - 1);
         }
         else if (c == '-' || isDigit (c))
@@ -230,7 +244,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOu
             if (c == '-')
             {
                 // JUCE allows blanks between the sign and the digits.
-                out.writeByte ('-');
+                out.push_back ('-');
                 ++k;
                 while (k < length && isBlank (text[k]))
                     ++k;
@@ -251,7 +265,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, juce::MemoryOu
         size_t run = i + 1;
         while (run < length && ! startsToken (text[run]))
             ++run;
-        out.write (text + i, run - i);
+        out.append (text + i, run - i);
         i = run;
     }
 
@@ -266,13 +280,14 @@ juce::Result CJSONText::parse (const juce::String& text, juce::var& result)
 juce::Result CJSONText::parseValidUTF8 (const char* text, size_t numBytes, juce::var& result)
 {
     result = juce::var();
-    juce::MemoryOutputStream prepared (numBytes + 16);
-    const auto check = prepare (text, numBytes, prepared);
+    std::string prepared;
+    prepared.reserve (numBytes + 16);
+    std::vector<CJSONParser::Span> spans;
+    const auto check = prepare (text, numBytes, prepared, &spans);
     if (check.failed())
         return check;
 
-    prepared.writeByte (0);
-    return CJSONParser::parse (static_cast<const char*> (prepared.getData()), result);
+    return CJSONParser::parse (prepared.c_str(), result, std::move (spans));
 }
 
 juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& result)

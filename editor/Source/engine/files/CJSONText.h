@@ -1,6 +1,11 @@
 #pragma once
 
+#include "CJSONParser.h"
+
 #include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
 
 // JSON text from outside the program (profile files now, projects and controllers too): checked and made
 // safe before JUCE's parser sees it. JUCE parses recursively (tens of thousands of nested brackets
@@ -27,8 +32,10 @@ public:
 
     // The text as JUCE's parser (and CJSONParser, which reads the same) may take it: nesting checked, risky
     // numbers rewritten, escaped surrogate pairs joined. Fails with the reason.
-    static juce::Result prepare (const juce::String& text, juce::MemoryOutputStream& prepared);
-    static juce::Result prepare (const char* utf8, size_t numBytes, juce::MemoryOutputStream& prepared);
+    static juce::Result prepare (const juce::String& text, std::string& prepared);
+    // Notes the large containers near the top in `spans` when given (see CJSONParser::Span).
+    static juce::Result prepare (const char* utf8, size_t numBytes, std::string& prepared,
+                                 std::vector<CJSONParser::Span>* spans = nullptr);
 
 private:
     // Text known to be valid UTF-8 without NUL bytes.

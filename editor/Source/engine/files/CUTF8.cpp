@@ -1,5 +1,7 @@
 #include "CUTF8.h"
 
+#include <cstring>
+
 int CUTF8::sequenceLength (const juce::uint8* p, size_t available)
 {
     const auto b0 = p[0];
@@ -37,6 +39,20 @@ bool CUTF8::isValid (const void* data, size_t numBytes)
     const auto* p = static_cast<const juce::uint8*> (data);
     for (size_t i = 0; i < numBytes;)
     {
+        // Runs of plain ASCII (no high bit, no 0 byte), eight bytes at a time: most of a project file.
+        while (i + 8 <= numBytes)
+        {
+            juce::uint64 word;
+            std::memcpy (&word, p + i, sizeof (word));
+            const bool hasHighBit = (word & 0x8080808080808080ull) != 0;
+            const bool hasZeroByte = ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+            if (hasHighBit || hasZeroByte)
+                break;
+            i += 8;
+        }
+        if (i >= numBytes)
+            break;
+
         const int length = sequenceLength (p + i, numBytes - i);
         if (length == 0)
             return false;
@@ -66,4 +82,12 @@ juce::String CUTF8::decode (const void* data, size_t numBytes)
         i += (size_t) length;
     }
     return juce::String::fromUTF8 (static_cast<const char*> (repaired.getData()), (int) repaired.getDataSize());
+}
+
+void CUTF8::append (std::string& text, juce::juce_wchar c)
+{
+    char bytes[8];
+    juce::CharPointer_UTF8 writer (bytes);
+    writer.write (c);
+    text.append (bytes, (size_t) (writer.getAddress() - bytes));
 }

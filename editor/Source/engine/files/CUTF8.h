@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 // Bytes from outside that claim to be UTF-8 text. JUCE's own readers trust their input and read past the
 // end of a buffer on a broken sequence, so bytes are checked or repaired here before JUCE sees them.
 class CUTF8
@@ -13,6 +15,9 @@ public:
 
     // The text, with every malformed sequence and every 0 byte replaced by U+FFFD.
     static juce::String decode (const void* data, size_t numBytes);
+
+    // Appends the character's UTF-8 bytes.
+    static void append (std::string& text, juce::juce_wchar c);
 
 private:
     // Length of the well-formed sequence at data (1..4), or 0 when it is malformed or a 0 byte.

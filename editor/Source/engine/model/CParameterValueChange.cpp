@@ -285,19 +285,24 @@ juce::var CParameterValueChange::toJSON() const
 
 bool CParameterValueChange::fromJSON (const juce::var& json)
 {
+    // The object is looked up once: a project reads hundreds of thousands of changes.
+    static const juce::NamedValueSet noFields;
+    auto* object = json.getDynamicObject();
+    const auto& fields = object != nullptr ? object->getProperties() : noFields;
+
     // Outside input: a number that no int or float holds reads as 0, as a missing key does.
-    sourceID = JSONNumbers::readInt (json[ChangeKeys::sourceID], 0);
-    sourceID2 = JSONNumbers::readInt (json[ChangeKeys::sourceID2], 0);
-    setSourceType (json[ChangeKeys::sourceType].toString());
-    sourceSubType = json[ChangeKeys::sourceSubType].toString();
-    priority.store (JSONNumbers::readInt (json[ChangeKeys::priority], 0));
-    startValue.store (JSONNumbers::readFloat (json[ChangeKeys::startValue], 0.0f));
-    endValue.store (JSONNumbers::readFloat (json[ChangeKeys::endValue], 0.0f));
-    fadeInTime.store (JSONNumbers::readFloat (json[ChangeKeys::fadeInTime], 0.0f));
-    fadeOutTime.store (JSONNumbers::readFloat (json[ChangeKeys::fadeOutTime], 0.0f));
-    delayInTime.store (JSONNumbers::readFloat (json[ChangeKeys::delayInTime], 0.0f));
-    delayOutTime.store (JSONNumbers::readFloat (json[ChangeKeys::delayOutTime], 0.0f));
-    curve.store (JSONNumbers::readInt (json[ChangeKeys::curve], 0));
+    sourceID = JSONNumbers::readInt (fields[ChangeKeys::sourceID], 0);
+    sourceID2 = JSONNumbers::readInt (fields[ChangeKeys::sourceID2], 0);
+    setSourceType (fields[ChangeKeys::sourceType].toString());
+    sourceSubType = fields[ChangeKeys::sourceSubType].toString();
+    priority.store (JSONNumbers::readInt (fields[ChangeKeys::priority], 0));
+    startValue.store (JSONNumbers::readFloat (fields[ChangeKeys::startValue], 0.0f));
+    endValue.store (JSONNumbers::readFloat (fields[ChangeKeys::endValue], 0.0f));
+    fadeInTime.store (JSONNumbers::readFloat (fields[ChangeKeys::fadeInTime], 0.0f));
+    fadeOutTime.store (JSONNumbers::readFloat (fields[ChangeKeys::fadeOutTime], 0.0f));
+    delayInTime.store (JSONNumbers::readFloat (fields[ChangeKeys::delayInTime], 0.0f));
+    delayOutTime.store (JSONNumbers::readFloat (fields[ChangeKeys::delayOutTime], 0.0f));
+    curve.store (JSONNumbers::readInt (fields[ChangeKeys::curve], 0));
 
     unitLetGo.store (false);
     effectUnit = nullptr;
@@ -310,10 +315,10 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
             if (auto* effect = CEngine::getInstance()->getEffect (sourceID).get())
                 effectUnit = effect->getUnit (sourceID2);
         }
-        else if (json[ChangeKeys::effect].isObject())
+        else if (fields[ChangeKeys::effect].isObject())
         {
             effectUnit = new CEffectUnit();
-            effectUnit->fromJSON (json[ChangeKeys::effect]);
+            effectUnit->fromJSON (fields[ChangeKeys::effect]);
         }
     }
     hasUnit.store (effectUnit != nullptr);

@@ -1,5 +1,7 @@
 #include "CApplication.h"
 
+#include "CMemoryTuning.h"
+
 #include "CCommandTable.h"
 #include "CEffectEditor.h"
 #include "CEngine.h"
@@ -51,6 +53,8 @@ juce::File CApplication::projectFileFromCommandLine (const juce::String& command
 
 void CApplication::initialise (const juce::String& commandLine)
 {
+    CMemoryTuning::apply();
+
     // First, so that a stop request during start-up is not lost: the timer sees it once the window is up.
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
