@@ -61,6 +61,20 @@ TEST_F (CommandKeyMap, NoKeyPressIsHeldByTwoCommands)
     EXPECT_GT (keys, 60);
 }
 
+TEST_F (CommandKeyMap, EveryKeyShownInTheMenusHasAReadableName)
+{
+    // The menus show each command's keys by their names; a key this keyboard cannot produce shows only as
+    // a raw code ("#f739").
+    auto* manager = menu->getCommandManager();
+    for (int i = 0; i < manager->getNumCommands(); ++i)
+    {
+        const auto* command = manager->getCommandForIndex (i);
+        for (const auto& key : manager->getKeyMappings()->getKeyPressesAssignedToCommand (command->commandID))
+            EXPECT_FALSE (key.getTextDescriptionWithIcons().containsChar ('#'))
+                << command->shortName << " shows the key " << key.getTextDescriptionWithIcons();
+    }
+}
+
 TEST_F (CommandKeyMap, ListsCommandsInOrderWithoutRemoveCurrentCue)
 {
     juce::Array<juce::CommandID> ids;
