@@ -19,6 +19,8 @@ public:
     bool hearUntil (const std::function<bool (const ArtNetWire&)>& holds, int timeoutMs);
     bool hasHeard() const { return ! universes[0].empty(); }
 
+    // Universe 0 or 1 as last heard, its Art-Net packet whole.
+    const std::vector<juce::uint8>& getUniverse (int universe) const { return universes[universe == 1 ? 1 : 0]; }
     // Channel 1..512 of universe 0 or 1 as last heard; -1 when none was.
     int channel (int universe, int c) const;
     // The demo show's twelve dimmers: universe 1, channels 1 to 12 (the pars' colour chase runs beside them).

@@ -1,0 +1,239 @@
+// The console's commands reached from their keys, in the running console with the demo show, each seen from
+// outside: the dimmers on the wire (Art-Net on a loopback address of the test's own), the saved show file, a
+// dialog window, the window's title, the end of the process.
+#include "ArtNetWire.h"
+#include "ConsoleProcess.h"
+#include "DemoShowCopy.h"
+#include "TestAddresses.h"
+#include "TestHelpers.h"
+#include "XDisplayClient.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+using Levels = std::function<bool (const ArtNetWire&)>;
+
+Levels all (int level)
+{
+    return [level] (const ArtNetWire& w) { return w.allDimmersAre (level); };
+}
+
+Levels allWithin (int low, int high)
+{
+    return [low, high] (const ArtNetWire& w)
+    {
+        for (const auto d : w.dimmers())
+            if (d < low || d > high)
+                return false;
+        return true;
+    };
+}
+
+// What the operator does, in order: xdotool key names, or "type " and the text of a command line.
+struct KeyStep
+{
+    const char* commands;
+    std::vector<juce::String> input;
+    Levels dimmers;
+};
+
+// The demo show's twelve dimmers start at 0; group 1 ("Front light") holds them, and the main executer's
+// first cue takes them to 60 % (153), its second to 80 % (204), with fades of a few seconds.
+const std::vector<KeyStep>& wireSteps()
+{
+    static const std::vector<KeyStep> steps {
+        { "Select groups..., Dimmer Full", { "ctrl+g", "type 1", "Return", "equal" }, all (255) },
+        { "Dimmer -", { "ctrl+minus" }, allWithin (230, 250) },
+        { "Dimmer +", { "ctrl+equal" }, all (255) },
+        { "Dimmer Zero", { "minus" }, all (0) },
+        { "Dimmer Full (keypad)", { "KP_Add" }, all (255) },
+        { "Dimmer Zero (keypad)", { "KP_Subtract" }, all (0) },
+        { "Dimmer + (keypad)", { "ctrl+KP_Add" }, allWithin (10, 15) },
+        // The first Clear drops the selection, the second the values.
+        { "Clear", { "Escape", "Escape" }, all (0) },
+        { "Select fixtures..., Highlight", { "ctrl+f", "type 1-12", "Return", "ctrl+l" }, all (255) },
+        { "Highlight off, Clear", { "ctrl+l", "Escape" }, all (0) },
+        { "Go", { "space" }, all (153) },
+        { "Go", { "space" }, all (204) },
+        { "Back", { "shift+space" }, all (153) },
+        { "Black Out", { "ctrl+b" }, all (0) },
+        { "Black Out off", { "ctrl+b" }, all (153) },
+        { "Off", { "alt+space" }, all (0) },
+    };
+    return steps;
+}
+
+class CommandKeys : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
+        if (! XDisplayClient::hasInputTool())
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE (wire.isBound());
+        home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-keys");
+        show = DemoShowCopy::write (home, TestAddresses::console (16), TestAddresses::node (16));
+        ASSERT_TRUE (show.existsAsFile());
+        console = std::make_unique<ConsoleProcess> (home);
+        ASSERT_TRUE (console->start ({ show.getFullPathName() }));
+        window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");
+        ASSERT_NE (0u, window) << console->getLog();
+        ASSERT_TRUE (wire.hearUntil (all (0), 10000)) << "no Art-Net from the console\n" << console->getLog();
+    }
+
+    void TearDown() override
+    {
+        if (console != nullptr && console->isRunning())
+        {
+            kill (console->getPID(), SIGTERM);
+            EXPECT_TRUE (console->waitForExit (20000));
+        }
+        home.deleteRecursively();
+    }
+
+    bool perform (const std::vector<juce::String>& input)
+    {
+        for (const auto& i : input)
+            if (! (i.startsWith ("type ") ? x.typeText (window, i.fromFirstOccurrenceOf ("type ", false, false))
+                                          : x.pressKeys (window, i)))
+                return false;
+        return true;
+    }
+
+    // A window of the console other than the main one that was not there before, once it is mapped.
+    XDisplayClient::WindowID waitForDialog (int timeoutMs)
+    {
+        return x.waitForWindow (console->getPID(), timeoutMs, [this] (XDisplayClient::WindowID w)
+                                { return w != window && x.getTitle (w).isNotEmpty() && x.getTitle (w) != "menu"; });
+    }
+
+    bool waitUntilGone (XDisplayClient::WindowID w, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (x.isMapped (w))
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::Thread::sleep (20);
+        }
+        return true;
+    }
+
+    XDisplayClient x;
+    ArtNetWire wire { TestAddresses::node (16) };
+    juce::File home, show;
+    std::unique_ptr<ConsoleProcess> console;
+    XDisplayClient::WindowID window = 0;
+};
+
+TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
+{
+    for (const auto& step : wireSteps())
+    {
+        ASSERT_TRUE (perform (step.input)) << step.commands;
+        ASSERT_TRUE (wire.hearUntil (step.dimmers, 10000))
+            << step.commands << ": the dimmers did not follow, they are "
+            << juce::StringArray ([&] { juce::StringArray s; for (auto d : wire.dimmers()) s.add (juce::String (d)); return s; }())
+                   .joinIntoString (" ")
+            << "\n" << console->getLog();
+    }
+
+    // "Load current cue into programmer" asks first; with OK the cue's levels stay in the programmer when the
+    // executer goes off.
+    ASSERT_TRUE (perform ({ "space" }));
+    ASSERT_TRUE (wire.hearUntil (all (153), 10000));
+    ASSERT_TRUE (perform ({ "ctrl+i" }));
+    const auto question = waitForDialog (10000);
+    ASSERT_NE (0u, question) << "Load current cue into programmer did not ask";
+    EXPECT_EQ (juce::String ("Load Cue?"), x.getTitle (question));
+    ASSERT_TRUE (x.pressKeys (question, "Return"));
+    ASSERT_TRUE (waitUntilGone (question, 5000));
+    ASSERT_TRUE (perform ({ "alt+space" }));
+    // Off without the loaded cue would start fading the dimmers down at once.
+    for (int i = 0; i < 8; ++i)
+    {
+        wire.hear();
+        ASSERT_TRUE (wire.allDimmersAre (153)) << "the loaded cue did not hold the dimmers";
+    }
+    ASSERT_TRUE (perform ({ "Escape", "Escape" }));
+    ASSERT_TRUE (wire.hearUntil (all (0), 10000)) << "Clear did not release the loaded cue";
+
+    // "All Off" switches the page executers off and never the main one: the spots' circles (executer 1.2)
+    // stop moving the second universe, while the main executer's dimmers stay.
+    ASSERT_TRUE (perform ({ "space" }));
+    ASSERT_TRUE (wire.hearUntil (all (153), 10000));
+    const auto circling = wire.getUniverse (1);
+    ASSERT_TRUE (wire.hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, 3000))
+        << "the demo's spot circles should be running";
+    ASSERT_TRUE (perform ({ "ctrl+k" }));
+    int stillHearings = 0;
+    auto last = wire.getUniverse (1);
+    const auto stillEnd = juce::Time::getMillisecondCounter() + 10000;
+    while (stillHearings < 5 && juce::Time::getMillisecondCounter() < stillEnd)
+    {
+        wire.hear();
+        stillHearings = wire.getUniverse (1) == last ? stillHearings + 1 : 0;
+        last = wire.getUniverse (1);
+    }
+    EXPECT_GE (stillHearings, 5) << "All Off left the spots' circles running";
+    EXPECT_TRUE (wire.allDimmersAre (153)) << "All Off touched the main executer";
+}
+
+TEST_F (CommandKeys, FileKeysSaveOpenDialogsStartANewProjectAndExit)
+{
+    // "Insert new cue" records the programmer's full dimmers into the main executer's cue list, and "Save
+    // Project" writes it: the show file on disk has one cue more.
+    const auto cuesIn = [] (const juce::var& project) { return project["cuelists"]["1"]["cues"].getDynamicObject(); };
+    const auto original = juce::JSON::parse (show);
+    ASSERT_NE (nullptr, cuesIn (original));
+    const int cuesBefore = cuesIn (original)->getProperties().size();
+    const auto writtenBefore = show.getLastModificationTime();
+    ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal" }));
+    ASSERT_TRUE (wire.hearUntil (all (255), 10000));
+    ASSERT_TRUE (perform ({ "ctrl+r", "Escape", "Escape" }));
+    ASSERT_TRUE (wire.hearUntil (all (0), 10000));
+    ASSERT_TRUE (perform ({ "ctrl+s" }));
+    juce::var saved;
+    const auto savedEnd = juce::Time::getMillisecondCounter() + 10000;
+    while (juce::Time::getMillisecondCounter() < savedEnd)
+    {
+        if (show.getLastModificationTime() != writtenBefore)
+            if (saved = juce::JSON::parse (show); cuesIn (saved) != nullptr)
+                break;
+        juce::Thread::sleep (20);
+    }
+    ASSERT_NE (nullptr, cuesIn (saved)) << "Save Project wrote nothing\n" << console->getLog();
+    EXPECT_EQ (cuesBefore + 1, cuesIn (saved)->getProperties().size()) << "Insert new cue added no cue";
+
+    // "Open Project...", "Export Project..." and "Export only fixtures and settings..." open a file dialog,
+    // which Escape closes again.
+    for (const auto* keys : { "ctrl+o", "ctrl+alt+s", "ctrl+shift+s" })
+    {
+        ASSERT_TRUE (perform ({ keys }));
+        const auto dialog = waitForDialog (10000);
+        ASSERT_NE (0u, dialog) << keys << " opened no dialog\n" << console->getLog();
+        ASSERT_TRUE (x.pressKeys (dialog, "Escape"));
+        EXPECT_TRUE (waitUntilGone (dialog, 5000)) << keys << ": Escape did not close " << x.getTitle (dialog);
+    }
+
+    // "New Project" (nothing unsaved: no question) renames the window; "Exit" asks about the new, unsaved
+    // project, and No ends the console.
+    ASSERT_TRUE (perform ({ "ctrl+n" }));
+    const auto titleEnd = juce::Time::getMillisecondCounter() + 10000;
+    while (x.getTitle (window) != "New project - TavloDMX" && juce::Time::getMillisecondCounter() < titleEnd)
+        juce::Thread::sleep (20);
+    EXPECT_EQ (juce::String ("New project - TavloDMX"), x.getTitle (window));
+    ASSERT_TRUE (perform ({ "alt+F4" }));
+    const auto question = waitForDialog (10000);
+    ASSERT_NE (0u, question) << "Exit did not ask about the unsaved project";
+    EXPECT_EQ (juce::String ("Tavlo DMX"), x.getTitle (question));
+    ASSERT_TRUE (x.pressKeys (question, "n"));
+    ASSERT_TRUE (console->waitForExit (20000)) << "Exit did not end the console";
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+    EXPECT_EQ (cuesBefore + 1, cuesIn (juce::JSON::parse (show))->getProperties().size()) << "No saved the new project over the show";
+}
+} // namespace
