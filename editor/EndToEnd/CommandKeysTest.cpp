@@ -191,7 +191,8 @@ TEST_F (CommandKeys, FileKeysSaveOpenDialogsStartANewProjectAndExit)
     const auto original = juce::JSON::parse (show);
     ASSERT_NE (nullptr, cuesIn (original));
     const int cuesBefore = cuesIn (original)->getProperties().size();
-    const auto writtenBefore = show.getLastModificationTime();
+    // The file's time has whole seconds here, too coarse for a save a moment after the copy: its text tells.
+    const auto textBefore = show.loadFileAsString();
     ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal" }));
     ASSERT_TRUE (wire.hearUntil (all (255), 10000));
     ASSERT_TRUE (perform ({ "ctrl+r", "Escape", "Escape" }));
@@ -201,8 +202,8 @@ TEST_F (CommandKeys, FileKeysSaveOpenDialogsStartANewProjectAndExit)
     const auto savedEnd = juce::Time::getMillisecondCounter() + 10000;
     while (juce::Time::getMillisecondCounter() < savedEnd)
     {
-        if (show.getLastModificationTime() != writtenBefore)
-            if (saved = juce::JSON::parse (show); cuesIn (saved) != nullptr)
+        if (const auto text = show.loadFileAsString(); text != textBefore)
+            if (saved = juce::JSON::parse (text); cuesIn (saved) != nullptr)
                 break;
         juce::Thread::sleep (20);
     }
