@@ -1,16 +1,7 @@
 // The console's commands reached from their keys, in the running console with the demo show, each seen from
 // outside: the dimmers on the wire (Art-Net on a loopback address of the test's own), the saved show file, a
 // dialog window, the window's title, the end of the process.
-#include "ArtNetWire.h"
-#include "ConsoleProcess.h"
-#include "DemoShowCopy.h"
-#include "TestAddresses.h"
-#include "TestHelpers.h"
-#include "XDisplayClient.h"
-
-#include <gtest/gtest.h>
-
-#include <set>
+#include "DemoConsoleTest.h"
 
 namespace
 {
@@ -66,33 +57,17 @@ const std::vector<KeyStep>& wireSteps()
     return steps;
 }
 
-class CommandKeys : public ::testing::Test
+class CommandKeys : public DemoConsoleTest
 {
 protected:
+    CommandKeys() : DemoConsoleTest (16) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
-        if (! XDisplayClient::hasInputTool())
-            GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE (wire.isBound());
-        home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-keys");
-        show = DemoShowCopy::write (home, TestAddresses::console (16), TestAddresses::node (16));
-        ASSERT_TRUE (show.existsAsFile());
-        console = std::make_unique<ConsoleProcess> (home);
-        ASSERT_TRUE (console->start ({ show.getFullPathName() }));
-        window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");
-        ASSERT_NE (0u, window) << console->getLog();
-        ASSERT_TRUE (wire.hearUntil (all (0), 10000)) << "no Art-Net from the console\n" << console->getLog();
-    }
-
-    void TearDown() override
-    {
-        if (console != nullptr && console->isRunning())
-        {
-            kill (console->getPID(), SIGTERM);
-            EXPECT_TRUE (console->waitForExit (20000));
-        }
-        home.deleteRecursively();
+        DemoConsoleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE (wire->hearUntil (all (0), 10000)) << "no Art-Net from the console\n" << console->getLog();
     }
 
     bool perform (const std::vector<juce::String>& input)
@@ -103,31 +78,6 @@ protected:
                 return false;
         return true;
     }
-
-    // A window of the console other than the main one that was not there before, once it is mapped.
-    XDisplayClient::WindowID waitForDialog (int timeoutMs)
-    {
-        return x.waitForWindow (console->getPID(), timeoutMs, [this] (XDisplayClient::WindowID w)
-                                { return w != window && x.getTitle (w).isNotEmpty() && x.getTitle (w) != "menu"; });
-    }
-
-    bool waitUntilGone (XDisplayClient::WindowID w, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (x.isMapped (w))
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::Thread::sleep (20);
-        }
-        return true;
-    }
-
-    XDisplayClient x;
-    ArtNetWire wire { TestAddresses::node (16) };
-    juce::File home, show;
-    std::unique_ptr<ConsoleProcess> console;
-    XDisplayClient::WindowID window = 0;
 };
 
 TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
@@ -135,9 +85,9 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     for (const auto& step : wireSteps())
     {
         ASSERT_TRUE (perform (step.input)) << step.commands;
-        ASSERT_TRUE (wire.hearUntil (step.dimmers, 10000))
+        ASSERT_TRUE (wire->hearUntil (step.dimmers, 10000))
             << step.commands << ": the dimmers did not follow, they are "
-            << juce::StringArray ([&] { juce::StringArray s; for (auto d : wire.dimmers()) s.add (juce::String (d)); return s; }())
+            << juce::StringArray ([&] { juce::StringArray s; for (auto d : wire->dimmers()) s.add (juce::String (d)); return s; }())
                    .joinIntoString (" ")
             << "\n" << console->getLog();
     }
@@ -145,42 +95,42 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     // "Load current cue into programmer" asks first; with OK the cue's levels stay in the programmer when the
     // executer goes off.
     ASSERT_TRUE (perform ({ "space" }));
-    ASSERT_TRUE (wire.hearUntil (all (153), 10000));
+    ASSERT_TRUE (wire->hearUntil (all (153), 10000));
     ASSERT_TRUE (perform ({ "ctrl+i" }));
     const auto question = waitForDialog (10000);
     ASSERT_NE (0u, question) << "Load current cue into programmer did not ask";
     EXPECT_EQ (juce::String ("Load Cue?"), x.getTitle (question));
     ASSERT_TRUE (x.pressKeys (question, "Return"));
-    ASSERT_TRUE (waitUntilGone (question, 5000));
+    ASSERT_TRUE (x.waitUntilUnmapped (question, 5000));
     ASSERT_TRUE (perform ({ "alt+space" }));
     // Off without the loaded cue would start fading the dimmers down at once.
     for (int i = 0; i < 8; ++i)
     {
-        wire.hear();
-        ASSERT_TRUE (wire.allDimmersAre (153)) << "the loaded cue did not hold the dimmers";
+        wire->hear();
+        ASSERT_TRUE (wire->allDimmersAre (153)) << "the loaded cue did not hold the dimmers";
     }
     ASSERT_TRUE (perform ({ "Escape", "Escape" }));
-    ASSERT_TRUE (wire.hearUntil (all (0), 10000)) << "Clear did not release the loaded cue";
+    ASSERT_TRUE (wire->hearUntil (all (0), 10000)) << "Clear did not release the loaded cue";
 
     // "All Off" switches the page executers off and never the main one: the spots' circles (executer 1.2)
     // stop moving the second universe, while the main executer's dimmers stay.
     ASSERT_TRUE (perform ({ "space" }));
-    ASSERT_TRUE (wire.hearUntil (all (153), 10000));
-    const auto circling = wire.getUniverse (1);
-    ASSERT_TRUE (wire.hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, 3000))
+    ASSERT_TRUE (wire->hearUntil (all (153), 10000));
+    const auto circling = wire->getUniverse (1);
+    ASSERT_TRUE (wire->hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, 3000))
         << "the demo's spot circles should be running";
     ASSERT_TRUE (perform ({ "ctrl+k" }));
     int stillHearings = 0;
-    auto last = wire.getUniverse (1);
+    auto last = wire->getUniverse (1);
     const auto stillEnd = juce::Time::getMillisecondCounter() + 10000;
     while (stillHearings < 5 && juce::Time::getMillisecondCounter() < stillEnd)
     {
-        wire.hear();
-        stillHearings = wire.getUniverse (1) == last ? stillHearings + 1 : 0;
-        last = wire.getUniverse (1);
+        wire->hear();
+        stillHearings = wire->getUniverse (1) == last ? stillHearings + 1 : 0;
+        last = wire->getUniverse (1);
     }
     EXPECT_GE (stillHearings, 5) << "All Off left the spots' circles running";
-    EXPECT_TRUE (wire.allDimmersAre (153)) << "All Off touched the main executer";
+    EXPECT_TRUE (wire->allDimmersAre (153)) << "All Off touched the main executer";
 }
 
 TEST_F (CommandKeys, FileKeysSaveOpenDialogsStartANewProjectAndExit)
@@ -194,9 +144,9 @@ TEST_F (CommandKeys, FileKeysSaveOpenDialogsStartANewProjectAndExit)
     // The file's time has whole seconds here, too coarse for a save a moment after the copy: its text tells.
     const auto textBefore = show.loadFileAsString();
     ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal" }));
-    ASSERT_TRUE (wire.hearUntil (all (255), 10000));
+    ASSERT_TRUE (wire->hearUntil (all (255), 10000));
     ASSERT_TRUE (perform ({ "ctrl+r", "Escape", "Escape" }));
-    ASSERT_TRUE (wire.hearUntil (all (0), 10000));
+    ASSERT_TRUE (wire->hearUntil (all (0), 10000));
     ASSERT_TRUE (perform ({ "ctrl+s" }));
     juce::var saved;
     const auto savedEnd = juce::Time::getMillisecondCounter() + 10000;
@@ -218,7 +168,7 @@ TEST_F (CommandKeys, FileKeysSaveOpenDialogsStartANewProjectAndExit)
         const auto dialog = waitForDialog (10000);
         ASSERT_NE (0u, dialog) << keys << " opened no dialog\n" << console->getLog();
         ASSERT_TRUE (x.pressKeys (dialog, "Escape"));
-        EXPECT_TRUE (waitUntilGone (dialog, 5000)) << keys << ": Escape did not close " << x.getTitle (dialog);
+        EXPECT_TRUE (x.waitUntilUnmapped (dialog, 5000)) << keys << ": Escape did not close " << x.getTitle (dialog);
     }
 
     // "New Project" (nothing unsaved: no question) renames the window; "Exit" asks about the new, unsaved

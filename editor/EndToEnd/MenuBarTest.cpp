@@ -2,14 +2,8 @@
 // table appears with one row per command, each row with a key showing its key text at the right. The menus are
 // painted by the console itself, so the rows are read from the pixels of the menu's window.
 #include "CCommandTable.h"
-#include "ConsoleProcess.h"
-#include "DemoShowCopy.h"
-#include "TestHelpers.h"
-#include "XDisplayClient.h"
+#include "DemoConsoleTest.h"
 
-#include <gtest/gtest.h>
-
-#include <csignal>
 #include <map>
 #include <set>
 
@@ -91,33 +85,9 @@ struct ShownMenu
     juce::uint32 mappedAt = 0;
 };
 
-class MenuBar : public ::testing::Test
+class MenuBar : public DemoConsoleTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
-        if (! XDisplayClient::hasInputTool())
-            GTEST_SKIP() << "xdotool is not installed";
-        home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-menu");
-        const auto show = DemoShowCopy::write (home);
-        ASSERT_TRUE (show.existsAsFile());
-        console = std::make_unique<ConsoleProcess> (home);
-        ASSERT_TRUE (console->start ({ show.getFullPathName() }));
-        window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");
-        ASSERT_NE (0u, window) << console->getLog();
-    }
-
-    void TearDown() override
-    {
-        if (console != nullptr)
-        {
-            kill (console->getPID(), SIGTERM);
-            EXPECT_TRUE (console->waitForExit (20000));
-        }
-        home.deleteRecursively();
-    }
-
     // The menu window that opens after `open` ran, once it is painted: a window of the console titled "menu"
     // that was not seen before. Asked again a few times, as a click may arrive while the window is busy.
     ShownMenu waitForNewMenu (const std::function<void()>& open)
@@ -158,10 +128,6 @@ protected:
         return true;
     }
 
-    XDisplayClient x;
-    juce::File home;
-    std::unique_ptr<ConsoleProcess> console;
-    XDisplayClient::WindowID window = 0;
     std::set<XDisplayClient::WindowID> seenMenus;
 };
 

@@ -1,13 +1,6 @@
 // Closing the console with unsaved changes asks whether to save them: Cancel keeps the console running with
 // its show, No quits without touching the show file.
-#include "ArtNetWire.h"
-#include "ConsoleProcess.h"
-#include "DemoShowCopy.h"
-#include "TestAddresses.h"
-#include "TestHelpers.h"
-#include "XDisplayClient.h"
-
-#include <gtest/gtest.h>
+#include "DemoConsoleTest.h"
 
 namespace
 {
@@ -30,69 +23,46 @@ XDisplayClient::WindowID closeUntilAsked (XDisplayClient& x, XDisplayClient::Win
     return 0;
 }
 
-bool waitUntilGone (XDisplayClient& x, XDisplayClient::WindowID window, int timeoutMs)
+class QuitWithChanges : public DemoConsoleTest
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (x.isMapped (window))
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep (20);
-    }
-    return true;
-}
+protected:
+    QuitWithChanges() : DemoConsoleTest (15) {}
+};
 } // namespace
 
-TEST (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSaving)
+TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSaving)
 {
-    XDisplayClient x;
-    ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
-    if (! XDisplayClient::hasInputTool())
-        GTEST_SKIP() << "xdotool is not installed";
-
-    ArtNetWire wire (TestAddresses::node (15));
-    ASSERT_TRUE (wire.isBound());
-    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-quit");
-    const auto show = DemoShowCopy::write (home, TestAddresses::console (15), TestAddresses::node (15));
-    ASSERT_TRUE (show.existsAsFile());
     const auto showText = show.loadFileAsString();
 
-    ConsoleProcess console (home);
-    ASSERT_TRUE (console.start ({ show.getFullPathName() }));
-    const auto window = x.waitForWindowOf (console.getPID(), 30000, "demo - TavloDMX");
-    ASSERT_NE (0u, window) << console.getLog();
-    ASSERT_TRUE (wire.hearUntil ([] (const ArtNetWire&) { return true; }, 10000)) << console.getLog();
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000)) << console->getLog();
 
     // The main executer's first cue brings the twelve dimmers to 60 %; Black Out, a change of the show, takes
     // them to 0 on the wire once it is in.
     const auto lit = [] (const ArtNetWire& w) { return w.allDimmersAre (153); };
     const auto dark = [] (const ArtNetWire& w) { return w.allDimmersAre (0); };
     ASSERT_TRUE (x.pressKeys (window, "space"));
-    ASSERT_TRUE (wire.hearUntil (lit, 10000)) << "Go did not reach the wire";
+    ASSERT_TRUE (wire->hearUntil (lit, 10000)) << "Go did not reach the wire";
     ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
-    ASSERT_TRUE (wire.hearUntil (dark, 5000)) << "Black Out did not reach the wire";
+    ASSERT_TRUE (wire->hearUntil (dark, 5000)) << "Black Out did not reach the wire";
 
-    auto question = closeUntilAsked (x, window, console);
-    ASSERT_NE (0u, question) << "closing with changes did not ask\n" << console.getLog();
+    auto question = closeUntilAsked (x, window, *console);
+    ASSERT_NE (0u, question) << "closing with changes did not ask\n" << console->getLog();
     ASSERT_TRUE (x.pressKeys (question, "Escape"));
-    ASSERT_TRUE (waitUntilGone (x, question, 5000)) << "Cancel did not close the question";
+    ASSERT_TRUE (x.waitUntilUnmapped (question, 5000)) << "Cancel did not close the question";
 
     // Still running, with its window and show, and still taking the operator's keys.
-    EXPECT_TRUE (console.isRunning());
+    EXPECT_TRUE (console->isRunning());
     EXPECT_TRUE (x.isMapped (window));
     EXPECT_EQ (juce::String ("demo - TavloDMX"), x.getTitle (window));
     ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
-    EXPECT_TRUE (wire.hearUntil (lit, 5000))
-        << "the console took no key after Cancel";
+    EXPECT_TRUE (wire->hearUntil (lit, 5000)) << "the console took no key after Cancel";
 
     // Black Out went off again, but the show stays changed: the question comes again, and No quits.
-    question = closeUntilAsked (x, window, console);
-    ASSERT_NE (0u, question) << "the second close did not ask\n" << console.getLog();
+    question = closeUntilAsked (x, window, *console);
+    ASSERT_NE (0u, question) << "the second close did not ask\n" << console->getLog();
     ASSERT_TRUE (x.pressKeys (question, "n"));
-    ASSERT_TRUE (console.waitForExit (20000)) << "No did not quit";
-    EXPECT_TRUE (console.exitedNormally());
-    EXPECT_EQ (0, console.getExitCode()) << console.getLog();
+    ASSERT_TRUE (console->waitForExit (20000)) << "No did not quit";
+    EXPECT_TRUE (console->exitedNormally());
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_EQ (showText, show.loadFileAsString()) << "No saved the show";
-
-    home.deleteRecursively();
 }

@@ -1,13 +1,6 @@
 // The demo show opened from the command line shows its workspaces, and the view and page keys switch what the
 // window shows, seen in the window's pixels: the workspace area above, the control area below.
-#include "ConsoleProcess.h"
-#include "DemoShowCopy.h"
-#include "TestHelpers.h"
-#include "XDisplayClient.h"
-
-#include <gtest/gtest.h>
-
-#include <csignal>
+#include "DemoConsoleTest.h"
 
 namespace
 {
@@ -39,33 +32,9 @@ constexpr Band workspaceArea { 0.07, 0.72 }, controlArea { 0.76, 0.97 };
 constexpr double changed = 0.02, same = 0.002;
 } // namespace
 
-class WorkspaceKeys : public ::testing::Test
+class WorkspaceKeys : public DemoConsoleTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
-        if (! XDisplayClient::hasInputTool())
-            GTEST_SKIP() << "xdotool is not installed";
-        home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-workspaces");
-        const auto show = DemoShowCopy::write (home);
-        ASSERT_TRUE (show.existsAsFile());
-        console = std::make_unique<ConsoleProcess> (home);
-        ASSERT_TRUE (console->start ({ show.getFullPathName() }));
-        window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");
-        ASSERT_NE (0u, window) << console->getLog();
-    }
-
-    void TearDown() override
-    {
-        if (console != nullptr)
-        {
-            kill (console->getPID(), SIGTERM);
-            EXPECT_TRUE (console->waitForExit (20000));
-        }
-        home.deleteRecursively();
-    }
-
     // The window once it has stopped changing: two looks a moment apart that agree.
     juce::Image settled()
     {
@@ -97,10 +66,6 @@ protected:
         return {};
     }
 
-    XDisplayClient x;
-    juce::File home;
-    std::unique_ptr<ConsoleProcess> console;
-    XDisplayClient::WindowID window = 0;
 };
 
 TEST_F (WorkspaceKeys, TheDemoShowsItsWorkspacesAndTheViewAndPageKeysSwitchThem)

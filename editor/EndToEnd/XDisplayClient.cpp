@@ -54,6 +54,18 @@ bool XDisplayClient::isMapped (WindowID window)
     return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
+bool XDisplayClient::waitUntilUnmapped (WindowID window, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (isMapped (window))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (20);
+    }
+    return true;
+}
+
 XDisplayClient::WindowID XDisplayClient::waitForWindowOf (pid_t pid, int timeoutMs, const juce::String& titlePart)
 {
     return waitForWindow (pid, timeoutMs, [this, &titlePart] (WindowID w) { return getTitle (w).contains (titlePart); });

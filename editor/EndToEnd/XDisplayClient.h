@@ -25,6 +25,8 @@ public:
     // none did in time.
     WindowID waitForWindow (pid_t pid, int timeoutMs, const std::function<bool (WindowID)>& accept);
     bool isMapped (WindowID window);
+    // Polls until the window is no longer mapped; false when it still was at the end.
+    bool waitUntilUnmapped (WindowID window, int timeoutMs);
 
     struct Geometry
     {
