@@ -23,6 +23,19 @@ Levels allWithin (int low, int high)
     };
 }
 
+// Only the one dimmer (1..12) at full, the others dark: a subselection's highlight.
+Levels onlyFull (int dimmer)
+{
+    return [dimmer] (const ArtNetWire& w)
+    {
+        const auto levels = w.dimmers();
+        for (int d = 1; d <= (int) levels.size(); ++d)
+            if (levels[(size_t) d - 1] != (d == dimmer ? 255 : 0))
+                return false;
+        return true;
+    };
+}
+
 // What the operator does, in order: xdotool key names, or "type " and the text of a command line.
 struct KeyStep
 {
@@ -46,7 +59,12 @@ const std::vector<KeyStep>& wireSteps()
         // The first Clear drops the selection, the second the values.
         { "Clear", { "Escape", "Escape" }, all (0) },
         { "Select fixtures..., Highlight", { "ctrl+f", "type 1-12", "Return", "ctrl+l" }, all (255) },
-        { "Highlight off, Clear", { "ctrl+l", "Escape" }, all (0) },
+        // Stepping through the selection highlights one fixture at a time, from the first.
+        { "Next in selection", { "Right" }, onlyFull (1) },
+        { "Next in selection", { "Right" }, onlyFull (2) },
+        { "Previous in selection", { "Left" }, onlyFull (1) },
+        // Clear leaves the subselection, then drops the selection.
+        { "Highlight off, Clear", { "ctrl+l", "Escape", "Escape" }, all (0) },
         { "Go", { "space" }, all (153) },
         { "Go", { "space" }, all (204) },
         { "Back", { "shift+space" }, all (153) },
@@ -133,21 +151,40 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     EXPECT_TRUE (wire->allDimmersAre (153)) << "All Off touched the main executer";
 }
 
-TEST_F (CommandKeys, FileKeysSaveOpenDialogsStartANewProjectAndExit)
+TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
 {
-    // "Insert new cue" records the programmer's full dimmers into the main executer's cue list, and "Save
-    // Project" writes it: the show file on disk has one cue more.
+    // "Update current cue" asks first and, with OK, records the programmer's full dimmers into the main
+    // executer's current cue ("Preset", at 60 %), which then holds them once the programmer is cleared.
+    // "Insert new cue" records them into a new cue, and "Save Project" writes both to the show file.
     const auto cuesIn = [] (const juce::var& project) { return project["cuelists"]["1"]["cues"].getDynamicObject(); };
+    const auto presetLevel = [] (const juce::var& project)
+    { return (double) project["cuelists"]["1"]["cues"]["65536"]["data"]["1"]["dimmer.dimmer"]["endValue"]; };
     const auto original = juce::JSON::parse (show);
     ASSERT_NE (nullptr, cuesIn (original));
+    ASSERT_NEAR (0.6, presetLevel (original), 1.0e-6);
     const int cuesBefore = cuesIn (original)->getProperties().size();
     // The file's time has whole seconds here, too coarse for a save a moment after the copy: its text tells.
     const auto textBefore = show.loadFileAsString();
+
+    ASSERT_TRUE (perform ({ "space" }));
+    ASSERT_TRUE (wire->hearUntil (all (153), 10000));
     ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal" }));
     ASSERT_TRUE (wire->hearUntil (all (255), 10000));
-    ASSERT_TRUE (perform ({ "ctrl+r", "Escape", "Escape" }));
-    ASSERT_TRUE (wire->hearUntil (all (0), 10000));
-    ASSERT_TRUE (perform ({ "ctrl+s" }));
+    ASSERT_TRUE (perform ({ "ctrl+u" }));
+    const auto confirmation = waitForDialog (10000);
+    ASSERT_NE (0u, confirmation) << "Update current cue did not ask";
+    EXPECT_EQ (juce::String ("Update cue?"), x.getTitle (confirmation));
+    ASSERT_TRUE (x.pressKeys (confirmation, "Return"));
+    ASSERT_TRUE (x.waitUntilUnmapped (confirmation, 5000));
+    ASSERT_TRUE (perform ({ "Escape", "Escape" }));
+    // Without the update the cleared programmer would give the dimmers back to the cue's 60 % at once.
+    for (int i = 0; i < 8; ++i)
+    {
+        wire->hear();
+        ASSERT_TRUE (wire->allDimmersAre (255)) << "the updated cue does not hold the dimmers";
+    }
+
+    ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal", "ctrl+r", "Escape", "Escape", "ctrl+s" }));
     juce::var saved;
     const auto savedEnd = juce::Time::getMillisecondCounter() + 10000;
     while (juce::Time::getMillisecondCounter() < savedEnd)
@@ -159,6 +196,7 @@ TEST_F (CommandKeys, FileKeysSaveOpenDialogsStartANewProjectAndExit)
     }
     ASSERT_NE (nullptr, cuesIn (saved)) << "Save Project wrote nothing\n" << console->getLog();
     EXPECT_EQ (cuesBefore + 1, cuesIn (saved)->getProperties().size()) << "Insert new cue added no cue";
+    EXPECT_NEAR (1.0, presetLevel (saved), 1.0e-6) << "Update current cue did not record the programmer";
 
     // "Open Project...", "Export Project..." and "Export only fixtures and settings..." open a file dialog,
     // which Escape closes again.
