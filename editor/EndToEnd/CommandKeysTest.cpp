@@ -36,6 +36,14 @@ Levels onlyFull (int dimmer)
     };
 }
 
+juce::String levelsText (const ArtNetWire& w)
+{
+    juce::StringArray levels;
+    for (const auto d : w.dimmers())
+        levels.add (juce::String (d));
+    return levels.joinIntoString (" ");
+}
+
 // What the operator does, in order: xdotool key names, or "type " and the text of a command line.
 struct KeyStep
 {
@@ -104,10 +112,7 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     {
         ASSERT_TRUE (perform (step.input)) << step.commands;
         ASSERT_TRUE (wire->hearUntil (step.dimmers, 10000))
-            << step.commands << ": the dimmers did not follow, they are "
-            << juce::StringArray ([&] { juce::StringArray s; for (auto d : wire->dimmers()) s.add (juce::String (d)); return s; }())
-                   .joinIntoString (" ")
-            << "\n" << console->getLog();
+            << step.commands << ": the dimmers did not follow, they are " << levelsText (*wire) << "\n" << console->getLog();
     }
 
     // "Load current cue into programmer" asks first; with OK the cue's levels stay in the programmer when the
@@ -125,7 +130,7 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     for (int i = 0; i < 8; ++i)
     {
         wire->hear();
-        ASSERT_TRUE (wire->allDimmersAre (153)) << "the loaded cue did not hold the dimmers";
+        ASSERT_TRUE (wire->allDimmersAre (153)) << "the loaded cue did not hold the dimmers: " << levelsText (*wire);
     }
     ASSERT_TRUE (perform ({ "Escape", "Escape" }));
     ASSERT_TRUE (wire->hearUntil (all (0), 10000)) << "Clear did not release the loaded cue";
@@ -181,7 +186,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     for (int i = 0; i < 8; ++i)
     {
         wire->hear();
-        ASSERT_TRUE (wire->allDimmersAre (255)) << "the updated cue does not hold the dimmers";
+        ASSERT_TRUE (wire->allDimmersAre (255)) << "the updated cue does not hold the dimmers: " << levelsText (*wire);
     }
 
     ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal", "ctrl+r", "Escape", "Escape", "ctrl+s" }));

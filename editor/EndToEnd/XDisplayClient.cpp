@@ -71,6 +71,11 @@ XDisplayClient::WindowID XDisplayClient::waitForWindowOf (pid_t pid, int timeout
     return waitForWindow (pid, timeoutMs, [this, &titlePart] (WindowID w) { return getTitle (w).contains (titlePart); });
 }
 
+XDisplayClient::WindowID XDisplayClient::waitForWindowTitled (pid_t pid, const juce::String& title, int timeoutMs)
+{
+    return waitForWindow (pid, timeoutMs, [this, &title] (WindowID w) { return getTitle (w) == title; });
+}
+
 XDisplayClient::WindowID XDisplayClient::waitForWindow (pid_t pid, int timeoutMs,
                                                         const std::function<bool (WindowID)>& accept)
 {
@@ -191,22 +196,28 @@ bool runInputTool (const juce::String& arguments)
     return std::system (command.toRawUTF8()) == 0;
 }
 
-juce::String focused (XDisplayClient::WindowID window)
-{
-    return "windowfocus --sync " + juce::String ((juce::int64) window);
-}
 } // namespace
+
+bool XDisplayClient::focus (WindowID window)
+{
+    // Focused again only when it has not the focus: a needless focus change reaches the console as a focus
+    // loss, which closes an open command line.
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focused, &revertTo);
+    return focused == window || runInputTool ("windowfocus --sync " + juce::String ((juce::int64) window));
+}
 
 bool XDisplayClient::pressKeys (WindowID window, const juce::String& keys)
 {
-    return runInputTool (focused (window) + " key " + keys);
+    return focus (window) && runInputTool ("key " + keys);
 }
 
 bool XDisplayClient::typeText (WindowID window, const juce::String& text)
 {
     // Only the digits and signs of a command line are typed here: nothing a shell would take.
     jassert (text.containsOnly ("0123456789 -+"));
-    return runInputTool (focused (window) + " type '" + text + "'");
+    return focus (window) && runInputTool ("type '" + text + "'");
 }
 
 bool XDisplayClient::moveMouse (WindowID window, int x, int y)

@@ -21,6 +21,9 @@ public:
     // appears; 0 when none did in time. The console's main window carries its name in the title; other
     // windows of the process (tooltips, heads-up texts) may be mapped before it on a slow machine.
     WindowID waitForWindowOf (pid_t pid, int timeoutMs, const juce::String& titlePart = "TavloDMX");
+    // The process's window titled exactly `title`, looked up again on every poll: the console may replace its
+    // first window (a new native peer) while it opens its project. 0 when none came in time.
+    WindowID waitForWindowTitled (pid_t pid, const juce::String& title, int timeoutMs);
     // The first mapped top-level window of the process that `accept` takes, polling until one appears; 0 when
     // none did in time.
     WindowID waitForWindow (pid_t pid, int timeoutMs, const std::function<bool (WindowID)>& accept);
@@ -52,6 +55,7 @@ public:
     bool click (WindowID window, int x, int y);
 
 private:
+    bool focus (WindowID window);
     pid_t pidOf (WindowID window);
     juce::String textProperty (WindowID window, unsigned long property);
 
