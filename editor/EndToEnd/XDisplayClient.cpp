@@ -215,8 +215,9 @@ bool XDisplayClient::pressKeys (WindowID window, const juce::String& keys)
 
 bool XDisplayClient::typeText (WindowID window, const juce::String& text)
 {
-    // Only the digits and signs of a command line are typed here: nothing a shell would take.
-    jassert (text.containsOnly ("0123456789 -+"));
+    // Only the digits and signs of a command line: nothing the shell would read.
+    if (! text.containsOnly ("0123456789 -+"))
+        return false;
     return focus (window) && runInputTool ("type '" + text + "'");
 }
 

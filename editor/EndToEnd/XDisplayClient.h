@@ -42,11 +42,13 @@ public:
     // The close request a window manager sends when the operator closes the window (WM_DELETE_WINDOW).
     bool requestClose (WindowID window);
 
-    // What the window shows on the screen, as the operator sees it; invalid when it cannot be read.
+    // What the window shows on the screen; where another window covers it, that part is not its own (a bare
+    // server keeps no hidden contents). Invalid when it cannot be read.
     juce::Image grab (WindowID window);
 
     // The operator's keys and mouse, through xdotool. Keys are xdotool's names ("ctrl+s", "space", "Escape"),
-    // several separated by spaces; they go to the window given, which takes the focus first.
+    // several separated by spaces; they go to the window given, which takes the focus first. Typed text holds
+    // only digits, spaces, '-' and '+' (a command line's), else nothing is typed.
     static bool hasInputTool();
     bool pressKeys (WindowID window, const juce::String& keys);
     bool typeText (WindowID window, const juce::String& text);
