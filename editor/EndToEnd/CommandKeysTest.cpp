@@ -98,23 +98,46 @@ protected:
 
     bool perform (const std::vector<juce::String>& input)
     {
-        for (const auto& i : input)
-            if (! (i.startsWith ("type ") ? x.typeText (window, i.fromFirstOccurrenceOf ("type ", false, false))
-                                          : x.pressKeys (window, i)))
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            // The operator sees the command line open before typing, and the typed line before Return.
+            const bool opensCommandLine = i + 1 < input.size() && input[i + 1].startsWith ("type ");
+            const bool types = input[i].startsWith ("type ");
+            const auto before = opensCommandLine || types ? x.grab (window) : juce::Image();
+            const bool done = types ? x.typeText (window, input[i].fromFirstOccurrenceOf ("type ", false, false))
+                                    : x.pressKeys (window, input[i]);
+            if (! done || ((opensCommandLine || types) && ! waitForCommandLine (before)))
                 return false;
+        }
         return true;
+    }
+
+    // Polls until the command line's band changes from `before`: its field showing over the workspace tabs
+    // (under the menu bar, left half), or the typed text in it. The rest of the window may still be
+    // repainting the last step's levels.
+    bool waitForCommandLine (const juce::Image& before)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            const auto now = x.grab (window);
+            int changed = 0;
+            if (now.getBounds() != before.getBounds())
+                return true;
+            for (int y = now.getHeight() * 3 / 100; y < now.getHeight() * 8 / 100; ++y)
+                for (int px = 0; px < now.getWidth() / 2; px += 2)
+                    if (now.getPixelAt (px, y) != before.getPixelAt (px, y))
+                        ++changed;
+            if (changed > 100)
+                return true;
+            juce::Thread::sleep (20);
+        }
+        return false;
     }
 };
 
 TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
 {
-    for (const auto& step : wireSteps())
-    {
-        ASSERT_TRUE (perform (step.input)) << step.commands;
-        ASSERT_TRUE (wire->hearUntil (step.dimmers, 10000))
-            << step.commands << ": the dimmers did not follow, they are " << levelsText (*wire) << "\n" << console->getLog();
-    }
-
     // "Load current cue into programmer" asks first; with OK the cue's levels stay in the programmer when the
     // executer goes off.
     ASSERT_TRUE (perform ({ "space" }));
@@ -123,8 +146,7 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     const auto question = waitForDialog (10000);
     ASSERT_NE (0u, question) << "Load current cue into programmer did not ask";
     EXPECT_EQ (juce::String ("Load Cue?"), x.getTitle (question));
-    ASSERT_TRUE (x.pressKeys (question, "Return"));
-    ASSERT_TRUE (x.waitUntilUnmapped (question, 5000));
+    ASSERT_TRUE (answer (question, "Return")) << "OK did not close the question";
     ASSERT_TRUE (perform ({ "alt+space" }));
     // Off without the loaded cue would start fading the dimmers down at once.
     for (int i = 0; i < 8; ++i)
@@ -134,6 +156,13 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     }
     ASSERT_TRUE (perform ({ "Escape", "Escape" }));
     ASSERT_TRUE (wire->hearUntil (all (0), 10000)) << "Clear did not release the loaded cue";
+
+    for (const auto& step : wireSteps())
+    {
+        ASSERT_TRUE (perform (step.input)) << step.commands;
+        ASSERT_TRUE (wire->hearUntil (step.dimmers, 10000))
+            << step.commands << ": the dimmers did not follow, they are " << levelsText (*wire) << "\n" << console->getLog();
+    }
 
     // "All Off" switches the page executers off and never the main one: the spots' circles (executer 1.2)
     // stop moving the second universe, while the main executer's dimmers stay.
@@ -174,13 +203,12 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     ASSERT_TRUE (perform ({ "space" }));
     ASSERT_TRUE (wire->hearUntil (all (153), 10000));
     ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal" }));
-    ASSERT_TRUE (wire->hearUntil (all (255), 10000));
+    ASSERT_TRUE (wire->hearUntil (all (255), 10000)) << "Dimmer Full: " << levelsText (*wire);
     ASSERT_TRUE (perform ({ "ctrl+u" }));
     const auto confirmation = waitForDialog (10000);
     ASSERT_NE (0u, confirmation) << "Update current cue did not ask";
     EXPECT_EQ (juce::String ("Update cue?"), x.getTitle (confirmation));
-    ASSERT_TRUE (x.pressKeys (confirmation, "Return"));
-    ASSERT_TRUE (x.waitUntilUnmapped (confirmation, 5000));
+    ASSERT_TRUE (answer (confirmation, "Return")) << "OK did not close the question";
     ASSERT_TRUE (perform ({ "Escape", "Escape" }));
     // Without the update the cleared programmer would give the dimmers back to the cue's 60 % at once.
     for (int i = 0; i < 8; ++i)
@@ -210,8 +238,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
         ASSERT_TRUE (perform ({ keys }));
         const auto dialog = waitForDialog (10000);
         ASSERT_NE (0u, dialog) << keys << " opened no dialog\n" << console->getLog();
-        ASSERT_TRUE (x.pressKeys (dialog, "Escape"));
-        EXPECT_TRUE (x.waitUntilUnmapped (dialog, 5000)) << keys << ": Escape did not close " << x.getTitle (dialog);
+        EXPECT_TRUE (answer (dialog, "Escape")) << keys << ": Escape did not close " << x.getTitle (dialog);
     }
 
     // "New Project" (nothing unsaved: no question) renames the window; "Exit" asks about the new, unsaved
@@ -225,7 +252,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     const auto question = waitForDialog (10000);
     ASSERT_NE (0u, question) << "Exit did not ask about the unsaved project";
     EXPECT_EQ (juce::String ("Tavlo DMX"), x.getTitle (question));
-    ASSERT_TRUE (x.pressKeys (question, "n"));
+    ASSERT_TRUE (answer (question, "n"));
     ASSERT_TRUE (console->waitForExit (20000)) << "Exit did not end the console";
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_EQ (cuesBefore + 1, cuesIn (juce::JSON::parse (show))->getProperties().size()) << "No saved the new project over the show";

@@ -50,3 +50,11 @@ XDisplayClient::WindowID DemoConsoleTest::waitForDialog (int timeoutMs)
     return x.waitForWindow (console->getPID(), timeoutMs, [this] (XDisplayClient::WindowID w)
                             { return w != window && x.getTitle (w).isNotEmpty() && x.getTitle (w) != "menu"; });
 }
+
+bool DemoConsoleTest::answer (XDisplayClient::WindowID question, const juce::String& key)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (x.pressKeys (question, key) && x.waitUntilUnmapped (question, 2000))
+            return true;
+    return false;
+}

@@ -22,6 +22,9 @@ protected:
 
     // A mapped window of the console other than its main window and menus, polling until one appears.
     XDisplayClient::WindowID waitForDialog (int timeoutMs);
+    // Answers a question with a key, pressed again while the question stays: a slow console may take a key
+    // before the question is ready for it. False when the question never went.
+    bool answer (XDisplayClient::WindowID question, const juce::String& key);
 
     XDisplayClient x;
     std::unique_ptr<ArtNetWire> wire;

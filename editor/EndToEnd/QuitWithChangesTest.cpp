@@ -47,8 +47,7 @@ TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSa
 
     auto question = closeUntilAsked (x, window, *console);
     ASSERT_NE (0u, question) << "closing with changes did not ask\n" << console->getLog();
-    ASSERT_TRUE (x.pressKeys (question, "Escape"));
-    ASSERT_TRUE (x.waitUntilUnmapped (question, 5000)) << "Cancel did not close the question";
+    ASSERT_TRUE (answer (question, "Escape")) << "Cancel did not close the question";
 
     // Still running, with its window and show, and still taking the operator's keys.
     EXPECT_TRUE (console->isRunning());
@@ -60,7 +59,7 @@ TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSa
     // Black Out went off again, but the show stays changed: the question comes again, and No quits.
     question = closeUntilAsked (x, window, *console);
     ASSERT_NE (0u, question) << "the second close did not ask\n" << console->getLog();
-    ASSERT_TRUE (x.pressKeys (question, "n"));
+    ASSERT_TRUE (answer (question, "n"));
     ASSERT_TRUE (console->waitForExit (20000)) << "No did not quit";
     EXPECT_TRUE (console->exitedNormally());
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
