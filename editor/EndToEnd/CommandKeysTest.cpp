@@ -3,6 +3,8 @@
 // dialog window, the window's title, the end of the process.
 #include "DemoConsoleTest.h"
 
+#include <limits>
+
 namespace
 {
 using Levels = std::function<bool (const ArtNetWire&)>;
@@ -98,37 +100,46 @@ protected:
 
     bool perform (const std::vector<juce::String>& input)
     {
+        juce::Image withoutLine;
         for (size_t i = 0; i < input.size(); ++i)
         {
-            // The operator sees the command line open before typing, and the typed line before Return.
-            const bool opensCommandLine = i + 1 < input.size() && input[i + 1].startsWith ("type ");
+            // The operator sees the command line open before typing, the typed line before Return, and the
+            // line close before the next key.
+            const bool opensLine = i + 1 < input.size() && input[i + 1].startsWith ("type ");
             const bool types = input[i].startsWith ("type ");
-            const auto before = opensCommandLine || types ? x.grab (window) : juce::Image();
+            const bool closesLine = i > 0 && input[i - 1].startsWith ("type ");
+            const auto before = opensLine || types ? x.grab (window) : juce::Image();
+            if (opensLine)
+                withoutLine = before;
             const bool done = types ? x.typeText (window, input[i].fromFirstOccurrenceOf ("type ", false, false))
                                     : x.pressKeys (window, input[i]);
-            if (! done || ((opensCommandLine || types) && ! waitForCommandLine (before)))
+            if (! done)
+                return false;
+            if ((opensLine || types) && ! waitForLineBand ([&] (int changed) { return changed > 100; }, before))
+                return false;
+            if (closesLine && ! waitForLineBand ([] (int changed) { return changed <= 100; }, withoutLine))
                 return false;
         }
         return true;
     }
 
-    // Polls until the command line's band changes from `before`: its field showing over the workspace tabs
-    // (under the menu bar, left half), or the typed text in it. The rest of the window may still be
-    // repainting the last step's levels.
-    bool waitForCommandLine (const juce::Image& before)
+    // Polls until the command line's band, compared with `reference`, has `enough` changed pixels: its field
+    // shows over the workspace tabs (under the menu bar, left half), with what was typed. The rest of the
+    // window may still be repainting the last step's levels.
+    bool waitForLineBand (const std::function<bool (int)>& enough, const juce::Image& reference)
     {
         const auto end = juce::Time::getMillisecondCounter() + 10000;
         while (juce::Time::getMillisecondCounter() < end)
         {
             const auto now = x.grab (window);
+            if (now.getBounds() != reference.getBounds())
+                return enough (std::numeric_limits<int>::max());
             int changed = 0;
-            if (now.getBounds() != before.getBounds())
-                return true;
             for (int y = now.getHeight() * 3 / 100; y < now.getHeight() * 8 / 100; ++y)
                 for (int px = 0; px < now.getWidth() / 2; px += 2)
-                    if (now.getPixelAt (px, y) != before.getPixelAt (px, y))
+                    if (now.getPixelAt (px, y) != reference.getPixelAt (px, y))
                         ++changed;
-            if (changed > 100)
+            if (enough (changed))
                 return true;
             juce::Thread::sleep (20);
         }
