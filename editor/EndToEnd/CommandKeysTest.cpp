@@ -261,7 +261,8 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     EXPECT_EQ (juce::String ("New project - TavloDMX"), x.getTitle (window));
     ASSERT_TRUE (perform ({ "alt+F4" }));
     const auto question = waitForDialog (10000);
-    ASSERT_NE (0u, question) << "Exit did not ask about the unsaved project";
+    ASSERT_NE (0u, question) << "Exit did not ask about the unsaved project; the console "
+                             << (console->isRunning() ? "still runs" : "has ended") << "\n" << console->getLog();
     EXPECT_EQ (juce::String ("Tavlo DMX"), x.getTitle (question));
     ASSERT_TRUE (answer (question, "n"));
     ASSERT_TRUE (console->waitForExit (20000)) << "Exit did not end the console";
