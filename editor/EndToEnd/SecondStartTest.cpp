@@ -5,24 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-// The process's main window once it carries the title. Looked up again on every poll: the console may
-// replace its first window (a new native peer) while it opens its project.
-XDisplayClient::WindowID waitForTitle (XDisplayClient& x, pid_t pid, const juce::String& title, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    for (;;)
-    {
-        if (const auto window = x.waitForWindowOf (pid, 0, "TavloDMX"); window != 0 && x.getTitle (window) == title)
-            return window;
-        if (juce::Time::getMillisecondCounter() > end)
-            return 0;
-        juce::Thread::sleep (10);
-    }
-}
-} // namespace
-
 TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
 {
     XDisplayClient x;
@@ -35,7 +17,7 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
     ConsoleProcess first (home);
     ASSERT_TRUE (first.start());
     ASSERT_NE (0u, x.waitForWindowOf (first.getPID(), 30000)) << first.getLog();
-    auto window = waitForTitle (x, first.getPID(), "default - TavloDMX", 10000);
+    auto window = x.waitForWindowTitled (first.getPID(), "default - TavloDMX", 10000);
     ASSERT_NE (0u, window);
 
     // The same user's second start, with a quoted path, as a desktop's "open with" passes it.
@@ -44,7 +26,7 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
     ASSERT_TRUE (second.waitForExit (20000)) << second.getLog();
     EXPECT_TRUE (second.exitedNormally());
     EXPECT_EQ (0, second.getExitCode());
-    window = waitForTitle (x, first.getPID(), "demo show - TavloDMX", 10000);
+    window = x.waitForWindowTitled (first.getPID(), "demo show - TavloDMX", 10000);
     ASSERT_NE (0u, window);
 
     // A start without a file changes nothing in the running console.

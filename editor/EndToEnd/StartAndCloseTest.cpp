@@ -16,17 +16,20 @@ TEST (StartAndClose, TheConsoleOpensItsWindowAndQuitsCleanlyWhenTheWindowIsClose
     ConsoleProcess console (home);
     ASSERT_TRUE (console.start());
 
-    const auto window = x.waitForWindowOf (console.getPID(), 30000);
-    ASSERT_NE (0u, window) << console.getLog();
-    // The window may be mapped a moment before it is named and given its size.
-    const auto settled = [&x, window]
+    ASSERT_NE (0u, x.waitForWindowOf (console.getPID(), 30000)) << console.getLog();
+    // The window may be mapped a moment before it is named and given its size, and the console may replace
+    // it (a new native peer) while it opens its project: looked up again on every poll.
+    XDisplayClient::WindowID window = 0;
+    const auto settled = [&x, &console, &window]
     {
+        window = x.waitForWindowTitled (console.getPID(), "default - TavloDMX", 0);
         const auto geometry = x.getGeometry (window);
-        return x.getTitle (window) == "default - TavloDMX" && geometry.width == 1160 && geometry.height == 780;
+        return window != 0 && geometry.width == 1160 && geometry.height == 780;
     };
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
     while (! settled() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (10);
+    ASSERT_NE (0u, window) << "no window titled after the default project\n" << console.getLog();
     // A first start without settings makes the default project from the template and opens it, in the
     // template's window size.
     EXPECT_EQ (juce::String ("default - TavloDMX"), x.getTitle (window));

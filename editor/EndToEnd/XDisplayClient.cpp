@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
+
 XDisplayClient::XDisplayClient() : display (XOpenDisplay (nullptr))
 {
     if (display == nullptr)
@@ -52,7 +54,30 @@ bool XDisplayClient::isMapped (WindowID window)
     return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
+bool XDisplayClient::waitUntilUnmapped (WindowID window, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (isMapped (window))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (20);
+    }
+    return true;
+}
+
 XDisplayClient::WindowID XDisplayClient::waitForWindowOf (pid_t pid, int timeoutMs, const juce::String& titlePart)
+{
+    return waitForWindow (pid, timeoutMs, [this, &titlePart] (WindowID w) { return getTitle (w).contains (titlePart); });
+}
+
+XDisplayClient::WindowID XDisplayClient::waitForWindowTitled (pid_t pid, const juce::String& title, int timeoutMs)
+{
+    return waitForWindow (pid, timeoutMs, [this, &title] (WindowID w) { return getTitle (w) == title; });
+}
+
+XDisplayClient::WindowID XDisplayClient::waitForWindow (pid_t pid, int timeoutMs,
+                                                        const std::function<bool (WindowID)>& accept)
 {
     if (display == nullptr)
         return 0;
@@ -67,7 +92,7 @@ XDisplayClient::WindowID XDisplayClient::waitForWindowOf (pid_t pid, int timeout
         if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
         {
             for (unsigned int i = 0; i < count && found == 0; ++i)
-                if (pidOf (children[i]) == pid && isMapped (children[i]) && getTitle (children[i]).contains (titlePart))
+                if (pidOf (children[i]) == pid && isMapped (children[i]) && accept (children[i]))
                     found = children[i];
             if (children != nullptr)
                 XFree (children);
@@ -123,4 +148,86 @@ bool XDisplayClient::requestClose (WindowID window)
     const bool sent = XSendEvent (display, window, False, NoEventMask, &event) != 0;
     XFlush (display);
     return sent;
+}
+
+juce::Image XDisplayClient::grab (WindowID window)
+{
+    const auto geometry = getGeometry (window);
+    if (geometry.width <= 0 || geometry.height <= 0)
+        return {};
+    auto* image = XGetImage (display, window, 0, 0, (unsigned int) geometry.width, (unsigned int) geometry.height,
+                             AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+
+    // A TrueColor visual (Xvfb's 24-bit screen): each pixel carries its channels under the image's masks.
+    const auto channel = [] (unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0)
+            return (juce::uint8) 0;
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        const auto top = mask >> shift;
+        return (juce::uint8) (((pixel & mask) >> shift) * 255 / top);
+    };
+    juce::Image result (juce::Image::RGB, geometry.width, geometry.height, false);
+    for (int y = 0; y < geometry.height; ++y)
+        for (int x = 0; x < geometry.width; ++x)
+        {
+            const auto pixel = XGetPixel (image, x, y);
+            result.setPixelAt (x, y, juce::Colour (channel (pixel, image->red_mask), channel (pixel, image->green_mask),
+                                                   channel (pixel, image->blue_mask)));
+        }
+    XDestroyImage (image);
+    return result;
+}
+
+bool XDisplayClient::hasInputTool()
+{
+    return std::system ("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+namespace
+{
+bool runInputTool (const juce::String& arguments)
+{
+    const auto command = "xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system (command.toRawUTF8()) == 0;
+}
+
+} // namespace
+
+bool XDisplayClient::focus (WindowID window)
+{
+    // Focused again only when it has not the focus: a needless focus change reaches the console as a focus
+    // loss, which closes an open command line.
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focused, &revertTo);
+    return focused == window || runInputTool ("windowfocus --sync " + juce::String ((juce::int64) window));
+}
+
+bool XDisplayClient::pressKeys (WindowID window, const juce::String& keys)
+{
+    return focus (window) && runInputTool ("key " + keys);
+}
+
+bool XDisplayClient::typeText (WindowID window, const juce::String& text)
+{
+    // Only the digits and signs of a command line: nothing the shell would read.
+    if (! text.containsOnly ("0123456789 -+"))
+        return false;
+    return focus (window) && runInputTool ("type '" + text + "'");
+}
+
+bool XDisplayClient::moveMouse (WindowID window, int x, int y)
+{
+    return runInputTool ("mousemove --window " + juce::String ((juce::int64) window) + " " + juce::String (x) + " "
+                         + juce::String (y));
+}
+
+bool XDisplayClient::click (WindowID window, int x, int y)
+{
+    return moveMouse (window, x, y) && runInputTool ("click 1");
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <sys/types.h>
 
 // A connection of the test's own to the X server the console draws on: it finds the console's windows
@@ -20,6 +21,15 @@ public:
     // appears; 0 when none did in time. The console's main window carries its name in the title; other
     // windows of the process (tooltips, heads-up texts) may be mapped before it on a slow machine.
     WindowID waitForWindowOf (pid_t pid, int timeoutMs, const juce::String& titlePart = "TavloDMX");
+    // The process's window titled exactly `title`, looked up again on every poll: the console may replace its
+    // first window (a new native peer) while it opens its project. 0 when none came in time.
+    WindowID waitForWindowTitled (pid_t pid, const juce::String& title, int timeoutMs);
+    // The first mapped top-level window of the process that `accept` takes, polling until one appears; 0 when
+    // none did in time.
+    WindowID waitForWindow (pid_t pid, int timeoutMs, const std::function<bool (WindowID)>& accept);
+    bool isMapped (WindowID window);
+    // Polls until the window is no longer mapped; false when it still was at the end.
+    bool waitUntilUnmapped (WindowID window, int timeoutMs);
 
     struct Geometry
     {
@@ -32,8 +42,22 @@ public:
     // The close request a window manager sends when the operator closes the window (WM_DELETE_WINDOW).
     bool requestClose (WindowID window);
 
+    // What the window shows on the screen; where another window covers it, that part is not its own (a bare
+    // server keeps no hidden contents). Invalid when it cannot be read.
+    juce::Image grab (WindowID window);
+
+    // The operator's keys and mouse, through xdotool. Keys are xdotool's names ("ctrl+s", "space", "Escape"),
+    // several separated by spaces; they go to the window given, which takes the focus first. Typed text holds
+    // only digits, spaces, '-' and '+' (a command line's), else nothing is typed.
+    static bool hasInputTool();
+    bool pressKeys (WindowID window, const juce::String& keys);
+    bool typeText (WindowID window, const juce::String& text);
+    // The pointer moved to a point of the window, and a left click there.
+    bool moveMouse (WindowID window, int x, int y);
+    bool click (WindowID window, int x, int y);
+
 private:
-    bool isMapped (WindowID window);
+    bool focus (WindowID window);
     pid_t pidOf (WindowID window);
     juce::String textProperty (WindowID window, unsigned long property);
 

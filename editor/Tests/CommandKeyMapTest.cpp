@@ -1,4 +1,5 @@
 #include "CCommandTable.h"
+#include "CKeypadKeys.h"
 #include "CMainMenu.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,20 @@ TEST_F (CommandKeyMap, NoKeyPressIsHeldByTwoCommands)
         }
     }
     EXPECT_GT (keys, 60);
+}
+
+TEST_F (CommandKeyMap, EveryKeyShownInTheMenusHasAReadableName)
+{
+    // The menus show each command's keys by their names; a key this keyboard cannot produce shows only as
+    // a raw code ("#f739").
+    auto* manager = menu->getCommandManager();
+    for (int i = 0; i < manager->getNumCommands(); ++i)
+    {
+        const auto* command = manager->getCommandForIndex (i);
+        for (const auto& key : manager->getKeyMappings()->getKeyPressesAssignedToCommand (command->commandID))
+            EXPECT_FALSE (key.getTextDescriptionWithIcons().containsChar ('#'))
+                << command->shortName << " shows the key " << key.getTextDescriptionWithIcons();
+    }
 }
 
 TEST_F (CommandKeyMap, ListsCommandsInOrderWithoutRemoveCurrentCue)
@@ -124,4 +139,47 @@ INSTANTIATE_TEST_SUITE_P (Table, CommandKeys, ::testing::Values (
     KeyCase { juce::KeyPress::F1Key, alt, CCommandTable::firstControlView },
     KeyCase { juce::KeyPress::F8Key, alt, CCommandTable::lastControlView },
     KeyCase { juce::KeyPress::deleteKey, ctrl, 0 }));
+
+// Keys as the framework's X11 layer delivers them: the keypad's + and - as '+' and U+00AD, a shifted "=" as
+// '+' and a shifted "-" as '_'. Each still reaches the command the table gives its key.
+struct DeliveredKeyCase
+{
+    int keyCode;
+    int modifiers;
+    juce::juce_wchar character;
+    int command;
+};
+
+class DeliveredKeys : public CommandKeyMap, public ::testing::WithParamInterface<DeliveredKeyCase> {};
+
+TEST_P (DeliveredKeys, ReachTheirCommandThroughTheKeypadTranslation)
+{
+    const auto& c = GetParam();
+    const juce::KeyPress delivered (c.keyCode, juce::ModifierKeys (c.modifiers), c.character);
+    auto* mappings = menu->getCommandManager()->getKeyMappings();
+    EXPECT_EQ (mappings->findCommandForKeyPress (CKeypadKeys::translate (delivered)), c.command)
+        << delivered.getTextDescription();
+    // The listener fires only presses it translated: the mappings take the others themselves.
+    menu->getCommandManager()->setFirstCommandTarget (&target);
+    CKeypadKeys keypadKeys (*mappings);
+    const bool translated = CKeypadKeys::translate (delivered).getKeyCode() != c.keyCode;
+    EXPECT_EQ (keypadKeys.keyPressed (delivered, nullptr), translated && c.command != 0);
+    menu->getCommandManager()->setFirstCommandTarget (nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, DeliveredKeys, ::testing::Values (
+    DeliveredKeyCase { '+', 0, '+', CCommandTable::dimmerFull },
+    DeliveredKeyCase { 0xad, 0, '-', CCommandTable::dimmerZero },
+    DeliveredKeyCase { '+', ctrl, '+', CCommandTable::dimmerUp },
+    DeliveredKeyCase { 0xad, ctrl, '-', CCommandTable::dimmerDown },
+    DeliveredKeyCase { '+', alt, '+', CCommandTable::zoomUp },
+    DeliveredKeyCase { 0xad, alt, '-', CCommandTable::zoomDown },
+    DeliveredKeyCase { '+', shift, '+', CCommandTable::tiltUp },
+    DeliveredKeyCase { '_', shift, '_', CCommandTable::tiltDown },
+    DeliveredKeyCase { 0xad, shift, '-', CCommandTable::tiltDown },
+    DeliveredKeyCase { '+', alt | shift, '+', CCommandTable::panUp },
+    DeliveredKeyCase { '_', alt | shift, '_', CCommandTable::panDown },
+    DeliveredKeyCase { '=', 0, '=', CCommandTable::dimmerFull },
+    DeliveredKeyCase { 's', ctrl, 0, CCommandTable::saveProject },
+    DeliveredKeyCase { '_', 0, '_', 0 }));
 } // namespace

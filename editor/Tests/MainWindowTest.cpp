@@ -59,6 +59,19 @@ TEST_F (MainWindowWindowTest, IsNamedAfterTheShowAndSizedFromItsWindowState)
     EXPECT_FALSE (CMainMenu::getInstance()->getMenuBarNames().isEmpty());
 }
 
+TEST_F (MainWindowWindowTest, ACommandLineOpenedAtOnceKeepsTheFocusWhenTheWindowTakesItsOwn)
+{
+    // The main component takes the keyboard focus a second after it is built, so that the command keys work
+    // at once; a command line the operator opened before then keeps it and stays open.
+    ASSERT_TRUE (press ('f', juce::ModifierKeys::commandModifier));
+    auto& line = window->getMainComponent()->getCommandLine();
+    ASSERT_TRUE (line.isVisible());
+    ASSERT_TRUE (line.hasKeyboardFocus (true));
+    TestHelpers::pumpMessages (1500);
+    EXPECT_TRUE (line.isVisible());
+    EXPECT_TRUE (line.hasKeyboardFocus (true));
+}
+
 TEST_F (MainWindowWindowTest, SpacePressesGoOnTheMainExecuter)
 {
     auto list = CEngine::getInstance()->getMainExecuter()->getCueList();

@@ -59,8 +59,11 @@ bool CCommandTable::describe (juce::CommandID id, juce::ApplicationCommandInfo& 
         case clearProgrammer:
             set ("Clear", "Programmer");
             info.addDefaultKeypress (KP::escapeKey, 0);
-            // The keypad Clear key of macOS keyboards; no key on Linux produces it.
+           #if JUCE_MAC
+            // The keypad Clear key of macOS keyboards. Elsewhere no key produces it, and the menu would
+            // show its raw code ("#f739") beside "escape".
             info.addDefaultKeypress (0xF739, 0);
+           #endif
             return true;
         case highlight:           set ("Highlight", "Programmer"); info.addDefaultKeypress ('l', ctrl); return true;
         case nextInSelection:     set ("Next in selection", "Programmer"); info.addDefaultKeypress (KP::rightKey, 0); return true;

@@ -335,7 +335,9 @@ void CMainComponent::timerCallback (int timerID)
     else if (timerID == focusTimer)
     {
         stopTimer (focusTimer);
-        if (isShowing())
+        // Focus already inside (the command line opened at once) stays where the operator put it: taken
+        // away, the line would close before it was typed.
+        if (isShowing() && ! hasKeyboardFocus (true))
             grabKeyboardFocus();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "CAppIcon.h"
 #include "CEngine.h"
+#include "CKeypadKeys.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
 
@@ -16,7 +17,10 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
     setContentOwned (mainComponent, true);
     setIcon (CAppIcon::get());
     mainComponent->setWindow (this);
-    addKeyListener (CMainMenu::getInstance()->getCommandManager()->getKeyMappings());
+    auto* mappings = CMainMenu::getInstance()->getCommandManager()->getKeyMappings();
+    addKeyListener (mappings);
+    keypadKeys = std::make_unique<CKeypadKeys> (*mappings);
+    addKeyListener (keypadKeys.get());
     setMenuBar (CMainMenu::getInstance());
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
@@ -26,6 +30,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
 
 CMainWindow::~CMainWindow()
 {
+    removeKeyListener (keypadKeys.get());
     if (auto* menu = CMainMenu::getInstanceWithoutCreating())
         removeKeyListener (menu->getCommandManager()->getKeyMappings());
     setMenuBar (nullptr);

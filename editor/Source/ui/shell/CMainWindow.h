@@ -2,10 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class CKeypadKeys;
 class CMainComponent;
 
 // The console's one resizable document window: the main component as content, the menu bar of the main
-// menu, and the command key mappings as its key listener.
+// menu, and the command key mappings as its key listener (with the keypad keys as the framework delivers them).
 class CMainWindow : public juce::DocumentWindow
 {
 public:
@@ -20,6 +21,7 @@ public:
 
 private:
     CMainComponent* mainComponent = nullptr;
+    std::unique_ptr<CKeypadKeys> keypadKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainWindow)
 };

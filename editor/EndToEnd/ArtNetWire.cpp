@@ -1,0 +1,48 @@
+#include "ArtNetWire.h"
+
+void ArtNetWire::hear()
+{
+    const auto end = juce::Time::getMillisecondCounter() + 150;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        auto packet = listener.receive (50);
+        if (packet.universe() == 0 || packet.universe() == 1)
+            universes[packet.universe()] = packet.bytes;
+    }
+}
+
+bool ArtNetWire::hearUntil (const std::function<bool (const ArtNetWire&)>& holds, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    for (;;)
+    {
+        hear();
+        if (hasHeard() && holds (*this))
+            return true;
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+    }
+}
+
+int ArtNetWire::channel (int universe, int c) const
+{
+    if (universe < 0 || universe > 1)
+        return -1;
+    return ArtNetTestListener::Packet { universes[universe] }.channel (c);
+}
+
+std::vector<int> ArtNetWire::dimmers() const
+{
+    std::vector<int> levels;
+    for (int c = 1; c <= 12; ++c)
+        levels.push_back (channel (0, c));
+    return levels;
+}
+
+bool ArtNetWire::allDimmersAre (int level) const
+{
+    for (const auto d : dimmers())
+        if (d != level)
+            return false;
+    return true;
+}

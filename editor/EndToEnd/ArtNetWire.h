@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ArtNetTestListener.h"
+
+#include <functional>
+#include <vector>
+
+// What the console sends to a stand-in node, as the latest channels of the demo show's two universes.
+class ArtNetWire
+{
+public:
+    explicit ArtNetWire (const juce::String& nodeAddress) : listener (nodeAddress) {}
+
+    bool isBound() const { return listener.isBound(); }
+
+    // What arrives within 150 ms: a running effect keeps the line busy, so this never waits for quiet.
+    void hear();
+    // Hears until `holds` is true of what was heard, up to the time; false when it never was.
+    bool hearUntil (const std::function<bool (const ArtNetWire&)>& holds, int timeoutMs);
+    bool hasHeard() const { return ! universes[0].empty(); }
+
+    // Universe 0 or 1 as last heard, its Art-Net packet whole.
+    const std::vector<juce::uint8>& getUniverse (int universe) const { return universes[universe == 1 ? 1 : 0]; }
+    // Channel 1..512 of universe 0 or 1 as last heard; -1 when none was.
+    int channel (int universe, int c) const;
+    // The demo show's twelve dimmers: universe 1, channels 1 to 12 (the pars' colour chase runs beside them).
+    std::vector<int> dimmers() const;
+    bool allDimmersAre (int level) const;
+
+private:
+    ArtNetTestListener listener;
+    std::vector<juce::uint8> universes[2];
+};

@@ -1,0 +1,60 @@
+#include "DemoConsoleTest.h"
+
+#include "DemoShowCopy.h"
+#include "TestAddresses.h"
+#include "TestHelpers.h"
+
+#include <csignal>
+
+DemoConsoleTest::DemoConsoleTest (int addressBlock) : block (addressBlock)
+{
+    if (block > 0)
+        wire = std::make_unique<ArtNetWire> (TestAddresses::node (block));
+}
+
+void DemoConsoleTest::SetUp()
+{
+    ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
+    if (! XDisplayClient::hasInputTool())
+        GTEST_SKIP() << "xdotool is not installed";
+    if (wire != nullptr)
+    {
+        ASSERT_TRUE (wire->isBound());
+    }
+
+    home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-demo");
+    ASSERT_TRUE (home.isDirectory());
+    show = block > 0 ? DemoShowCopy::write (home, TestAddresses::console (block), TestAddresses::node (block))
+                     : DemoShowCopy::write (home);
+    ASSERT_TRUE (show.existsAsFile());
+    console = std::make_unique<ConsoleProcess> (home);
+    ASSERT_TRUE (console->start ({ show.getFullPathName() }));
+    window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");
+    ASSERT_NE (0u, window) << console->getLog();
+}
+
+void DemoConsoleTest::TearDown()
+{
+    if (console != nullptr && console->isRunning())
+    {
+        kill (console->getPID(), SIGTERM);
+        EXPECT_TRUE (console->waitForExit (20000));
+        EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+    }
+    if (home.isDirectory())
+        home.deleteRecursively();
+}
+
+XDisplayClient::WindowID DemoConsoleTest::waitForDialog (int timeoutMs)
+{
+    return x.waitForWindow (console->getPID(), timeoutMs, [this] (XDisplayClient::WindowID w)
+                            { return w != window && x.getTitle (w).isNotEmpty() && x.getTitle (w) != "menu"; });
+}
+
+bool DemoConsoleTest::answer (XDisplayClient::WindowID question, const juce::String& key)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (x.pressKeys (question, key) && x.waitUntilUnmapped (question, 2000))
+            return true;
+    return false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ArtNetWire.h"
+#include "ConsoleProcess.h"
+#include "XDisplayClient.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A test of the console started with a copy of the demo show (from its command line, in a home folder of the
+// test's own): set up once its window carries the show's name, ended afterwards with a stop request, which
+// must end it cleanly. Skipped where xdotool is missing.
+class DemoConsoleTest : public ::testing::Test
+{
+protected:
+    // With a block of test addresses, the show's Art-Net output goes to a stand-in node there (`wire`).
+    explicit DemoConsoleTest (int addressBlock = 0);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A mapped window of the console other than its main window and menus, polling until one appears.
+    XDisplayClient::WindowID waitForDialog (int timeoutMs);
+    // Answers a question with a key, pressed again while the question stays: a slow console may take a key
+    // before the question is ready for it. False when the question never went.
+    bool answer (XDisplayClient::WindowID question, const juce::String& key);
+
+    XDisplayClient x;
+    std::unique_ptr<ArtNetWire> wire;
+    juce::File home, show;
+    std::unique_ptr<ConsoleProcess> console;
+    XDisplayClient::WindowID window = 0;
+
+private:
+    int block = 0;
+};

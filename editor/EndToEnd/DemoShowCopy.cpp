@@ -1,0 +1,21 @@
+#include "DemoShowCopy.h"
+
+namespace DemoShowCopy
+{
+juce::File write (const juce::File& folder, const juce::String& consoleAddress, const juce::String& nodeAddress)
+{
+    const auto demo = juce::File (TAVLO_TEST_DATA).getChildFile ("demo/demo.dmx");
+    const auto copy = folder.getChildFile ("demo.dmx");
+    if (nodeAddress.isEmpty())
+        return demo.copyFileTo (copy) ? copy : juce::File();
+
+    auto project = juce::JSON::parse (demo);
+    auto* artnet = project["settings"]["artnet"].getDynamicObject();
+    if (artnet == nullptr)
+        return {};
+    artnet->setProperty ("enabled", true);
+    artnet->setProperty ("adapter", consoleAddress);
+    artnet->setProperty ("address", nodeAddress);
+    return copy.replaceWithText (juce::JSON::toString (project)) ? copy : juce::File();
+}
+} // namespace DemoShowCopy

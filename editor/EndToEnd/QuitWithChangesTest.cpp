@@ -1,0 +1,67 @@
+// Closing the console with unsaved changes asks whether to save them: Cancel keeps the console running with
+// its show, No quits without touching the show file.
+#include "DemoConsoleTest.h"
+
+namespace
+{
+// The save question's window, titled with the product's name as written in the question.
+bool isSaveQuestion (XDisplayClient& x, XDisplayClient::WindowID window)
+{
+    return x.getTitle (window) == "Tavlo DMX";
+}
+
+// The window manager's close request, asked again while neither the question nor the end has come: a
+// request that arrives while the console is busy can sit unread until its next event.
+XDisplayClient::WindowID closeUntilAsked (XDisplayClient& x, XDisplayClient::WindowID window, ConsoleProcess& console)
+{
+    for (int attempt = 0; attempt < 15 && console.isRunning(); ++attempt)
+    {
+        x.requestClose (window);
+        if (const auto question = x.waitForWindow (console.getPID(), 1000, [&x] (auto w) { return isSaveQuestion (x, w); }))
+            return question;
+    }
+    return 0;
+}
+
+class QuitWithChanges : public DemoConsoleTest
+{
+protected:
+    QuitWithChanges() : DemoConsoleTest (15) {}
+};
+} // namespace
+
+TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSaving)
+{
+    const auto showText = show.loadFileAsString();
+
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000)) << console->getLog();
+
+    // The main executer's first cue brings the twelve dimmers to 60 %; Black Out, a change of the show, takes
+    // them to 0 on the wire once it is in.
+    const auto lit = [] (const ArtNetWire& w) { return w.allDimmersAre (153); };
+    const auto dark = [] (const ArtNetWire& w) { return w.allDimmersAre (0); };
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    ASSERT_TRUE (wire->hearUntil (lit, 10000)) << "Go did not reach the wire";
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    ASSERT_TRUE (wire->hearUntil (dark, 5000)) << "Black Out did not reach the wire";
+
+    auto question = closeUntilAsked (x, window, *console);
+    ASSERT_NE (0u, question) << "closing with changes did not ask\n" << console->getLog();
+    ASSERT_TRUE (answer (question, "Escape")) << "Cancel did not close the question";
+
+    // Still running, with its window and show, and still taking the operator's keys.
+    EXPECT_TRUE (console->isRunning());
+    EXPECT_TRUE (x.isMapped (window));
+    EXPECT_EQ (juce::String ("demo - TavloDMX"), x.getTitle (window));
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    EXPECT_TRUE (wire->hearUntil (lit, 5000)) << "the console took no key after Cancel";
+
+    // Black Out went off again, but the show stays changed: the question comes again, and No quits.
+    question = closeUntilAsked (x, window, *console);
+    ASSERT_NE (0u, question) << "the second close did not ask\n" << console->getLog();
+    ASSERT_TRUE (answer (question, "n"));
+    ASSERT_TRUE (console->waitForExit (20000)) << "No did not quit";
+    EXPECT_TRUE (console->exitedNormally());
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+    EXPECT_EQ (showText, show.loadFileAsString()) << "No saved the show";
+}
