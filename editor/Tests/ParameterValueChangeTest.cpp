@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using juce::String;
 using ValueTestSupport::RecordingCueList;
@@ -292,6 +296,86 @@ TEST_F (ParameterValueChangeTest, JSONLeavesOutZerosAndReadsThemBack)
 
     CParameterValueChange back (json);
     EXPECT_EQ (juce::JSON::toString (json), juce::JSON::toString (back.toJSON()));
+}
+
+TEST_F (ParameterValueChangeTest, SourceWordsComeBackAsTheyWereRead)
+{
+    // Known words are held as kinds; any other word, even one that differs only in case, stays a word
+    // of its own and is written back unchanged.
+    struct Case { const char* word; CSourceWord::Kind kind; bool programmer; bool fromCue; };
+    const Case cases[] = {
+        { "", CSourceWord::none, false, false },
+        { "programmer", CSourceWord::programmer, true, false },
+        { "cue", CSourceWord::cue, false, true },
+        { "preset", CSourceWord::preset, false, false },
+        { "effect", CSourceWord::effect, false, false },
+        { "Cue", CSourceWord::other, false, false },
+        { "sequence", CSourceWord::other, false, false },
+        { " programmer", CSourceWord::other, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto json = ValueTestSupport::parse (String ("{\"sourceType\": \"") + c.word + "\", \"sourceSubType\": \""
+                                                   + c.word + "\", \"endValue\": 0.5}");
+        CParameterValueChange read (json);
+        EXPECT_EQ (c.kind, read.getSourceWord().getKind()) << c.word;
+        EXPECT_EQ (c.kind, read.getSubTypeWord().getKind()) << c.word;
+        EXPECT_EQ (String (c.word), read.getSourceType()) << c.word;
+        EXPECT_EQ (String (c.word), read.getSourceSubType()) << c.word;
+        EXPECT_EQ (c.programmer, read.isProgrammer()) << c.word;
+        EXPECT_EQ (c.fromCue, read.isFromCue()) << c.word;
+
+        // Through a copy and an assignment over a change of another word, then back to text.
+        CParameterValueChange copy (read);
+        CParameterValueChange assigned;
+        assigned.setSourceType ("sequence");
+        assigned.setSourceSubType ("Preset");
+        assigned = copy;
+        // An empty word is left out, as a zero is.
+        const auto expected = *c.word != 0 ? json : ValueTestSupport::parse ("{\"endValue\": 0.5}");
+        EXPECT_EQ (juce::JSON::toString (expected), juce::JSON::toString (assigned.toJSON())) << c.word;
+        EXPECT_TRUE (assigned.getSourceWord() == read.getSourceWord()) << c.word;
+    }
+
+    EXPECT_TRUE (CSourceWord ("sequence") == CSourceWord (String ("sequence")));
+    EXPECT_FALSE (CSourceWord ("sequence") == CSourceWord ("Sequence"));
+    EXPECT_FALSE (CSourceWord ("cue") == CSourceWord ("Cue"));
+    EXPECT_TRUE (CSourceWord ("cue") == CSourceWord (CSourceWord::cue));
+}
+
+TEST_F (ParameterValueChangeTest, ChangesMadeAndFreedOnSeveralThreadsStayWhole)
+{
+    // Changes come from a shared pool: each thread frees the other's changes while making its own.
+    constexpr int perThread = 2000;
+    std::vector<std::unique_ptr<CParameterValueChange>> made[2];
+    for (auto& m : made)
+        for (int i = 0; i < perThread; ++i)
+            m.push_back (std::make_unique<CParameterValueChange> ((float) i / perThread));
+
+    std::vector<std::unique_ptr<CParameterValueChange>> remade[2];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+    {
+        threads.emplace_back ([t, &made, &remade]
+        {
+            for (int i = 0; i < perThread; ++i)
+            {
+                made[1 - t][(size_t) i].reset();
+                remade[t].push_back (std::make_unique<CParameterValueChange> ((float) (t * perThread + i)));
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < perThread; ++i)
+        {
+            auto& change = *remade[t][(size_t) i];
+            ASSERT_EQ (0, (reinterpret_cast<std::uintptr_t> (&change)) % alignof (CParameterValueChange));
+            ASSERT_FLOAT_EQ ((float) (t * perThread + i), change.getEndValue());
+        }
 }
 
 TEST_F (ParameterValueChangeTest, EffectJSONStoresOnlyAUnitOfItsOwn)

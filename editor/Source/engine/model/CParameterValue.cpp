@@ -369,7 +369,7 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
         // One lock for the release and the insertion: the render sees both or neither.
         const juce::ScopedLock sl (engine->getRenderLock());
         if (releaseSameSource)
-            release (change->getSourceType(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
+            release (change->getSourceWord(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
         retired.clear();
 
         joinOpenBatch();
@@ -379,10 +379,11 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
                                           { return CParameterValueChange::compareElements (*a, *b) < 0; });
         position = changes.insert (position, std::move (owned));
 
-        // The fade starts from what the stack showed just below.
+        // The fade starts from what the stack showed just below. Stored past the setter: the stack edit
+        // already voids what the render knew of this value, and the lock orders the stores for it.
         const float start = position != changes.begin() ? (*(position - 1))->getCurrentValue() : getBaseValue();
-        change->setStartValue (start);
-        change->currentValue.store (start);
+        change->startValue.store (start, std::memory_order_relaxed);
+        change->currentValue.store (start, std::memory_order_relaxed);
         change->startPending = true;
 
         reserveScratch();
@@ -401,7 +402,7 @@ void CParameterValue::markDirtyUnlessBatched()
         engine->markDirty();
 }
 
-void CParameterValue::release (const juce::String& sourceType, int cueListID, int cueID,
+void CParameterValue::release (const CSourceWord& sourceType, int cueListID, int cueID,
                                float fadeOutTime, float delayOutTime)
 {
     const juce::ScopedLock sl (engine->getRenderLock());
@@ -412,7 +413,7 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
 
     const auto matches = [&] (const CParameterValueChange& c)
     {
-        return c.getSourceType() == sourceType
+        return c.getSourceWord() == sourceType
             && (cueListID == 0 || cueListID == c.getCueListID())
             && (cueID == 0 || cueID == c.getCueID());
     };
@@ -512,11 +513,11 @@ juce::String CParameterValue::getDisplayText() const
 
     if (auto* top = getTop())
     {
-        if (top->getSourceSubType() == CParameterValueChange::subTypePreset)
+        if (top->getSubTypeWord().is (CSourceWord::preset))
             if (auto* preset = engine->getPreset (top->getSourceID()).get())
                 return preset->getName();
 
-        if (top->getSourceSubType() == CParameterValueChange::subTypeEffect)
+        if (top->getSubTypeWord().is (CSourceWord::effect))
         {
             if (auto unit = top->getEffectUnit())
             {

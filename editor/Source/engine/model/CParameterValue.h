@@ -58,7 +58,7 @@ public:
     // Releases the changes of a source: cueListID and cueID of 0 match any. The matching top change
     // fades (fadeOutTime >= 0.001 s; below 0 means its own time) back to the value beneath; every other
     // match is deleted at once.
-    void release (const juce::String& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    void release (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
     void clearChanges();
 
     // The highlight value while highlighted, else the default override when set, else the default.

@@ -51,13 +51,21 @@ void CParameterValueChange::setEffectUnit (CEffectUnit::Ptr unit)
     noteEdit();
 }
 
-CParameterValueChange::CParameterValueChange (const CParameterValueChange& other) { *this = other; }
+// A fresh copy: no render reaches it before a value stacks it, which counts as a stack edit there.
+CParameterValueChange::CParameterValueChange (const CParameterValueChange& other) { copyStoredFields (other); }
 
 CParameterValueChange& CParameterValueChange::operator= (const CParameterValueChange& other)
 {
     if (this == &other)
         return *this;
 
+    copyStoredFields (other);
+    noteEdit();
+    return *this;
+}
+
+void CParameterValueChange::copyStoredFields (const CParameterValueChange& other)
+{
     sourceID = other.sourceID;
     sourceID2 = other.sourceID2;
     // The other's flags come along with its words, without comparing them again.
@@ -80,8 +88,6 @@ CParameterValueChange& CParameterValueChange::operator= (const CParameterValueCh
     delayInTime.store (other.delayInTime.load (relaxed), relaxed);
     delayOutTime.store (other.delayOutTime.load (relaxed), relaxed);
     curve.store (other.curve.load (relaxed), relaxed);
-    noteEdit();
-    return *this;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -208,11 +214,11 @@ void CParameterValueChange::startRelease()
 // ---------------------------------------------------------------------------------------------------------
 // Cue progress
 
-void CParameterValueChange::setSourceType (const juce::String& type)
+void CParameterValueChange::setSourceType (const CSourceWord& type)
 {
     sourceType = type;
-    fromProgrammer = type == sourceProgrammer;
-    fromCue = type == sourceCue;
+    fromProgrammer = type.is (CSourceWord::programmer);
+    fromCue = type.is (CSourceWord::cue);
     namesList = fromCue && cueListID > 0;
     noteEdit();
 }
@@ -228,10 +234,40 @@ void CParameterValueChange::setCueIDs (int newCueListID, int newCueID)
 
 void CParameterValueChange::setCueIDs (CCueList& list, int newCueID)
 {
+    takeCueIDs (list, newCueID);
+    noteEdit();
+}
+
+void CParameterValueChange::takeCueIDs (CCueList& list, int newCueID)
+{
     cueListID = list.getID();
     cueID = newCueID;
     namesList = fromCue && cueListID > 0;
     cueList = cueListID > 0 ? &list : nullptr;
+}
+
+void CParameterValueChange::prepareForCue (CCueList& list, int newCueID, int newPriority, float timeOverride)
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    if (! fromCue)
+    {
+        sourceType = CSourceWord::cue;
+        fromProgrammer = false;
+        fromCue = true;
+    }
+    priority.store (newPriority, relaxed);
+    takeCueIDs (list, newCueID);
+
+    if (timeOverride >= 0.0f)
+    {
+        fadeInTime.store (timeOverride, relaxed);
+        fadeOutTime.store (timeOverride, relaxed);
+        if (timeOverride == 0.0f)
+        {
+            delayInTime.store (0.0f, relaxed);
+            delayOutTime.store (0.0f, relaxed);
+        }
+    }
     noteEdit();
 }
 
@@ -279,8 +315,9 @@ void CParameterValueChange::reportProgress (float progress)
 
 void CParameterValueChange::stamp()
 {
-    stampTicks.store (nextStamp());
-    currentValue.store (startValue.load());
+    // The value stacks the change under the render lock, which orders these stores for the render.
+    stampTicks.store (nextStamp(), std::memory_order_relaxed);
+    currentValue.store (startValue.load (std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 int CParameterValueChange::compareElements (const CParameterValueChange& a, const CParameterValueChange& b)
@@ -300,8 +337,8 @@ juce::var CParameterValueChange::toJSON() const
     auto* object = new juce::DynamicObject();
     setIfNotZero (*object, "sourceID", sourceID);
     setIfNotZero (*object, "sourceID2", sourceID2);
-    setIfNotEmpty (*object, "sourceType", sourceType);
-    setIfNotEmpty (*object, "sourceSubType", sourceSubType);
+    setIfNotEmpty (*object, "sourceType", sourceType.getText());
+    setIfNotEmpty (*object, "sourceSubType", sourceSubType.getText());
     setIfNotZero (*object, "priority", getPriority());
     setIfNotZero (*object, "startValue", getStartValue());
     object->setProperty ("endValue", (double) getEndValue());
@@ -312,7 +349,7 @@ juce::var CParameterValueChange::toJSON() const
     setIfNotZero (*object, "curve", getCurve());
 
     // Only a unit of the change's own is stored here; an effect's unit is found again by its ids.
-    if (sourceSubType == subTypeEffect && sourceID == 0)
+    if (sourceSubType.is (CSourceWord::effect) && sourceID == 0)
         if (auto unit = getEffectUnit())
             object->setProperty ("effect", unit->toJSON());
 
@@ -325,7 +362,7 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
     sourceID = JSONNumbers::readInt (json["sourceID"], 0);
     sourceID2 = JSONNumbers::readInt (json["sourceID2"], 0);
     setSourceType (json["sourceType"].toString());
-    sourceSubType = json["sourceSubType"].toString();
+    sourceSubType = CSourceWord (json["sourceSubType"].toString());
     priority.store (JSONNumbers::readInt (json["priority"], 0));
     startValue.store (JSONNumbers::readFloat (json["startValue"], 0.0f));
     endValue.store (JSONNumbers::readFloat (json["endValue"], 0.0f));
@@ -338,7 +375,7 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
     unitLetGo.store (false);
     effectUnit = nullptr;
 
-    if (sourceSubType == subTypeEffect)
+    if (sourceSubType.is (CSourceWord::effect))
     {
         if (sourceID != 0)
         {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CChangePool.h"
 #include "CEffectUnit.h"
+#include "CSourceWord.h"
 #include "Easing.h"
 
 #include <juce_core/juce_core.h>
@@ -23,6 +25,13 @@ public:
     static constexpr const char* subTypeEffect = "effect";
 
     static constexpr int programmerPriority = 99;
+
+    // From the pool: a Go makes and a release frees thousands at once.
+    static void* operator new (std::size_t size, std::align_val_t alignment) { return CChangePool::allocate (size, alignment); }
+    static void operator delete (void* block, std::size_t size, std::align_val_t alignment)
+    {
+        CChangePool::release (block, size, alignment);
+    }
 
     CParameterValueChange() = default;
     explicit CParameterValueChange (float endValue);
@@ -89,10 +98,12 @@ public:
     void setCurve (int c) { curve.store (c); noteEdit(); }
 
     // Source words are set before the change is stacked and not changed afterwards.
-    const juce::String& getSourceType() const { return sourceType; }
-    void setSourceType (const juce::String& type);
-    const juce::String& getSourceSubType() const { return sourceSubType; }
-    void setSourceSubType (const juce::String& subType) { sourceSubType = subType; }
+    const juce::String& getSourceType() const { return sourceType.getText(); }
+    const CSourceWord& getSourceWord() const { return sourceType; }
+    void setSourceType (const CSourceWord& type);
+    const juce::String& getSourceSubType() const { return sourceSubType.getText(); }
+    const CSourceWord& getSubTypeWord() const { return sourceSubType; }
+    void setSourceSubType (const CSourceWord& subType) { sourceSubType = subType; }
     int getSourceID() const { return sourceID; }
     void setSourceID (int newID) { sourceID = newID; }
     int getSourceID2() const { return sourceID2; }
@@ -107,6 +118,11 @@ public:
     // --- runtime
     juce::WeakReference<CFixture> getFixture() const { return fixture; }
     void setFixture (juce::WeakReference<CFixture> owner) { fixture = owner; }
+
+    // Makes a fresh copy (one that no value holds yet) a "cue" change of the list and cue, with the given
+    // priority. A time override of 0 or more replaces its fades, and when 0 its delays. One edit is
+    // counted for all of it.
+    void prepareForCue (CCueList& list, int newCueID, int newPriority, float timeOverride);
 
     // The cue list and cue that applied the change. The list is looked up here, on the message thread,
     // so that the render thread reaches it without the engine's map lock.
@@ -166,6 +182,10 @@ public:
 private:
     friend class CParameterValue;
 
+    // The stored fields of operator=, without counting an edit.
+    void copyStoredFields (const CParameterValueChange& other);
+    // setCueIDs without counting an edit.
+    void takeCueIDs (CCueList& list, int newCueID);
     float jumpToEnd (float to);
     // Fade time from the render clock; a product rather than a quotient, as it sits on every fade's
     // critical path on every tick.
@@ -214,8 +234,8 @@ private:
     // Stored
     std::atomic<float> fadeOutTime { 0.0f };
     std::atomic<float> delayOutTime { 0.0f };
-    juce::String sourceType;
-    juce::String sourceSubType;
+    CSourceWord sourceType;
+    CSourceWord sourceSubType;
     int sourceID = 0;
     int sourceID2 = 0;
     std::atomic<int> priority { 1 };
