@@ -59,6 +59,9 @@ public:
     // fades (fadeOutTime >= 0.001 s; below 0 means its own time) back to the value beneath; every other
     // match is deleted at once.
     void release (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    // release (sourceType, cueListID, cueID, 0, -1) and addChange (change, false) under one lock: a cue
+    // that starts again takes its changes off and stacks new ones in one look at the stack.
+    void replaceChanges (const CSourceWord& sourceType, int cueListID, int cueID, CParameterValueChange* change);
     void clearChanges();
 
     // The highlight value while highlighted, else the default override when set, else the default.
@@ -101,6 +104,9 @@ private:
     // getBaseValue for a highlight read once.
     float baseValueFor (bool highlighted) const;
     void reserveScratch();
+    // The stack edits of release and addChange, for a caller that holds the render lock.
+    void releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    void stackUnderLock (ChangePtr change);
     void removeMarkedChanges();
     // Holds the value back from the render while the engine's change batch is open.
     void joinOpenBatch();

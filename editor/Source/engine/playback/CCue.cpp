@@ -202,6 +202,11 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
 
 void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
 {
+    applyChanges (changes, timeOverride, noFollowMarker, false);
+}
+
+void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool replacing)
+{
     const CChangeBatch batch;
     auto* engine = CEngine::getInstance();
     auto* list = engine->getCueList (cuelistID).get();
@@ -264,7 +269,10 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
             anyMarked = true;
         }
 
-        value->addChange (copy.release(), true);
+        if (replacing)
+            value->replaceChanges (cueSource, cuelistID, id, copy.release());
+        else
+            value->addChange (copy.release(), true);
     });
 
     if (anyMarked && ! noFollowMarker)
@@ -309,8 +317,19 @@ void CCue::release (float fadeTime, bool intensityFirst)
 void CCue::restart (float fadeTime)
 {
     const CChangeBatch batch;
-    release (0.0f, false);
-    apply (data, fadeTime, false);
+
+    // A fixture listed twice would see its first new change go again: the cue is released first.
+    if (data.hasRepeatedFixtures())
+    {
+        release (0.0f, false);
+        apply (data, fadeTime, false);
+        return;
+    }
+
+    // The same, with the cue's changes taken off each of its values as the new ones are stacked there:
+    // one walk over the cue instead of two.
+    releasePass (mibData, 0.0f, false, true);
+    applyChanges (data, fadeTime, false, true);
 }
 
 void CCue::applyMoveInBlack (float fadeTime)
