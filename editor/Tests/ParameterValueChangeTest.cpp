@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdint>
-#include <memory>
-#include <thread>
-#include <vector>
 
 using juce::String;
 using ValueTestSupport::RecordingCueList;
@@ -342,40 +338,6 @@ TEST_F (ParameterValueChangeTest, SourceWordsComeBackAsTheyWereRead)
     EXPECT_FALSE (CSourceWord ("sequence") == CSourceWord ("Sequence"));
     EXPECT_FALSE (CSourceWord ("cue") == CSourceWord ("Cue"));
     EXPECT_TRUE (CSourceWord ("cue") == CSourceWord (CSourceWord::cue));
-}
-
-TEST_F (ParameterValueChangeTest, ChangesMadeAndFreedOnSeveralThreadsStayWhole)
-{
-    // Changes come from a shared pool: each thread frees the other's changes while making its own.
-    constexpr int perThread = 2000;
-    std::vector<std::unique_ptr<CParameterValueChange>> made[2];
-    for (auto& m : made)
-        for (int i = 0; i < perThread; ++i)
-            m.push_back (std::make_unique<CParameterValueChange> ((float) i / perThread));
-
-    std::vector<std::unique_ptr<CParameterValueChange>> remade[2];
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 2; ++t)
-    {
-        threads.emplace_back ([t, &made, &remade]
-        {
-            for (int i = 0; i < perThread; ++i)
-            {
-                made[1 - t][(size_t) i].reset();
-                remade[t].push_back (std::make_unique<CParameterValueChange> ((float) (t * perThread + i)));
-            }
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-
-    for (int t = 0; t < 2; ++t)
-        for (int i = 0; i < perThread; ++i)
-        {
-            auto& change = *remade[t][(size_t) i];
-            ASSERT_EQ (0, (reinterpret_cast<std::uintptr_t> (&change)) % alignof (CParameterValueChange));
-            ASSERT_FLOAT_EQ ((float) (t * perThread + i), change.getEndValue());
-        }
 }
 
 TEST_F (ParameterValueChangeTest, EffectJSONStoresOnlyAUnitOfItsOwn)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CChangePool.h"
 #include "CEffectUnit.h"
 #include "CSourceWord.h"
 #include "Easing.h"
@@ -25,13 +24,6 @@ public:
     static constexpr const char* subTypeEffect = "effect";
 
     static constexpr int programmerPriority = 99;
-
-    // From the pool: a Go makes and a release frees thousands at once.
-    static void* operator new (std::size_t size, std::align_val_t alignment) { return CChangePool::allocate (size, alignment); }
-    static void operator delete (void* block, std::size_t size, std::align_val_t alignment)
-    {
-        CChangePool::release (block, size, alignment);
-    }
 
     CParameterValueChange() = default;
     explicit CParameterValueChange (float endValue);

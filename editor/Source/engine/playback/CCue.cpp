@@ -219,6 +219,8 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
     // Weak: a value may drop the change again before the walk ends (a fixture listed twice releases
     // its first copy), and a dropped change detaches its weak references.
     juce::WeakReference<CParameterValueChange> marked;
+    // The changes that replacing takes off, freed after the walk (see CParameterValue::replaceChanges).
+    std::vector<std::unique_ptr<CParameterValueChange>> dropped;
 
     forEachStoredChange (*engine, changes, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
                                                  CParameterValueChange* stored)
@@ -270,7 +272,7 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
         }
 
         if (replacing)
-            value->replaceChanges (cueSource, cuelistID, id, copy.release());
+            value->replaceChanges (cueSource, cuelistID, id, copy.release(), dropped);
         else
             value->addChange (copy.release(), true);
     });
