@@ -221,9 +221,9 @@ TEST_F (CueTest, ReleaseAtOnceWithOwnTimesAndIntensityFirst)
 
 TEST_F (CueTest, RestartLeavesWhatReleaseAtOnceAndApplyLeave)
 {
-    // A restart takes the cue's changes off each value as it stacks the new ones there; with a fixture
-    // listed twice it releases the whole cue first. Either way stacks and output are those of a release
-    // at once followed by apply.
+    // A restart stacks its new changes without looking for the cue's earlier ones, which its release has
+    // taken off; a fixture listed twice still releases its first new change. Either way stacks and output
+    // are those of a release at once followed by apply.
     const char* const fixture1 = R"({"dimmer.dimmer": {"endValue": 1, "fadeInTime": 1, "fadeOutTime": 2},
                                      "pos.pan": {"endValue": 0.8, "fadeInTime": 2}})";
     const char* const fixture2 = R"({"dimmer.dimmer": {"endValue": 0.5, "fadeInTime": 1}})";

@@ -370,18 +370,6 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
     stackUnderLock (std::move (owned));
 }
 
-void CParameterValue::replaceChanges (const CSourceWord& sourceType, int cueListID, int cueID, CParameterValueChange* change,
-                                      std::vector<ChangePtr>& dropped)
-{
-    if (change == nullptr)
-        return;
-
-    ChangePtr owned (change);
-    const juce::ScopedLock sl (engine->getRenderLock());
-    releaseUnderLock (sourceType, cueListID, cueID, 0.0f, -1.0f, &dropped);
-    stackUnderLock (std::move (owned));
-}
-
 void CParameterValue::stackUnderLock (ChangePtr owned)
 {
     auto* change = owned.get();
@@ -425,7 +413,7 @@ void CParameterValue::release (const CSourceWord& sourceType, int cueListID, int
 }
 
 void CParameterValue::releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID,
-                                        float fadeOutTime, float delayOutTime, std::vector<ChangePtr>* dropped)
+                                        float fadeOutTime, float delayOutTime)
 {
     retired.clear();
     stackSettled = false;
@@ -447,22 +435,8 @@ void CParameterValue::releaseUnderLock (const CSourceWord& sourceType, int cueLi
     const auto deleted = [&] (const ChangePtr& c) { return c.get() != toRelease && matches (*c); };
     const auto firstDeleted = std::find_if (changes.begin(), changes.end(), deleted);
     const bool anyDeleted = firstDeleted != changes.end();
-    if (anyDeleted && dropped != nullptr)
-    {
-        for (auto c = firstDeleted; c != changes.end(); ++c)
-        {
-            if (deleted (*c))
-            {
-                (*c)->detachWeakReferences();
-                dropped->push_back (std::move (*c));
-            }
-        }
-        changes.erase (std::remove (firstDeleted, changes.end(), nullptr), changes.end());
-    }
-    else if (anyDeleted)
-    {
+    if (anyDeleted)
         changes.erase (std::remove_if (firstDeleted, changes.end(), deleted), changes.end());
-    }
 
     if (toRelease != nullptr)
     {

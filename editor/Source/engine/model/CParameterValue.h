@@ -59,13 +59,6 @@ public:
     // fades (fadeOutTime >= 0.001 s; below 0 means its own time) back to the value beneath; every other
     // match is deleted at once.
     void release (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
-    // release (sourceType, cueListID, cueID, 0, -1) and addChange (change, false) under one lock: a cue
-    // that starts again takes its changes off and stacks new ones in one look at the stack. The changes
-    // taken off go to dropped, unreachable through weak references already, for the caller to free once
-    // its walk is done: freed between the new changes' allocations they would scatter them in memory,
-    // which the render then pays for on every tick.
-    void replaceChanges (const CSourceWord& sourceType, int cueListID, int cueID, CParameterValueChange* change,
-                         std::vector<std::unique_ptr<CParameterValueChange>>& dropped);
     void clearChanges();
 
     // The highlight value while highlighted, else the default override when set, else the default.
@@ -109,9 +102,7 @@ private:
     float baseValueFor (bool highlighted) const;
     void reserveScratch();
     // The stack edits of release and addChange, for a caller that holds the render lock.
-    // Deleted changes go to dropped when it is given.
-    void releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime,
-                           std::vector<ChangePtr>* dropped = nullptr);
+    void releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
     void stackUnderLock (ChangePtr change);
     void removeMarkedChanges();
     // Holds the value back from the render while the engine's change batch is open.

@@ -223,23 +223,23 @@ private:
     CCueList* renderList = nullptr;
     juce::uint64 renderListState = 0;
 
-    // Stored
+    // The second cache line holds what a release and a stacking look at in every change of a stack: its
+    // source and ids, priority and stamp, so that a Go reads one line of each change it passes.
     std::atomic<float> fadeOutTime { 0.0f };
     std::atomic<float> delayOutTime { 0.0f };
-    CSourceWord sourceType;
-    CSourceWord sourceSubType;
-    int sourceID = 0;
-    int sourceID2 = 0;
-    std::atomic<int> priority { 1 };
-    bool fromCue = false;
-    CEffectUnit::Ptr effectUnit;
-
-    // Runtime
-    juce::WeakReference<CFixture> fixture;
-    juce::WeakReference<CCueList> cueList;
     int cueListID = 0;
     int cueID = 0;
+    CSourceWord sourceType;
+    std::atomic<int> priority { 1 };
+    int sourceID = 0;
+    int sourceID2 = 0;
+    bool fromCue = false;
     std::atomic<juce::int64> stampTicks { 0 };
+
+    CSourceWord sourceSubType;
+    CEffectUnit::Ptr effectUnit;
+    juce::WeakReference<CFixture> fixture;
+    juce::WeakReference<CCueList> cueList;
     std::atomic<float> lastProgress { 0.0f };
     // Raised by the render thread when a finished release lets go of its unit. The pointer itself is only
     // written on the message thread, so readers there never see it change under them, and the unit is

@@ -202,10 +202,10 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
 
 void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
 {
-    applyChanges (changes, timeOverride, noFollowMarker, false);
+    applyChanges (changes, timeOverride, noFollowMarker, true);
 }
 
-void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool replacing)
+void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool releaseSameSource)
 {
     const CChangeBatch batch;
     auto* engine = CEngine::getInstance();
@@ -219,8 +219,6 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
     // Weak: a value may drop the change again before the walk ends (a fixture listed twice releases
     // its first copy), and a dropped change detaches its weak references.
     juce::WeakReference<CParameterValueChange> marked;
-    // The changes that replacing takes off, freed after the walk (see CParameterValue::replaceChanges).
-    std::vector<std::unique_ptr<CParameterValueChange>> dropped;
 
     forEachStoredChange (*engine, changes, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
                                                  CParameterValueChange* stored)
@@ -271,10 +269,7 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
             anyMarked = true;
         }
 
-        if (replacing)
-            value->replaceChanges (cueSource, cuelistID, id, copy.release(), dropped);
-        else
-            value->addChange (copy.release(), true);
+        value->addChange (copy.release(), releaseSameSource);
     });
 
     if (anyMarked && ! noFollowMarker)
@@ -319,19 +314,14 @@ void CCue::release (float fadeTime, bool intensityFirst)
 void CCue::restart (float fadeTime)
 {
     const CChangeBatch batch;
+    release (0.0f, false);
 
-    // A fixture listed twice would see its first new change go again: the cue is released first.
-    if (data.hasRepeatedFixtures())
-    {
-        release (0.0f, false);
-        apply (data, fadeTime, false);
-        return;
-    }
-
-    // The same, with the cue's changes taken off each of its values as the new ones are stacked there:
-    // one walk over the cue instead of two.
-    releasePass (mibData, 0.0f, false, true);
-    applyChanges (data, fadeTime, false, true);
+    // The release has taken every change of the cue off its values, so the new ones need not look for
+    // them again; unless a fixture is listed twice (its second change releases its first, as apply
+    // does), or the list's id differs from the one the release looked for.
+    auto* list = CEngine::getInstance()->getCueList (cuelistID).get();
+    const bool released = ! data.hasRepeatedFixtures() && list != nullptr && list->getID() == cuelistID;
+    applyChanges (data, fadeTime, false, ! released);
 }
 
 void CCue::applyMoveInBlack (float fadeTime)

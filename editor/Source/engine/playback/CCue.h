@@ -84,8 +84,8 @@ public:
 private:
     void setDefaults();
     void releasePass (CChangeData& changes, float fadeTime, bool intensityFirst, bool isMoveInBlack);
-    // apply; when replacing, each value first drops the cue's changes at once (as release (0) does).
-    void applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool replacing);
+    // apply, whose stacked changes release the earlier ones of their source only when releaseSameSource.
+    void applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool releaseSameSource);
 
     int trigger = triggerGo;
     int mib = 0;
