@@ -219,6 +219,81 @@ TEST_F (CueTest, ReleaseAtOnceWithOwnTimesAndIntensityFirst)
     }
 }
 
+TEST_F (CueTest, RestartLeavesWhatReleaseAtOnceAndApplyLeave)
+{
+    // A restart stacks its new changes without looking for the cue's earlier ones, which its release has
+    // taken off; a fixture listed twice still releases its first new change. Either way stacks and output
+    // are those of a release at once followed by apply.
+    const char* const fixture1 = R"({"dimmer.dimmer": {"endValue": 1, "fadeInTime": 1, "fadeOutTime": 2},
+                                     "pos.pan": {"endValue": 0.8, "fadeInTime": 2}})";
+    const char* const fixture2 = R"({"dimmer.dimmer": {"endValue": 0.5, "fadeInTime": 1}})";
+    struct Case { const char* name; String data; bool repeated; };
+    const Case cases[] = {
+        { "each fixture once", String ("{\"1\": ") + fixture1 + ", \"2\": " + fixture2 + "}", false },
+        { "fixture 1 twice", String ("{\"1\": ") + fixture1 + ", \"2\": " + fixture2 + ", \"1.0\": " + fixture1 + "}", true },
+    };
+
+    const auto describe = [this]
+    {
+        String text;
+        for (int id = 1; id <= 3; ++id)
+            for (auto& value : engine->getFixture (id)->getParameterValues())
+            {
+                text << id << " " << value->getParameter().getType() << ":";
+                if (auto change = value->getTopChange())
+                    text << " " << change->getSourceType() << "/" << change->getCueListID() << "/" << change->getCueID()
+                         << "/" << change->getEndValue() << (change->isReleasing() ? "r" : "");
+                text << " " << value->getTargetValue() << "\n";
+            }
+        for (const auto at : { 500, 750, 1500, 3000 })
+        {
+            renderAt (at);
+            for (int id = 1; id <= 3; ++id)
+                for (const auto channel : { dimmerChannel, panChannel, redChannel })
+                    text << dmx (id, channel) << " ";
+        }
+        return text;
+    };
+
+    for (const auto& c : cases)
+    {
+        String outcome[2];
+        for (const bool restart : { true, false })
+        {
+            for (int id = 1; id <= 3; ++id)
+                for (auto& value : engine->getFixture (id)->getParameterValues())
+                    value->clearChanges();
+
+            CCue cue (65536, 1, parse ("{\"data\": " + c.data + "}"));
+            ASSERT_EQ (c.repeated, cue.getData().hasRepeatedFixtures()) << c.name;
+            cue.getMoveInBlackData().setChange (2, "pos.pan", CParameterValueChange (0.5f));
+            cue.getMoveInBlackData().setChange (3, "color.red", CParameterValueChange (0.25f));
+
+            // Another list's change beneath, and the cue running with its Move In Black applied.
+            auto* beneath = new CParameterValueChange (0.3f);
+            beneath->setSourceType (CParameterValueChange::sourceCue);
+            beneath->setCueIDs (2, 65536);
+            engine->getFixture (1)->getParameterValue ("dimmer.dimmer")->addChange (beneath, true);
+            renderAt (0);
+            cue.apply (cue.getData(), -1.0f, false);
+            cue.applyMoveInBlack (-1.0f);
+            renderAt (400);
+
+            if (restart)
+            {
+                cue.restart (-1.0f);
+            }
+            else
+            {
+                cue.release (0.0f, false);
+                cue.apply (cue.getData(), -1.0f, false);
+            }
+            outcome[restart ? 0 : 1] = describe();
+        }
+        EXPECT_EQ (outcome[1], outcome[0]) << c.name;
+    }
+}
+
 TEST_F (CueTest, APresetReferencePlaysThePresetsCurrentValueWithTheCuesTimes)
 {
     auto* preset = new CPreset();

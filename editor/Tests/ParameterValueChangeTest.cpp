@@ -294,6 +294,52 @@ TEST_F (ParameterValueChangeTest, JSONLeavesOutZerosAndReadsThemBack)
     EXPECT_EQ (juce::JSON::toString (json), juce::JSON::toString (back.toJSON()));
 }
 
+TEST_F (ParameterValueChangeTest, SourceWordsComeBackAsTheyWereRead)
+{
+    // Known words are held as kinds; any other word, even one that differs only in case, stays a word
+    // of its own and is written back unchanged.
+    struct Case { const char* word; CSourceWord::Kind kind; bool programmer; bool fromCue; };
+    const Case cases[] = {
+        { "", CSourceWord::none, false, false },
+        { "programmer", CSourceWord::programmer, true, false },
+        { "cue", CSourceWord::cue, false, true },
+        { "preset", CSourceWord::preset, false, false },
+        { "effect", CSourceWord::effect, false, false },
+        { "Cue", CSourceWord::other, false, false },
+        { "sequence", CSourceWord::other, false, false },
+        { " programmer", CSourceWord::other, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto json = ValueTestSupport::parse (String ("{\"sourceType\": \"") + c.word + "\", \"sourceSubType\": \""
+                                                   + c.word + "\", \"endValue\": 0.5}");
+        CParameterValueChange read (json);
+        EXPECT_EQ (c.kind, read.getSourceWord().getKind()) << c.word;
+        EXPECT_EQ (c.kind, read.getSubTypeWord().getKind()) << c.word;
+        EXPECT_EQ (String (c.word), read.getSourceType()) << c.word;
+        EXPECT_EQ (String (c.word), read.getSourceSubType()) << c.word;
+        EXPECT_EQ (c.programmer, read.isProgrammer()) << c.word;
+        EXPECT_EQ (c.fromCue, read.isFromCue()) << c.word;
+
+        // Through a copy and an assignment over a change of another word, then back to text.
+        CParameterValueChange copy (read);
+        CParameterValueChange assigned;
+        assigned.setSourceType ("sequence");
+        assigned.setSourceSubType ("Preset");
+        assigned = copy;
+        // An empty word is left out, as a zero is.
+        const auto expected = *c.word != 0 ? json : ValueTestSupport::parse ("{\"endValue\": 0.5}");
+        EXPECT_EQ (juce::JSON::toString (expected), juce::JSON::toString (assigned.toJSON())) << c.word;
+        EXPECT_TRUE (assigned.getSourceWord() == read.getSourceWord()) << c.word;
+    }
+
+    EXPECT_TRUE (CSourceWord ("sequence") == CSourceWord (String ("sequence")));
+    EXPECT_FALSE (CSourceWord ("sequence") == CSourceWord ("Sequence"));
+    EXPECT_FALSE (CSourceWord ("cue") == CSourceWord ("Cue"));
+    EXPECT_TRUE (CSourceWord ("cue") == CSourceWord (CSourceWord::cue));
+}
+
 TEST_F (ParameterValueChangeTest, EffectJSONStoresOnlyAUnitOfItsOwn)
 {
     CParameterValueChange programmer (1.0f);

@@ -317,6 +317,34 @@ TEST_F (ParameterValueTest, ReleaseOfACueListDeletesOrFadesItsChanges)
     EXPECT_FLOAT_EQ (0.1f, value->getValue());
 }
 
+TEST_F (ParameterValueTest, ReleaseMatchesASourceWordOfAFileByItsText)
+{
+    auto value = makeValue ("color.red", "\"default\": 0.1");
+    const auto make = [] (const char* word, float endValue)
+    {
+        auto* change = new CParameterValueChange (endValue);
+        change->setSourceType (word);
+        return change;
+    };
+    juce::WeakReference<CParameterValueChange> sequence = make ("sequence", 0.3f);
+    juce::WeakReference<CParameterValueChange> otherCase = make ("Sequence", 0.5f);
+    juce::WeakReference<CParameterValueChange> programmer = make ("programmer", 0.7f);
+    value->addChange (sequence.get(), false);
+    value->addChange (otherCase.get(), false);
+    value->addChange (programmer.get(), false);
+
+    value->release ("sequence", 0, 0, 0.0f, 0.0f);
+    EXPECT_EQ (nullptr, sequence.get());
+    EXPECT_NE (nullptr, otherCase.get());
+    EXPECT_NE (nullptr, programmer.get());
+
+    // A change of the same word releases the one before it when stacked.
+    value->addChange (make ("Sequence", 0.6f), true);
+    EXPECT_EQ (nullptr, otherCase.get());
+    EXPECT_NE (nullptr, programmer.get());
+    EXPECT_EQ (String ("Sequence"), value->getSourceType());
+}
+
 TEST_F (ParameterValueTest, ReleaseOfADimmedListStartsFromTheOutput)
 {
     addList (1, true, 0.5f);

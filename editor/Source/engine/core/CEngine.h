@@ -46,7 +46,12 @@ public:
     // Asks for a render at the next tick. Any thread; off the render thread it also wakes the
     // "dmxOutput" notifier when that has gone to sleep.
     void markDirty();
-    void setChanged (bool hasChanged) { changed.store (hasChanged); }
+    // Stored only when it differs: every change a Go stacks marks the project changed.
+    void setChanged (bool hasChanged)
+    {
+        if (changed.load (std::memory_order_relaxed) != hasChanged)
+            changed.store (hasChanged);
+    }
     bool isChanged() const { return changed.load(); }
     bool isLoading() const { return loading.load(); }
     juce::String getProjectID() const { return projectID; }

@@ -291,7 +291,7 @@ void CChangeData::mergeFrom (const CChangeData& other, const juce::Array<int>& c
         {
             if (! categories.isEmpty() && ! categories.contains (CParameter::getCategory (type)))
                 continue;
-            if (change->getSourceSubType() == CParameterValueChange::subTypeEffect)
+            if (change->getSubTypeWord().is (CSourceWord::effect))
                 continue;
 
             CParameterValueChange copy (*change);

@@ -37,6 +37,8 @@ public:
 
     void clear();
     bool isEmpty() const { return records.empty(); }
+    // Whether some fixture has more than one record (getFixtures lists it more than once).
+    bool hasRepeatedFixtures() const { return records.size() != firstRecord.size(); }
 
     // Store a copy of the change, or link a live one, for the fixture and type. Fixture id 0 never gets
     // a record of its own.

@@ -362,33 +362,37 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
     if (change == nullptr)
         return;
 
+    // One lock for the release and the insertion: the render sees both or neither.
     ChangePtr owned (change);
+    const juce::ScopedLock sl (engine->getRenderLock());
+    if (releaseSameSource)
+        releaseUnderLock (change->getSourceWord(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
+    stackUnderLock (std::move (owned));
+}
+
+void CParameterValue::stackUnderLock (ChangePtr owned)
+{
+    auto* change = owned.get();
     change->setFixture (fixture);
+    retired.clear();
 
-    {
-        // One lock for the release and the insertion: the render sees both or neither.
-        const juce::ScopedLock sl (engine->getRenderLock());
-        if (releaseSameSource)
-            release (change->getSourceType(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
-        retired.clear();
+    joinOpenBatch();
+    change->stamp();
+    auto position = std::upper_bound (changes.begin(), changes.end(), change,
+                                      [] (const CParameterValueChange* a, const ChangePtr& b)
+                                      { return CParameterValueChange::compareElements (*a, *b) < 0; });
+    position = changes.insert (position, std::move (owned));
 
-        joinOpenBatch();
-        change->stamp();
-        auto position = std::upper_bound (changes.begin(), changes.end(), change,
-                                          [] (const CParameterValueChange* a, const ChangePtr& b)
-                                          { return CParameterValueChange::compareElements (*a, *b) < 0; });
-        position = changes.insert (position, std::move (owned));
+    // The fade starts from what the stack showed just below. Stored past the setter: the stack edit
+    // already voids what the render knew of this value, and the lock orders the stores for it.
+    const float start = position != changes.begin() ? (*(position - 1))->getCurrentValue() : getBaseValue();
+    change->startValue.store (start, std::memory_order_relaxed);
+    change->currentValue.store (start, std::memory_order_relaxed);
+    change->startPending = true;
 
-        // The fade starts from what the stack showed just below.
-        const float start = position != changes.begin() ? (*(position - 1))->getCurrentValue() : getBaseValue();
-        change->setStartValue (start);
-        change->currentValue.store (start);
-        change->startPending = true;
-
-        reserveScratch();
-        stackSettled = false;
-        forgetShadowedChanges();
-    }
+    reserveScratch();
+    stackSettled = false;
+    forgetShadowedChanges();
 
     markDirtyUnlessBatched();
     engine->setChanged (true);
@@ -401,10 +405,16 @@ void CParameterValue::markDirtyUnlessBatched()
         engine->markDirty();
 }
 
-void CParameterValue::release (const juce::String& sourceType, int cueListID, int cueID,
+void CParameterValue::release (const CSourceWord& sourceType, int cueListID, int cueID,
                                float fadeOutTime, float delayOutTime)
 {
     const juce::ScopedLock sl (engine->getRenderLock());
+    releaseUnderLock (sourceType, cueListID, cueID, fadeOutTime, delayOutTime);
+}
+
+void CParameterValue::releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID,
+                                        float fadeOutTime, float delayOutTime)
+{
     retired.clear();
     stackSettled = false;
     forgetShadowedChanges();
@@ -412,31 +422,21 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
 
     const auto matches = [&] (const CParameterValueChange& c)
     {
-        return c.getSourceType() == sourceType
+        return c.getSourceWord() == sourceType
             && (cueListID == 0 || cueListID == c.getCueListID())
             && (cueID == 0 || cueID == c.getCueID());
     };
 
-    CParameterValueChange* toRelease = nullptr;
-    bool anyDeleted = false;
+    // With a fade the matching top change fades; every other match goes at once.
     const bool fades = std::abs (fadeOutTime) >= 0.001f;
-
-    for (size_t i = 0; i < changes.size(); ++i)
-    {
-        auto& c = *changes[i];
-        c.marked = false;
-        if (! matches (c))
-            continue;
-
-        if (fades && i + 1 == changes.size())
-            toRelease = &c;
-        else
-            c.marked = anyDeleted = true;
-    }
-
+    CParameterValueChange* toRelease = fades && ! changes.empty() && matches (*changes.back()) ? changes.back().get()
+                                                                                               : nullptr;
+    // Only a change that matches is written to, so that a release walks the stack reading.
+    const auto deleted = [&] (const ChangePtr& c) { return c.get() != toRelease && matches (*c); };
+    const auto firstDeleted = std::find_if (changes.begin(), changes.end(), deleted);
+    const bool anyDeleted = firstDeleted != changes.end();
     if (anyDeleted)
-        changes.erase (std::remove_if (changes.begin(), changes.end(), [] (const ChangePtr& c) { return c->marked; }),
-                       changes.end());
+        changes.erase (std::remove_if (firstDeleted, changes.end(), deleted), changes.end());
 
     if (toRelease != nullptr)
     {
@@ -512,11 +512,11 @@ juce::String CParameterValue::getDisplayText() const
 
     if (auto* top = getTop())
     {
-        if (top->getSourceSubType() == CParameterValueChange::subTypePreset)
+        if (top->getSubTypeWord().is (CSourceWord::preset))
             if (auto* preset = engine->getPreset (top->getSourceID()).get())
                 return preset->getName();
 
-        if (top->getSourceSubType() == CParameterValueChange::subTypeEffect)
+        if (top->getSubTypeWord().is (CSourceWord::effect))
         {
             if (auto unit = top->getEffectUnit())
             {

@@ -58,7 +58,7 @@ public:
     // Releases the changes of a source: cueListID and cueID of 0 match any. The matching top change
     // fades (fadeOutTime >= 0.001 s; below 0 means its own time) back to the value beneath; every other
     // match is deleted at once.
-    void release (const juce::String& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    void release (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
     void clearChanges();
 
     // The highlight value while highlighted, else the default override when set, else the default.
@@ -101,6 +101,9 @@ private:
     // getBaseValue for a highlight read once.
     float baseValueFor (bool highlighted) const;
     void reserveScratch();
+    // The stack edits of release and addChange, for a caller that holds the render lock.
+    void releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    void stackUnderLock (ChangePtr change);
     void removeMarkedChanges();
     // Holds the value back from the render while the engine's change batch is open.
     void joinOpenBatch();

@@ -34,13 +34,21 @@ void CParameterValueChange::setEffectUnit (CEffectUnit::Ptr unit)
     noteEdit();
 }
 
-CParameterValueChange::CParameterValueChange (const CParameterValueChange& other) { *this = other; }
+// A fresh copy: no render reaches it before a value stacks it, which counts as a stack edit there.
+CParameterValueChange::CParameterValueChange (const CParameterValueChange& other) { copyStoredFields (other); }
 
 CParameterValueChange& CParameterValueChange::operator= (const CParameterValueChange& other)
 {
     if (this == &other)
         return *this;
 
+    copyStoredFields (other);
+    noteEdit();
+    return *this;
+}
+
+void CParameterValueChange::copyStoredFields (const CParameterValueChange& other)
+{
     sourceID = other.sourceID;
     sourceID2 = other.sourceID2;
     // The other's flags come along with its words, without comparing them again.
@@ -63,8 +71,6 @@ CParameterValueChange& CParameterValueChange::operator= (const CParameterValueCh
     delayInTime.store (other.delayInTime.load (relaxed), relaxed);
     delayOutTime.store (other.delayOutTime.load (relaxed), relaxed);
     curve.store (other.curve.load (relaxed), relaxed);
-    noteEdit();
-    return *this;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -191,11 +197,11 @@ void CParameterValueChange::startRelease()
 // ---------------------------------------------------------------------------------------------------------
 // Cue progress
 
-void CParameterValueChange::setSourceType (const juce::String& type)
+void CParameterValueChange::setSourceType (const CSourceWord& type)
 {
     sourceType = type;
-    fromProgrammer = type == sourceProgrammer;
-    fromCue = type == sourceCue;
+    fromProgrammer = type.is (CSourceWord::programmer);
+    fromCue = type.is (CSourceWord::cue);
     namesList = fromCue && cueListID > 0;
     noteEdit();
 }
@@ -211,10 +217,40 @@ void CParameterValueChange::setCueIDs (int newCueListID, int newCueID)
 
 void CParameterValueChange::setCueIDs (CCueList& list, int newCueID)
 {
+    takeCueIDs (list, newCueID);
+    noteEdit();
+}
+
+void CParameterValueChange::takeCueIDs (CCueList& list, int newCueID)
+{
     cueListID = list.getID();
     cueID = newCueID;
     namesList = fromCue && cueListID > 0;
     cueList = cueListID > 0 ? &list : nullptr;
+}
+
+void CParameterValueChange::prepareForCue (CCueList& list, int newCueID, int newPriority, float timeOverride)
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    if (! fromCue)
+    {
+        sourceType = CSourceWord::cue;
+        fromProgrammer = false;
+        fromCue = true;
+    }
+    priority.store (newPriority, relaxed);
+    takeCueIDs (list, newCueID);
+
+    if (timeOverride >= 0.0f)
+    {
+        fadeInTime.store (timeOverride, relaxed);
+        fadeOutTime.store (timeOverride, relaxed);
+        if (timeOverride == 0.0f)
+        {
+            delayInTime.store (0.0f, relaxed);
+            delayOutTime.store (0.0f, relaxed);
+        }
+    }
     noteEdit();
 }
 
@@ -262,8 +298,9 @@ void CParameterValueChange::reportProgress (float progress)
 
 void CParameterValueChange::stamp()
 {
-    stampTicks.store (nextStamp());
-    currentValue.store (startValue.load());
+    // The value stacks the change under the render lock, which orders these stores for the render.
+    stampTicks.store (nextStamp(), std::memory_order_relaxed);
+    currentValue.store (startValue.load (std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 int CParameterValueChange::compareElements (const CParameterValueChange& a, const CParameterValueChange& b)
@@ -294,7 +331,7 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
     sourceID = JSONNumbers::readInt (fields[ChangeKeys::sourceID], 0);
     sourceID2 = JSONNumbers::readInt (fields[ChangeKeys::sourceID2], 0);
     setSourceType (fields[ChangeKeys::sourceType].toString());
-    sourceSubType = fields[ChangeKeys::sourceSubType].toString();
+    sourceSubType = CSourceWord (fields[ChangeKeys::sourceSubType].toString());
     priority.store (JSONNumbers::readInt (fields[ChangeKeys::priority], 0));
     startValue.store (JSONNumbers::readFloat (fields[ChangeKeys::startValue], 0.0f));
     endValue.store (JSONNumbers::readFloat (fields[ChangeKeys::endValue], 0.0f));
@@ -307,7 +344,7 @@ bool CParameterValueChange::fromJSON (const juce::var& json)
     unitLetGo.store (false);
     effectUnit = nullptr;
 
-    if (sourceSubType == subTypeEffect)
+    if (sourceSubType.is (CSourceWord::effect))
     {
         if (sourceID != 0)
         {

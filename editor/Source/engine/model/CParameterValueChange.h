@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CEffectUnit.h"
+#include "CSourceWord.h"
 #include "Easing.h"
 
 #include <juce_core/juce_core.h>
@@ -89,10 +90,12 @@ public:
     void setCurve (int c) { curve.store (c); noteEdit(); }
 
     // Source words are set before the change is stacked and not changed afterwards.
-    const juce::String& getSourceType() const { return sourceType; }
-    void setSourceType (const juce::String& type);
-    const juce::String& getSourceSubType() const { return sourceSubType; }
-    void setSourceSubType (const juce::String& subType) { sourceSubType = subType; }
+    const juce::String& getSourceType() const { return sourceType.getText(); }
+    const CSourceWord& getSourceWord() const { return sourceType; }
+    void setSourceType (const CSourceWord& type);
+    const juce::String& getSourceSubType() const { return sourceSubType.getText(); }
+    const CSourceWord& getSubTypeWord() const { return sourceSubType; }
+    void setSourceSubType (const CSourceWord& subType) { sourceSubType = subType; }
     int getSourceID() const { return sourceID; }
     void setSourceID (int newID) { sourceID = newID; }
     int getSourceID2() const { return sourceID2; }
@@ -107,6 +110,11 @@ public:
     // --- runtime
     juce::WeakReference<CFixture> getFixture() const { return fixture; }
     void setFixture (juce::WeakReference<CFixture> owner) { fixture = owner; }
+
+    // Makes a fresh copy (one that no value holds yet) a "cue" change of the list and cue, with the given
+    // priority. A time override of 0 or more replaces its fades, and when 0 its delays. One edit is
+    // counted for all of it.
+    void prepareForCue (CCueList& list, int newCueID, int newPriority, float timeOverride);
 
     // The cue list and cue that applied the change. The list is looked up here, on the message thread,
     // so that the render thread reaches it without the engine's map lock.
@@ -166,6 +174,10 @@ public:
 private:
     friend class CParameterValue;
 
+    // The stored fields of operator=, without counting an edit.
+    void copyStoredFields (const CParameterValueChange& other);
+    // setCueIDs without counting an edit.
+    void takeCueIDs (CCueList& list, int newCueID);
     float jumpToEnd (float to);
     // Fade time from the render clock; a product rather than a quotient, as it sits on every fade's
     // critical path on every tick.
@@ -211,23 +223,23 @@ private:
     CCueList* renderList = nullptr;
     juce::uint64 renderListState = 0;
 
-    // Stored
+    // The second cache line holds what a release and a stacking look at in every change of a stack: its
+    // source and ids, priority and stamp, so that a Go reads one line of each change it passes.
     std::atomic<float> fadeOutTime { 0.0f };
     std::atomic<float> delayOutTime { 0.0f };
-    juce::String sourceType;
-    juce::String sourceSubType;
-    int sourceID = 0;
-    int sourceID2 = 0;
-    std::atomic<int> priority { 1 };
-    bool fromCue = false;
-    CEffectUnit::Ptr effectUnit;
-
-    // Runtime
-    juce::WeakReference<CFixture> fixture;
-    juce::WeakReference<CCueList> cueList;
     int cueListID = 0;
     int cueID = 0;
+    CSourceWord sourceType;
+    std::atomic<int> priority { 1 };
+    int sourceID = 0;
+    int sourceID2 = 0;
+    bool fromCue = false;
     std::atomic<juce::int64> stampTicks { 0 };
+
+    CSourceWord sourceSubType;
+    CEffectUnit::Ptr effectUnit;
+    juce::WeakReference<CFixture> fixture;
+    juce::WeakReference<CCueList> cueList;
     std::atomic<float> lastProgress { 0.0f };
     // Raised by the render thread when a finished release lets go of its unit. The pointer itself is only
     // written on the message thread, so readers there never see it change under them, and the unit is

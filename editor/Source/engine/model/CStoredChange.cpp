@@ -34,8 +34,8 @@ void setIfNotEmpty (juce::DynamicObject& object, const juce::Identifier& key, co
 CStoredChange::CStoredChange (const CParameterValueChange& change)
     : sourceID (change.getSourceID()),
       sourceID2 (change.getSourceID2()),
-      sourceType (change.getSourceType()),
-      sourceSubType (change.getSourceSubType()),
+      sourceType (change.getSourceWord()),
+      sourceSubType (change.getSubTypeWord()),
       priority (change.getPriority()),
       startValue (change.getStartValue()),
       endValue (change.getEndValue()),
@@ -46,7 +46,7 @@ CStoredChange::CStoredChange (const CParameterValueChange& change)
       curve (change.getCurve())
 {
     // Only a unit of the change's own is stored here; an effect's unit is found again by its ids.
-    if (sourceSubType == CParameterValueChange::subTypeEffect && sourceID == 0)
+    if (sourceSubType.is (CSourceWord::effect) && sourceID == 0)
         if (auto unit = change.getEffectUnit())
             effect = unit->toJSON();
 }
@@ -56,8 +56,8 @@ juce::var CStoredChange::toJSON() const
     auto* object = new juce::DynamicObject();
     setIfNotZero (*object, ChangeKeys::sourceID, this->sourceID);
     setIfNotZero (*object, ChangeKeys::sourceID2, this->sourceID2);
-    setIfNotEmpty (*object, ChangeKeys::sourceType, this->sourceType);
-    setIfNotEmpty (*object, ChangeKeys::sourceSubType, this->sourceSubType);
+    setIfNotEmpty (*object, ChangeKeys::sourceType, this->sourceType.getText());
+    setIfNotEmpty (*object, ChangeKeys::sourceSubType, this->sourceSubType.getText());
     setIfNotZero (*object, ChangeKeys::priority, this->priority);
     setIfNotZero (*object, ChangeKeys::startValue, this->startValue);
     object->setProperty (ChangeKeys::endValue, (double) this->endValue);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CSourceWord.h"
+
 #include <juce_core/juce_core.h>
 
 class CParameterValueChange;
@@ -15,7 +17,7 @@ struct CStoredChange
     juce::var toJSON() const;
 
     int sourceID = 0, sourceID2 = 0;
-    juce::String sourceType, sourceSubType;
+    CSourceWord sourceType, sourceSubType;
     int priority = 0;
     float startValue = 0, endValue = 0, fadeInTime = 0, fadeOutTime = 0, delayInTime = 0, delayOutTime = 0;
     int curve = 0;

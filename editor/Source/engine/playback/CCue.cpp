@@ -13,8 +13,7 @@
 namespace
 {
 constexpr int dimmerCategory = 1;
-// Made once rather than from the bare word for every change of a cue.
-const juce::String cueSource (CParameterValueChange::sourceCue);
+const CSourceWord cueSource (CSourceWord::cue);
 
 juce::var cueToJSON (const CCue& cue, const juce::String& name, const CChangeData& data)
 {
@@ -166,7 +165,7 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
                 continue;
 
             CParameterValueChange copy (*top);
-            copy.setSourceType (CParameterValueChange::sourceCue);
+            copy.setSourceType (CSourceWord::cue);
             copy.setPriority (0);
             copy.setStartValue (0.0f);
 
@@ -203,6 +202,11 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
 
 void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
 {
+    applyChanges (changes, timeOverride, noFollowMarker, true);
+}
+
+void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool releaseSameSource)
+{
     const CChangeBatch batch;
     auto* engine = CEngine::getInstance();
     auto* list = engine->getCueList (cuelistID).get();
@@ -222,14 +226,14 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
         std::unique_ptr<CParameterValueChange> copy;
 
         // A preset reference plays the preset's current values with the cue's own times.
-        if (stored->getSourceSubType() == CParameterValueChange::subTypePreset)
+        if (stored->getSubTypeWord().is (CSourceWord::preset))
         {
             if (auto* preset = engine->getPreset (stored->getSourceID()).get())
             {
                 if (auto presetChange = preset->getData().findChange (fixture->getID(), fixture->getProfileID(), type))
                 {
                     copy = std::make_unique<CParameterValueChange> (*presetChange);
-                    copy->setSourceSubType (CParameterValueChange::subTypePreset);
+                    copy->setSourceSubType (CSourceWord::preset);
                     copy->setSourceID (preset->getID());
                     copy->setFadeInTime (stored->getFadeInTime());
                     copy->setFadeOutTime (stored->getFadeOutTime());
@@ -241,7 +245,7 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
 
         // An effect change finds its unit by effect and unit id when it is applied, so an effect made
         // after the cue was read still runs; a one-shot unit runs again each time the cue is applied.
-        if (stored->getSourceSubType() == CParameterValueChange::subTypeEffect)
+        if (stored->getSubTypeWord().is (CSourceWord::effect))
         {
             if (stored->getEffectUnit() == nullptr)
                 if (auto* effect = engine->getEffect (stored->getSourceID()).get())
@@ -255,21 +259,7 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
         if (copy == nullptr)
             copy = std::make_unique<CParameterValueChange> (*stored);
 
-        if (! copy->isFromCue())
-            copy->setSourceType (cueSource);
-        copy->setPriority (priority);
-        copy->setCueIDs (*list, id);
-
-        if (timeOverride >= 0.0f)
-        {
-            copy->setFadeInTime (timeOverride);
-            copy->setFadeOutTime (timeOverride);
-            if (timeOverride == 0.0f)
-            {
-                copy->setDelayInTime (0.0f);
-                copy->setDelayOutTime (0.0f);
-            }
-        }
+        copy->prepareForCue (*list, id, priority, timeOverride);
 
         const float span = copy->getFadeInTime() + copy->getDelayInTime();
         if (span > longest || ! anyMarked)
@@ -279,7 +269,7 @@ void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowM
             anyMarked = true;
         }
 
-        value->addChange (copy.release(), true);
+        value->addChange (copy.release(), releaseSameSource);
     });
 
     if (anyMarked && ! noFollowMarker)
@@ -325,7 +315,13 @@ void CCue::restart (float fadeTime)
 {
     const CChangeBatch batch;
     release (0.0f, false);
-    apply (data, fadeTime, false);
+
+    // The release has taken every change of the cue off its values, so the new ones need not look for
+    // them again; unless a fixture is listed twice (its second change releases its first, as apply
+    // does), or the list's id differs from the one the release looked for.
+    auto* list = CEngine::getInstance()->getCueList (cuelistID).get();
+    const bool released = ! data.hasRepeatedFixtures() && list != nullptr && list->getID() == cuelistID;
+    applyChanges (data, fadeTime, false, ! released);
 }
 
 void CCue::applyMoveInBlack (float fadeTime)

@@ -84,6 +84,8 @@ public:
 private:
     void setDefaults();
     void releasePass (CChangeData& changes, float fadeTime, bool intensityFirst, bool isMoveInBlack);
+    // apply, whose stacked changes release the earlier ones of their source only when releaseSameSource.
+    void applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool releaseSameSource);
 
     int trigger = triggerGo;
     int mib = 0;

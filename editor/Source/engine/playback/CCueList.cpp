@@ -457,7 +457,7 @@ void CCueList::updateMoveInBlack()
                 for (const auto& [type, change] : *changes)
                 {
                     if (! moveInBlackCategories.contains (CParameter::getCategory (type))
-                        || change->getSourceSubType() == CParameterValueChange::subTypeEffect)
+                        || change->getSubTypeWord().is (CSourceWord::effect))
                         continue;
                     if (rData.getChangePointer (fixtureID, type) != nullptr)
                         touches = true;

@@ -278,7 +278,7 @@ juce::Array<float> CProgrammer::computeFanValues (float x, const juce::String& p
 std::unique_ptr<CParameterValueChange> CProgrammer::makeChange (float value) const
 {
     auto change = std::make_unique<CParameterValueChange> (value);
-    change->setSourceType (CParameterValueChange::sourceProgrammer);
+    change->setSourceType (CSourceWord::programmer);
     change->setPriority (CParameterValueChange::programmerPriority);
     change->setFadeInTime (programmerTime);
     change->setFadeOutTime (programmerTime);
@@ -407,7 +407,7 @@ bool CProgrammer::releaseNow (CFixture& fixture, const juce::String& parameterTy
 {
     for (auto& value : fixture.getParameterValues())
         if (value != nullptr && (parameterType.isEmpty() || value->getParameter().getType() == parameterType))
-            value->release (CParameterValueChange::sourceProgrammer, 0, 0, 0.0f, -1.0f);
+            value->release (CSourceWord::programmer, 0, 0, 0.0f, -1.0f);
 
     if (modifiedFixtures.contains (fixture.getID()))
         engine().setChanged (true);
@@ -478,7 +478,7 @@ bool CProgrammer::clear()
         if (fixture != nullptr)
             for (auto& value : fixture->getParameterValues())
                 if (value != nullptr)
-                    value->release (CParameterValueChange::sourceProgrammer, 0, 0, -1.0f, -1.0f);
+                    value->release (CSourceWord::programmer, 0, 0, -1.0f, -1.0f);
 
     modifiedFixtures.clear();
     engine().setChanged (true);
@@ -558,7 +558,7 @@ void CProgrammer::loadChanges (const std::vector<StoredChange>& changes)
         {
             // Every stored field comes along: times, curve, sub-type and source ids, a shared effect unit.
             auto copy = std::make_unique<CParameterValueChange> (*stored.change);
-            copy->setSourceType (CParameterValueChange::sourceProgrammer);
+            copy->setSourceType (CSourceWord::programmer);
             copy->setPriority (CParameterValueChange::programmerPriority);
             value->addChange (copy.release(), false);
         }
@@ -608,8 +608,8 @@ void CProgrammer::loadPreset (CPreset* preset)
 
             // The preset's own times come along, not the programmer time.
             auto copy = std::make_unique<CParameterValueChange> (*found);
-            copy->setSourceType (CParameterValueChange::sourceProgrammer);
-            copy->setSourceSubType (CParameterValueChange::subTypePreset);
+            copy->setSourceType (CSourceWord::programmer);
+            copy->setSourceSubType (CSourceWord::preset);
             copy->setPriority (CParameterValueChange::programmerPriority);
             copy->setSourceID (presetID);
 
@@ -675,7 +675,7 @@ void CProgrammer::applyEffectUnit (CEffectUnit::Ptr unit)
                 continue;
 
             auto change = makeChange (settings.sourceHighValue);
-            change->setSourceSubType (CParameterValueChange::subTypeEffect);
+            change->setSourceSubType (CSourceWord::effect);
             change->setEffectUnit (unit);
             if (owner != nullptr)
             {
