@@ -435,8 +435,27 @@ void CParameterValue::release (const juce::String& sourceType, int cueListID, in
     }
 
     if (anyDeleted)
+    {
+        // A change not rendered yet above a deleted one would take its start from the stack as it is at
+        // its first render, without what it stood on: a loaded programmer value would drop from the level
+        // on show to the base and fade back. It starts from what the stack shows beneath it now.
+        bool deletedBelow = false;
+        for (size_t i = 0; i < changes.size(); ++i)
+        {
+            auto& c = *changes[i];
+            if (c.startPending && deletedBelow && ! c.marked)
+            {
+                const float start = i > 0 ? changes[i - 1]->getCurrentValue() : getBaseValue();
+                c.startPending = false;
+                c.setStartValue (start);
+                c.currentValue.store (start);
+            }
+            deletedBelow = deletedBelow || c.marked;
+        }
+
         changes.erase (std::remove_if (changes.begin(), changes.end(), [] (const ChangePtr& c) { return c->marked; }),
                        changes.end());
+    }
 
     if (toRelease != nullptr)
     {
