@@ -436,7 +436,27 @@ void CParameterValue::releaseUnderLock (const CSourceWord& sourceType, int cueLi
     const auto firstDeleted = std::find_if (changes.begin(), changes.end(), deleted);
     const bool anyDeleted = firstDeleted != changes.end();
     if (anyDeleted)
+    {
+        // A change not rendered yet above a deleted one would take its start from the stack as it is at
+        // its first render, without what it stood on: a loaded programmer value would drop from the level
+        // on show to the base and fade back. It starts from what the stack shows beneath it now.
+        bool deletedBelow = false;
+        for (auto it = firstDeleted; it != changes.end(); ++it)
+        {
+            auto& c = **it;
+            const bool goes = deleted (*it);
+            if (c.startPending && deletedBelow && ! goes)
+            {
+                const float start = it != changes.begin() ? (*(it - 1))->getCurrentValue() : getBaseValue();
+                c.startPending = false;
+                c.setStartValue (start);
+                c.currentValue.store (start);
+            }
+            deletedBelow = deletedBelow || goes;
+        }
+
         changes.erase (std::remove_if (firstDeleted, changes.end(), deleted), changes.end());
+    }
 
     if (toRelease != nullptr)
     {
