@@ -373,19 +373,9 @@ bool CJSONParser::parseObject (juce::var& result)
             return false;
         properties.set (*name, std::move (value));
 
-        skipWhitespace();
-        if (*at == ',')
-        {
-            ++at;
-            continue;
-        }
-        if (*at == '}')
-        {
-            ++at;
-            --depth;
-            return true;
-        }
-        return fail ("Expected ',' or '}'", at);
+        const auto next = afterItem ('}', "Expected ',' or '}'");
+        if (next != Next::more)
+            return next == Next::closed;
     }
 }
 
@@ -414,18 +404,26 @@ bool CJSONParser::parseArray (juce::var& result)
             return false;
         array->add (std::move (element));
 
-        skipWhitespace();
-        if (*at == ',')
-        {
-            ++at;
-            continue;
-        }
-        if (*at == ']')
-        {
-            ++at;
-            --depth;
-            return true;
-        }
-        return fail ("Expected ',' or ']'", at);
+        const auto next = afterItem (']', "Expected ',' or ']'");
+        if (next != Next::more)
+            return next == Next::closed;
     }
+}
+
+CJSONParser::Next CJSONParser::afterItem (char closing, const char* error)
+{
+    skipWhitespace();
+    if (*at == ',')
+    {
+        ++at;
+        return Next::more;
+    }
+    if (*at == closing)
+    {
+        ++at;
+        --depth;
+        return Next::closed;
+    }
+    fail (error, at);
+    return Next::failed;
 }

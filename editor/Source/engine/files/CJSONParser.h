@@ -46,6 +46,9 @@ private:
     bool parseObject (juce::var& result);
     bool parseArray (juce::var& result);
     bool parseNumber (bool isNegative, juce::var& result);
+    // After a member or an element: a comma, the container's closing bracket, or the error.
+    enum class Next { more, closed, failed };
+    Next afterItem (char closing, const char* error);
     // Reads up to the closing quote into `text` (UTF-8 without the quotes).
     bool parseString (char quote, std::string& text);
     // The name after an opening quote; null on an error or an empty name.
