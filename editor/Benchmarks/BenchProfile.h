@@ -43,4 +43,15 @@ inline void addSelectedFixtures (CEngine& engine, int count, int numParameters)
         engine.getProgrammer().select (id, false, nullptr);
     }
 }
+
+// A fresh engine (timer stopped) holding profile 1 and `count` selected fixtures of it.
+inline CEngine* freshEngineWithSelection (const char* const* parameterTypes, int numParameters, int count)
+{
+    CEngine::deleteInstance();
+    auto* engine = CEngine::getInstance();
+    engine->stopTimer();
+    addOneChannelPerParameter (*engine, parameterTypes, numParameters);
+    addSelectedFixtures (*engine, count, numParameters);
+    return engine;
+}
 } // namespace BenchProfile

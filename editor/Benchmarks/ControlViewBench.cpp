@@ -21,11 +21,7 @@ constexpr int numParameters = (int) (sizeof (parameterTypes) / sizeof (parameter
 
 CEngine* buildSelection()
 {
-    CEngine::deleteInstance();
-    auto* engine = CEngine::getInstance();
-    engine->stopTimer();
-    BenchProfile::addOneChannelPerParameter (*engine, parameterTypes, numParameters);
-    BenchProfile::addSelectedFixtures (*engine, numSelected, numParameters);
+    auto* engine = BenchProfile::freshEngineWithSelection (parameterTypes, numParameters, numSelected);
     // Programmer values on every parameter, so the knobs show the programmer's colour.
     for (int i = 0; i < numParameters; ++i)
         engine->getProgrammer().setValue (0.5f, parameterTypes[i]);

@@ -28,14 +28,7 @@ constexpr int numParameters = (int) (sizeof (parameterTypes) / sizeof (parameter
 // the 4096 channels of the image share channels with earlier ones; the programmer does not care.
 CEngine* buildSelection()
 {
-    CEngine::deleteInstance();
-    auto* engine = CEngine::getInstance();
-    engine->stopTimer();
-
-    BenchProfile::addOneChannelPerParameter (*engine, parameterTypes, numParameters);
-
-    BenchProfile::addSelectedFixtures (*engine, numSelected, numParameters);
-    return engine;
+    return BenchProfile::freshEngineWithSelection (parameterTypes, numParameters, numSelected);
 }
 
 void report (benchmark::State& state, double seconds, int itemsPerIteration = numSelected)

@@ -61,11 +61,9 @@ bool CJSONParser::parseInParallel (const char* text, std::vector<Span> spans, ju
         return false;
 
     CJSONParser frame (text);
-    std::vector<size_t> placed;
     frame.deferred = &jobs;
-    frame.deferredSpans = &placed;
     juce::var value;
-    if (! frame.parseObjectOrArray (value) || placed.size() != jobs.size())
+    if (! frame.parseObjectOrArray (value) || frame.numDeferred != jobs.size())
         return false;
 
     std::vector<juce::var> parsed (jobs.size());
@@ -110,7 +108,7 @@ bool CJSONParser::deferSpan (juce::var& result)
         return false;
 
     const auto index = (size_t) (found - deferred->begin());
-    deferredSpans->push_back (index);
+    ++numDeferred;
     result = juce::var (new Placeholder (index));
     at = start + found->end;
     return true;

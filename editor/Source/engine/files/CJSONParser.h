@@ -66,7 +66,7 @@ private:
 
     // Set only in the frame of a parallel read: the spans read elsewhere, sorted, and how many so far.
     const std::vector<Span>* deferred = nullptr;
-    std::vector<size_t>* deferredSpans = nullptr;
+    size_t numDeferred = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CJSONParser)
 };
