@@ -10,11 +10,13 @@
 #include "EngineRig.h"
 #include "SACNTestReceiver.h"
 #include "SocatPtyPair.h"
+#include "TestAddresses.h"
 #include "TestHelpers.h"
 #include "ViewTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using juce::String;
@@ -124,6 +126,43 @@ TEST_F (SerialSettingsPage, APortThatCannotBeOpenedShowsStopped)
     EXPECT_EQ (String ("Status: Stopped"), page.getStatusText());
     EXPECT_FALSE (engine->getSerialInterface()->isConnected());
     folder.deleteRecursively();
+}
+
+TEST_F (OutputPage, NetworkPagesSayRunningOnlyWhileTheBoundOutputIsEnabled)
+{
+    struct Case
+    {
+        const char* name;
+        CDMXInterface* output;
+        std::function<bool (const String& adapter)> bind;
+        std::function<std::unique_ptr<COutputSettingsPage>()> makePage;
+    };
+    auto* sacn = engine->getSACNInterface();
+    auto* artNet = engine->getArtNetInterface();
+    const Case cases[] = {
+        { "sACN", sacn, [sacn] (const String& a) { return sacn->bind (a); },
+          [] { return std::make_unique<CACNSettings>(); } },
+        { "Art-Net", artNet, [artNet] (const String& a) { return artNet->bind (a); },
+          [] { return std::make_unique<CArtnetSettings>(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Bound to an address of the test's own, as a loaded project binds its adapter, but not enabled.
+        ASSERT_TRUE (c.bind (TestAddresses::console (17)));
+        ASSERT_TRUE (c.output->isConnected());
+        auto page = c.makePage();
+        page->setBounds (0, 0, 600, 300);
+        EXPECT_EQ (String ("Status: Stopped"), page->getStatusText()) << "bound but not enabled";
+
+        toggle (page->getEnableToggle(), true);
+        EXPECT_EQ (String ("Status: Running"), page->getStatusText());
+        EXPECT_EQ (String ("Status: Running"), c.makePage()->getStatusText()) << "a page built afresh";
+
+        toggle (page->getEnableToggle(), false);
+        EXPECT_EQ (String ("Status: Stopped"), page->getStatusText());
+        EXPECT_EQ (String ("Status: Stopped"), c.makePage()->getStatusText()) << "a page built afresh";
+    }
 }
 
 namespace

@@ -612,7 +612,7 @@ void CEngine::tick (juce::int64 nowMs)
     for (int k = 0; k < numOutputs; ++k)
     {
         auto* output = interfaces.getUnchecked (k);
-        ready[k] = output->isEnabled() && output->isConnected();
+        ready[k] = output->isSending();
         if (! ready[k])
             continue;
         refresh[k] = output->takeRefreshRequest();

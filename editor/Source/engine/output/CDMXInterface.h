@@ -25,6 +25,9 @@ public:
     bool isConnected() const { return connected.load(); }
     void setConnected (bool isNowConnected);
 
+    // Whether the render tick hands universes to this output: enabled and connected.
+    bool isSending() const { return isEnabled() && isConnected(); }
+
     bool wantsKeepAlive() const { return keepAlive; }
 
     // Wall-clock milliseconds of the last successful send of a universe; 0 when never.

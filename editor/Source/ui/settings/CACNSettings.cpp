@@ -51,6 +51,7 @@ void CACNSettings::buttonClicked (juce::Button* button)
 
     output->setEnabled (enable.getToggleState());
     outputChanged();
+    showStatus (*output);
 }
 
 void CACNSettings::sliderValueChanged (juce::Slider* slider)

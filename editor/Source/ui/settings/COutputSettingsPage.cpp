@@ -31,7 +31,8 @@ void COutputSettingsPage::resized()
 
 juce::String COutputSettingsPage::statusTextFor (const CDMXInterface& output)
 {
-    return juce::String ("Status: ") + (output.isConnected() ? "Running" : "Stopped");
+    // What the output does: a bound socket or an open port sends nothing while the output is disabled.
+    return juce::String ("Status: ") + (output.isSending() ? "Running" : "Stopped");
 }
 
 void COutputSettingsPage::outputChanged()
