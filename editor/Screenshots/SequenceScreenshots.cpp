@@ -1,7 +1,9 @@
-// The sequence editor on the demo show's sequence "Opener", with its sound track's waveform.
+// The sequence editor on the demo show's sequence "Opener", with its sound track's waveform, also in panel
+// frames at the sizes a workspace gives it.
 #include "ScreenshotScenes.h"
 
 #include "../Tests/DemoShow.h"
+#include "CPanelView.h"
 #include "CSequenceEditor.h"
 #include "ThemeColours.h"
 
@@ -21,7 +23,7 @@ struct InPanel : juce::Component
 };
 
 // The editor showing the demo sequence once its waveform has been read; the playhead at `seconds`.
-std::unique_ptr<juce::Component> editorOnDemoShow (int width, int height, float zoom, double seconds, int viewX)
+std::unique_ptr<CSequenceEditor> demoEditor (int width, int height, float zoom, double seconds, int viewX)
 {
     CEngine::getInstance()->stopTimer();
     DemoShow::load();
@@ -48,7 +50,20 @@ std::unique_ptr<juce::Component> editorOnDemoShow (int width, int height, float 
     for (auto* note : track.getNotes())
         if (note->getEvent() != nullptr && note->getEvent()->faderMode != 0)
             track.getLassoSelection().selectOnly (note);
-    return std::make_unique<InPanel> (std::move (editor));
+    return editor;
+}
+
+std::unique_ptr<juce::Component> editorOnDemoShow (int width, int height, float zoom, double seconds, int viewX)
+{
+    return std::make_unique<InPanel> (demoEditor (width, height, zoom, seconds, viewX));
+}
+
+// The editor in a real panel frame of the given size, as a workspace shows it.
+std::unique_ptr<juce::Component> editorInFrame (int frameWidth, int frameHeight)
+{
+    auto frame = std::make_unique<CPanelView> (demoEditor (frameWidth, frameHeight, 50.0f, 7.0, 0).release());
+    frame->setSize (frameWidth, frameHeight);
+    return frame;
 }
 
 const ScreenshotScene::Registrar sequenceEditor { "sequence-editor", { 0, 0, 1200, 520 },
@@ -56,6 +71,15 @@ const ScreenshotScene::Registrar sequenceEditor { "sequence-editor", { 0, 0, 120
 
 const ScreenshotScene::Registrar sequenceEditorZoomed { "sequence-editor-zoomed", { 0, 0, 900, 420 },
                                                         [] { return editorOnDemoShow (900, 420, 100.0f, 12.5, 800); } };
+
+// The panel's smallest size, and the size a panel gets when it is added to a workspace.
+const ScreenshotScene::Registrar sequenceEditorSmallest { "sequence-editor-panel-minimum",
+                                                          { 0, 0, CPanelView::minimumWidth, CPanelView::minimumHeight },
+                                                          [] { return editorInFrame (CPanelView::minimumWidth,
+                                                                                     CPanelView::minimumHeight); } };
+
+const ScreenshotScene::Registrar sequenceEditorAdded { "sequence-editor-panel-added", { 0, 0, 500, 300 },
+                                                       [] { return editorInFrame (500, 300); } };
 
 const ScreenshotScene::Registrar sequenceEditorEmpty { "sequence-editor-no-sequence", { 0, 0, 800, 300 }, []
 {

@@ -1,6 +1,7 @@
 // The sequence editor panel, headless: its layout and option list, the transport against a real sound
 // track pulled by the test and against time code fed through the MIDI seam, live recording into notes,
 // the time-code input chooser and the sound-track chooser.
+#include "CPanelView.h"
 #include "CSequenceEditor.h"
 #include "CSettings.h"
 #include "DemoSequence.h"
@@ -99,6 +100,40 @@ TEST_F (SequenceEditorPanel, LaysItsControlsOutAcrossTheTop)
     click (child<juce::ToggleButton> (editor, "Rec"));
     EXPECT_EQ (nullptr, engine->getRecordingSequence().get());
     ViewTestKit::paint (editor);
+}
+
+TEST_F (SequenceEditorPanel, NoControlCoversAnotherAtAnyPanelSize)
+{
+    struct Case { const char* name; int frameWidth, frameHeight; };
+    const Case cases[] = {
+        { "the panel's minimum", CPanelView::minimumWidth, CPanelView::minimumHeight },
+        { "as added to a workspace", 0, 0 },
+        { "one pixel short of one row", 619, 300 },
+        { "one row", 620, 300 },
+        { "wide", 1400, 500 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CPanelView frame (new CSequenceEditor());
+        if (c.frameWidth > 0)
+            frame.setSize (c.frameWidth, c.frameHeight);
+        auto& editor = *dynamic_cast<CSequenceEditor*> (frame.getContent());
+        juce::Array<juce::Component*> shown;
+        for (auto* child : editor.getChildren())
+            if (child->isVisible())
+                shown.add (child);
+        ASSERT_EQ (7, shown.size()) << "six controls and the timeline";
+        for (int i = 0; i < shown.size(); ++i)
+        {
+            const auto bounds = shown[i]->getBounds();
+            EXPECT_FALSE (bounds.isEmpty()) << shown[i]->getName();
+            EXPECT_TRUE (editor.getLocalBounds().contains (bounds)) << bounds.toString();
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE (bounds.intersects (shown[j]->getBounds()))
+                    << bounds.toString() << " and " << shown[j]->getBounds().toString();
+        }
+    }
 }
 
 TEST_F (SequenceEditorPanel, TheOptionChoosesTheSequenceAndFollowsTheEnginesSequences)

@@ -5,6 +5,8 @@
 #include "CMidiInputDevices.h"
 #include "CSettings.h"
 
+#include <utility>
+
 namespace
 {
 CSequenceEditor::AudioFileChooser& audioFileChooser()
@@ -130,13 +132,30 @@ void CSequenceEditor::changeMessage (CChangeBroadcaster*, const juce::String mes
 void CSequenceEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
-    playButton.setBounds (10, 10, 60, 30);
-    stopButton.setBounds (80, 10, 60, 30);
-    recButton.setBounds (150, 10, 60, 30);
-    audioButton.setBounds (220, 10, 80, 30);
-    mtcButton.setBounds (w - 300, 10, 80, 30);
-    midiInputBox.setBounds (w - 210, 10, 200, 30);
-    viewport.setBounds (0, 50, w, juce::jmax (0, h - 50));
+    constexpr int rowHeight = 30, mtcWidth = 80, inputWidth = 200;
+    constexpr int transportWidth = 60 + 60 + 60 + 80 + 3 * 10;
+    // Margins and gaps of 10, tightened to 5 where the transport row would not fit a narrow panel.
+    const int gap = w >= transportWidth + 2 * 10 ? 10 : 5;
+
+    int x = gap;
+    for (auto [button, width] : { std::pair<juce::Component*, int> { &playButton, 60 }, { &stopButton, 60 },
+                                  { &recButton, 60 }, { &audioButton, 80 } })
+    {
+        button->setBounds (x, gap, width, rowHeight);
+        x += width + gap;
+    }
+
+    // The time-code input keeps to the right; on a panel too narrow for one row it moves below the
+    // transport rather than over it.
+    const int inputRowWidth = mtcWidth + gap + inputWidth + gap;
+    const bool oneRow = w - inputRowWidth >= audioButton.getRight() + gap;
+    const int inputY = oneRow ? gap : audioButton.getBottom() + gap;
+    const int boxWidth = juce::jlimit (0, inputWidth, w - gap - (gap + mtcWidth + gap));
+    midiInputBox.setBounds (w - gap - boxWidth, inputY, boxWidth, rowHeight);
+    mtcButton.setBounds (midiInputBox.getX() - gap - mtcWidth, inputY, mtcWidth, rowHeight);
+
+    const int top = midiInputBox.getBottom() + gap;
+    viewport.setBounds (0, top, w, juce::jmax (0, h - top));
     track->setSize (track->getWidth(), viewport.getHeight());
 }
 
