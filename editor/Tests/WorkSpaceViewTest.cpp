@@ -169,6 +169,69 @@ TEST_F (WorkSpaces, FramesNearTheBottomSnapAboveIt)
     }
 }
 
+TEST_F (WorkSpaces, FramesLaidOutFirstAtAnotherSizeReturnAndAreSavedWhereTheFilePutThem)
+{
+    // Near the right and bottom edges of a large window, as the window restored after the first layout
+    // shows them; the group is an unknown kind, saved back from its own object.
+    load (R"({"workspace": [{"name": "Stage", "panel": [
+        {"type": "group", "option": 0, "bounds": "1350 200 500 300"},
+        {"type": "group", "option": 0, "bounds": "100 745 500 300"},
+        {"type": "a-later-panel", "bounds": "1400 10 400 200"}]}]})");
+    auto* workspace = tabs->getWorkspace (0);
+    const auto firstSave = saved();
+    EXPECT_TRUE (firstSave.contains ("\"1350 200 500 300\""));
+    EXPECT_TRUE (firstSave.contains ("\"100 745 500 300\""));
+    EXPECT_TRUE (firstSave.contains ("\"1400 10 400 200\""));
+
+    // At the start size they are pulled into reach, but that is no move of theirs.
+    EXPECT_EQ (1200 - CPanelView::minimumVisibleWidth, workspace->getPanels()[0]->getX());
+    engine->setChanged (false);
+    tabs->setSize (1920, 1080);
+    EXPECT_EQ (juce::Rectangle<int> (1350, 200, 500, 300), workspace->getPanels()[0]->getBounds());
+    EXPECT_EQ (juce::Rectangle<int> (1400, 10, 400, 200), workspace->getPanels()[2]->getBounds());
+    EXPECT_EQ (firstSave, saved());
+    tabs->setSize (1000, 700);
+    EXPECT_EQ (firstSave, saved());
+    EXPECT_FALSE (engine->isChanged());
+
+    // Once the operator moves one, it is saved where it is, and a later size leaves it there.
+    tabs->setSize (1920, 1080);
+    auto& frame = *workspace->getPanels()[1];
+    frame.mouseDown (ViewTestKit::mouseEvent (frame, { 100.0f, 15.0f }));
+    frame.mouseDrag (ViewTestKit::mouseEvent (frame, { 130.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, 1,
+                                              { 100.0f, 15.0f }, true));
+    EXPECT_EQ (juce::Point<int> (130, 735), frame.getPosition());
+    EXPECT_TRUE (engine->isChanged());
+    tabs->setSize (1200, 800);
+    tabs->setSize (1920, 1080);
+    EXPECT_TRUE (saved().contains ("\"" + frame.getBounds().toString() + "\""));
+    EXPECT_TRUE (saved().contains ("\"1350 200 500 300\""));
+}
+
+TEST_F (WorkSpaces, ANewPanelIsPlacedWhollyInsideTheWorkspace)
+{
+    CWorkSpaceView workspace ((juce::var()));
+    workspace.setSize (1000, 600);
+    struct Case { juce::Point<int> at; juce::Rectangle<int> size; juce::Point<int> expected; };
+    const Case cases[] = {
+        { { 100, 100 }, { 500, 300 }, { 100, 100 } },    // fits where it was asked for
+        { { 100, 550 }, { 500, 300 }, { 100, 300 } },    // low: moved up until its bottom is in view
+        { { 900, 100 }, { 500, 300 }, { 500, 100 } },    // far right: moved left
+        { { 990, 590 }, { 500, 300 }, { 500, 300 } },    // the corner
+        { { 300, 400 }, { 1200, 700 }, { 0, 0 } },       // larger than the workspace: its header in view
+    };
+    for (auto& c : cases)
+    {
+        auto* frame = new CPanelView (new CPanelContentView());
+        frame->setSize (c.size.getWidth(), c.size.getHeight());
+        workspace.addPanel (frame, c.at);
+        EXPECT_EQ (c.expected, frame->getPosition()) << c.at.toString();
+        EXPECT_EQ (c.size.getWidth(), frame->getWidth());
+        CConfirmation::setHandler ([] (const String&, const String&) { return true; });
+        workspace.closePanel (frame);
+    }
+}
+
 TEST_F (WorkSpaces, LoadingAndLayingOutLeaveTheProjectUnchangedWhileADragChangesIt)
 {
     engine->setChanged (false);

@@ -59,7 +59,7 @@ CPanelView::CPanelView (juce::var panel)
     // A frame of no size could never be grabbed again; the workspace keeps it in reach once laid out.
     bounds.setSize (juce::jmax (minimumWidth, bounds.getWidth()), juce::jmax (minimumHeight, bounds.getHeight()));
     setBounds (bounds);
-    loadedBounds = bounds;
+    filePlacement = bounds;
 }
 
 CPanelView::~CPanelView()
@@ -106,7 +106,7 @@ juce::DynamicObject* CPanelView::toJSON()
     {
         auto* saved = new juce::DynamicObject (*original);
         saved->cloneAllProperties();
-        if (getBounds() != loadedBounds)
+        if (! filePlacement)
             saved->setProperty ("bounds", getBounds().toString());
         return saved;
     }
@@ -114,7 +114,7 @@ juce::DynamicObject* CPanelView::toJSON()
     auto* panel = new juce::DynamicObject();
     panel->setProperty ("type", getName());
     panel->setProperty ("option", content->getOption());
-    panel->setProperty ("bounds", getBounds().toString());
+    panel->setProperty ("bounds", filePlacement.value_or (getBounds()).toString());
     content->saveState (panel);
     return panel;
 }
@@ -126,6 +126,12 @@ juce::Rectangle<int> CPanelView::keepReachable (juce::Rectangle<int> bounds, juc
     reach.setMinimumOnscreenAmounts (wholeFrame, minimumVisibleWidth, minimumVisibleHeight, minimumVisibleWidth);
     reach.checkBounds (bounds, bounds, area, false, false, false, false);
     return bounds;
+}
+
+juce::Rectangle<int> CPanelView::keepInside (juce::Rectangle<int> bounds, juce::Rectangle<int> area)
+{
+    return bounds.withPosition (juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth())),
+                                juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - bounds.getHeight())));
 }
 
 void CPanelView::keepReachableInParent()
@@ -215,5 +221,8 @@ void CPanelView::mouseDrag (const juce::MouseEvent& e)
     if (e.eventComponent == this)
         dragger.dragComponent (this, e, &reachConstrainer);
     if (getBounds() != boundsAtMouseDown)
+    {
+        filePlacement.reset();
         CEngine::getInstance()->setChanged (true);
+    }
 }

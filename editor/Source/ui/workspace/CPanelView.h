@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 class CPanelContentView;
 
@@ -45,6 +46,13 @@ public:
     static juce::Rectangle<int> keepReachable (juce::Rectangle<int> bounds, juce::Rectangle<int> area);
     // The same for this frame within its parent; nothing without a parent or while the parent is empty.
     void keepReachableInParent();
+    // Moves the bounds wholly inside the area where they fit; a frame larger than the area keeps its
+    // top or left edge on the area's.
+    static juce::Rectangle<int> keepInside (juce::Rectangle<int> bounds, juce::Rectangle<int> area);
+
+    // Where the project file put this frame, for as long as the operator has not moved or sized it: the
+    // workspace lays such a frame out from it at every size, and it is saved back as it was read.
+    std::optional<juce::Rectangle<int>> getFilePlacement() const { return filePlacement; }
 
     void optionsChanged() override;
     void selectOption (int index) override;
@@ -72,7 +80,7 @@ private:
     // A panel whose type word no content answers to keeps the object it came from and is saved back
     // as it was, so that nothing of a panel this version cannot show is lost.
     juce::var unknownPanel;
-    juce::Rectangle<int> loadedBounds;
+    std::optional<juce::Rectangle<int>> filePlacement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CPanelView)
 };

@@ -55,6 +55,9 @@ void CWorkSpaceView::addPanel (CPanelView* frame, juce::Point<int> topLeft)
 {
     frame->setTopLeftPosition (topLeft);
     addAndMakeVisible (frame);
+    // Placed low or far right, a new frame would hide its content behind the workspace's edge.
+    if (! getLocalBounds().isEmpty())
+        frame->setBounds (CPanelView::keepInside (frame->getBounds(), getLocalBounds()));
     frame->keepReachableInParent();
     CEngine::getInstance()->setChanged (true);
 }
@@ -70,19 +73,31 @@ void CWorkSpaceView::resized()
     if (height <= 0 || getWidth() <= 0)
         return;
 
+    const auto snap = [height] (juce::Rectangle<int> bounds)
+    {
+        if (std::abs (bounds.getBottom() - height) <= bottomSnap)
+            bounds.setHeight (juce::jmax (CPanelView::minimumHeight, height - bounds.getY() - bottomSnap));
+        return bounds;
+    };
+
     for (auto* frame : getPanels())
     {
+        // A frame where the file put it is laid out from there at every size: a first layout at a size the
+        // window does not keep (before its saved size is restored) moves nothing for good, and the frame is
+        // saved as it was read.
+        if (const auto placement = frame->getFilePlacement())
+        {
+            frame->setBounds (snap (CPanelView::keepReachable (*placement, getLocalBounds())));
+            continue;
+        }
+
         if (! panelsPlaced)
             frame->keepReachableInParent();
-        const int bottom = frame->getBottom();
-        if (std::abs (bottom - height) <= bottomSnap)
-        {
-            const int snapped = juce::jmax (CPanelView::minimumHeight, height - frame->getY() - bottomSnap);
-            // A snap changes what is saved; the first layout of a loaded workspace is no edit.
-            if (snapped != frame->getHeight() && panelsPlaced)
-                CEngine::getInstance()->setChanged (true);
-            frame->setSize (frame->getWidth(), snapped);
-        }
+        const auto snapped = snap (frame->getBounds());
+        // A snap changes what is saved; the first layout of a workspace is no edit.
+        if (snapped != frame->getBounds() && panelsPlaced)
+            CEngine::getInstance()->setChanged (true);
+        frame->setBounds (snapped);
     }
     panelsPlaced = true;
 }

@@ -35,7 +35,7 @@ public:
 private:
     void showAddPanelMenu (juce::Point<int> at);
 
-    // Frames read from a file are brought in reach once the workspace first has a size.
+    // Frames added before the workspace had a size are brought in reach once it has one.
     bool panelsPlaced = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CWorkSpaceView)

@@ -1,0 +1,124 @@
+// The workspace layout survives being opened and saved: panels near the right and bottom edges of a window
+// at the screen's size (maximised, on a server without a window manager) are saved where the file had them,
+// however the console laid them out before its window took its saved size.
+#include "ConsoleProcess.h"
+#include "TestHelpers.h"
+#include "XDisplayClient.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace
+{
+// Polls the condition until it holds or the time runs out; returns the condition.
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (10);
+    }
+    return true;
+}
+
+class WorkspaceLayout : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
+        if (! XDisplayClient::hasInputTool())
+            GTEST_SKIP() << "xdotool is not installed";
+        home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-layout");
+        ASSERT_TRUE (home.isDirectory());
+        show = home.getChildFile ("demo.dmx");
+    }
+
+    void TearDown() override
+    {
+        if (console != nullptr && console->isRunning())
+        {
+            kill (console->getPID(), SIGTERM);
+            console->waitForExit (20000);
+        }
+        if (home.isDirectory())
+            home.deleteRecursively();
+    }
+
+    // Opens the show, saves it with the command key and quits; the saved project, or a void var when no save
+    // came.
+    juce::var openSaveAndQuit()
+    {
+        // An old time, so that the save shows as a newer one.
+        const auto before = juce::Time (2020, 0, 1, 0, 0);
+        show.setLastModificationTime (before);
+
+        console = std::make_unique<ConsoleProcess> (home);
+        if (! console->start ({ show.getFullPathName() }))
+            return {};
+        const auto window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");
+        if (window == 0)
+            return {};
+
+        // The key is pressed again while no save has come: a console still opening its show may not have taken it.
+        bool saved = false;
+        for (int attempt = 0; attempt < 10 && ! saved; ++attempt)
+        {
+            x.pressKeys (window, "ctrl+s");
+            saved = waitUntil ([&] { return show.getLastModificationTime() != before; }, 3000);
+        }
+        kill (console->getPID(), SIGTERM);
+        const bool ended = console->waitForExit (20000);
+        EXPECT_TRUE (ended && console->getExitCode() == 0) << console->getLog();
+        return saved ? juce::JSON::parse (show) : juce::var();
+    }
+
+    // "type bounds" of every panel of every workspace, in the order saved.
+    static juce::StringArray panelBounds (const juce::var& project)
+    {
+        juce::StringArray bounds;
+        if (auto* workspaces = project["workspace"].getArray())
+            for (auto& workspace : *workspaces)
+                if (auto* panels = workspace["panel"].getArray())
+                    for (auto& panel : *panels)
+                        bounds.add (panel["type"].toString() + " " + panel["bounds"].toString());
+        return bounds;
+    }
+
+    XDisplayClient x;
+    juce::File home, show;
+    std::unique_ptr<ConsoleProcess> console;
+};
+} // namespace
+
+TEST_F (WorkspaceLayout, PanelsNearTheEdgesOfAMaximisedWindowComeBackAndAreSavedWhereTheyWere)
+{
+    auto project = juce::JSON::parse (juce::File (TAVLO_TEST_DATA).getChildFile ("demo/demo.dmx"));
+    ASSERT_TRUE (project.isObject());
+    project.getDynamicObject()->setProperty ("window", "0 0 1920 1080");
+    project.getDynamicObject()->setProperty ("currentWorkspace", 0);
+    auto* panels = project["workspace"][0]["panel"].getArray();
+    ASSERT_NE (nullptr, panels);
+    ASSERT_EQ (3, panels->size());
+    // Beyond what a 1200 px wide start size keeps in reach, near the bottom of the workspace of a 1080 px high
+    // window, and in both corners' reach.
+    const char* const placed[] = { "1350 275 560 300", "600 560 500 300", "1300 600 600 240" };
+    for (int i = 0; i < 3; ++i)
+        (*panels)[i].getDynamicObject()->setProperty ("bounds", placed[i]);
+    ASSERT_TRUE (show.replaceWithText (juce::JSON::toString (project)));
+    const auto written = panelBounds (project);
+
+    const auto firstSave = openSaveAndQuit();
+    ASSERT_TRUE (firstSave.isObject()) << "the first save did not come\n" << (console ? console->getLog() : "");
+    EXPECT_EQ (written, panelBounds (firstSave));
+
+    const auto secondSave = openSaveAndQuit();
+    ASSERT_TRUE (secondSave.isObject()) << "the second save did not come\n" << (console ? console->getLog() : "");
+    EXPECT_EQ (panelBounds (firstSave), panelBounds (secondSave));
+    EXPECT_EQ (firstSave["window"], secondSave["window"]);
+}
