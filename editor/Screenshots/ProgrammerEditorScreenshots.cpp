@@ -52,6 +52,12 @@ std::unique_ptr<juce::Component> page (int category)
 const ScreenshotScene::Registrar dimmerPage { "control-page-1-dimmer", { 0, 0, 1000, 170 }, [] { return page (1); } };
 const ScreenshotScene::Registrar positionPage { "control-page-2-position", { 0, 0, 1000, 170 }, [] { return page (2); } };
 const ScreenshotScene::Registrar colourPage { "control-page-3-colour", { 0, 0, 1300, 170 }, [] { return page (3); } };
+// The spots' colour wheel on slot 7 of 10: the list opens with that slot in view.
+const ScreenshotScene::Registrar colourWheelPage { "control-page-3-colour-wheel-slot-7", { 0, 0, 1300, 170 }, [] {
+    loadSelection();
+    CEngine::getInstance()->getProgrammer().setValue (65.0f / 255.0f, "color.color1");
+    return std::make_unique<Backed> (std::make_unique<CControlView> (3));
+} };
 const ScreenshotScene::Registrar focusPage { "control-page-4-focus", { 0, 0, 1000, 170 }, [] { return page (4); } };
 const ScreenshotScene::Registrar goboPage { "control-page-5-gobo", { 0, 0, 1000, 170 }, [] { return page (5); } };
 const ScreenshotScene::Registrar beamPage { "control-page-6-beam", { 0, 0, 1000, 170 }, [] { return page (6); } };

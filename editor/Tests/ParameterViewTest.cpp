@@ -1,6 +1,7 @@
 // The parameter knob and view: what the knob shows of a value and its source, and what turning, picking,
 // double-clicking and the knob menu do to the programmer.
 #include "CParameterView.h"
+#include "DemoShow.h"
 #include "ProgrammingRig.h"
 #include "ThemeColours.h"
 
@@ -31,6 +32,24 @@ protected:
         change->setSourceType (CParameterValueChange::sourceCue);
         change->setPriority (50);
         engine->getFixture (fixtureID)->getParameterValue (type)->addChange (change, false);
+    }
+
+    // A fixture of the demo show's spot profile, whose colour wheel has more slots than the list shows.
+    void addSpot (int fixtureID)
+    {
+        constexpr int spot = 30;
+        if (engine->getProfile (spot) == nullptr)
+            engine->addProfile (new CProfile (DemoShow::profileFile ("moving-head-spot.json"), spot));
+        ProgrammingRig::addFixture (*engine, fixtureID, spot);
+    }
+
+    // Whether the whole row is in the list's view.
+    static bool inView (juce::ListBox& list, int row)
+    {
+        auto* viewport = list.getViewport();
+        const int top = viewport->getViewPositionY();
+        const int rowTop = row * list.getRowHeight();
+        return rowTop >= top && rowTop + list.getRowHeight() <= top + viewport->getMaximumVisibleHeight();
     }
 
     // The menu's item ids and texts, "4 Effect...".
@@ -157,19 +176,71 @@ TEST_F (ParameterView, PickingAnOptionSetsItsStartAndTheListStopsFollowingOnceTo
     EXPECT_EQ (view->getNumRows(), 3);
     EXPECT_EQ (list.getSelectedRow(), 0);
 
+    EXPECT_TRUE (inView (list, 0));
+
     list.selectRow (1);
     EXPECT_FLOAT_EQ (target (1, "gobo.gobo1"), 128.0f / 255.0f);
     view->update();
     EXPECT_EQ (list.getSelectedRow(), 1);
+    EXPECT_TRUE (inView (list, 1));
 
     // The list's own re-selection on a refresh writes nothing back.
     programmer().setValue (210.0f / 255.0f, "gobo.gobo1");
     view->update();
     EXPECT_EQ (list.getSelectedRow(), 2);
+    EXPECT_TRUE (inView (list, 2));
     EXPECT_FLOAT_EQ (target (1, "gobo.gobo1"), 210.0f / 255.0f);
+
+    // On a wheel longer than the list, once the operator has scrolled, the list stays where they put it.
+    addSpot (2);
+    programmer().clearSelection();
+    select ({ 2 });
+    programmer().setValue (100.0f / 255.0f, "color.color1");
+    auto wheel = viewFor ("color.color1");
+    auto& slots = wheel->getOptionList();
+    ASSERT_TRUE (inView (slots, 8));
+    slots.getViewport()->setViewPosition (0, 0);
+    programmer().setValue (200.0f / 255.0f, "color.color1");
+    wheel->update();
+    EXPECT_EQ (slots.getSelectedRow(), 9);
+    EXPECT_EQ (0, slots.getViewport()->getViewPositionY());
 
     EXPECT_EQ (view->getTooltipForRow (2), juce::String ("Twenty-one characters"));
     EXPECT_EQ (view->getTooltipForRow (1), juce::String());
+}
+
+TEST_F (ParameterView, TheOptionListKeepsTheCurrentSlotInViewUntilTheOperatorScrolls)
+{
+    addSpot (1);
+    select ({ 1 });
+    // The demo spot's colour wheel: ten slots, five in view at once. 65 lies in slot 7.
+    struct Case { const char* name; int byte; int row; };
+    const Case cases[] = {
+        { "slot 7", 65, 6 },
+        { "the last slot", 200, 9 },
+        { "the first slot", 5, 0 },
+        { "slot 8", 75, 7 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        programmer().setValue ((float) c.byte / 255.0f, "color.color1");
+        // A page built afresh opens at the slot, and a view already shown follows to it.
+        auto fresh = viewFor ("color.color1");
+        EXPECT_EQ (fresh->getOptionList().getSelectedRow(), c.row);
+        EXPECT_TRUE (inView (fresh->getOptionList(), c.row));
+    }
+
+    auto view = viewFor ("color.color1");
+    auto& list = view->getOptionList();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        programmer().setValue ((float) c.byte / 255.0f, "color.color1");
+        view->update();
+        EXPECT_EQ (list.getSelectedRow(), c.row);
+        EXPECT_TRUE (inView (list, c.row));
+    }
 }
 
 TEST_F (ParameterView, DoubleClickReleasesOrOpensFullAndDefaultsAreStoredPerFixture)

@@ -26,6 +26,7 @@ CParameterView::CParameterView (const juce::Array<juce::WeakReference<CFixture>>
     knob.addListener (this);
     addAndMakeVisible (knob);
 
+    const juce::ScopedValueSetter<bool> quiet (showingOption, true);
     optionList.setModel (this);
     optionList.setColour (juce::ListBox::backgroundColourId, getPanelColour());
     optionList.setRowHeight (20);
@@ -87,11 +88,11 @@ void CParameterView::updateOptionList()
     auto* v = value.get();
     if (! optionList.isVisible() || v == nullptr)
         return;
+    const juce::ScopedValueSetter<bool> quiet (showingOption, true);
     const float x = v->getTargetValue();
     optionList.updateContent();
     const int row = parameter.getOptionIndex (x);
 
-    const juce::ScopedValueSetter<bool> quiet (showingOption, true);
     if (row >= 0)
     {
         if (optionList.getSelectedRow() != row || optionList.getNumSelectedRows() != 1)
@@ -111,6 +112,7 @@ void CParameterView::paint (juce::Graphics& g)
 
 void CParameterView::resized()
 {
+    const juce::ScopedValueSetter<bool> quiet (showingOption, true);
     const int w = getWidth(), h = getHeight();
     indexLabel.setBounds (0, 10, 25, 15);
     nameLabel.setBounds (8, 10, w - 16, 15);

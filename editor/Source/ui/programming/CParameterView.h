@@ -55,7 +55,8 @@ private:
     CParameter parameter;
     juce::WeakReference<CParameterValue> value;
     bool userScrolled = false;
-    // Set while the view itself selects the current option, so that no value is written back.
+    // Set while the view itself lays out, selects or scrolls the option list, so that no value is written
+    // back and the list's own moves do not count as the operator's scrolling.
     bool showingOption = false;
 
     juce::Label nameLabel { "Name" }, indexLabel { "Index" };
