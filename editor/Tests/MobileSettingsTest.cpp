@@ -260,3 +260,47 @@ TEST_F (MobileSettingsTest, WithoutAServiceNothingIsSentAndThePageSaysSo)
     }
     EXPECT_EQ (0u, server->getRequests().size());
 }
+
+TEST_F (MobileSettingsTest, TheServiceFieldShowsAndSetsTheAddressTheRequestsCanUse)
+{
+    const auto key = CCloudRequest::serviceSettingKey;
+    const auto refused = String ("The cloud service address is not usable: it must be an https address.");
+    struct Case { const char* typed; const char* stored; String status; };
+    const Case cases[] = {
+        { "https://cloud.tavlo.test", "https://cloud.tavlo.test", "" },
+        { "  https://cloud.tavlo.test/tv  ", "https://cloud.tavlo.test/tv", "" },
+        { "http://cloud.tavlo.test", "https://cloud.tavlo.test/tv", refused },
+        { "ftp://cloud.tavlo.test", "https://cloud.tavlo.test/tv", refused },
+        { "https://someone@cloud.tavlo.test", "https://cloud.tavlo.test/tv", refused },
+        { "cloud.tavlo.test", "https://cloud.tavlo.test/tv", refused },
+        { "http://127.12.250.2:8080", "http://127.12.250.2:8080", "" },
+        { "", "", "No cloud service is set." },
+    };
+    showPage();
+    auto& field = page->getServiceEditor();
+    EXPECT_EQ (server->getBaseAddress(), field.getText()) << "shows the setting";
+    for (const auto& c : cases)
+    {
+        field.setText (c.typed, juce::sendNotificationSync);
+        ViewTestKit::pressKey (field, juce::KeyPress::returnKey);
+        TestHelpers::deliverPendingMessages();
+        EXPECT_EQ (String (c.stored), CSettings::getInstance()->getValue (key)) << c.typed;
+        EXPECT_EQ (c.status, page->getStatusText()) << c.typed;
+    }
+
+    // Empty, nothing is sent.
+    push();
+    EXPECT_EQ (String ("No cloud service is set."), page->getStatusText());
+    EXPECT_FALSE (CMobileSettings::isUploadRunning());
+    EXPECT_EQ (0u, server->getRequests().size());
+
+    // A new address is used at once: the project's check goes to it.
+    engine->setProjectID ("tv-17");
+    server->setReply ("get", R::json (R"({"ret": 0, "diff": "in step"})"));
+    field.setText (server->getBaseAddress(), juce::sendNotificationSync);
+    ViewTestKit::pressKey (field, juce::KeyPress::returnKey);
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (server->getBaseAddress(), CSettings::getInstance()->getValue (key));
+    settle (1);
+    EXPECT_EQ (String ("in step"), page->getStatusText());
+}

@@ -23,6 +23,13 @@ CMobileSettings::CMobileSettings() : engine (CEngine::getInstance())
 {
     addAndMakeVisible (info);
 
+    service.setTextToShowWhenEmpty ("https://...", juce::Colours::grey);
+    service.setText (CSettings::getInstance()->getValue (CCloudRequest::serviceSettingKey), juce::dontSendNotification);
+    service.addListener (this);
+    addAndMakeVisible (service);
+    serviceLabel.attachToComponent (&service, true);
+    addAndMakeVisible (serviceLabel);
+
     projectID.setReadOnly (true);
     // The grey hint would hardly show on the editor's own grey.
     projectID.setColour (juce::TextEditor::backgroundColourId, getBackgroundColour());
@@ -47,15 +54,17 @@ CMobileSettings::CMobileSettings() : engine (CEngine::getInstance())
 CMobileSettings::~CMobileSettings()
 {
     push.removeListener (this);
+    service.removeListener (this);
 }
 
 void CMobileSettings::resized()
 {
     info.setBounds (0, 0, getWidth(), 25);
-    projectID.setBounds (80, 40, 200, 25);
+    service.setBounds (100, 40, 330, 25);
+    projectID.setBounds (100, 75, 200, 25);
     // Wider than the field's height suggests: the button's text needs it.
-    push.setBounds (projectID.getRight() + 10, 40, 120, 25);
-    status.setBounds (0, 80, getWidth(), 25);
+    push.setBounds (projectID.getRight() + 10, 75, 120, 25);
+    status.setBounds (0, 115, getWidth(), 25);
 }
 
 void CMobileSettings::visibilityChanged()
@@ -70,11 +79,51 @@ void CMobileSettings::buttonClicked (juce::Button* button)
         startUpload();
 }
 
+void CMobileSettings::textEditorReturnKeyPressed (juce::TextEditor& editor)
+{
+    if (&editor == &service)
+        applyServiceAddress();
+}
+
+void CMobileSettings::textEditorFocusLost (juce::TextEditor& editor)
+{
+    if (&editor == &service)
+        applyServiceAddress();
+}
+
+void CMobileSettings::applyServiceAddress()
+{
+    const auto address = service.getText().trim();
+    auto* settings = CSettings::getInstance();
+    // The request code's own check decides: what it would not send to is not stored.
+    if (address.isNotEmpty() && CCloudRequest::endpointFor (address).isEmpty())
+    {
+        status.setText (describeUnusableService(), juce::dontSendNotification);
+        return;
+    }
+
+    const bool changed = address != settings->getValue (CCloudRequest::serviceSettingKey);
+    if (changed)
+        settings->setValue (CCloudRequest::serviceSettingKey, address);
+    service.setText (address, juce::dontSendNotification);
+    if (address.isEmpty())
+        status.setText (describeMissingService(), juce::dontSendNotification);
+    else if (changed && engine->getProjectID().isNotEmpty())
+        startCheck();
+    else if (changed || status.getText() == describeUnusableService())
+        status.setText ({}, juce::dontSendNotification);
+}
+
 juce::String CMobileSettings::describeMissingService()
 {
     const auto address = CSettings::getInstance()->getValue (CCloudRequest::serviceSettingKey).trim();
     if (address.isEmpty())
         return "No cloud service is set.";
+    return describeUnusableService();
+}
+
+juce::String CMobileSettings::describeUnusableService()
+{
     return "The cloud service address is not usable: it must be an https address.";
 }
 
