@@ -121,6 +121,41 @@ TEST_F (ScriptUIObject, GroupSelectsItsFixtures)
     EXPECT_TRUE (CEngine::getInstance()->getProgrammer().hasSelection());
 }
 
+TEST_F (ScriptUIObject, SetNudgeAndReleaseChangeTheRenderedOutput)
+{
+    auto* engine = CEngine::getInstance();
+    engine->stopTimer();
+    engine->getProgrammer().select (DemoShow::firstDimmer);
+    run ("ui.control(2)");
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return main->getParameterView (0) != nullptr; }));
+    ASSERT_EQ (juce::String ("dimmer.dimmer"), main->getParameterView (0)->getParameterType());
+    main->updateScriptUI();
+
+    // The first dimmer's channel: universe 1, address 1.
+    juce::int64 now = 1000;
+    const auto renderedByte = [&]
+    {
+        engine->markDirty();
+        engine->tick (now += 25);
+        return (int) engine->getDMXImage()[0];
+    };
+    ASSERT_EQ (0, renderedByte());
+
+    struct Step { const char* script; int byte; };
+    const Step steps[] = {
+        { "ui.setParameterValue(1, 0.2)", 51 },
+        { "ui.increaseParameterValue(1, 40)", 153 },
+        { "ui.decreaseParameterValue(1, 20)", 102 },
+        { "ui.decreaseParameterValue(1)", 101 },
+        { "ui.releaseParameter(1)", 0 },
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_TRUE ((bool) run (step.script)) << step.script;
+        EXPECT_EQ (step.byte, renderedByte()) << step.script;
+    }
+}
+
 TEST_F (ScriptUIObject, PostedWorkDoesNothingOnceTheMainComponentIsGone)
 {
     EXPECT_TRUE (CScriptEngine::getInstance()->execute ("ui.pageUp(); ui.workspace(1);"));
