@@ -8,6 +8,7 @@
 #include "CFixture.h"
 #include "CLookAndFeel.h"
 #include "CPanelView.h"
+#include "RepaintProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,4 +144,48 @@ void ExecuterBankRepaint (benchmark::State& state)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 BENCHMARK (ExecuterBankRepaint)->Unit (benchmark::kMicrosecond);
+// What one render's reports cost the strip as it is shown: the main executer's and each executer's broadcast
+// reach the views (ten with a crossfading list, ten without), the refresh that gathers them updates the
+// views, and the window paints only the areas they asked to repaint. "repainted_px" is that area.
+void ExecuterStripReports (benchmark::State& state)
+{
+    CLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    auto* engine = buildShow();
+    {
+        CExecuterCustomView strip;
+        strip.setSize (900, 220);
+        auto& probe = RepaintProbe::attach (strip);
+        auto main = engine->getMainExecuter();
+        juce::Image image (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true);
+        juce::int64 now = startMs + 1;
+        double repainted = 0.0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            advance (*engine, now);
+            probe.reset();
+            state.ResumeTiming();
+            for (auto* view : strip.getExecuterViews())
+            {
+                view->changeListenerCallback (main.get());
+                if (auto executer = view->getExecuter(); executer != nullptr)
+                    view->changeListenerCallback (executer.get());
+            }
+            for (auto* view : strip.getExecuterViews())
+                if (view->isUpdatePending())
+                    view->update();
+            juce::Graphics g (image);
+            g.reduceClipRegion (probe.areas);
+            strip.paintEntireComponent (g, true);
+            for (auto& area : probe.areas)
+                repainted += (double) area.getWidth() * area.getHeight();
+        }
+        if (state.iterations() > 0)
+            state.counters["repainted_px"] = repainted / (double) state.iterations();
+    }
+    CEngine::deleteInstance();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (ExecuterStripReports)->Unit (benchmark::kMicrosecond);
 } // namespace

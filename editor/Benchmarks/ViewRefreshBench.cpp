@@ -3,6 +3,7 @@
 #include "CLayoutView.h"
 #include "FixtureColumns.h"
 #include "RenderRig.h"
+#include "RepaintProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,34 @@ void BM_FixtureListRepaint (benchmark::State& state)
     CEngine::deleteInstance();
 }
 BENCHMARK (BM_FixtureListRepaint)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// The refresh that "dmxOutput" leads to, at most ten times a second: the category cells in view whose text
+// changed repaint (here every dimmer cell), and the window paints through a clip of those areas.
+void BM_FixtureListOutputRefresh (benchmark::State& state)
+{
+    auto rig = buildNamedRig();
+    {
+        CFixtureView view;
+        view.setSize (viewWidth, viewHeight);
+        auto& probe = RepaintProbe::attach (view);
+        juce::Image image (juce::Image::ARGB, viewWidth, viewHeight, true);
+        double repainted = 0.0;
+        runOnOutput (state, rig, [&]
+        {
+            probe.reset();
+            view.repaintForOutput();
+            juce::Graphics g (image);
+            g.reduceClipRegion (probe.areas);
+            view.paintEntireComponent (g, false);
+            for (auto& area : probe.areas)
+                repainted += (double) area.getWidth() * area.getHeight();
+        });
+        if (state.iterations() > 0)
+            state.counters["repainted_px"] = repainted / (double) state.iterations();
+    }
+    CEngine::deleteInstance();
+}
+BENCHMARK (BM_FixtureListOutputRefresh)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // Sorting all rows by one column, as a click on its header does; half the fixtures are selected.
 void BM_FixtureListSort (benchmark::State& state, const juce::String& column)

@@ -2,6 +2,7 @@
 #include "CCueListContentView.h"
 #include "CCuelistOptionDialog.h"
 #include "DataEntryAnswers.h"
+#include "RepaintProbe.h"
 #include "ThemeColours.h"
 #include "ViewShowRig.h"
 #include "ViewTestKit.h"
@@ -325,4 +326,55 @@ TEST_F (CueListContentViewTest, OptionsDialogWritesIntoTheListAndChangesPlayback
     engine->removeCueList (1);
     dialog.autoStart.triggerClick();
     ASSERT_TRUE (TestHelpers::deliverPendingMessages());
+}
+
+// A list broadcasts on every render while a cue fades, and on edits: the table repaints only the rows in view
+// whose texts or fade bar changed, and a broadcast that changes nothing repaints nothing.
+TEST_F (CueListContentViewTest, BroadcastsRepaintOnlyTheRowsWhoseTextsOrBarChanged)
+{
+    addCue (0.2f, "A");
+    addCue (1.0f, "B");
+    addCue (0.5f, "C");
+    auto view = makeView();
+    auto& table = view->getTable();
+    auto& probe = RepaintProbe::attach (*view);
+    const auto rowArea = [&] (int row) { return view->getLocalArea (&table, table.getRowPosition (row, true)); };
+    const auto settle = [&]
+    {
+        TestHelpers::deliverPendingMessages();
+        return TestHelpers::pumpMessagesUntil ([&] { return ! view->isFollowPending(); }, 20000);
+    };
+    ASSERT_TRUE (settle());
+    probe.reset();
+
+    for (int i = 0; i < 5; ++i)
+        list->sendChangeMessage();
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (0, probe.count);
+
+    // An edit made elsewhere: only its row.
+    list->getCue (2)->setName ("Renamed");
+    list->sendChangeMessage();
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }, 20000));
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (probe.onlyWithin (rowArea (2)));
+
+    // A go changes the current cue: the table follows it. Then the fade's reports move the bar of its row alone.
+    list->go();
+    render (0);
+    list->deliverRenderReports();
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }, 20000));
+    ASSERT_TRUE (settle());
+    probe.reset();
+    for (int ms = 100; ms <= 500; ms += 25)
+    {
+        render (ms);
+        list->deliverRenderReports();
+    }
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }, 20000));
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (probe.onlyWithin (rowArea (0)));
+    const float progress = list->getCue (0)->getProgress();
+    EXPECT_GT (progress, 0.0f);
+    EXPECT_LT (progress, 1.0f);
 }

@@ -11,6 +11,7 @@
 #include "CScriptEngine.h"
 #include "PlaybackRig.h"
 #include "RenderThreadTicker.h"
+#include "RepaintProbe.h"
 #include "ScriptProbe.h"
 #include "ThemeColours.h"
 #include "ViewTestKit.h"
@@ -480,4 +481,125 @@ TEST_F (ExecuterViews, MainExecuterGoBackAndFaderPlayItsList)
     view.getFader().setValue (90.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (0.375f, list->getDimmer());
     ViewTestKit::paint (view);
+}
+
+// While the main executer's list fades, its every report reaches each executer view: only what a view shows
+// may repaint. A view without a list shows nothing of the main executer; a view of another, idle list shows
+// the same as before; the view of the fading list repaints its header alone, since only the fade bar moved.
+TEST_F (ExecuterViews, ExecuterViewsRepaintOnlyWhatTheyShowChanged)
+{
+    auto* fading = addList (1, threeCues());
+    addList (2, threeCues ("Back"));
+    mainExecuter().setCueList (1);
+    executer (1, 1).setCueList (1);
+    executer (1, 2).setCueList (2);
+    fading->go();
+    renderAndDeliver (0);
+
+    CExecuterView same (1, 1), other (1, 2), free (1, 4);
+    std::vector<std::pair<CExecuterView*, RepaintProbe*>> views;
+    for (auto* view : { &same, &other, &free })
+    {
+        view->setSize (70, 200);
+        views.push_back ({ view, &RepaintProbe::attach (*view) });
+    }
+    // A list's report reaches the views through its executer's broadcast: two hops of the message loop.
+    const auto settle = [&]
+    {
+        for (int hop = 0; hop < 3; ++hop)
+            TestHelpers::deliverPendingMessages();
+        return TestHelpers::pumpMessagesUntil ([&]
+        {
+            return ! same.isUpdatePending() && ! other.isUpdatePending() && ! free.isUpdatePending();
+        }, 20000);
+    };
+    ASSERT_TRUE (settle());
+    for (auto& view : views)
+        view.second->reset();
+
+    // Reports with nothing new: no view repaints.
+    for (int i = 0; i < 5; ++i)
+    {
+        mainExecuter().sendChangeMessage();
+        executer (1, 1).sendChangeMessage();
+        executer (1, 2).sendChangeMessage();
+    }
+    ASSERT_TRUE (settle());
+    for (auto& view : views)
+        EXPECT_EQ (0, view.second->count) << view.first->getExecuterID();
+
+    // The fade moves on: many reports, and the bar of the fading list's view moves.
+    for (int ms = 100; ms <= 1000; ms += 25)
+        renderAndDeliver (ms);
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return views[0].second->count > 0; }, 20000));
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (views[0].second->onlyWithin (same.getHeader().getBounds()));
+    EXPECT_EQ (0, views[1].second->count);
+    EXPECT_EQ (0, views[2].second->count);
+    EXPECT_NEAR (0.5f, same.getHeader().getShown (same.getHeader().getHeight()).rows[0].progress, 0.05f);
+
+    // The main executer takes the other list: the second view is now outlined, the view without a list still
+    // has nothing to show.
+    for (auto& view : views)
+        view.second->reset();
+    mainExecuter().setCueList (2);
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return views[1].second->count > 0; }, 20000));
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (views[1].second->onlyWithin (other.getHeader().getBounds()));
+    EXPECT_TRUE (other.getHeader().getShown (other.getHeader().getHeight()).outlined);
+    EXPECT_EQ (0, views[2].second->count);
+}
+
+TEST_F (ExecuterViews, MainExecuterViewRepaintsOnlyItsChangedHeader)
+{
+    auto* list = addList (1, threeCues());
+    list->setDimmer (0.6f);
+    mainExecuter().setCueList (1);
+    CMainExecuterView view;
+    view.setSize (260, 400);
+    auto& probe = RepaintProbe::attach (view);
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return view.getFader().getValue() == 60.0; }, 20000));
+    const auto settle = [&]
+    {
+        for (int hop = 0; hop < 3; ++hop)
+            TestHelpers::deliverPendingMessages();
+        return TestHelpers::pumpMessagesUntil ([&] { return ! view.isUpdatePending(); }, 20000);
+    };
+    ASSERT_TRUE (settle());
+    probe.reset();
+
+    for (int i = 0; i < 5; ++i)
+        mainExecuter().sendChangeMessage();
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (0, probe.count);
+
+    list->go();
+    for (int ms = 0; ms <= 1000; ms += 25)
+        renderAndDeliver (ms);
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }, 20000));
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (probe.onlyWithin (view.getHeader().getBounds()));
+}
+
+// The header says it is opaque: it must cover every pixel of its bounds, or what lay beneath would show.
+TEST_F (ExecuterViews, HeadersPaintTheirWholeBounds)
+{
+    addList (1, threeCues());
+    executer (1, 1).setCueList (1);
+    struct Case
+    {
+        int executerID, width, height;
+    };
+    for (auto c : { Case { 1 << 16 | 1, 70, 66 }, Case { 1 << 16 | 1, 70, 143 }, Case { 1 << 16 | 4, 70, 66 },
+                    Case { 25 << 16 | 1, 70, 66 } })
+    {
+        CExecuterHeader header (c.executerID);
+        ASSERT_TRUE (header.isOpaque());
+        const auto image = ViewTestKit::paint (header, c.width, c.height);
+        int seeThrough = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (0, seeThrough) << c.executerID << " at " << c.height;
+    }
 }

@@ -4,6 +4,7 @@
 #include "CFixtureView.h"
 #include "FixtureColumns.h"
 #include "MessageRecorder.h"
+#include "RepaintProbe.h"
 #include "ThemeColours.h"
 #include "ViewShowRig.h"
 #include "ViewTestKit.h"
@@ -316,6 +317,42 @@ TEST_F (FixtureViewTest, OutputRepaintsAtMostTwiceForABurstOfRenders)
     // Repaints never rebuild the rows.
     EXPECT_EQ (view.getTable().getComponentForRowNumber (0), rowBefore);
     EXPECT_EQ (rowIDs (view), juce::Array<int> ({ 1, 2, 3, 4 }));
+}
+
+// An output repaint touches only the category cells in view whose text or colour changed: a value set on one
+// dimmer repaints its dimmer cell alone, and an output with nothing new repaints nothing.
+TEST_F (FixtureViewTest, OutputRepaintsOnlyTheCellsThatChanged)
+{
+    patchFour();
+    CFixtureView view;
+    ViewTestKit::paint (view, 900, 300);
+    auto& probe = RepaintProbe::attach (view);
+    auto& table = view.getTable();
+    const auto outputRepaint = [&]
+    {
+        const int before = view.getOutputRepaintCount();
+        engine->sendChangeMessage ("dmxOutput");
+        return TestHelpers::pumpMessagesUntil ([&] { return view.getOutputRepaintCount() > before; }, 20000);
+    };
+    render (0);
+    ASSERT_TRUE (outputRepaint());
+    probe.reset();
+
+    ASSERT_TRUE (outputRepaint());
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! view.isOutputRepaintPending(); }, 20000));
+    EXPECT_EQ (0, probe.count);
+
+    // Setting the value changes the selection twice, which repaints the table: that is over before the output.
+    program (4, "dimmer.dimmer", 0.5f);
+    render (100);
+    TestHelpers::deliverPendingMessages();
+    probe.reset();
+    ASSERT_TRUE (outputRepaint());
+    const int row = rowIDs (view).indexOf (4);
+    ASSERT_GE (row, 0);
+    const auto cell = view.getLocalArea (&table, table.getCellPosition (1, row, true));
+    EXPECT_GT (probe.count, 0);
+    EXPECT_TRUE (probe.onlyWithin (cell));
 }
 
 TEST_F (FixtureViewTest, AutoSizeFitsNamesAndModels)

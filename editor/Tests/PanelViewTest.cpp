@@ -209,3 +209,27 @@ TEST_F (PanelView, ReachRuleKeepsTheHeaderGrabbable)
     EXPECT_EQ (juce::Rectangle<int> (550, 565, 500, 300), CPanelView::keepReachable ({ 900, 900, 500, 300 }, area));
     EXPECT_EQ (juce::Rectangle<int> (200, 100, 500, 300), CPanelView::keepReachable ({ 200, 100, 500, 300 }, area));
 }
+
+// A panel and a workspace say they are opaque: they must cover every pixel of their bounds, with or without
+// content, or what lay beneath would show through.
+TEST_F (PanelView, PanelsAndWorkspacesPaintTheirWholeBounds)
+{
+    CPanelView empty (nullptr);
+    CPanelView bank (new CExecutersView());
+    CWorkSpaceView workspace (parse (R"({"name": "Show", "panel": [{"type": "executers", "option": 0, "bounds": "20 18 300 200"}]})"));
+    struct Case
+    {
+        juce::Component* view;
+        int width, height;
+    };
+    for (auto c : { Case { &empty, 300, 200 }, Case { &bank, 860, 245 }, Case { &workspace, 900, 600 } })
+    {
+        ASSERT_TRUE (c.view->isOpaque());
+        const auto image = ViewTestKit::paint (*c.view, c.width, c.height);
+        int seeThrough = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (0, seeThrough) << c.view->getName();
+    }
+}

@@ -14,12 +14,46 @@ constexpr int numButtonModes = 9;
 constexpr int numFaderModes = 4;
 } // namespace
 
-CExecuterHeader::CExecuterHeader (int id) : executerID (id) {}
+CExecuterHeader::CExecuterHeader (int id) : executerID (id)
+{
+    // It fills its bounds, so the views beneath need not paint when it changes.
+    setOpaque (true);
+}
 
 void CExecuterHeader::setExecuterID (int id)
 {
     executerID = id;
+    lastShownValid = false;
     repaint();
+}
+
+void CExecuterHeader::refresh()
+{
+    auto shown = getShown (getHeight());
+    if (lastShownValid && looksTheSame (shown, lastShown, getWidth()))
+        return;
+    lastShown = std::move (shown);
+    lastShownValid = true;
+    repaint();
+}
+
+bool CExecuterHeader::looksTheSame (const Shown& a, const Shown& b, int width)
+{
+    if (a.number != b.number || a.title != b.title || a.counter != b.counter || a.outlined != b.outlined
+        || a.rows.size() != b.rows.size())
+        return false;
+    const auto bar = [width] (float progress)
+    {
+        return progress > 0.0f && progress < 1.0f ? juce::roundToInt (progress * (float) width) : -1;
+    };
+    for (int i = 0; i < a.rows.size(); ++i)
+    {
+        const auto& x = a.rows.getReference (i);
+        const auto& y = b.rows.getReference (i);
+        if (x.exists != y.exists || x.current != y.current || x.name != y.name || bar (x.progress) != bar (y.progress))
+            return false;
+    }
+    return true;
 }
 
 juce::WeakReference<CExecuter> CExecuterHeader::getExecuter() const
@@ -89,6 +123,8 @@ void CExecuterHeader::paint (juce::Graphics& g)
     g.setFont (juce::Font ((float) (tall ? 15 : 13)));
 
     const auto shown = getShown (h);
+    lastShown = shown;
+    lastShownValid = true;
     if (getExecuter() != nullptr)
     {
         g.setColour (getSecondaryTextColour());
@@ -144,6 +180,7 @@ void CExecuterHeader::paint (juce::Graphics& g)
 
 void CExecuterHeader::resized()
 {
+    lastShownValid = false;
     repaint();
 }
 

@@ -34,6 +34,8 @@ public:
         bool outlined = false; // holds the main executer's cue list
     };
     Shown getShown (int height) const;
+    // Repaints the header only when what it would show now differs from what it shows.
+    void refresh();
 
     // Menu item ids besides cue list ids (1 and up).
     static constexpr int addCueItem = 0xfffff0;
@@ -56,7 +58,12 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    // Equal when they paint the same pixels at this width: progress counts in whole pixels.
+    static bool looksTheSame (const Shown& a, const Shown& b, int width);
+
     int executerID = 0;
+    Shown lastShown;
+    bool lastShownValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CExecuterHeader)
 };

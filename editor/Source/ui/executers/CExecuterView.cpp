@@ -51,6 +51,7 @@ void CExecuterView::setExecuterID (int id)
     listenedExecuter = nullptr;
 
     executerID = id;
+    laidOutFor = -1;
     header.setExecuterID (id);
     auto executer = id > 0 ? getExecuter() : juce::WeakReference<CExecuter>();
     const bool exists = executer != nullptr;
@@ -67,36 +68,41 @@ void CExecuterView::setExecuterID (int id)
 
 void CExecuterView::update()
 {
+    pendingUpdate.cancel();
     auto executer = executerID > 0 ? getExecuter() : juce::WeakReference<CExecuter>();
+    int layout = 0;
     if (auto* exec = executer.get())
     {
         for (int i = 0; i < buttons.size(); ++i)
             buttons[i]->setButtonText (exec->getButtonLabel (i));
 
         const bool buttonOnly = exec->isButtonOnly();
+        layout = buttonOnly ? 2 : 1;
         buttons[1]->setVisible (! buttonOnly);
         buttons[2]->setVisible (! buttonOnly);
         buttons[0]->setVisible (true);
         fader.setVisible (! buttonOnly);
 
+        // Range and value repaint the fader only when they differ from what it shows.
+        const auto setFader = [this] (double maximum, double value)
+        {
+            if (fader.getMaximum() != maximum)
+                fader.setRange (0.0, maximum, 1.0);
+            fader.setValue (value, juce::dontSendNotification);
+        };
         switch (exec->getFaderMode())
         {
-            case CExecuter::faderDimmer:
-                fader.setRange (0.0, 100.0, 1.0);
-                fader.setValue (exec->getFaderValue() * 100.0, juce::dontSendNotification);
-                break;
-            case CExecuter::faderSpeed:
-                fader.setRange (0.0, 300.0, 1.0);
-                fader.setValue (exec->getFaderValue(), juce::dontSendNotification);
-                break;
-            default:
-                fader.setRange (0.0, 100.0, 1.0);
-                fader.setValue (0.0, juce::dontSendNotification);
-                break;
+            case CExecuter::faderDimmer: setFader (100.0, exec->getFaderValue() * 100.0); break;
+            case CExecuter::faderSpeed: setFader (300.0, exec->getFaderValue()); break;
+            default: setFader (100.0, 0.0); break;
         }
     }
-    resized();
-    repaint();
+    if (layout != laidOutFor)
+    {
+        laidOutFor = layout;
+        resized();
+    }
+    header.refresh();
 }
 
 void CExecuterView::resized()
@@ -160,7 +166,13 @@ void CExecuterView::sliderValueChanged (juce::Slider*)
         executer->setFaderValue ((float) fader.getValue(), false);
 }
 
-void CExecuterView::changeListenerCallback (juce::ChangeBroadcaster*)
+void CExecuterView::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    update();
+    // Of the main executer's state a view shows only whether it holds the same cue list: an executer
+    // without a list has nothing to show from it.
+    if (source != listenedExecuter.get() && source == mainExecuter.get())
+        if (auto executer = executerID > 0 ? getExecuter() : juce::WeakReference<CExecuter>();
+            executer == nullptr || executer->getCueListID() == 0)
+            return;
+    pendingUpdate.request();
 }

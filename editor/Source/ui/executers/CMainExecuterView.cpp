@@ -74,9 +74,15 @@ void CMainExecuterView::sliderValueChanged (juce::Slider*)
 
 void CMainExecuterView::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    pendingUpdate.request();
+}
+
+void CMainExecuterView::update()
+{
+    pendingUpdate.cancel();
     auto main = getMainExecuter();
     if (main != nullptr && main->getFaderMode() == CExecuter::faderDimmer)
         if (auto list = main->getCueList(); list != nullptr)
             fader.setValue (list->getDimmer() * 100.0, juce::dontSendNotification);
-    repaint();
+    header.refresh();
 }

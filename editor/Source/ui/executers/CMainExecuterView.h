@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CCoalescedRefresh.h"
 #include "CExecuterHeader.h"
 #include "CFancyButton.h"
 
@@ -8,7 +9,8 @@
 class CExecuter;
 
 // The main window's Go/Back panel: the main executer's header, "Go" and "Back" for its cue list, and a
-// fader for the list's dimmer.
+// fader for the list's dimmer. The main executer's broadcasts update it at most 20 times a second, and only
+// the parts whose shown state changed repaint.
 class CMainExecuterView : public juce::Component,
                           public juce::Button::Listener,
                           public juce::Slider::Listener,
@@ -31,12 +33,17 @@ public:
     void sliderValueChanged (juce::Slider*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
+    // The fader and the header from the main executer, each repainted only when it changed.
+    void update();
+    bool isUpdatePending() const { return pendingUpdate.isPending(); }
+
 private:
     CExecuterHeader header { 1 };
     juce::Slider fader;
     CFancyButton goButton { "Go" };
     CFancyButton backButton { "Back" };
     juce::WeakReference<CExecuter> listened;
+    CCoalescedRefresh pendingUpdate { [this] { update(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainExecuterView)
 };

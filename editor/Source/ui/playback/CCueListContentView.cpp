@@ -99,6 +99,7 @@ void CCueListContentView::refresh()
 
     table.updateContent();
     table.repaint();
+    shownNumRows = -1;
 
     if (cueList != nullptr)
         cueList->addChangeListener (this);
@@ -112,20 +113,73 @@ void CCueListContentView::changeMessage (CChangeBroadcaster*, const juce::String
 
 void CCueListContentView::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (dynamic_cast<CExecuter*> (source) != nullptr && getOption() == 0)
+    // The main executer broadcasts its list's every report too: only a change of list is followed at once.
+    if (auto* executer = dynamic_cast<CExecuter*> (source); executer != nullptr && getOption() == 0
+                                                            && executer->getCueList().get() != cueList.get())
     {
+        pendingFollow.cancel();
         refresh();
         return;
     }
-    followList();
+    pendingFollow.request();
 }
 
 void CCueListContentView::followList()
 {
-    table.updateContent();
-    table.repaint();
-    if (cueList != nullptr && cueList->getCurrentCueIndex() >= 0)
-        table.scrollToEnsureRowIsOnscreen (cueList->getCurrentCueIndex());
+    pendingFollow.cancel();
+    const int numRows = getNumRows();
+    const int current = cueList != nullptr ? cueList->getCurrentCueIndex() : -1;
+    if (numRows != shownNumRows || current != shownCurrentCue)
+    {
+        table.updateContent();
+        table.repaint();
+        if (current >= 0)
+            table.scrollToEnsureRowIsOnscreen (current);
+        shownNumRows = numRows;
+        shownCurrentCue = current;
+        shownRows = describeRowsInView (shownFirstRow);
+        return;
+    }
+
+    int firstRow = 0;
+    auto rows = describeRowsInView (firstRow);
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const int shownIndex = firstRow + i - shownFirstRow;
+        if (! juce::isPositiveAndBelow (shownIndex, shownRows.size()) || shownRows[shownIndex] != rows[i])
+            table.repaintRow (firstRow + i);
+    }
+    shownFirstRow = firstRow;
+    shownRows = std::move (rows);
+}
+
+juce::StringArray CCueListContentView::describeRowsInView (int& firstRow) const
+{
+    juce::StringArray rows;
+    auto* list = cueList.get();
+    auto* viewport = table.getViewport();
+    const int rowHeight = table.getRowHeight();
+    firstRow = 0;
+    if (list == nullptr || viewport == nullptr || rowHeight <= 0)
+        return rows;
+
+    firstRow = viewport->getViewPositionY() / rowHeight;
+    const int lastRow = juce::jmin (list->getNumCues() - 1, (viewport->getViewPositionY() + viewport->getViewHeight()) / rowHeight);
+    auto& header = table.getHeader();
+    const int nameWidth = header.getColumnWidth (nameColumn);
+    for (int row = firstRow; row <= lastRow; ++row)
+    {
+        juce::String text;
+        if (auto cue = list->getCue (row); cue != nullptr)
+        {
+            const float progress = cue->getProgress();
+            text << (progress > 0.0f && progress < 1.0f ? juce::roundToInt (progress * (float) nameWidth) : -1);
+            for (int column = 0; column < header.getNumColumns (true); ++column)
+                text << '\x1f' << getCellText (*cue, row, header.getColumnIdOfIndex (column, true));
+        }
+        rows.add (text);
+    }
+    return rows;
 }
 
 void CCueListContentView::resized()
@@ -166,6 +220,32 @@ juce::String CCueListContentView::getTimingText (float fade, float delay, int cu
     return juce::String (fade, 1) + ", " + juce::String (delay, 1) + ", " + curves[juce::isPositiveAndBelow (curve, 4) ? curve : 0];
 }
 
+juce::String CCueListContentView::getCellText (CCue& cue, int row, int columnId) const
+{
+    switch (columnId)
+    {
+        case idColumn:
+            return (cueList != nullptr && row == cueList->getCurrentCueIndex() ? ">" : "") + cue.getNumberString();
+        case nameColumn: return cue.getName();
+        case triggerColumn: return cue.getTriggerName();
+        case mibColumn:
+            if (cue.getMoveInBlack() != 0)
+                return "*" + (cue.getMoveInBlackCueNumber().isNotEmpty() ? "(" + cue.getMoveInBlackCueNumber() + ")" : juce::String ("(unable)"));
+            return {};
+        case scriptColumn: return cue.getScript();
+        case noteColumn: return cue.getNote();
+        default:
+            if ((columnId & 0xffff) == 4)
+            {
+                const int category = columnId >> 16;
+                const float fade = cue.getFadeTime (category);
+                if (fade >= 0.0f)
+                    return getTimingText (fade, cue.getDelayTime (category), cue.getCurve (category));
+            }
+            return {};
+    }
+}
+
 void CCueListContentView::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
 {
     auto* list = cueList.get();
@@ -175,41 +255,17 @@ void CCueListContentView::paintCell (juce::Graphics& g, int row, int columnId, i
     if (cue == nullptr)
         return;
 
-    juce::String text;
-    switch (columnId)
+    if (columnId == nameColumn)
     {
-        case idColumn:
-            text = (row == list->getCurrentCueIndex() ? ">" : "") + cue->getNumberString();
-            break;
-        case nameColumn:
+        // Written by the render thread; an atomic read.
+        const float progress = cue->getProgress();
+        if (progress > 0.0f && progress < 1.0f)
         {
-            // Written by the render thread; an atomic read.
-            const float progress = cue->getProgress();
-            if (progress > 0.0f && progress < 1.0f)
-            {
-                g.setColour (getTableSelectionColour());
-                g.fillRect (0.0f, 0.0f, (float) width * progress, (float) height);
-            }
-            text = cue->getName();
-            break;
+            g.setColour (getTableSelectionColour());
+            g.fillRect (0.0f, 0.0f, (float) width * progress, (float) height);
         }
-        case triggerColumn: text = cue->getTriggerName(); break;
-        case mibColumn:
-            if (cue->getMoveInBlack() != 0)
-                text = "*" + (cue->getMoveInBlackCueNumber().isNotEmpty() ? "(" + cue->getMoveInBlackCueNumber() + ")" : juce::String ("(unable)"));
-            break;
-        case scriptColumn: text = cue->getScript(); break;
-        case noteColumn: text = cue->getNote(); break;
-        default:
-            if ((columnId & 0xffff) == 4)
-            {
-                const int category = columnId >> 16;
-                const float fade = cue->getFadeTime (category);
-                if (fade >= 0.0f)
-                    text = getTimingText (fade, cue->getDelayTime (category), cue->getCurve (category));
-            }
-            break;
     }
+    const auto text = getCellText (*cue, row, columnId);
 
     // Light text is unreadable on the cue colour of the current row; it goes dark there unless selected.
     g.setColour (row == list->getCurrentCueIndex() && ! table.isRowSelected (row) ? getBackgroundColour() : getTextColour());

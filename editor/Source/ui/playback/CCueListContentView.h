@@ -1,12 +1,15 @@
 #pragma once
 
+#include "CCoalescedRefresh.h"
 #include "CCueList.h"
 #include "CEngine.h"
 #include "CPanelContentView.h"
 
 // The cues of one cue list as a table: renumbering, names, triggers, Move In Black, scripts, notes and
 // per-category timing edited from right clicks; delete, copy and paste; a double click or Return goes to
-// a cue. The option chooses the list: "Selected" follows the main executer, the others name a list.
+// a cue. The option chooses the list: "Selected" follows the main executer, the others name a list. The
+// list's broadcasts (each render while a cue fades) are followed at most 20 times a second, and only rows
+// whose shown texts or fade bar changed repaint.
 class CCueListContentView : public CPanelContentView,
                             public juce::TableListBoxModel,
                             public juce::ChangeListener,
@@ -84,6 +87,12 @@ public:
     // The list shown, null when none.
     CCueList* getCueList() const { return cueList.get(); }
     juce::TableListBox& getTable() { return table; }
+    // What the list's broadcasts lead to, at most 20 times a second: the table follows the current cue, or
+    // repaints the rows in view that changed.
+    void followList();
+    bool isFollowPending() const { return pendingFollow.isPending(); }
+    // The text a cell shows.
+    juce::String getCellText (CCue& cue, int row, int columnId) const;
     int getEditedColumn() const { return editedColumn; }
     void clearMark();
 
@@ -93,13 +102,20 @@ public:
 private:
     void showHUD (const juce::String& message);
     void edited();
-    void followList();
+    // What the rows in view show, one text per row, with the fade bar in pixels.
+    juce::StringArray describeRowsInView (int& firstRow) const;
 
     juce::TableListBox table;
     CEngine* engine = nullptr;
     juce::WeakReference<CCueList> cueList;
     juce::WeakReference<CExecuter> mainExecuter;
     int editedColumn = 0;
+    // What the table showed at the last follow: rows, current cue and the rows in view.
+    int shownNumRows = -1;
+    int shownCurrentCue = -2;
+    int shownFirstRow = 0;
+    juce::StringArray shownRows;
+    CCoalescedRefresh pendingFollow { [this] { followList(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCueListContentView)
 };

@@ -92,6 +92,7 @@ void CFixtureView::refresh()
 
     fixtures = engine->getFixtures (layer);
     sortRows();
+    shownCells.clear();
     table.updateContent();
     table.repaint();
 }
@@ -180,9 +181,48 @@ void CFixtureView::timerCallback()
 
 void CFixtureView::repaintForOutput()
 {
-    table.repaint();
     lastRepaint = juce::Time::currentTimeMillis();
     ++outputRepaints;
+
+    auto* viewport = table.getViewport();
+    if (viewport == nullptr)
+        return;
+    const int firstRow = viewport->getViewPositionY() / table.getRowHeight();
+    const int lastRow = juce::jmin (fixtures.size() - 1,
+                                    (viewport->getViewPositionY() + viewport->getViewHeight()) / table.getRowHeight());
+    auto& header = table.getHeader();
+    for (int row = firstRow; row <= lastRow; ++row)
+    {
+        auto* f = getFixtureAt (row);
+        if (f == nullptr)
+            continue;
+        auto& shown = shownCells[f->getID()];
+        if (shown.size() != numCategories)
+        {
+            shown.clearQuick();
+            for (int category = 1; category <= numCategories; ++category)
+                shown.add ({});
+        }
+        for (int category = 1; category <= numCategories; ++category)
+        {
+            if (! header.isColumnVisible (category))
+                continue;
+            auto text = describeCategoryCell (*f, category);
+            if (text == shown[category - 1])
+                continue;
+            shown.set (category - 1, std::move (text));
+            table.repaint (table.getCellPosition (category, row, true));
+        }
+    }
+}
+
+juce::String CFixtureView::describeCategoryCell (const CFixture& fixture, int category) const
+{
+    const auto text = getCategoryText (fixture, category);
+    juce::String description (text.getText());
+    for (int i = 0; i < text.getNumAttributes(); ++i)
+        description << '\x1f' << juce::String::toHexString ((int) text.getAttribute (i).colour.getARGB());
+    return description;
 }
 
 void CFixtureView::scrollToFirstSelected()

@@ -4,13 +4,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <unordered_map>
+
 class CEngine;
 class CFixture;
 
 // The fixture list panel: every patched fixture (or those of one layer) as a table row with its live values
 // per parameter category, coloured by where each value comes from. A click on a row toggles the fixture in
-// the programmer's selection. Output changes only repaint the visible rows, at most about ten times a
-// second; the rows are rebuilt only when fixtures change.
+// the programmer's selection. Output changes repaint only the category cells in view whose text or colours
+// changed, at most about ten times a second; the rows are rebuilt only when fixtures change.
 class CFixtureView : public CPanelContentView,
                      public juce::TableListBoxModel,
                      private juce::Timer
@@ -46,15 +48,21 @@ public:
     CFixture* getFixtureAt (int row) const;
     // Output repaints done so far (the immediate ones and the catch-up ones).
     int getOutputRepaintCount() const { return outputRepaints; }
+    // Whether a catch-up repaint waits.
+    bool isOutputRepaintPending() const { return isTimerRunning(); }
 
     // The text and colour of one category cell, as drawn.
     juce::AttributedString getCategoryText (const CFixture& fixture, int category) const;
     // The colour of a value whose top change has this source type.
     static juce::Colour getSourceColour (const juce::String& sourceType);
 
+    // What an output change does when its time comes: repaints the category cells in view that changed.
+    void repaintForOutput();
+
 private:
     void timerCallback() override;
-    void repaintForOutput();
+    // A category cell's text with its colours, to compare with what the cell showed.
+    juce::String describeCategoryCell (const CFixture& fixture, int category) const;
     void sortRows();
     void scrollToFirstSelected();
 
@@ -62,6 +70,8 @@ private:
     juce::TableListBox table;
     juce::Array<juce::WeakReference<CFixture>> fixtures;
     juce::int64 lastRepaint = 0;
+    // What each fixture's category cells showed when last looked at, by fixture id.
+    std::unordered_map<int, juce::StringArray> shownCells;
     int outputRepaints = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CFixtureView)

@@ -73,6 +73,8 @@ void CPanelView::attach (CPanelContentView* newContent)
 {
     content.reset (newContent);
     setBroughtToFrontOnMouseClick (true);
+    // It fills its bounds: a change inside a panel does not repaint the workspace beneath it.
+    setOpaque (true);
     content->delegate = this;
 
     constrainer.setMinimumSize (minimumWidth, minimumHeight);

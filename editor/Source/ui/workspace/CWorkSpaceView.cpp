@@ -10,6 +10,8 @@
 CWorkSpaceView::CWorkSpaceView (juce::var workspace)
 {
     setName (workspace["name"].toString());
+    // It fills its bounds: the tabs and the window beneath it need not paint.
+    setOpaque (true);
     if (auto* panels = workspace["panel"].getArray())
         for (auto& panel : *panels)
             addAndMakeVisible (new CPanelView (panel));
