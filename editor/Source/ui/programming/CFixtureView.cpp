@@ -160,7 +160,7 @@ void CFixtureView::changeMessage (CChangeBroadcaster*, const juce::String messag
     }
     else if (message == "dmxOutput")
     {
-        if (juce::Time::currentTimeMillis() - lastRepaint > outputRepaintIntervalMs)
+        if (clock() - lastRepaint > outputRepaintIntervalMs)
             repaintForOutput();
         if (! isTimerRunning())
             startTimer (catchUpMs);
@@ -181,7 +181,7 @@ void CFixtureView::timerCallback()
 void CFixtureView::repaintForOutput()
 {
     table.repaint();
-    lastRepaint = juce::Time::currentTimeMillis();
+    lastRepaint = clock();
     ++outputRepaints;
 }
 

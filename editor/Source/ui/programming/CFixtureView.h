@@ -46,6 +46,8 @@ public:
     CFixture* getFixtureAt (int row) const;
     // Output repaints done so far (the immediate ones and the catch-up ones).
     int getOutputRepaintCount() const { return outputRepaints; }
+    // For tests: the clock, in milliseconds, that the repaint interval is measured with.
+    void setClock (std::function<juce::int64()> newClock) { clock = std::move (newClock); }
 
     // The text and colour of one category cell, as drawn.
     juce::AttributedString getCategoryText (const CFixture& fixture, int category) const;
@@ -61,6 +63,7 @@ private:
     CEngine* engine;
     juce::TableListBox table;
     juce::Array<juce::WeakReference<CFixture>> fixtures;
+    std::function<juce::int64()> clock { [] { return juce::Time::currentTimeMillis(); } };
     juce::int64 lastRepaint = 0;
     int outputRepaints = 0;
 
