@@ -15,8 +15,14 @@ TEST_F (GoOnTheWire, SpacePressesGoAndTheDimmersChangeOnTheWire)
 {
     ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000))
         << "no Art-Net from the console\n" << console->getLog();
-    juce::Thread::sleep (1200);
-    wire->hear();
+    // Whatever the start-up fades, the dimmers come to rest: the same in two hearings in a row.
+    std::vector<int> last;
+    ASSERT_TRUE (wire->hearUntil ([&last] (const ArtNetWire& w)
+                                  {
+                                      const bool same = w.dimmers() == last;
+                                      last = w.dimmers();
+                                      return same;
+                                  }, 60000)) << "the dimmers never stand still\n" << console->getLog();
     const auto before = wire->dimmers();
     // Without Go the dimmers' universe stands still, so a change below is Go's.
     for (int i = 0; i < 6; ++i)

@@ -88,33 +88,46 @@ struct ShownMenu
 class MenuBar : public DemoConsoleTest
 {
 protected:
-    // The menu window that opens after `open` ran, once it is painted: a window of the console titled "menu"
-    // that was not seen before. Asked again a few times, as a click may arrive while the window is busy.
-    ShownMenu waitForNewMenu (const std::function<void()>& open)
+    // The menu window of `rows` rows that opens after `open` ran, once it is painted: a window of the console
+    // titled "menu" that was not seen before. Asked again a few times, as a click may arrive while the window
+    // is busy.
+    ShownMenu waitForNewMenu (const std::function<void()>& open, size_t rows)
     {
         for (int attempt = 0; attempt < 4; ++attempt)
         {
             open();
-            const auto menu = x.waitForWindow (console->getPID(), 3000, [this] (XDisplayClient::WindowID w)
+            const auto menu = x.waitForWindow (console->getPID(), 20000, [this] (XDisplayClient::WindowID w)
                                                { return seenMenus.count (w) == 0 && x.getTitle (w) == "menu"; });
             if (menu == 0)
                 continue;
             seenMenus.insert (menu);
             const auto mappedAt = juce::Time::getMillisecondCounter();
-            // Painted once two looks a moment apart agree and show more than the background.
+            // Painted once two looks a moment apart agree and every row shows ink: a busy console maps the
+            // window before it paints it, and may paint it in parts.
             juce::Image previous;
-            const auto end = juce::Time::getMillisecondCounter() + 3000;
+            const auto end = juce::Time::getMillisecondCounter() + 30000;
             while (juce::Time::getMillisecondCounter() < end)
             {
                 auto image = x.grab (menu);
-                if (image.isValid() && previous.isValid() && sameImage (image, previous)
-                    && InkReader (image).inkColumns (0, image.getHeight(), 0).first >= 0)
+                if (image.isValid() && previous.isValid() && sameImage (image, previous) && everyRowInked (image, rows))
                     return { menu, x.getGeometry (menu), image, mappedAt };
                 previous = image;
                 juce::Thread::sleep (50);
             }
         }
         return {};
+    }
+
+    // Rows are as high as the window divided by their number, less a thin frame: the middle half of each
+    // row's share holds part of its text.
+    static bool everyRowInked (const juce::Image& image, size_t rows)
+    {
+        const InkReader ink (image);
+        const int share = image.getHeight() / (int) rows;
+        for (int row = 0; row < (int) rows; ++row)
+            if (ink.inkColumns (row * share + share / 4, row * share + share * 3 / 4, 3).first < 0)
+                return false;
+        return true;
     }
 
     static bool sameImage (const juce::Image& a, const juce::Image& b)
@@ -138,9 +151,9 @@ TEST_F (MenuBar, ListsEveryMenuAndItemOfTheCommandTableWithItsKeyText)
 
     // "File" with a click at the left end of the menu bar, then each next menu with the Right key.
     std::vector<ShownMenu> shown;
-    shown.push_back (waitForNewMenu ([this] { x.click (window, 12, 10); }));
+    shown.push_back (waitForNewMenu ([this] { x.click (window, 12, 10); }, table[0].hasKey.size()));
     for (size_t i = 1; i < table.size() && shown.back().image.isValid(); ++i)
-        shown.push_back (waitForNewMenu ([this] { x.pressKeys (window, "Right"); }));
+        shown.push_back (waitForNewMenu ([this] { x.pressKeys (window, "Right"); }, table[i].hasKey.size()));
     ASSERT_EQ (table.size(), shown.size());
     for (size_t i = 0; i < shown.size(); ++i)
         ASSERT_TRUE (shown[i].image.isValid()) << table[i].name << " did not open";
@@ -207,7 +220,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
 
     // The titles are the bar's runs of ink, separated by wide gaps; the bar is as high as the first menu
     // window lies below the main window's top.
-    const auto file = waitForNewMenu ([this] { x.click (window, 12, 10); });
+    const auto file = waitForNewMenu ([this] { x.click (window, 12, 10); }, table[0].hasKey.size());
     ASSERT_TRUE (file.image.isValid());
     x.pressKeys (window, "Escape");
     const int barHeight = file.geometry.y - x.getGeometry (window).y;
@@ -231,7 +244,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
 
     const auto title = titles[(size_t) (executer - table.begin())];
     const auto clickTitle = [this, title, barHeight] { x.click (window, (title.first + title.second) / 2, barHeight / 2); };
-    auto menu = waitForNewMenu (clickTitle);
+    auto menu = waitForNewMenu (clickTitle, executer->hasKey.size());
     ASSERT_TRUE (menu.image.isValid());
     const int rowHeight = (menu.geometry.height - 4) / (int) executer->hasKey.size();
     const auto rowTop = [rowHeight] (int row) { return 2 + row * rowHeight; };
@@ -247,7 +260,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
         return now.isValid() && now.getPixelAt (rowX - (menu.geometry.x - x.getGeometry (window).x), rowTop (blackOutRow) + 2)
                                     != menu.image.getPixelAt (40, rowTop (blackOutRow) + 2);
     };
-    const auto highlightEnd = juce::Time::getMillisecondCounter() + 3000;
+    const auto highlightEnd = juce::Time::getMillisecondCounter() + 20000;
     while (! highlighted() && juce::Time::getMillisecondCounter() < highlightEnd)
         juce::Thread::sleep (20);
     ASSERT_TRUE (highlighted()) << "the row under the pointer is not highlighted";
@@ -256,7 +269,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
         juce::Thread::sleep (20);
     ASSERT_TRUE (x.click (window, rowX, rowY));
     // The menu closes once it has taken the click; a click elsewhere before that would dismiss it instead.
-    const auto closedEnd = juce::Time::getMillisecondCounter() + 3000;
+    const auto closedEnd = juce::Time::getMillisecondCounter() + 20000;
     while (x.isMapped (menu.id) && juce::Time::getMillisecondCounter() < closedEnd)
         juce::Thread::sleep (20);
     ASSERT_FALSE (x.isMapped (menu.id)) << "the menu stayed open after the click on its item";
@@ -271,7 +284,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
     bool ticked = false;
     for (int attempt = 0; attempt < 10 && ! ticked; ++attempt)
     {
-        menu = waitForNewMenu (clickTitle);
+        menu = waitForNewMenu (clickTitle, executer->hasKey.size());
         ASSERT_TRUE (menu.image.isValid());
         x.pressKeys (window, "Escape");
         ticked = isTicked (menu);

@@ -6,7 +6,7 @@
 #include "CMidiInputPort.h"
 #include "CUTF8.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +19,17 @@
 // that nothing runs but the harness.
 namespace FuzzSupport
 {
+// With DISPLAY unset JUCE opens X display ":0.0", so a harness that builds views would draw on whatever X
+// server runs there, and die with it. ":" names no display at all: every harness stays headless.
+inline const bool headless = [] { return setenv ("DISPLAY", ":", 1) == 0; }();
+
+// A broken property: stop here, so that the fuzzer keeps the input.
+inline void require (bool condition)
+{
+    if (! condition)
+        std::abort();
+}
+
 inline CEngine& engine()
 {
     static const bool homeSet = [] {
@@ -36,6 +47,8 @@ inline CEngine& engine()
     static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (juceInitialiser);
     static CEngine* instance = [] {
+        // Headless, whatever display the harness was started on.
+        require (headless && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr);
         auto* e = CEngine::getInstance();
         e->stopTimer();
         return e;
@@ -72,10 +85,4 @@ inline void deliverPosted()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 }
 
-// A broken property: stop here, so that the fuzzer keeps the input.
-inline void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
 } // namespace FuzzSupport

@@ -48,13 +48,20 @@ std::unique_ptr<juce::Component> photographNewWindow (const std::function<void()
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         before.add (desktop.getComponent (i));
 
+    // Ready once it is shown at its size with its contents; a busy machine may take seconds for the first.
+    const auto ready = [&wanted] (juce::Component& c)
+    {
+        return c.isVisible() && c.getPeer() != nullptr && ! c.getLocalBounds().isEmpty() && c.getNumChildComponents() > 0
+               && wanted (c);
+    };
     open();
     juce::Component::SafePointer<juce::Component> window;
-    for (int attempt = 0; attempt < 50 && window == nullptr; ++attempt)
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (window == nullptr && juce::Time::getMillisecondCounter() < deadline)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); ! before.contains (c) && wanted (*c))
+            if (auto* c = desktop.getComponent (i); ! before.contains (c) && ready (*c))
                 window = c;
     }
     // Photographed at once: a menu of a process the display does not see in front closes itself soon.

@@ -24,6 +24,9 @@ TEST (CloudRequest, OnlyHttpsOrLoopbackHttpAddressesAreUsed)
         { "https://cloud.example.org:8443/api", "https://cloud.example.org:8443/api/release/tavlodmx" },
         { "http://127.0.0.1:8080", "http://127.0.0.1:8080/release/tavlodmx" },
         { "http://127.11.3.2", "http://127.11.3.2/release/tavlodmx" },
+        { "httPs://cloud.example.org", "https://cloud.example.org/release/tavlodmx" }, // a scheme in any case
+        { "HTTP://127.0.0.1", "http://127.0.0.1/release/tavlodmx" },
+        { "HTTP://cloud.example.org", "" },
         { "http://cloud.example.org", "" },           // plain HTTP off the machine
         { "http://128.0.0.1", "" },
         { "http://localhost:8080", "" },              // a name could resolve anywhere
@@ -105,7 +108,7 @@ protected:
     void TearDown() override
     {
         // No job of this test may answer into the next one.
-        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }, 20000));
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }));
         TestHelpers::deliverPendingMessages();
         CUpdateOffer::setHandler ({});
         CSettings::getInstance()->removeValue (CCloudRequest::serviceSettingKey);
@@ -116,8 +119,8 @@ protected:
     // Waits until the server answered the requests and their results reached the message thread.
     void settle (int requests)
     {
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getNumHandled() >= requests; }, 15000));
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }, 15000));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getNumHandled() >= requests; }));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }));
         TestHelpers::deliverPendingMessages();
     }
 
@@ -177,7 +180,7 @@ TEST_F (VersionCheck, AViewGoneBeforeTheAnswerOffersNothingAndDoesNotWait)
     server->setReply ("version", LocalHttpServer::Reply::slow (R"({"ret": 0, "msg": "late"})", 2000));
     {
         CSettingsView view;
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getRequests().size() == 1; }, 5000));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getRequests().size() == 1; }));
     }
     // Destroying the view with its request outstanding did not wait for the reply.
     EXPECT_EQ (0, server->getNumHandled());
@@ -201,7 +204,7 @@ TEST_F (VersionCheck, ShutdownCancelsARunningRequestInsteadOfWaitingForIt)
     server->setReply ("version", LocalHttpServer::Reply::slow (R"({"ret": 0, "msg": "late"})", 8000));
     {
         CSettingsView view;
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getRequests().size() == 1; }, 5000));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getRequests().size() == 1; }));
     }
     // Deleting the pool, as shutdown does, ends the request before the server answers.
     delete CRequestPool::getInstance();

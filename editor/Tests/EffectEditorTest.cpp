@@ -155,7 +155,7 @@ TEST_F (EffectEditor, EffectModeAddsRemovesDuplicatesAndRetargetsUnits)
     EXPECT_FALSE (editor.groupBox.isVisible());
 
     editor.addButton.triggerClick();
-    TestHelpers::pumpMessages (10);
+    TestHelpers::deliverPendingMessages();
     ASSERT_EQ (effect->getUnits().size(), 1);
     EXPECT_EQ (effect->getUnits()[0]->getTargetType(), juce::String ("dimmer.dimmer"));
     EXPECT_EQ (editor.getSelectedUnit(), effect->getUnits()[0]);
@@ -163,7 +163,7 @@ TEST_F (EffectEditor, EffectModeAddsRemovesDuplicatesAndRetargetsUnits)
 
     select ({ 2, 3 });
     editor.takeSelectionButton.triggerClick();
-    TestHelpers::pumpMessages (10);
+    TestHelpers::deliverPendingMessages();
     EXPECT_EQ (editor.fixturesField.getText(), juce::String ("2, 3"));
     editor.sourceBox.setSelectedId (9, juce::sendNotificationSync);
 
@@ -184,13 +184,13 @@ TEST_F (EffectEditor, EffectModeAddsRemovesDuplicatesAndRetargetsUnits)
     EXPECT_EQ (copy->getTargetType(), juce::String ("pos.tilt"));
 
     editor.removeButton.triggerClick();
-    TestHelpers::pumpMessages (10);
+    TestHelpers::deliverPendingMessages();
     EXPECT_EQ (effect->getUnits().size(), 1);
     EXPECT_EQ (editor.getSelectedUnit(), nullptr);
     EXPECT_FALSE (editor.groupBox.isVisible());
     // Without a selected unit the remove button removes nothing.
     editor.removeButton.triggerClick();
-    TestHelpers::pumpMessages (10);
+    TestHelpers::deliverPendingMessages();
     EXPECT_EQ (effect->getUnits().size(), 1);
 }
 
@@ -202,7 +202,7 @@ TEST_F (EffectEditor, AnEffectMadeInTheEditorPlaysItsWaveformOnTheDMXBytes)
         CEffectEditor editor (effect, nullptr, {});
         editor.setBounds (editor.getLocalBounds());
         editor.addButton.triggerClick();
-        TestHelpers::pumpMessages (10);
+        TestHelpers::deliverPendingMessages();
         type (editor.fixturesField, "1, 2");
         editor.sourceBox.setSelectedId (8, juce::sendNotificationSync); // square: high, then low
         editor.speedSlider.setValue (60.0, juce::sendNotificationSync);

@@ -296,6 +296,9 @@ TEST_F (FixtureViewTest, OutputRepaintsAtMostTwiceForABurstOfRenders)
 {
     patchFour();
     CFixtureView view;
+    // The interval is measured with a clock of the test's own: a slow machine takes no time.
+    juce::int64 now = 1000000;
+    view.setClock ([&now] { return now; });
     ViewTestKit::paint (view, 900, 300);
     auto* rowBefore = view.getTable().getComponentForRowNumber (0);
 
@@ -313,6 +316,13 @@ TEST_F (FixtureViewTest, OutputRepaintsAtMostTwiceForABurstOfRenders)
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return view.getOutputRepaintCount() == 3; }));
     TestHelpers::pumpMessages (250);
     EXPECT_EQ (view.getOutputRepaintCount(), 3);
+
+    // Once the last repaint is older than the interval, an output repaints at once again.
+    now += CFixtureView::outputRepaintIntervalMs + 1;
+    engine->sendChangeMessage ("dmxOutput");
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (view.getOutputRepaintCount(), 4);
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return view.getOutputRepaintCount() == 5; }));
 
     // Repaints never rebuild the rows.
     EXPECT_EQ (view.getTable().getComponentForRowNumber (0), rowBefore);

@@ -1,8 +1,10 @@
 #include "EngineRig.h"
+#include "TestDeadline.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 // The 25 ms timer that posts "dmxOutput" sleeps while nothing renders, and wakes with the next render.
@@ -19,7 +21,7 @@ public:
         if (message == "dmxOutput")
             ++count;
     }
-    int count = 0;
+    std::atomic<int> count { 0 };
 };
 
 class OutputNotifier : public ::testing::Test
@@ -54,7 +56,7 @@ TEST_F (OutputNotifier, SleepsWhenIdleAndWakesForTheNextRender)
     engine->tick (t0 + 25);
     TestHelpers::pumpMessages (100);
     EXPECT_FALSE (engine->isOutputNotifierRunning());
-    EXPECT_EQ (1, counter.count);
+    EXPECT_EQ (1, counter.count.load());
 
     engine->markDirty();
     EXPECT_TRUE (engine->isOutputNotifierRunning());
@@ -87,13 +89,19 @@ TEST_F (OutputNotifier, StaysAwakeWhileAFadeRendersOnAnotherThread)
     change->setFadeInTime (0.5f);
     dimmer->addChange (change, false);
 
-    // The fade renders 20 ticks; nothing but the render itself marks the engine meanwhile.
+    // The fade renders 20 ticks; nothing but the render itself marks the engine meanwhile. While it fades,
+    // the next tick waits until the last one's render was posted, however slowly the threads get a core.
     std::atomic<bool> done { false };
-    std::thread render ([this, &done]
+    std::thread render ([this, &done, dimmer]
     {
         for (int i = 1; i <= 30; ++i)
         {
+            const bool fading = dimmer->getValue() < 1.0f;
+            const int posted = counter.count.load();
             engine->tick (t0 + 25 * i);
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+            while (fading && counter.count.load() == posted && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (1);
             juce::Thread::sleep (25);
         }
         done.store (true);

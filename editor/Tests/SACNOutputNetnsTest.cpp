@@ -5,6 +5,7 @@
 #include "EngineRig.h"
 #include "SACNExpectedPacket.h"
 #include "SACNTestReceiver.h"
+#include "TestDeadline.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -199,12 +200,15 @@ TEST_F (SACNOutputNetns, SendsOnAnotherThreadSurviveRebindsAndPriorityChanges)
             sacn->close();
     }
     ASSERT_TRUE (sacn->bind ("127.31.0.6"));
-    juce::Thread::sleep (50);
 
+    // The sends go on until the receiver hears them, however long the render thread waits for a core.
+    auto packets = receiverOf (4).collect();
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+    while (packets.empty() && juce::Time::getMillisecondCounter() < deadline)
+        packets = receiverOf (4).collect();
     stop = true;
     renderThread.join();
 
-    const auto packets = receiverOf (4).collect();
     EXPECT_FALSE (packets.empty());
     for (const auto& packet : packets)
     {

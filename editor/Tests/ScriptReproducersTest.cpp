@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <malloc.h>
 
 using juce::String;
 using juce::StringArray;
@@ -40,12 +40,12 @@ constexpr bool memoryShowsWhatIsGivenBack = true;
 constexpr bool memoryShowsWhatIsGivenBack = true;
 #endif
 
-juce::int64 residentBytes()
+// Bytes the allocator has handed out and not had back: what a script's values hold, unlike the
+// process's resident memory, which other threads' stacks and the allocator's own caches move too.
+juce::int64 heldBytes()
 {
-    std::ifstream statm ("/proc/self/statm");
-    juce::int64 pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * 4096;
+    const auto info = mallinfo2();
+    return (juce::int64) (info.uordblks + info.hblkhd);
 }
 
 class ScriptReproducers : public ::testing::Test
@@ -62,11 +62,17 @@ protected:
 
     void TearDown() override
     {
+        CScriptEngine::setTimeLimit (0);
+        CScriptThread::setMemoryLimit (0);
         CScriptEngine::deleteInstance();
         CMidiInputDevices::setHandler ({});
         CEngine::deleteInstance();
         TestHelpers::deliverPendingMessages();
     }
+
+    // For tests of what else stops a script: the time limit is one only a hang reaches, however slow
+    // the machine.
+    static void timeLimitOnlyAHangReaches() { CScriptEngine::setTimeLimit (600.0); }
 
     // Opens the project as the console does; the problems it lists.
     StringArray open (const juce::var& project)
@@ -158,10 +164,10 @@ TEST_F (ScriptReproducers, ValuesThatHoldThemselvesStopTheScriptWithAReason)
 
 TEST_F (ScriptReproducers, AnArrayIndexFarPastTheEndIsRefused)
 {
-    const auto started = nowMs();
+    // An array grown to the index would end in the memory limit, not in this refusal.
+    timeLimitOnlyAHangReaches();
     const auto problems = openFile ("S1b-script-array-index-2e9-crash.json");
     EXPECT_TRUE (listed (problems, "Array index out of range")) << problems.joinIntoString (" | ");
-    EXPECT_LT (nowMs() - started, 2000.0);
     expectConsoleGoesOn();
 
     // Indexes no int holds name no element; growing by a little still works.
@@ -186,10 +192,8 @@ TEST_F (ScriptReproducers, DeeplyNestedCodeIsRefusedBeforeItIsParsed)
     };
     for (const auto& c : cases)
     {
-        const auto started = nowMs();
         const auto problems = openWithController (c.code);
         EXPECT_TRUE (listed (problems, c.error)) << c.what << ": " << problems.joinIntoString (" | ");
-        EXPECT_LT (nowMs() - started, 2000.0) << c.what;
         EXPECT_EQ (c.code, scripts->getController ("Script 1")->getCodeToSave()) << c.what << ": kept for saving";
         EXPECT_FALSE (scripts->execute (c.code)) << c.what << ": as a cue script too";
     }
@@ -211,6 +215,8 @@ TEST_F (ScriptReproducers, DeeplyNestedCodeIsRefusedBeforeItIsParsed)
 // recursion when the next project opens, the profile goes, or the console quits.
 TEST_F (ScriptReproducers, DeepValuesBuiltAtRunTimeAreReleasedWithoutRecursion)
 {
+    // Building the value takes seconds on a slow machine: only the release is under test.
+    timeLimitOnlyAHangReaches();
     const String deep = "var x = []; for (var i = 0; i < 300000; i++) x = [x]; var o = {}; o.self = o;";
     ASSERT_TRUE (openWithController (deep).isEmpty());
     ASSERT_TRUE (scripts->execute (deep)) << scripts->getLastError();
@@ -228,14 +234,15 @@ TEST_F (ScriptReproducers, AProjectsScriptsShareOneTimeLimit)
 {
     const auto started = nowMs();
     const auto problems = openFile ("S2-script-endless-loops-5x3s-freeze.json");
-    const auto took = nowMs() - started;
-    EXPECT_GT (took, 2500.0);
-    EXPECT_LT (took, 6000.0) << "five endless profiles used to hold the console for 15 s";
+    EXPECT_GT (nowMs() - started, 2500.0);
 
+    // Five endless profiles used to hold the console for five times the limit: the first one uses it up
+    // and the others are not run.
     ASSERT_EQ (5, scripts->getControllers().size());
-    EXPECT_EQ (5, problems.size()) << problems.joinIntoString (" | ");
+    ASSERT_EQ (5, problems.size()) << problems.joinIntoString (" | ");
     EXPECT_TRUE (problems[0].contains ("timed-out")) << problems[0];
-    EXPECT_TRUE (problems[4].contains ("used up")) << problems[4];
+    for (int i = 1; i < 5; ++i)
+        EXPECT_TRUE (problems[i].contains ("used up")) << problems[i];
     for (auto* controller : scripts->getControllers())
     {
         EXPECT_EQ (String ("while (true) {}"), controller->getCodeToSave()) << controller->getName() << ": saved again";
@@ -246,18 +253,19 @@ TEST_F (ScriptReproducers, AProjectsScriptsShareOneTimeLimit)
 
 TEST_F (ScriptReproducers, AStoppedScriptIsNotRunAgainUntilItChanges)
 {
-    ASSERT_TRUE (scripts->addController ("Looping", "function midiNoteOn (ch, note, v) { while (true) {} }").wasOk());
+    ASSERT_TRUE (scripts->addController ("Looping", "function midiNoteOn (ch, note, v) { probe.take (note); while (true) {} }").wasOk());
     auto* controller = scripts->getController ("Looping");
 
     auto started = nowMs();
     controller->callFunction ("midiNoteOn", { 1, 60, 127 });
     EXPECT_GT (nowMs() - started, 2500.0);
     EXPECT_TRUE (controller->getStopReason().contains ("timed-out")) << controller->getStopReason();
+    EXPECT_EQ (StringArray ("60"), probe->texts());
 
-    started = nowMs();
     for (int i = 0; i < 5; ++i)
         controller->callFunction ("midiNoteOn", { 1, 60, 127 });
-    EXPECT_LT (nowMs() - started, 500.0) << "a stopped profile is not called again";
+    EXPECT_EQ (StringArray ("60"), probe->texts()) << "a stopped profile is not called again";
+    probe->taken.clear();
 
     // Edited: it runs again.
     ASSERT_TRUE (controller->setCode ("function midiNoteOn (ch, note, v) { probe.take (note); }").wasOk());
@@ -266,26 +274,27 @@ TEST_F (ScriptReproducers, AStoppedScriptIsNotRunAgainUntilItChanges)
     EXPECT_EQ (StringArray ("61"), probe->texts());
 
     // A cue script likewise, by its text.
-    const String endless = "while (true) {}";
+    probe->taken.clear();
+    const String endless = "probe.take (1); while (true) {}";
     EXPECT_FALSE (scripts->execute (endless));
-    started = nowMs();
     EXPECT_FALSE (scripts->execute (endless));
-    EXPECT_LT (nowMs() - started, 500.0);
     EXPECT_TRUE (scripts->getLastError().contains ("not run")) << scripts->getLastError();
+    EXPECT_EQ (StringArray ("1"), probe->texts()) << "a stopped cue script is not run again";
     EXPECT_TRUE (scripts->execute ("var fine = 1;"));
     // Reloading the project forgets it.
     open (juce::JSON::parse ("{" + String (rig) + "}"));
     started = nowMs();
     EXPECT_FALSE (scripts->execute (endless));
     EXPECT_GT (nowMs() - started, 2500.0);
+    EXPECT_EQ (StringArray ({ "1", "1" }), probe->texts());
 }
 
 TEST_F (ScriptReproducers, NativeCallsThatWouldBuildHugeValuesAreStopped)
 {
-    const auto started = nowMs();
+    // Building the text takes a while on a slow machine; a split that ran would end in the memory limit.
+    timeLimitOnlyAHangReaches();
     const auto problems = openFile ("S3-script-split-13s-5GB.json");
     EXPECT_TRUE (listed (problems, "String.split would make 67108864 pieces")) << problems.joinIntoString (" | ");
-    EXPECT_LT (nowMs() - started, 3500.0);
     expectConsoleGoesOn();
 
     probe->taken.clear();
@@ -295,24 +304,29 @@ TEST_F (ScriptReproducers, NativeCallsThatWouldBuildHugeValuesAreStopped)
 
 TEST_F (ScriptReproducers, AScriptThatTakesTooMuchMemoryIsStoppedAndItsMemoryGivenBack)
 {
-    const auto before = residentBytes();
+    // A small limit, and no time limit to race it.
+    const juce::int64 limit = (juce::int64) 32 * 1024 * 1024;
+    CScriptThread::setMemoryLimit (limit);
+    timeLimitOnlyAHangReaches();
+    ASSERT_EQ (String ("Script stopped: it took more than 32 MB of memory"), CScriptThread::getMemoryErrorText());
+
+    const auto before = heldBytes();
     EXPECT_FALSE (scripts->execute ("var s = \"xxxxxxxxxxxxxxxx\"; while (true) s = s + s;"));
     EXPECT_EQ (CScriptThread::getMemoryErrorText(), scripts->getLastError());
     if (memoryShowsWhatIsGivenBack)
     {
-        EXPECT_LT (residentBytes() - before, (juce::int64) 256 * 1024 * 1024) << "given back";
+        EXPECT_LT (heldBytes() - before, limit / 4) << "given back";
     }
 
     // A controller likewise, and it stays stopped until edited.
     const auto result = scripts->addController ("Greedy", "var a = []; var s = \"" + String::repeatedString ("x", 1000)
                                                               + "\"; while (true) a.push (s + a.length);");
     EXPECT_TRUE (result.failed());
-    const auto error = result.getErrorMessage();
-    EXPECT_TRUE (error == CScriptThread::getMemoryErrorText() || error.contains ("timed-out")) << error;
+    EXPECT_EQ (CScriptThread::getMemoryErrorText(), result.getErrorMessage());
     EXPECT_TRUE (scripts->getController ("Greedy")->getStopReason().isNotEmpty());
     if (memoryShowsWhatIsGivenBack)
     {
-        EXPECT_LT (residentBytes() - before, (juce::int64) 256 * 1024 * 1024) << "given back";
+        EXPECT_LT (heldBytes() - before, limit / 4) << "given back";
     }
     expectConsoleGoesOn();
 }

@@ -1,6 +1,7 @@
 #include "CSerialDMXInterface.h"
 #include "EngineRig.h"
 #include "SocatPtyPair.h"
+#include "TestDeadline.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST_F (SerialDMXOutput, UnpluggedPortClosesReportsAndOpensAgain)
     pty.stop();
 
     // Noticed without a frame to send.
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return changes.count > 0; }, 3000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return changes.count > 0; }, TestDeadline::hangMs));
     EXPECT_FALSE (serial->isConnected());
     EXPECT_EQ ("Serial port " + pty.getConsolePath() + " was disconnected", serial->getLastError());
     EXPECT_EQ (pty.getConsolePath(), serial->getPortName()) << "kept for opening again and for the project";
@@ -211,7 +212,7 @@ TEST_F (SerialDMXOutput, UnpluggedWhileSendingClosesCleanly)
     for (int i = 0; i < 1000 && serial->isConnected(); ++i)
         serial->send (block.data(), 0);
 
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return serial->getLastError().isNotEmpty(); }, 3000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return serial->getLastError().isNotEmpty(); }, TestDeadline::hangMs));
     EXPECT_FALSE (serial->isConnected());
 }
 
@@ -365,16 +366,20 @@ TEST (SerialPortNames, ListedPortsHaveNames)
 
 TEST_F (SerialDMXOutput, SendsOnAnotherThreadSurviveOpenCloseAndUniverseChanges)
 {
-    // The widget reads all the time, as a real one does.
+    // The widget reads all the time, as a real one does. Told to stop once the port is closed, it reads on
+    // until the line stays quiet, so it has every byte the pseudo-terminal relay still carried.
     std::atomic<bool> stop { false };
     std::atomic<size_t> received { 0 };
     Bytes bytes;
     std::thread widget ([&] {
-        while (! stop)
+        for (;;)
         {
-            const auto chunk = pty.read (1 << 16, 10);
+            const bool last = stop;
+            const auto chunk = pty.read (1 << 16, last ? 2000 : 10);
             bytes.insert (bytes.end(), chunk.begin(), chunk.end());
             received += chunk.size();
+            if (last && chunk.empty())
+                break;
         }
     });
 
@@ -402,13 +407,12 @@ TEST_F (SerialDMXOutput, SendsOnAnotherThreadSurviveOpenCloseAndUniverseChanges)
     ASSERT_TRUE (serial->setUniverse (0));
     // On a loaded machine the last open may take a while to carry frames: wait for them, not for a time.
     const auto sentSince = received.load();
-    for (int waited = 0; received.load() < sentSince + 2 * 518 && waited < 5000; waited += 10)
+    for (int waited = 0; received.load() < sentSince + 2 * 518 && waited < TestDeadline::hangMs; waited += 10)
         juce::Thread::sleep (10);
 
     stopSending = true;
     renderThread.join();
     serial->close();
-    juce::Thread::sleep (100);
     stop = true;
     widget.join();
 

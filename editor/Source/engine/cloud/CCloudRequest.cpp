@@ -40,7 +40,8 @@ juce::URL CCloudRequest::endpointFor (const juce::String& serviceAddress)
     if (scheme != "https" && ! (scheme == "http" && isLoopbackIPv4 (host)))
         return {};
 
-    return juce::URL (base + servicePath);
+    // The scheme in the case every peer expects; schemes are the same in any case.
+    return juce::URL (scheme + base.substring (scheme.length()) + servicePath);
 }
 
 juce::URL CCloudRequest::getEndpoint()

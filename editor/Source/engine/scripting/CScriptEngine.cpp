@@ -7,6 +7,15 @@
 #include "CScriptGuard.h"
 
 CScriptEngine* CScriptEngine::instance = nullptr;
+std::atomic<double> CScriptEngine::timeLimit { 0.0 };
+
+void CScriptEngine::setTimeLimit (double seconds) { timeLimit.store (seconds); }
+
+double CScriptEngine::getTimeLimit()
+{
+    const auto seconds = timeLimit.load();
+    return seconds > 0.0 ? seconds : timeLimitSeconds;
+}
 
 CScriptEngine* CScriptEngine::getInstance()
 {
@@ -44,7 +53,7 @@ CScriptEngine::~CScriptEngine()
 void CScriptEngine::makeEngine()
 {
     scriptEngine = std::make_unique<juce::JavascriptEngine>();
-    scriptEngine->maximumExecutionTime = juce::RelativeTime::seconds (timeLimitSeconds);
+    scriptEngine->maximumExecutionTime = juce::RelativeTime::seconds (getTimeLimit());
     CScriptGuard::installSafeNatives (*scriptEngine);
     for (auto& objectName : nativeObjectOrder)
         scriptEngine->registerNativeObject (objectName, nativeObjects[objectName].get());
@@ -71,7 +80,10 @@ bool CScriptEngine::execute (const juce::String& code)
     if (result.wasOk())
         result = CScriptGuard::checkCode (code);
     if (result.wasOk())
+    {
+        scriptEngine->maximumExecutionTime = juce::RelativeTime::seconds (getTimeLimit());
         result = scriptThread->run (*scriptEngine, [&] { return scriptEngine->execute (code); });
+    }
 
     if (result.wasOk())
         return true;
@@ -108,7 +120,7 @@ void CScriptEngine::registerNativeObject (const juce::String& objectName, juce::
 
 juce::Result CScriptEngine::addController (const juce::String& controllerName, const juce::String& code)
 {
-    return addController (controllerName, code, juce::RelativeTime::seconds (timeLimitSeconds));
+    return addController (controllerName, code, juce::RelativeTime::seconds (getTimeLimit()));
 }
 
 juce::Result CScriptEngine::addController (const juce::String& controllerName, const juce::String& code,
@@ -128,12 +140,12 @@ juce::Result CScriptEngine::addController (const juce::String& controllerName, c
         controller->registerNativeObject (objectName, nativeObjects[objectName]);
 
     auto result = juce::Result::fail ("Script not run: the project's scripts used up their "
-                                      + juce::String (timeLimitSeconds) + " s");
+                                      + juce::String (getTimeLimit()) + " s");
     if (limit.inMilliseconds() > 0)
     {
         controller->setTimeLimit (limit);
         result = controller->setCode (code);
-        controller->setTimeLimit (juce::RelativeTime::seconds (timeLimitSeconds));
+        controller->setTimeLimit (juce::RelativeTime::seconds (getTimeLimit()));
     }
     else
     {
@@ -223,7 +235,7 @@ bool CScriptEngine::fromJSON (const juce::var& scripts, juce::StringArray* probl
 
     // One time limit for the whole load, not one per profile: five endless profiles must not hold the
     // console for five times the limit.
-    const auto deadline = juce::Time::getCurrentTime() + juce::RelativeTime::seconds (timeLimitSeconds);
+    const auto deadline = juce::Time::getCurrentTime() + juce::RelativeTime::seconds (getTimeLimit());
 
     if (auto* codes = scripts["controllers"].getDynamicObject())
     {

@@ -5,6 +5,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
+
 // The console's scripting hub: the global JavaScript engine of cue scripts (reset only after a script took
 // too much memory, so one cue script's globals are there for the next), the table of named script objects
 // ("dmx" and whatever other parts register), and the MIDI controller profiles with the events they receive.
@@ -13,6 +15,9 @@ class CScriptEngine : public juce::MidiInputCallback,
 {
 public:
     static constexpr double timeLimitSeconds = 3.0;
+    // For tests: the time limit of scripts started from now on; 0 restores timeLimitSeconds.
+    static void setTimeLimit (double seconds);
+    static double getTimeLimit();
 
     ~CScriptEngine() override;
 
@@ -70,6 +75,7 @@ private:
     juce::String lastError;
 
     static CScriptEngine* instance;
+    static std::atomic<double> timeLimit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CScriptEngine)
 };

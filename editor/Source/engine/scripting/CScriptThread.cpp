@@ -32,9 +32,19 @@ size_t CScriptThread::getDefaultDepthLimit()
     return bytes > 0 ? bytes : defaultDepthLimitBytes;
 }
 
+std::atomic<juce::int64> CScriptThread::memoryLimit { 0 };
+
+void CScriptThread::setMemoryLimit (juce::int64 bytes) { memoryLimit.store (bytes); }
+
+juce::int64 CScriptThread::getMemoryLimit()
+{
+    const auto bytes = memoryLimit.load();
+    return bytes > 0 ? bytes : memoryLimitBytes;
+}
+
 juce::String CScriptThread::getMemoryErrorText()
 {
-    return "Script stopped: it took more than " + juce::String (memoryLimitBytes / (1024 * 1024)) + " MB of memory";
+    return "Script stopped: it took more than " + juce::String (getMemoryLimit() / (1024 * 1024)) + " MB of memory";
 }
 
 CScriptThread::CScriptThread (size_t depthLimitBytes)
@@ -119,7 +129,7 @@ juce::Result CScriptThread::perform (juce::JavascriptEngine* engine, const std::
 
         if (bandIsFilled.load() && bandTouched())
             stop (getDepthErrorText());
-        if (polls % 4 == 0 && residentBytes() - memoryAtStart > memoryLimitBytes)
+        if (polls % 4 == 0 && residentBytes() - memoryAtStart > getMemoryLimit())
             stop (getMemoryErrorText());
     }
 

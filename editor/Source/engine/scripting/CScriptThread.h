@@ -12,8 +12,8 @@
 // every script call, so an endless recursion would otherwise crash the process: the caller watches a band
 // of stack memory far below the work's starting point, and once the work's frames reach it, every engine
 // taking part is stopped and the interpreter unwinds with an error at its next statement. The caller also
-// watches the process's memory, and stops the scripts once they have grown it by more than
-// memoryLimitBytes.
+// watches the process's memory, and stops the scripts once they have grown it by more than the memory
+// limit (memoryLimitBytes unless a test set a smaller one).
 //
 // Native functions run on the script thread. What must happen on the caller's thread (the message thread
 // owns the show) goes through callOnCaller: the waiting caller runs it, and may run scripts again from
@@ -37,6 +37,9 @@ public:
     // For tests: the depth limit of script threads made from now on; 0 restores the default.
     static void setDefaultDepthLimit (size_t bytes);
     static size_t getDefaultDepthLimit();
+    // For tests: the memory limit of every script thread; 0 restores memoryLimitBytes.
+    static void setMemoryLimit (juce::int64 bytes);
+    static juce::int64 getMemoryLimit();
 
     // Runs the work on the script thread and returns when it has finished. The engine (may be null) is the
     // one the work runs scripts in. Calls from the script thread itself (a script whose native call runs
@@ -99,6 +102,7 @@ private:
     static constexpr size_t bandWords = 8192;
 
     static std::atomic<size_t> defaultDepthLimit;
+    static std::atomic<juce::int64> memoryLimit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CScriptThread)
 };

@@ -161,7 +161,7 @@ void CFixtureView::changeMessage (CChangeBroadcaster*, const juce::String messag
     }
     else if (message == "dmxOutput")
     {
-        if (juce::Time::currentTimeMillis() - lastRepaint > outputRepaintIntervalMs)
+        if (clock() - lastRepaint > outputRepaintIntervalMs)
             repaintForOutput();
         if (! isTimerRunning())
             startTimer (catchUpMs);
@@ -181,7 +181,7 @@ void CFixtureView::timerCallback()
 
 void CFixtureView::repaintForOutput()
 {
-    lastRepaint = juce::Time::currentTimeMillis();
+    lastRepaint = clock();
     ++outputRepaints;
 
     auto* viewport = table.getViewport();

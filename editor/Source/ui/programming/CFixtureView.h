@@ -50,6 +50,8 @@ public:
     int getOutputRepaintCount() const { return outputRepaints; }
     // Whether a catch-up repaint waits.
     bool isOutputRepaintPending() const { return isTimerRunning(); }
+    // For tests: the clock, in milliseconds, that the repaint interval is measured with.
+    void setClock (std::function<juce::int64()> newClock) { clock = std::move (newClock); }
 
     // The text and colour of one category cell, as drawn.
     juce::AttributedString getCategoryText (const CFixture& fixture, int category) const;
@@ -69,6 +71,7 @@ private:
     CEngine* engine;
     juce::TableListBox table;
     juce::Array<juce::WeakReference<CFixture>> fixtures;
+    std::function<juce::int64()> clock { [] { return juce::Time::currentTimeMillis(); } };
     juce::int64 lastRepaint = 0;
     // What each fixture's category cells showed when last looked at, by fixture id.
     std::unordered_map<int, juce::StringArray> shownCells;
