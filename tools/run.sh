@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the console alone (not the tests or benchmarks) and starts it. Without a
-# display it runs under a virtual X server, where its window cannot be seen, and says so.
+# display it runs under a virtual X server of its own, where its window cannot be seen, and says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -14,6 +14,46 @@ app="build/TavloDMX_artefacts/$build_type/TavloDMX"
 if [ -n "${DISPLAY:-}" ]; then
     exec "$app" "$@"
 fi
-echo "No display on this machine: TavloDMX runs under a virtual X server (xvfb-run), so its window cannot be seen here."
+
+# A virtual X server of our own, with an access cookie in a folder of ours, both gone when this script ends
+# (Ctrl+C included: the server ignores the interrupt, the console saves and quits, then this cleans up).
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-run.XXXXXX")"
+xvfb_pid=""
+clean_up() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2> /dev/null || true
+        wait "$xvfb_pid" 2> /dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap clean_up EXIT
+trap 'exit 130' INT TERM
+
+export XAUTHORITY="$work/Xauthority"
+touch "$XAUTHORITY"
+display=""
+for number in $(seq 99 199); do
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    xauth -q -f "$XAUTHORITY" add ":$number" . "$(mcookie)"
+    Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" > "$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    # Ready once its socket is there; gone at once when another server took the number first.
+    while kill -0 "$xvfb_pid" 2> /dev/null && [ ! -S "/tmp/.X11-unix/X$number" ]; do
+        sleep 0.1
+    done
+    if kill -0 "$xvfb_pid" 2> /dev/null; then
+        display=":$number"
+        break
+    fi
+    wait "$xvfb_pid" 2> /dev/null || true
+    xvfb_pid=""
+done
+if [ -z "$display" ]; then
+    echo "No virtual X server could be started:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+
+echo "No display on this machine: TavloDMX runs under a virtual X server ($display), so its window cannot be seen here."
 echo "The console is running. Press Ctrl+C to stop it."
-exec xvfb-run -a -s "-screen 0 1920x1080x24" "$app" "$@"
+DISPLAY="$display" "$app" "$@"

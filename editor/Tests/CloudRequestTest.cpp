@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using juce::String;
 
 TEST (CloudRequest, OnlyHttpsOrLoopbackHttpAddressesAreUsed)
@@ -87,6 +90,57 @@ TEST (CloudRequest, UpdateAddressesOpenOnlyOverHttps)
     EXPECT_FALSE (CUpdateOffer::canOpen (""));
 }
 
+// A reply that trickles faster than the connection's own stall limit (100 bytes a second) would be read for
+// hours: the request's deadline ends it. The deadline here is far below that limit's 5 s window, and the
+// trickle never ends by itself, so nothing but the deadline can end the request.
+TEST (CloudRequest, ATricklingReplyEndsAtTheRequestsDeadline)
+{
+    auto server = std::make_unique<LocalHttpServer> (TestAddresses::address (11, 3));
+    ASSERT_TRUE (server->isBound());
+    server->setReply ("get", LocalHttpServer::Reply::drip (20));
+
+    std::atomic<bool> done { false };
+    CCloudReply reply;
+    std::thread request ([&]
+    {
+        reply = CCloudRequest::send (CCloudRequest::endpointFor (server->getBaseAddress()),
+                                     CCloudRequest::makeBody ("get", {}), CCloudRequest::versionTimeoutMs, 300);
+        done = true;
+    });
+    const bool ended = TestHelpers::pumpMessagesUntil ([&] { return done.load(); }, 60000);
+    // Stopping the server ends the trickle, so a request that did not end is released to be joined.
+    server.reset();
+    request.join();
+    ASSERT_TRUE (ended);
+    EXPECT_EQ ((int) CCloudReply::Outcome::noConnection, (int) reply.outcome);
+    EXPECT_FALSE (reply.succeeded());
+}
+
+TEST (CloudRequest, OnlyA2xxStatusIsTheServicesAnswer)
+{
+    LocalHttpServer server (TestAddresses::address (11, 4));
+    ASSERT_TRUE (server.isBound());
+    using O = CCloudReply::Outcome;
+    struct Case { int status; O outcome; int reported; bool success; };
+    const Case cases[] = {
+        { 200, O::answered, 0, true },
+        { 201, O::answered, 0, true },
+        { 302, O::badStatus, 302, false },
+        { 404, O::badStatus, 404, false },
+        { 500, O::badStatus, 500, false },
+        { 503, O::badStatus, 503, false },
+    };
+    for (const auto& c : cases)
+    {
+        server.setReply ("get", LocalHttpServer::Reply::withStatus (c.status, R"({"ret": 0, "msg": "m"})"));
+        const auto reply = CCloudRequest::send (CCloudRequest::endpointFor (server.getBaseAddress()),
+                                                CCloudRequest::makeBody ("get", {}), CCloudRequest::versionTimeoutMs);
+        EXPECT_EQ ((int) c.outcome, (int) reply.outcome) << c.status;
+        EXPECT_EQ (c.reported, reply.status) << c.status;
+        EXPECT_EQ (c.success, reply.succeeded()) << c.status;
+    }
+}
+
 namespace
 {
 // A settings view, and the service of the test's own.
@@ -158,6 +212,8 @@ TEST_F (VersionCheck, EveryReplyOfTheTableIsHandledAsDecided)
         { "text ret", R::json (R"({"ret": "0", "msg": "3.4 is out"})"), nullptr },
         { "broken", R::json (R"({"ret": 0, "msg": )"), nullptr },
         { "none", R::nothing(), nullptr },
+        { "redirect", R::withStatus (302, R"({"ret": 0, "msg": "3.4 is out", "url": "https://example.org/get"})"), nullptr },
+        { "server error", R::withStatus (500, R"({"ret": 0, "msg": "3.4 is out", "url": "https://example.org/get"})"), nullptr },
     };
     int sent = 0;
     for (const auto& c : cases)

@@ -11,7 +11,8 @@
 
 // A small HTTP server of the test's own on a loopback address: it records every request's method, path,
 // headers and body, and answers from a table keyed by the request's "method" (the JSON one): a body, a
-// body after a delay, or no answer at all (the connection is closed unanswered).
+// body after a delay, a body under another status, a reply that trickles without end, or no answer at
+// all (the connection is closed unanswered).
 class LocalHttpServer
 {
 public:
@@ -28,10 +29,15 @@ public:
         juce::String body;
         int delayMs = 0;
         bool none = false;
+        int status = 200;
+        // Bytes of white space sent every 100 ms after a head that promises far more, until the client goes.
+        int dripBytes = 0;
 
         static Reply json (const juce::String& text) { return { text, 0, false }; }
         static Reply slow (const juce::String& text, int ms) { return { text, ms, false }; }
         static Reply nothing() { return { {}, 0, true }; }
+        static Reply withStatus (int code, const juce::String& text) { return { text, 0, false, code }; }
+        static Reply drip (int bytesPerTenth) { return { {}, 0, false, 200, bytesPerTenth }; }
     };
 
     explicit LocalHttpServer (const juce::String& hostAddress) : host (hostAddress)
@@ -144,12 +150,30 @@ private:
         for (int waited = 0; waited < reply.delayMs && ! stopping; waited += 10)
             juce::Thread::sleep (10);
 
-        const auto bytes = reply.body.toStdString();
-        const auto head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                          + std::to_string (bytes.size()) + "\r\nConnection: close\r\n\r\n";
         // The client may have gone (a cancelled request): no SIGPIPE for writing to it.
-        const auto response = head + bytes;
-        ::send (s.getRawSocketHandle(), response.data(), response.size(), MSG_NOSIGNAL);
+        auto sendAll = [&s] (const std::string& text)
+        {
+            return ::send (s.getRawSocketHandle(), text.data(), text.size(), MSG_NOSIGNAL) == (ssize_t) text.size();
+        };
+
+        if (reply.dripBytes > 0)
+        {
+            if (! sendAll ("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 10485760\r\n\r\n"))
+                return;
+            const std::string piece ((size_t) reply.dripBytes, ' ');
+            while (! stopping && sendAll (piece))
+                juce::Thread::sleep (100);
+            return;
+        }
+
+        const auto bytes = reply.body.toStdString();
+        const auto reason = reply.status == 200 ? "OK" : reply.status == 302 ? "Found" : "Other";
+        auto head = "HTTP/1.1 " + std::to_string (reply.status) + " " + reason
+                    + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string (bytes.size())
+                    + "\r\nConnection: close\r\n";
+        if (reply.status / 100 == 3)
+            head += "Location: " + getBaseAddress().toStdString() + "/release/tavlodmx\r\n";
+        sendAll (head + "\r\n" + bytes);
     }
 
     juce::String host;

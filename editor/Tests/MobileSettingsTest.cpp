@@ -170,6 +170,8 @@ TEST_F (MobileSettingsTest, ShowingThePageChecksTheProjectAndShowsEveryReplyAsDe
         { "text ret", R::json (R"({"ret": "0", "diff": "x"})"), "The check failed: the reply holds no result." },
         { "broken", R::json ("{\"ret\": 0, "), "The check failed: the reply could not be read." },
         { "none", R::nothing(), "The check failed: no answer from the cloud service." },
+        { "redirect", R::withStatus (302, R"({"ret": 0, "diff": "moved"})"), "The check failed: the cloud service answered with HTTP status 302." },
+        { "server error", R::withStatus (500, R"({"ret": 0, "diff": "x"})"), "The check failed: the cloud service answered with HTTP status 500." },
     };
     int sent = 0;
     for (const auto& c : cases)
@@ -194,6 +196,8 @@ TEST_F (MobileSettingsTest, FailedUploadsAreShownAndStoreNoID)
         { "no ret", R::json (R"({"id": "x"})"), "The upload failed: the reply holds no result." },
         { "broken", R::json ("not json"), "The upload failed: the reply could not be read." },
         { "none", R::nothing(), "The upload failed: no answer from the cloud service." },
+        { "redirect", R::withStatus (302, R"({"ret": 0, "id": "x", "diff": "d"})"), "The upload failed: the cloud service answered with HTTP status 302." },
+        { "unavailable", R::withStatus (503, R"({"ret": 0, "id": "x", "diff": "d"})"), "The upload failed: the cloud service answered with HTTP status 503." },
     };
     showPage();
     int sent = 0;

@@ -156,6 +156,38 @@ TEST_F (ScriptUIObject, SetNudgeAndReleaseChangeTheRenderedOutput)
     }
 }
 
+// A group that notes on which thread it was activated.
+class ThreadNotingGroup : public CGroup
+{
+public:
+    using CGroup::CGroup;
+
+    void activate() override
+    {
+        activations.add (juce::MessageManager::existsAndIsCurrentThread());
+        CGroup::activate();
+    }
+
+    juce::Array<bool> activations;
+};
+
+TEST_F (ScriptUIObject, GroupIsActivatedOnTheMessageThreadInOrderWithDmxCalls)
+{
+    auto existing = CEngine::getInstance()->getGroups();
+    ASSERT_FALSE (existing.isEmpty());
+    const int id = 9000;
+    auto* group = new ThreadNotingGroup (id, existing[0]->toJSON());
+    CEngine::getInstance()->addGroup (group);
+
+    // The selection the group made is there for the "dmx" call that follows it, which clears it.
+    run ("ui.group(" + juce::String (id) + ")");
+    EXPECT_TRUE (CEngine::getInstance()->getProgrammer().hasSelection());
+    run ("ui.group(" + juce::String (id) + ") && dmx.clear()");
+    EXPECT_FALSE (CEngine::getInstance()->getProgrammer().hasSelection());
+    EXPECT_EQ (juce::Array<bool> ({ true, true }), group->activations);
+    CEngine::getInstance()->removeGroup (id);
+}
+
 TEST_F (ScriptUIObject, PostedWorkDoesNothingOnceTheMainComponentIsGone)
 {
     EXPECT_TRUE (CScriptEngine::getInstance()->execute ("ui.pageUp(); ui.workspace(1);"));

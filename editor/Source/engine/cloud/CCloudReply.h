@@ -10,7 +10,8 @@ public:
     enum class Outcome
     {
         notSent,      // no service address set, or one that may not be used
-        noConnection, // no connection, no reply, or abandoned
+        noConnection, // no connection, no reply, or abandoned (also at the request's deadline)
+        badStatus,    // an HTTP status other than 2xx, whatever the body
         notJSON,      // a reply that does not parse as a JSON object
         noResultCode, // an object without a numeric "ret"
         answered      // a numeric "ret"; 0 is success
@@ -26,6 +27,7 @@ public:
 
     Outcome outcome = Outcome::noConnection;
     int ret = 0;
+    int status = 0;   // the HTTP status of a badStatus reply
     juce::String msg, diff, id, url;
 
 private:

@@ -1,6 +1,7 @@
 #include "CCloudRequest.h"
 
 #include "CEngine.h"
+#include "CRequestDeadline.h"
 #include "CRequestPool.h"
 #include "CSettings.h"
 
@@ -94,7 +95,8 @@ juce::String CCloudRequest::makeProjectPayload()
     return juce::Base64::toBase64 (compressed.getData(), compressed.getDataSize());
 }
 
-CCloudReply CCloudRequest::send (const juce::URL& endpoint, const juce::String& body, int timeoutMs)
+CCloudReply CCloudRequest::send (const juce::URL& endpoint, const juce::String& body, int timeoutMs,
+                                 int deadlineMs)
 {
     if (endpoint.isEmpty())
         return CCloudReply (CCloudReply::Outcome::notSent);
@@ -115,11 +117,28 @@ CCloudReply CCloudRequest::send (const juce::URL& endpoint, const juce::String& 
         const bool tracked;
     } tracking (stream);
 
-    if (! tracking.tracked || ! stream.connect (nullptr) || stream.isError())
+    if (! tracking.tracked)
         return CCloudReply (CCloudReply::Outcome::noConnection);
 
     juce::MemoryOutputStream replyBytes;
-    replyBytes.writeFromInputStream (stream, maxReplyBytes + 1);
+    {
+        const CRequestDeadline deadline (stream, deadlineMs);
+        if (! stream.connect (nullptr) || stream.isError() || deadline.hasPassed())
+            return CCloudReply (CCloudReply::Outcome::noConnection);
+
+        // A redirect or a server error may carry JSON too, but only a 2xx status is the service speaking.
+        const auto status = stream.getStatusCode();
+        if (status < 200 || status > 299)
+        {
+            CCloudReply refused (CCloudReply::Outcome::badStatus);
+            refused.status = status;
+            return refused;
+        }
+
+        replyBytes.writeFromInputStream (stream, maxReplyBytes + 1);
+        if (deadline.hasPassed())
+            return CCloudReply (CCloudReply::Outcome::noConnection);
+    }
     if (replyBytes.getDataSize() == 0 && ! stream.isExhausted())
         return CCloudReply (CCloudReply::Outcome::noConnection);
     if ((int) replyBytes.getDataSize() > maxReplyBytes)

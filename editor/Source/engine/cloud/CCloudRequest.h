@@ -20,6 +20,9 @@ public:
     static constexpr int versionNumber = 3 * 65536 + 3 * 256 + 6;
     static constexpr int versionTimeoutMs = 5000;
     static constexpr int cloudTimeoutMs = 10000;
+    // The whole request, from connecting to the reply's last byte. Bodies and replies are small (an
+    // upload is the compressed show): what has not ended by then never will at a usable pace.
+    static constexpr int requestDeadlineMs = 25000;
     // Replies are a few lines; a larger one is not read into memory.
     static constexpr int maxReplyBytes = 1024 * 1024;
 
@@ -41,9 +44,11 @@ public:
     // zlib-compressed and Base64-encoded. Message thread (it reads the model).
     static juce::String makeProjectPayload();
 
-    // Sends the body and reads the reply. Blocks the calling thread for up to about twice the timeout:
-    // call it on a pool thread, never on the message thread.
-    static CCloudReply send (const juce::URL& endpoint, const juce::String& body, int timeoutMs);
+    // Sends the body and reads the reply. The timeout bounds connecting and a stalled transfer, the
+    // deadline the whole request; only a 2xx status is the service's answer. Blocks the calling thread
+    // until the deadline at most: call it on a pool thread, never on the message thread.
+    static CCloudReply send (const juce::URL& endpoint, const juce::String& body, int timeoutMs,
+                             int deadlineMs = requestDeadlineMs);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCloudRequest)

@@ -135,6 +135,8 @@ juce::String CMobileSettings::describeFailure (const juce::String& request, cons
         case CCloudReply::Outcome::noConnection: return "The " + request + " failed: no answer from the cloud service.";
         case CCloudReply::Outcome::notJSON:      return "The " + request + " failed: the reply could not be read.";
         case CCloudReply::Outcome::noResultCode: return "The " + request + " failed: the reply holds no result.";
+        case CCloudReply::Outcome::badStatus:
+            return "The " + request + " failed: the cloud service answered with HTTP status " + juce::String (reply.status) + ".";
         case CCloudReply::Outcome::answered:     break;
     }
     return reply.msg;

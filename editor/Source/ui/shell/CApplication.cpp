@@ -11,6 +11,7 @@
 #include "CSettings.h"
 
 #include <csignal>
+#include <cstdio>
 
 namespace
 {
@@ -67,6 +68,17 @@ void CApplication::initialise (const juce::String& commandLine)
     {
         singleInstance = nullptr;
         setApplicationReturnValue (0);
+        quit();
+        return;
+    }
+
+    // Without an X display JUCE finds no screen, and the first window would crash on it: say so instead.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::fputs ("TavloDMX needs an X display, and none could be opened (is DISPLAY set?). "
+                    "On a machine without one, start it with: bash tools/run.sh\n", stderr);
+        singleInstance = nullptr;
+        setApplicationReturnValue (1);
         quit();
         return;
     }

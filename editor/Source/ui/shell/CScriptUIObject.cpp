@@ -2,6 +2,7 @@
 
 #include "CEngine.h"
 #include "CMainComponent.h"
+#include "CScriptThread.h"
 #include "JSONNumbers.h"
 
 namespace
@@ -56,9 +57,14 @@ CScriptUIObject::CScriptUIObject (CMainComponent& owner)
     {
         if (args.numArguments < 1)
             return false;
+        // The selection is the show's, which belongs to the message thread: the activation runs there while
+        // the script waits, as "dmx" functions do, so it keeps its place among them.
         if (const auto id = intArgument (args, 0))
-            if (auto group = CEngine::getInstance()->getGroup (*id))
-                group->activate();
+            CScriptThread::callOnCaller ([id = *id]
+            {
+                if (auto group = CEngine::getInstance()->getGroup (id))
+                    group->activate();
+            });
         return true;
     });
 
