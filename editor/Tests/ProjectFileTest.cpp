@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -157,6 +158,63 @@ TEST (ProjectFile, KillDuringASaveLeavesAWholeFile)
         waitpid (child, nullptr, 0);
         const auto text = target.loadFileAsString();
         EXPECT_TRUE (text == oldText || text == newText) << "length " << text.length();
+    }
+    folder.deleteRecursively();
+}
+
+// What the console is handed to open: only a regular file is read, and a device or a FIFO is refused at once
+// instead of being read without end or blocking. Each read runs in a child process, so that a read that
+// never ends is seen as such instead of hanging the suite.
+TEST (ProjectFile, ReadsOnlyARegularFileAndNeverWaits)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-kinds");
+    const auto fifo = folder.getChildFile ("show.dmx");
+    ASSERT_EQ (0, ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600));
+    const auto linkToDevice = folder.getChildFile ("zero.dmx");
+    ASSERT_EQ (0, ::symlink ("/dev/zero", linkToDevice.getFullPathName().toRawUTF8()));
+    const auto show = folder.getChildFile ("real.dmx");
+    ASSERT_TRUE (show.replaceWithText (R"({"cookie":"tavlodmx","master":0.5})"));
+    const auto linkToShow = folder.getChildFile ("link.dmx");
+    ASSERT_EQ (0, ::symlink (show.getFullPathName().toRawUTF8(), linkToShow.getFullPathName().toRawUTF8()));
+
+    struct Case { juce::File file; const char* reason; };
+    const Case cases[] = {
+        { juce::File ("/dev/zero"), "not a regular file" },
+        { linkToDevice, "not a regular file" },
+        { fifo, "not a regular file" },
+        { folder.getChildFile ("missing.dmx"), "does not exist" },
+        { show, nullptr },
+        { linkToShow, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const pid_t child = fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            // A read without end runs into this instead of taking the machine's memory.
+            rlimit memory { 1024L * 1024 * 1024, 1024L * 1024 * 1024 };
+            setrlimit (RLIMIT_AS, &memory);
+            juce::var project;
+            const auto result = CProjectFile::read (c.file, project);
+            if (c.reason == nullptr)
+                _exit (result.wasOk() && (double) project["master"] == 0.5 ? 0 : 1);
+            _exit (result.failed() && result.getErrorMessage().contains (c.reason)
+                   && result.getErrorMessage().contains (c.file.getFileName()) ? 0 : 1);
+        }
+        int status = 0;
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
+        while (waitpid (child, &status, WNOHANG) == 0)
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+            {
+                kill (child, SIGKILL);
+                waitpid (child, &status, 0);
+                break;
+            }
+            juce::Thread::sleep (5);
+        }
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << c.file.getFullPathName() << ": status " << status;
     }
     folder.deleteRecursively();
 }
