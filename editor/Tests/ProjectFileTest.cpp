@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -159,6 +160,70 @@ TEST (ProjectFile, KillDuringASaveLeavesAWholeFile)
         const auto text = target.loadFileAsString();
         EXPECT_TRUE (text == oldText || text == newText) << "length " << text.length();
     }
+    folder.deleteRecursively();
+}
+
+// Saving a show opened through a symbolic link writes the file the link names and keeps the link, for a
+// link given absolute, relative, or through another link.
+TEST (ProjectFile, WriteThroughALinkWritesItsTargetAndKeepsTheLink)
+{
+    struct Case { const char* name; std::vector<std::pair<const char*, const char*>> links; };
+    const Case cases[] = {
+        { "absolute", { { "link.dmx", nullptr } } },
+        { "relative", { { "link.dmx", "real/show.dmx" } } },
+        { "chain", { { "first.dmx", "second.dmx" }, { "second.dmx", nullptr } } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto folder = TestHelpers::makeTemporaryFolder ("project-link");
+        const auto real = folder.getChildFile ("real/show.dmx");
+        ASSERT_TRUE (real.getParentDirectory().createDirectory());
+        ASSERT_TRUE (real.replaceWithText ("old show"));
+        for (const auto& [name, to] : c.links)
+        {
+            const auto target = to != nullptr ? juce::String (to) : real.getFullPathName();
+            ASSERT_EQ (0, ::symlink (target.toRawUTF8(), folder.getChildFile (name).getFullPathName().toRawUTF8()));
+        }
+        const auto link = folder.getChildFile (c.links.front().first);
+
+        ASSERT_TRUE (CProjectFile::writeAtomically (link, "new show").wasOk()) << c.name;
+        EXPECT_TRUE (link.isSymbolicLink()) << c.name;
+        EXPECT_EQ (real.loadFileAsString(), juce::String ("new show")) << c.name;
+        EXPECT_EQ (real.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << c.name;
+        folder.deleteRecursively();
+    }
+}
+
+// A write killed before its rename leaves its full-size temporary: the next write of that file removes it,
+// and nothing else, however alike its name.
+TEST (ProjectFile, WriteRemovesOnlyItsOwnStaleTemporaries)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-stale");
+    const auto target = folder.getChildFile ("show.dmx");
+    ASSERT_TRUE (target.replaceWithText ("old show"));
+    const juce::StringArray stale { ".show.dmx.saving-aB3xY9", ".show.dmx.saving-000000" };
+    const juce::StringArray kept { ".show.dmx.saving-aB3xY", ".show.dmx.saving-aB3xY9z", ".show.dmx.saving-aB.xY9",
+                                   ".other.dmx.saving-aB3xY9", "show.dmx.saving-aB3xY9", ".show.dmx.saving-aB3xY9.dmx" };
+    for (const auto& name : stale)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("a show cut short"));
+    for (const auto& name : kept)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("someone else's"));
+    // A folder and a link of the temporaries' name are no temporaries of ours.
+    ASSERT_TRUE (folder.getChildFile (".show.dmx.saving-Folder").createDirectory());
+    const auto elsewhere = TestHelpers::makeTemporaryFolder ("project-stale-elsewhere").getChildFile ("kept.dmx");
+    ASSERT_TRUE (elsewhere.replaceWithText ("kept"));
+    ASSERT_EQ (0, ::symlink (elsewhere.getFullPathName().toRawUTF8(), folder.getChildFile (".show.dmx.saving-Linked").getFullPathName().toRawUTF8()));
+
+    ASSERT_TRUE (CProjectFile::writeAtomically (target, "new show").wasOk());
+    EXPECT_EQ (target.loadFileAsString(), juce::String ("new show"));
+    for (const auto& name : stale)
+        EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ (folder.getChildFile (name).loadFileAsString(), juce::String ("someone else's")) << name;
+    EXPECT_TRUE (folder.getChildFile (".show.dmx.saving-Folder").isDirectory());
+    EXPECT_TRUE (folder.getChildFile (".show.dmx.saving-Linked").isSymbolicLink());
+    EXPECT_EQ (elsewhere.loadFileAsString(), juce::String ("kept"));
+    elsewhere.getParentDirectory().deleteRecursively();
     folder.deleteRecursively();
 }
 

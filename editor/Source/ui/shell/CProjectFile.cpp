@@ -5,7 +5,9 @@
 #include "JSONNumbers.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <stdlib.h>
@@ -34,6 +36,62 @@ bool writeAll (int fd, const char* data, size_t size, int& error)
         size -= (size_t) written;
     }
     return true;
+}
+
+// The temporaries of a write are "." + the file's name + ".saving-" + six characters from mkostemp.
+juce::String temporaryPrefix (const juce::File& target)
+{
+    return "." + target.getFileName() + ".saving-";
+}
+
+bool isTemporaryOf (const juce::String& prefix, const char* name)
+{
+    const auto candidate = juce::String::fromUTF8 (name);
+    if (! candidate.startsWith (prefix) || candidate.length() != prefix.length() + 6)
+        return false;
+    return candidate.substring (prefix.length()).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+}
+
+// A write killed before its rename leaves its temporary, as large as the show: the next write of the same
+// file removes them. Only regular files of exactly that name are touched.
+void removeStaleTemporaries (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    const auto prefix = temporaryPrefix (target);
+    DIR* listing = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (listing == nullptr)
+        return;
+    while (const auto* entry = ::readdir (listing))
+    {
+        if (! isTemporaryOf (prefix, entry->d_name))
+            continue;
+        struct stat status;
+        if (::fstatat (::dirfd (listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (status.st_mode))
+            ::unlinkat (::dirfd (listing), entry->d_name, 0);
+    }
+    ::closedir (listing);
+}
+
+// The file a write of this path replaces: symbolic links followed to the file they name.
+juce::File followLinks (const juce::File& file)
+{
+    auto current = file;
+    // As many links as the system itself follows in one path.
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        const auto path = current.getFullPathName();
+        struct stat status;
+        if (::lstat (path.toRawUTF8(), &status) != 0 || ! S_ISLNK (status.st_mode))
+            break;
+        char linked[PATH_MAX];
+        const auto length = ::readlink (path.toRawUTF8(), linked, sizeof (linked) - 1);
+        if (length <= 0)
+            break;
+        linked[length] = 0;
+        // A relative link names its target from the link's own folder.
+        current = current.getParentDirectory().getChildFile (juce::String::fromUTF8 (linked, (int) length));
+    }
+    return current;
 }
 
 // Makes the rename itself durable: without it a power cut can bring back the old directory entry.
@@ -96,15 +154,18 @@ juce::Result CProjectFile::writeAtomically (const juce::File& target, const juce
     return writeAtomically (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-juce::Result CProjectFile::writeAtomically (const juce::File& target, const void* utf8, size_t numBytes)
+juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const void* utf8, size_t numBytes)
 {
+    // Renaming over a link would replace the link and leave the file it names unchanged.
+    const auto target = followLinks (givenTarget);
     const auto folder = target.getParentDirectory();
     if (! folder.createDirectory())
         return juce::Result::fail ("Unable to create the folder " + folder.getFullPathName());
     if (target.isDirectory())
         return juce::Result::fail (target.getFullPathName() + " is a folder");
 
-    auto pattern = folder.getChildFile ("." + target.getFileName() + ".saving-XXXXXX").getFullPathName().toStdString();
+    removeStaleTemporaries (target);
+    auto pattern = folder.getChildFile (temporaryPrefix (target) + "XXXXXX").getFullPathName().toStdString();
     const int fd = ::mkostemp (pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return failure ("Unable to write in " + folder.getFullPathName(), errno);

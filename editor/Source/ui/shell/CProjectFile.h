@@ -21,7 +21,9 @@ public:
     // "cookie" must be exactly "tavlodmx"; "version", when present, a number not above currentVersion.
     static juce::Result checkHeader (const juce::var& project);
 
-    // Replaces the file's content with the text as UTF-8, atomically; missing parent folders are made.
+    // Replaces the file's content with the text as UTF-8, atomically; missing parent folders are made. A
+    // symbolic link is followed and its target written, so the link stays. Temporaries that an earlier,
+    // interrupted write of the same file left beside it are removed first.
     static juce::Result writeAtomically (const juce::File& target, const juce::String& text);
     static juce::Result writeAtomically (const juce::File& target, const void* utf8, size_t numBytes);
 
