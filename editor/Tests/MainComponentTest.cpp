@@ -26,9 +26,10 @@ protected:
         folder = TestHelpers::makeTemporaryFolder ("main-component");
         showFile = folder.getChildFile ("demo.dmx");
         ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
-        CConfirmation::setHandler ([this] (const juce::String& title, const juce::String&)
+        CConfirmation::setHandler ([this] (const juce::String& title, const juce::String& message)
         {
             questions.add (title);
+            questionTexts.add (message);
             return confirmAnswer;
         });
         CSaveQuestion::setHandler ([this] { ++saveQuestions; return saveAnswer; });
@@ -68,8 +69,17 @@ protected:
 
     juce::StringArray tabNames() { return main->getWorkspaceTabs().getTabNames(); }
 
+    // A copy of the demo show that says its unique id is the one given.
+    static juce::File writeShowWithID (const juce::File& file, const juce::String& id)
+    {
+        auto project = DemoShow::parse();
+        project.getDynamicObject()->setProperty ("projectUniqueID", id);
+        file.replaceWithText (juce::JSON::toString (project));
+        return file;
+    }
+
     juce::File folder, showFile, chosenFile;
-    juce::StringArray questions, notices;
+    juce::StringArray questions, questionTexts, notices;
     bool confirmAnswer = false;
     int saveQuestions = 0;
     CSaveQuestion::Answer saveAnswer = CSaveQuestion::cancel;
@@ -278,7 +288,7 @@ TEST_F (MainComponentTest, AutoSaveWritesOnlyTheCopyAndKeepsTheChangeFlag)
 {
     open (showFile);
     auto* engine = CEngine::getInstance();
-    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    const auto copy = main->getAutoSaveFile();
     copy.deleteFile();
     const auto before = showFile.loadFileAsString();
     engine->setChanged (true);
@@ -302,7 +312,7 @@ TEST_F (MainComponentTest, NewerAutoSavedCopyIsOfferedAndLoadedAsChanged)
     engine->setSpeed (77.0f, false, nullptr);
     main->autoSave();
     finishSaves();
-    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    const auto copy = main->getAutoSaveFile();
     ASSERT_TRUE (copy.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
     engine->setSpeed (60.0f, false, nullptr);
 
@@ -438,7 +448,7 @@ TEST_F (MainComponentTest, UnattendedQuitKeepsAChangedShowInItsAutoSavedCopy)
 {
     open (showFile);
     auto* engine = CEngine::getInstance();
-    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    const auto copy = main->getAutoSaveFile();
     copy.deleteFile();
     const auto before = showFile.loadFileAsString();
 
@@ -453,4 +463,78 @@ TEST_F (MainComponentTest, UnattendedQuitKeepsAChangedShowInItsAutoSavedCopy)
     EXPECT_EQ (showFile.loadFileAsString(), before);
     copy.deleteFile();
 }
+} // namespace
+
+namespace
+{
+// Copies of one show share its id. Each file is offered only the auto-saved copy made for it, and the offer
+// says which show it is and when the file and the copy were written.
+TEST_F (MainComponentTest, EachFileIsOfferedOnlyItsOwnAutoSavedCopy)
+{
+    const juce::String id ("5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a");
+    const auto a = writeShowWithID (folder.getChildFile ("A.dmx"), id);
+    const auto b = writeShowWithID (folder.getChildFile ("B.dmx"), id);
+    auto* engine = CEngine::getInstance();
+
+    open (b);
+    engine->setSpeed (111.0f, false, nullptr);
+    engine->setChanged (true);
+    main->saveForUnattendedQuit();
+    const auto copyOfB = main->getAutoSaveFile();
+    ASSERT_TRUE (copyOfB.existsAsFile());
+
+    confirmAnswer = true;
+    ASSERT_TRUE (a.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    open (a);
+    EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
+    EXPECT_NE (engine->getSpeed(), 111.0f);
+    EXPECT_EQ (engine->getProjectUniqueID(), id);
+
+    engine->setSpeed (77.0f, false, nullptr);
+    main->autoSave();
+    finishSaves();
+    const auto copyOfA = main->getAutoSaveFile();
+    EXPECT_NE (copyOfA, copyOfB);
+    ASSERT_TRUE (copyOfA.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
+    open (a);
+    ASSERT_EQ (questions, juce::StringArray ({ "Auto Saved Project Found" }));
+    const auto when = [] (const juce::File& f) { return f.getLastModificationTime().toString (true, true, true, false); };
+    EXPECT_EQ (questionTexts[0], "Show \"A\": " + a.getFullPathName() + "\nShow file last written " + when (a)
+                                     + ".\nAuto-saved copy: Last modified " + when (copyOfA) + ".\nDo you want to load that instead?");
+    EXPECT_FLOAT_EQ (engine->getSpeed(), 77.0f);
+    EXPECT_TRUE (copyOfB.existsAsFile());
+}
+
+// A file's id is outside text: whatever it says, the auto-saved copy (on a stop request and on the timer)
+// goes into the backup folder and nothing outside it is written. The id itself is kept as it was.
+TEST_F (MainComponentTest, AFileCannotPlaceItsAutoSavedCopyOutsideTheBackupFolder)
+{
+    const auto victim = folder.getChildFile ("victim.dmx");
+    const auto victimPath = victim.getFullPathName().dropLastCharacters (4);
+    for (const auto& id : { juce::String::repeatedString ("../", 16) + victimPath.substring (1), victimPath })
+    {
+        ASSERT_TRUE (victim.replaceWithText ("weeks of work"));
+        writeShowWithID (showFile, id);
+        open (showFile);
+        auto* engine = CEngine::getInstance();
+        engine->setSpeed (121.0f, false, nullptr);
+        engine->setChanged (true);
+        main->saveForUnattendedQuit();
+        main->autoSave();
+        finishSaves();
+
+        EXPECT_EQ (victim.loadFileAsString(), juce::String ("weeks of work")) << id;
+        const auto copy = main->getAutoSaveFile();
+        EXPECT_EQ (copy.getParentDirectory(), CSettings::getInstance()->getBackupFolder());
+        ASSERT_TRUE (copy.existsAsFile()) << id;
+        EXPECT_EQ (juce::JSON::parse (copy.loadFileAsString())["projectUniqueID"].toString(), id);
+        copy.deleteFile();
+
+        main->saveProject (showFile, false, {});
+        finishSaves();
+        EXPECT_EQ (juce::JSON::parse (showFile.loadFileAsString())["projectUniqueID"].toString(), id);
+        EXPECT_EQ (victim.loadFileAsString(), juce::String ("weeks of work")) << id;
+    }
+}
+
 } // namespace

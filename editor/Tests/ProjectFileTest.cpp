@@ -1,4 +1,5 @@
 #include "CProjectFile.h"
+#include "CSettings.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,43 @@ TEST (ProjectFile, WriteRemovesOnlyItsOwnStaleTemporaries)
     EXPECT_TRUE (folder.getChildFile (".show.dmx.saving-Linked").isSymbolicLink());
     EXPECT_EQ (elsewhere.loadFileAsString(), juce::String ("kept"));
     elsewhere.getParentDirectory().deleteRecursively();
+    folder.deleteRecursively();
+}
+
+// Whatever a file says its id is, the auto-saved copy stays in the backup folder under a name of hexadecimal
+// digits only.
+TEST (ProjectFile, AutoSavedCopyIsNamedByUsInsideTheBackupFolder)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    const auto show = juce::File ("/shows/show.dmx");
+    for (const juce::String id : { "../../../../../../../../../../tmp/victim", "/tmp/victim", "..", "a/b", "", "x.dmx\n",
+                                   "6d1f0c2a9b8e4f3d8a7c5b4e3f2a1d0c", "../6d1f0c2a9b8e4f3d8a7c5b4e3f2a1d0c" })
+    {
+        const auto copy = CProjectFile::getAutoSaveFile (id, show);
+        EXPECT_EQ (copy.getParentDirectory(), backup) << id;
+        EXPECT_EQ (copy.getFileExtension(), juce::String (".dmx")) << id;
+        const auto name = copy.getFileNameWithoutExtension();
+        EXPECT_EQ (name.length(), 32) << id;
+        EXPECT_TRUE (name.containsOnly ("0123456789abcdef")) << id << ": " << name;
+    }
+}
+
+// Copies of one show share its id; each file has an auto-saved copy of its own, and a link to a file and the
+// file itself share one.
+TEST (ProjectFile, EachProjectFileHasAnAutoSavedCopyOfItsOwn)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-copies");
+    const auto a = folder.getChildFile ("A.dmx"), b = folder.getChildFile ("B.dmx"), link = folder.getChildFile ("link.dmx");
+    ASSERT_TRUE (a.replaceWithText ("A") && b.replaceWithText ("B"));
+    ASSERT_EQ (0, ::symlink (a.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()));
+    const juce::String id ("5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a");
+
+    EXPECT_NE (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile (id, b));
+    EXPECT_NE (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile ("5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5b", a));
+    EXPECT_EQ (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile (id, a));
+    EXPECT_EQ (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile (id, link));
+    // The id's end and the path's start cannot be traded against each other.
+    EXPECT_NE (CProjectFile::getAutoSaveFile ("ab", juce::File ("/c/d.dmx")), CProjectFile::getAutoSaveFile ("a", juce::File ("/bc/d.dmx")));
     folder.deleteRecursively();
 }
 

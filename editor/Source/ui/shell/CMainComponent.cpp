@@ -439,14 +439,21 @@ bool CMainComponent::openProject (const juce::File& file)
     return loaded;
 }
 
+juce::File CMainComponent::getAutoSaveFile()
+{
+    return CProjectFile::getAutoSaveFile (engine->getProjectUniqueID(), projectFile);
+}
+
 void CMainComponent::offerAutoSavedCopy()
 {
-    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    // A copy belongs to the file it was made for: a show without a file has none to offer.
+    if (! projectFile.existsAsFile())
+        return;
+    const auto copy = getAutoSaveFile();
     if (! copy.existsAsFile() || copy == projectFile
         || copy.getLastModificationTime() <= projectFile.getLastModificationTime())
         return;
-    const auto when = copy.getLastModificationTime().toString (true, true, true, false);
-    if (! CConfirmation::ask ("Auto Saved Project Found", "Last modified " + when + ".\nDo you want to load that instead?"))
+    if (! CConfirmation::ask ("Auto Saved Project Found", CProjectFile::describeAutoSavedCopy (projectFile, copy)))
         return;
     juce::WeakReference<CMainComponent> self (this);
     juce::MessageManager::callAsync ([self, copy]
@@ -582,7 +589,7 @@ void CMainComponent::autoSave()
 {
     if (! CSettings::getInstance()->getBoolValue ("autoSave", true))
         return;
-    const auto target = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    const auto target = getAutoSaveFile();
     if (target == projectFile)
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
@@ -599,7 +606,7 @@ void CMainComponent::saveForUnattendedQuit()
 {
     if (engine->isChanged())
     {
-        const auto target = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+        const auto target = getAutoSaveFile();
         if (target != projectFile)
             saver.save (target, makeProjectSnapshot (false), {});
     }

@@ -61,6 +61,8 @@ public:
     // save is written.
     void saveForUnattendedQuit();
     void waitForSaves() { saver.waitForAll(); }
+    // The auto-saved copy of the show as it stands: its unique id and its project file.
+    juce::File getAutoSaveFile();
 
     juce::File getProjectFile() const { return projectFile; }
     juce::RecentlyOpenedFilesList& getRecentFiles() { return recentFiles; }

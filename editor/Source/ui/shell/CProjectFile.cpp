@@ -4,6 +4,8 @@
 #include "CSettings.h"
 #include "JSONNumbers.h"
 
+#include <openssl/evp.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -92,6 +94,16 @@ juce::File followLinks (const juce::File& file)
         current = current.getParentDirectory().getChildFile (juce::String::fromUTF8 (linked, (int) length));
     }
     return current;
+}
+
+// The SHA-256 of the text's UTF-8 bytes in lower-case hexadecimal digits; empty if it cannot be made.
+juce::String sha256 (const juce::String& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest (text.toRawUTF8(), text.getNumBytesAsUTF8(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return {};
+    return juce::String::toHexString (digest, (int) length, 0);
 }
 
 // Makes the rename itself durable: without it a power cut can bring back the old directory entry.
@@ -247,9 +259,25 @@ juce::File CProjectFile::getDefaultProjectFile()
     return CSettings::getInstance()->getFile().getSiblingFile ("default.dmx");
 }
 
-juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID)
+juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile)
 {
-    return CSettings::getInstance()->getBackupFolder().getChildFile (projectUniqueID + ".dmx");
+    // The file by its real path, so that a link to it and the file itself share one copy. The id's length
+    // leads, so that no other pair of id and path gives the same text.
+    auto owner = projectFile.getFullPathName();
+    char resolved[PATH_MAX];
+    if (owner.isNotEmpty() && ::realpath (owner.toRawUTF8(), resolved) != nullptr)
+        owner = juce::String::fromUTF8 (resolved);
+    const auto key = juce::String (projectUniqueID.getNumBytesAsUTF8()) + ":" + projectUniqueID + owner;
+    const auto name = sha256 (key).substring (0, 32);
+    return CSettings::getInstance()->getBackupFolder().getChildFile (name + ".dmx");
+}
+
+juce::String CProjectFile::describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy)
+{
+    const auto when = [] (const juce::File& file) { return file.getLastModificationTime().toString (true, true, true, false); };
+    return "Show \"" + projectFile.getFileNameWithoutExtension() + "\": " + projectFile.getFullPathName() + "\n"
+           + "Show file last written " + when (projectFile) + ".\n"
+           + "Auto-saved copy: Last modified " + when (copy) + ".\nDo you want to load that instead?";
 }
 
 juce::String CProjectFile::describeSaveFailure (const juce::Result& result)

@@ -30,8 +30,12 @@ public:
     static juce::String getTemplate();
     // "default.dmx" in the per-user "TavloDMX" folder beside the settings.
     static juce::File getDefaultProjectFile();
-    // The auto-saved copy of the show with this unique id, in the settings' backup folder.
-    static juce::File getAutoSaveFile (const juce::String& projectUniqueID);
+    // The auto-saved copy of the show with this unique id that belongs to this project file, in the
+    // settings' backup folder. Its name is a digest of both, so no text from the file reaches the name and
+    // copies of one show (they share the id) each have an auto-saved copy of their own.
+    static juce::File getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile);
+    // The offer of a newer auto-saved copy: which show it belongs to and when each file was last written.
+    static juce::String describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy);
 
     // "Project not saved: " and the reason, the heads-up text of a failed save.
     static juce::String describeSaveFailure (const juce::Result& result);
