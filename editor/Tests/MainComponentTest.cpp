@@ -537,4 +537,24 @@ TEST_F (MainComponentTest, AFileCannotPlaceItsAutoSavedCopyOutsideTheBackupFolde
     }
 }
 
+// No to the save question declines what the auto-saved copy holds: it is removed, and the next open offers
+// nothing.
+TEST_F (MainComponentTest, NoToTheSaveQuestionRemovesTheAutoSavedCopy)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    engine->setSpeed (88.0f, false, nullptr);
+    engine->setChanged (true);
+    main->autoSave();
+    const auto copy = main->getAutoSaveFile();
+    saveAnswer = CSaveQuestion::no;
+    EXPECT_TRUE (main->askToSave());
+    EXPECT_FALSE (copy.existsAsFile());
+
+    confirmAnswer = true;
+    open (showFile);
+    EXPECT_TRUE (questions.isEmpty());
+    EXPECT_NE (engine->getSpeed(), 88.0f);
+}
+
 } // namespace

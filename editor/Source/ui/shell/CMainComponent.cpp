@@ -624,11 +624,21 @@ bool CMainComponent::askToSave()
             // cancels what the question was asked for, so the show is not dropped unsaved.
             return saveProjectFile (false, {});
         case CSaveQuestion::no:
+            discardAutoSavedCopy();
             return true;
         case CSaveQuestion::cancel:
         default:
             return false;
     }
+}
+
+void CMainComponent::discardAutoSavedCopy()
+{
+    // A queued auto-save would bring the copy back, and so would a tick before the console has quit.
+    saver.waitForAll();
+    getAutoSaveFile().deleteFile();
+    stopTimer (autoSaveTimer);
+    startTimer (autoSaveTimer, autoSaveIntervalMs);
 }
 
 void CMainComponent::newProject()

@@ -106,6 +106,8 @@ private:
     void registerScriptUI();
     void openFirstProject (const juce::File& givenFile);
     void offerAutoSavedCopy();
+    // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
+    void discardAutoSavedCopy();
     void nameWindowAfterProject();
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);
