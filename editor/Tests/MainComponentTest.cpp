@@ -1,3 +1,4 @@
+#include "CApplication.h"
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
@@ -557,4 +558,33 @@ TEST_F (MainComponentTest, NoToTheSaveQuestionRemovesTheAutoSavedCopy)
     EXPECT_NE (engine->getSpeed(), 88.0f);
 }
 
+// A file named on the command line that is not there is said, and the console opens what it would without
+// one.
+TEST_F (MainComponentTest, AMissingFileToOpenAtStartIsSaid)
+{
+    const auto missing = folder.getChildFile ("missing.dmx");
+    open (missing);
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_EQ (notices[0], "Unable to load this project.\nThe file does not exist: " + missing.getFullPathName());
+    EXPECT_EQ (main->getProjectFile(), CProjectFile::getDefaultProjectFile());
+}
+
+TEST (CommandLine, NamesAFileByItsFullPathOrFromTheWorkingFolder)
+{
+    const juce::File working ("/work/shows");
+    struct Case { const char* line; juce::File withWorkingFolder, handedOver; };
+    const Case cases[] = {
+        { "/a/b.dmx", juce::File ("/a/b.dmx"), juce::File ("/a/b.dmx") },
+        { "\"/a/my show.dmx\"", juce::File ("/a/my show.dmx"), juce::File ("/a/my show.dmx") },
+        { "demo/demo.dmx", juce::File ("/work/shows/demo/demo.dmx"), {} },
+        { "'../b.dmx'", juce::File ("/work/b.dmx"), {} },
+        { "  ", {}, {} },
+        { "", {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (CApplication::projectFileFromCommandLine (c.line, working), c.withWorkingFolder) << c.line;
+        EXPECT_EQ (CApplication::projectFileFromCommandLine (c.line), c.handedOver) << c.line;
+    }
+}
 } // namespace

@@ -378,6 +378,9 @@ void CMainComponent::addRecentFile (const juce::File& file)
 void CMainComponent::openFirstProject (const juce::File& givenFile)
 {
     auto file = givenFile;
+    // A file named on the command line that is not there is said, not passed over in silence.
+    if (file != juce::File() && ! file.existsAsFile())
+        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (CProjectFile::noSuchFile (file)));
     if (! file.existsAsFile())
     {
         const auto last = CSettings::getInstance()->getValue ("project");
@@ -426,8 +429,7 @@ bool CMainComponent::openProject (const juce::File& file)
     }
     else
     {
-        CNotice::show (CNotice::information, "TavloDMX",
-                                                "Unable to load this project.\n" + result.getErrorMessage());
+        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
     }
     executerStrip->update();
     repaint();
@@ -466,8 +468,7 @@ void CMainComponent::offerAutoSavedCopy()
         if (result.wasOk())
             main->loadProject (project);
         else
-            CNotice::show (CNotice::information, "TavloDMX",
-                                                    "Unable to load this project.\n" + result.getErrorMessage());
+            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
         CEngine::getInstance()->setChanged (true);
     });
 }

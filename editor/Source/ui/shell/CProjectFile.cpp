@@ -122,7 +122,7 @@ juce::Result CProjectFile::read (const juce::File& file, juce::var& project)
 {
     project = juce::var();
     if (! file.existsAsFile())
-        return juce::Result::fail ("The file does not exist.");
+        return noSuchFile (file);
     juce::var parsed;
     return acceptProject (CJSONText::parseFile (file, parsed), parsed, project);
 }
@@ -283,4 +283,14 @@ juce::String CProjectFile::describeAutoSavedCopy (const juce::File& projectFile,
 juce::String CProjectFile::describeSaveFailure (const juce::Result& result)
 {
     return "Project not saved: " + result.getErrorMessage();
+}
+
+juce::Result CProjectFile::noSuchFile (const juce::File& file)
+{
+    return juce::Result::fail ("The file does not exist: " + file.getFullPathName());
+}
+
+juce::String CProjectFile::describeLoadFailure (const juce::Result& result)
+{
+    return "Unable to load this project.\n" + result.getErrorMessage();
 }

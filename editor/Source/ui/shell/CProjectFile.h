@@ -39,6 +39,10 @@ public:
 
     // "Project not saved: " and the reason, the heads-up text of a failed save.
     static juce::String describeSaveFailure (const juce::Result& result);
+    // The reason given for a file that is not there.
+    static juce::Result noSuchFile (const juce::File& file);
+    // "Unable to load this project." and the reason on a line of its own, the notice of a failed open.
+    static juce::String describeLoadFailure (const juce::Result& result);
 
 private:
     // A parsed text becomes the project only when it parsed and its header is ours.
