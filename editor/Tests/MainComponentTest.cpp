@@ -34,7 +34,11 @@ protected:
             return confirmAnswer;
         });
         CSaveQuestion::setHandler ([this] { ++saveQuestions; return saveAnswer; });
-        CProjectFileChooser::setHandler ([this] (bool, const juce::File&) { return chosenFile; });
+        CProjectFileChooser::setHandler ([this] (bool, const juce::File& start)
+        {
+            chooserStarts.add (start);
+            return chosenFile;
+        });
         CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
     }
 
@@ -52,6 +56,7 @@ protected:
         CNotice::setHandler ({});
         CSettings::getInstance()->removeValue ("project");
         CSettings::getInstance()->removeValue ("autoSave");
+        CSettings::getInstance()->removeValue ("projectFolder");
         folder.deleteRecursively();
     }
 
@@ -81,6 +86,7 @@ protected:
 
     juce::File folder, showFile, chosenFile;
     juce::StringArray questions, questionTexts, notices;
+    juce::Array<juce::File> chooserStarts;
     bool confirmAnswer = false;
     int saveQuestions = 0;
     CSaveQuestion::Answer saveAnswer = CSaveQuestion::cancel;
@@ -567,6 +573,40 @@ TEST_F (MainComponentTest, AMissingFileToOpenAtStartIsSaid)
     ASSERT_EQ (notices.size(), 1);
     EXPECT_EQ (notices[0], "Unable to load this project.\nThe file does not exist: " + missing.getFullPathName());
     EXPECT_EQ (main->getProjectFile(), CProjectFile::getDefaultProjectFile());
+}
+
+// The open and save dialogs start in a folder that exists (the home folder has no documents folder here), and
+// a save dialog offers a file name, never the folder's own.
+TEST_F (MainComponentTest, FileDialogsStartInAFolderThatExists)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
+    struct Case { juce::String projectFolder; juce::File folder; };
+    const Case cases[] = {
+        { {}, home },
+        { folder.getFullPathName(), folder },
+        { folder.getChildFile ("gone").getFullPathName(), home },
+    };
+    auto* engine = CEngine::getInstance();
+    for (const auto& c : cases)
+    {
+        open (showFile);
+        CSettings::getInstance()->setValue ("projectFolder", c.projectFolder);
+        chooserStarts.clear();
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::openProject));
+        main->newProject();
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+        EXPECT_EQ (chooserStarts, juce::Array<juce::File> ({ c.folder, c.folder.getChildFile ("New project.dmx") })) << c.projectFolder;
+        engine->setChanged (false);
+    }
+
+    // A show whose file has gone is offered under its own name.
+    open (showFile);
+    CSettings::getInstance()->setValue ("projectFolder", folder.getFullPathName());
+    ASSERT_TRUE (showFile.deleteFile());
+    chooserStarts.clear();
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+    EXPECT_EQ (chooserStarts, juce::Array<juce::File> ({ showFile }));
 }
 
 TEST (CommandLine, NamesAFileByItsFullPathOrFromTheWorkingFolder)

@@ -549,7 +549,9 @@ bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hud
 {
     if (! projectFile.existsAsFile())
     {
-        auto chosen = CProjectFileChooser::choose (true, getProjectFolderSetting());
+        // A show whose file has gone is offered under its own name again.
+        auto chosen = CProjectFileChooser::choose (true, getProjectFolderSetting(),
+                                                   projectFile != juce::File() ? projectFile.getFileName() : juce::String());
         if (chosen == juce::File())
             return false;
         if (chosen.getFileExtension().isEmpty())
