@@ -506,8 +506,8 @@ TEST_F (MainComponentTest, EachFileIsOfferedOnlyItsOwnAutoSavedCopy)
     open (a);
     ASSERT_EQ (questions, juce::StringArray ({ "Auto Saved Project Found" }));
     const auto when = [] (const juce::File& f) { return f.getLastModificationTime().toString (true, true, true, false); };
-    EXPECT_EQ (questionTexts[0], "Show \"A\": " + a.getFullPathName() + "\nShow file last written " + when (a)
-                                     + ".\nAuto-saved copy: Last modified " + when (copyOfA) + ".\nDo you want to load that instead?");
+    EXPECT_EQ (questionTexts[0], "Show \"A\"\n" + a.getFullPathName() + "\nFile written " + when (a)
+                                     + ".\nAuto-saved copy:\nLast modified " + when (copyOfA) + ".\nDo you want to load that instead?");
     EXPECT_FLOAT_EQ (engine->getSpeed(), 77.0f);
     EXPECT_TRUE (copyOfB.existsAsFile());
 }

@@ -275,9 +275,10 @@ juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID, c
 juce::String CProjectFile::describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy)
 {
     const auto when = [] (const juce::File& file) { return file.getLastModificationTime().toString (true, true, true, false); };
-    return "Show \"" + projectFile.getFileNameWithoutExtension() + "\": " + projectFile.getFullPathName() + "\n"
-           + "Show file last written " + when (projectFile) + ".\n"
-           + "Auto-saved copy: Last modified " + when (copy) + ".\nDo you want to load that instead?";
+    // Short lines: the box wraps long ones wherever they reach its edge.
+    return "Show \"" + projectFile.getFileNameWithoutExtension() + "\"\n" + projectFile.getFullPathName() + "\n"
+           + "File written " + when (projectFile) + ".\n"
+           + "Auto-saved copy:\nLast modified " + when (copy) + ".\nDo you want to load that instead?";
 }
 
 juce::String CProjectFile::describeSaveFailure (const juce::Result& result)
