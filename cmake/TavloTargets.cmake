@@ -2,6 +2,8 @@
 find_package(PkgConfig REQUIRED)
 # Lists the serial ports with their USB descriptions; opening a port is our own termios code.
 pkg_check_modules(LIBSERIALPORT REQUIRED IMPORTED_TARGET libserialport)
+# SHA-256 for the names of auto-saved copies.
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 
 # Sources are grouped in one folder per concern below each root; every folder is on the include path,
 # so includes stay bare file names wherever a file lives.
@@ -38,7 +40,7 @@ set(TAVLO_UI_SOURCES ${TAVLO_UI_VIEW_SOURCES} ${TAVLO_UI_SHARED_SOURCES})
 add_library(tavlo_ui STATIC ${TAVLO_UI_SOURCES})
 tavlo_own_warnings(${TAVLO_UI_SOURCES})
 target_include_directories(tavlo_ui PUBLIC ${TAVLO_UI_VIEW_FOLDERS} ${TAVLO_UI_SHARED_FOLDERS})
-target_link_libraries(tavlo_ui PUBLIC tavlo_engine)
+target_link_libraries(tavlo_ui PUBLIC tavlo_engine PRIVATE PkgConfig::LIBCRYPTO)
 
 # The application.
 juce_add_gui_app(TavloDMX PRODUCT_NAME "TavloDMX" VERSION ${PROJECT_VERSION} COMPANY_NAME "TavloDMX")

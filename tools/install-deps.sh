@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config git ccache
           juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core fontconfig-config xvfb xauth xdotool x11-utils socat iproute2 libserialport-dev
+          fonts-dejavu-core fontconfig-config xvfb xauth xdotool x11-utils socat iproute2 libserialport-dev libssl-dev
           libasound2-dev libflac-dev libvorbis-dev libogg-dev)
 
 # Fonts: JUCE finds its font folders through /etc/fonts/fonts.conf (fontconfig-config) and, lacking the

@@ -20,7 +20,7 @@ ConsoleProcess::~ConsoleProcess()
     }
 }
 
-bool ConsoleProcess::start (const juce::StringArray& arguments)
+bool ConsoleProcess::start (const juce::StringArray& arguments, const juce::File& workingFolder)
 {
     // The console's environment is the test's, with its own home and configuration folders.
     std::vector<std::string> environment;
@@ -50,6 +50,9 @@ bool ConsoleProcess::start (const juce::StringArray& arguments)
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    const auto folder = workingFolder.getFullPathName().toStdString();
+    if (! folder.empty())
+        posix_spawn_file_actions_addchdir_np (&actions, folder.c_str());
     const int result = posix_spawn (&pid, argumentTexts[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
     if (result != 0)

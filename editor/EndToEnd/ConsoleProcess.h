@@ -12,7 +12,8 @@ public:
     explicit ConsoleProcess (const juce::File& homeFolder);
     ~ConsoleProcess();
 
-    bool start (const juce::StringArray& arguments = {});
+    // Started in the working folder given, else in the test's own.
+    bool start (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
     pid_t getPID() const { return pid; }
     bool isRunning();
 

@@ -27,6 +27,7 @@ void DemoConsoleTest::SetUp()
     show = block > 0 ? DemoShowCopy::write (home, TestAddresses::console (block), TestAddresses::node (block))
                      : DemoShowCopy::write (home);
     ASSERT_TRUE (show.existsAsFile());
+    ASSERT_NO_FATAL_FAILURE (prepareShow());
     console = std::make_unique<ConsoleProcess> (home);
     ASSERT_TRUE (console->start ({ show.getFullPathName() }));
     window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");

@@ -19,6 +19,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Changes the copy of the show (`show`, in `home`) before the console starts with it.
+    virtual void prepareShow() {}
 
     // A mapped window of the console other than its main window and menus, polling until one appears.
     XDisplayClient::WindowID waitForDialog (int timeoutMs);

@@ -1,10 +1,12 @@
-// Every menu of the main menu bar open, and the about box: windows of their own on the desktop, shown for
+// Every menu of the main menu bar open, the about box and the offer of an auto-saved copy: windows of their own on the desktop, shown for
 // real under the virtual X server and photographed there.
 #include "ScreenshotScenes.h"
 
 #include "CApplication.h"
 #include "CCommandTable.h"
 #include "CMainMenu.h"
+#include "CProjectFile.h"
+#include "DemoShow.h"
 
 namespace
 {
@@ -101,6 +103,33 @@ std::unique_ptr<juce::Component> openAboutBox()
                                 [] (juce::Component& c) { c.exitModalState (0); });
 }
 
+// The question a start asks when a show's auto-saved copy is newer than its file, shown as the confirmation
+// box shows it, for a copy of the demo show in a folder of the tool's own.
+std::unique_ptr<juce::Component> openAutoSavedCopyOffer()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavlo-offer-shots");
+    folder.createDirectory();
+    const auto show = folder.getChildFile ("demo.dmx");
+    const auto copy = folder.getChildFile ("copy.dmx");
+    DemoShow::file().copyFileTo (show);
+    DemoShow::file().copyFileTo (copy);
+    show.setLastModificationTime (juce::Time (2026, 11, 14, 21, 5, 12));
+    copy.setLastModificationTime (juce::Time (2026, 11, 14, 21, 45, 3));
+    const auto message = CProjectFile::describeAutoSavedCopy (show, copy);
+    return photographNewWindow ([message]
+                                {
+                                    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                                                      .withIconType (juce::MessageBoxIconType::NoIcon)
+                                                                      .withTitle ("Auto Saved Project Found")
+                                                                      .withMessage (message)
+                                                                      .withButton ("OK")
+                                                                      .withButton ("Cancel"),
+                                                                  nullptr);
+                                },
+                                [] (juce::Component& c) { return dynamic_cast<juce::AlertWindow*> (&c) != nullptr; },
+                                [] (juce::Component& c) { c.exitModalState (0); });
+}
+
 // An empty size keeps the size of the window photographed.
 const ScreenshotScene::Registrar file { "menu-file", {}, [] { return openMenu ("File"); } };
 const ScreenshotScene::Registrar edit { "menu-edit", {}, [] { return openMenu ("Edit"); } };
@@ -110,4 +139,5 @@ const ScreenshotScene::Registrar cue { "menu-cue", {}, [] { return openMenu ("Cu
 const ScreenshotScene::Registrar view { "menu-view", {}, [] { return openMenu ("View"); } };
 const ScreenshotScene::Registrar help { "menu-help", {}, [] { return openMenu ("Help"); } };
 const ScreenshotScene::Registrar about { "about-box", {}, [] { return openAboutBox(); } };
+const ScreenshotScene::Registrar offer { "auto-saved-copy-offer", {}, [] { return openAutoSavedCopyOffer(); } };
 } // namespace

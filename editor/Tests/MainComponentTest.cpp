@@ -1,3 +1,4 @@
+#include "CApplication.h"
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
@@ -26,13 +27,18 @@ protected:
         folder = TestHelpers::makeTemporaryFolder ("main-component");
         showFile = folder.getChildFile ("demo.dmx");
         ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
-        CConfirmation::setHandler ([this] (const juce::String& title, const juce::String&)
+        CConfirmation::setHandler ([this] (const juce::String& title, const juce::String& message)
         {
             questions.add (title);
+            questionTexts.add (message);
             return confirmAnswer;
         });
         CSaveQuestion::setHandler ([this] { ++saveQuestions; return saveAnswer; });
-        CProjectFileChooser::setHandler ([this] (bool, const juce::File&) { return chosenFile; });
+        CProjectFileChooser::setHandler ([this] (bool, const juce::File& start)
+        {
+            chooserStarts.add (start);
+            return chosenFile;
+        });
         CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
     }
 
@@ -50,6 +56,7 @@ protected:
         CNotice::setHandler ({});
         CSettings::getInstance()->removeValue ("project");
         CSettings::getInstance()->removeValue ("autoSave");
+        CSettings::getInstance()->removeValue ("projectFolder");
         folder.deleteRecursively();
     }
 
@@ -68,8 +75,18 @@ protected:
 
     juce::StringArray tabNames() { return main->getWorkspaceTabs().getTabNames(); }
 
+    // A copy of the demo show that says its unique id is the one given.
+    static juce::File writeShowWithID (const juce::File& file, const juce::String& id)
+    {
+        auto project = DemoShow::parse();
+        project.getDynamicObject()->setProperty ("projectUniqueID", id);
+        file.replaceWithText (juce::JSON::toString (project));
+        return file;
+    }
+
     juce::File folder, showFile, chosenFile;
-    juce::StringArray questions, notices;
+    juce::StringArray questions, questionTexts, notices;
+    juce::Array<juce::File> chooserStarts;
     bool confirmAnswer = false;
     int saveQuestions = 0;
     CSaveQuestion::Answer saveAnswer = CSaveQuestion::cancel;
@@ -278,7 +295,7 @@ TEST_F (MainComponentTest, AutoSaveWritesOnlyTheCopyAndKeepsTheChangeFlag)
 {
     open (showFile);
     auto* engine = CEngine::getInstance();
-    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    const auto copy = main->getAutoSaveFile();
     copy.deleteFile();
     const auto before = showFile.loadFileAsString();
     engine->setChanged (true);
@@ -302,7 +319,7 @@ TEST_F (MainComponentTest, NewerAutoSavedCopyIsOfferedAndLoadedAsChanged)
     engine->setSpeed (77.0f, false, nullptr);
     main->autoSave();
     finishSaves();
-    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    const auto copy = main->getAutoSaveFile();
     ASSERT_TRUE (copy.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
     engine->setSpeed (60.0f, false, nullptr);
 
@@ -438,7 +455,7 @@ TEST_F (MainComponentTest, UnattendedQuitKeepsAChangedShowInItsAutoSavedCopy)
 {
     open (showFile);
     auto* engine = CEngine::getInstance();
-    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    const auto copy = main->getAutoSaveFile();
     copy.deleteFile();
     const auto before = showFile.loadFileAsString();
 
@@ -452,5 +469,162 @@ TEST_F (MainComponentTest, UnattendedQuitKeepsAChangedShowInItsAutoSavedCopy)
     EXPECT_EQ ((int) juce::JSON::parse (copy.loadFileAsString())["speed"], 111);
     EXPECT_EQ (showFile.loadFileAsString(), before);
     copy.deleteFile();
+}
+} // namespace
+
+namespace
+{
+// Copies of one show share its id. Each file is offered only the auto-saved copy made for it, and the offer
+// says which show it is and when the file and the copy were written.
+TEST_F (MainComponentTest, EachFileIsOfferedOnlyItsOwnAutoSavedCopy)
+{
+    const juce::String id ("5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a");
+    const auto a = writeShowWithID (folder.getChildFile ("A.dmx"), id);
+    const auto b = writeShowWithID (folder.getChildFile ("B.dmx"), id);
+    auto* engine = CEngine::getInstance();
+
+    open (b);
+    engine->setSpeed (111.0f, false, nullptr);
+    engine->setChanged (true);
+    main->saveForUnattendedQuit();
+    const auto copyOfB = main->getAutoSaveFile();
+    ASSERT_TRUE (copyOfB.existsAsFile());
+
+    confirmAnswer = true;
+    ASSERT_TRUE (a.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    open (a);
+    EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
+    EXPECT_NE (engine->getSpeed(), 111.0f);
+    EXPECT_EQ (engine->getProjectUniqueID(), id);
+
+    engine->setSpeed (77.0f, false, nullptr);
+    main->autoSave();
+    finishSaves();
+    const auto copyOfA = main->getAutoSaveFile();
+    EXPECT_NE (copyOfA, copyOfB);
+    ASSERT_TRUE (copyOfA.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
+    open (a);
+    ASSERT_EQ (questions, juce::StringArray ({ "Auto Saved Project Found" }));
+    const auto when = [] (const juce::File& f) { return f.getLastModificationTime().toString (true, true, true, false); };
+    EXPECT_EQ (questionTexts[0], "Show \"A\"\n" + a.getFullPathName() + "\nFile written " + when (a)
+                                     + ".\nAuto-saved copy:\nLast modified " + when (copyOfA) + ".\nDo you want to load that instead?");
+    EXPECT_FLOAT_EQ (engine->getSpeed(), 77.0f);
+    EXPECT_TRUE (copyOfB.existsAsFile());
+}
+
+// A file's id is outside text: whatever it says, the auto-saved copy (on a stop request and on the timer)
+// goes into the backup folder and nothing outside it is written. The id itself is kept as it was.
+TEST_F (MainComponentTest, AFileCannotPlaceItsAutoSavedCopyOutsideTheBackupFolder)
+{
+    const auto victim = folder.getChildFile ("victim.dmx");
+    const auto victimPath = victim.getFullPathName().dropLastCharacters (4);
+    for (const auto& id : { juce::String::repeatedString ("../", 16) + victimPath.substring (1), victimPath })
+    {
+        ASSERT_TRUE (victim.replaceWithText ("weeks of work"));
+        writeShowWithID (showFile, id);
+        open (showFile);
+        auto* engine = CEngine::getInstance();
+        engine->setSpeed (121.0f, false, nullptr);
+        engine->setChanged (true);
+        main->saveForUnattendedQuit();
+        main->autoSave();
+        finishSaves();
+
+        EXPECT_EQ (victim.loadFileAsString(), juce::String ("weeks of work")) << id;
+        const auto copy = main->getAutoSaveFile();
+        EXPECT_EQ (copy.getParentDirectory(), CSettings::getInstance()->getBackupFolder());
+        ASSERT_TRUE (copy.existsAsFile()) << id;
+        EXPECT_EQ (juce::JSON::parse (copy.loadFileAsString())["projectUniqueID"].toString(), id);
+        copy.deleteFile();
+
+        main->saveProject (showFile, false, {});
+        finishSaves();
+        EXPECT_EQ (juce::JSON::parse (showFile.loadFileAsString())["projectUniqueID"].toString(), id);
+        EXPECT_EQ (victim.loadFileAsString(), juce::String ("weeks of work")) << id;
+    }
+}
+
+// No to the save question declines what the auto-saved copy holds: it is removed, and the next open offers
+// nothing.
+TEST_F (MainComponentTest, NoToTheSaveQuestionRemovesTheAutoSavedCopy)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    engine->setSpeed (88.0f, false, nullptr);
+    engine->setChanged (true);
+    main->autoSave();
+    const auto copy = main->getAutoSaveFile();
+    saveAnswer = CSaveQuestion::no;
+    EXPECT_TRUE (main->askToSave());
+    EXPECT_FALSE (copy.existsAsFile());
+
+    confirmAnswer = true;
+    open (showFile);
+    EXPECT_TRUE (questions.isEmpty());
+    EXPECT_NE (engine->getSpeed(), 88.0f);
+}
+
+// A file named on the command line that is not there is said, and the console opens what it would without
+// one.
+TEST_F (MainComponentTest, AMissingFileToOpenAtStartIsSaid)
+{
+    const auto missing = folder.getChildFile ("missing.dmx");
+    open (missing);
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_EQ (notices[0], "Unable to load this project.\nThe file does not exist: " + missing.getFullPathName());
+    EXPECT_EQ (main->getProjectFile(), CProjectFile::getDefaultProjectFile());
+}
+
+// The open and save dialogs start in a folder that exists (the home folder has no documents folder here), and
+// a save dialog offers a file name, never the folder's own.
+TEST_F (MainComponentTest, FileDialogsStartInAFolderThatExists)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
+    struct Case { juce::String projectFolder; juce::File folder; };
+    const Case cases[] = {
+        { {}, home },
+        { folder.getFullPathName(), folder },
+        { folder.getChildFile ("gone").getFullPathName(), home },
+    };
+    auto* engine = CEngine::getInstance();
+    for (const auto& c : cases)
+    {
+        open (showFile);
+        CSettings::getInstance()->setValue ("projectFolder", c.projectFolder);
+        chooserStarts.clear();
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::openProject));
+        main->newProject();
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+        EXPECT_EQ (chooserStarts, juce::Array<juce::File> ({ c.folder, c.folder.getChildFile ("New project.dmx") })) << c.projectFolder;
+        engine->setChanged (false);
+    }
+
+    // A show whose file has gone is offered under its own name.
+    open (showFile);
+    CSettings::getInstance()->setValue ("projectFolder", folder.getFullPathName());
+    ASSERT_TRUE (showFile.deleteFile());
+    chooserStarts.clear();
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+    EXPECT_EQ (chooserStarts, juce::Array<juce::File> ({ showFile }));
+}
+
+TEST (CommandLine, NamesAFileByItsFullPathOrFromTheWorkingFolder)
+{
+    const juce::File working ("/work/shows");
+    struct Case { const char* line; juce::File withWorkingFolder, handedOver; };
+    const Case cases[] = {
+        { "/a/b.dmx", juce::File ("/a/b.dmx"), juce::File ("/a/b.dmx") },
+        { "\"/a/my show.dmx\"", juce::File ("/a/my show.dmx"), juce::File ("/a/my show.dmx") },
+        { "demo/demo.dmx", juce::File ("/work/shows/demo/demo.dmx"), {} },
+        { "'../b.dmx'", juce::File ("/work/b.dmx"), {} },
+        { "  ", {}, {} },
+        { "", {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (CApplication::projectFileFromCommandLine (c.line, working), c.withWorkingFolder) << c.line;
+        EXPECT_EQ (CApplication::projectFileFromCommandLine (c.line), c.handedOver) << c.line;
+    }
 }
 } // namespace

@@ -1,13 +1,16 @@
 #include "CProjectFile.h"
+#include "CSettings.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -157,6 +160,164 @@ TEST (ProjectFile, KillDuringASaveLeavesAWholeFile)
         waitpid (child, nullptr, 0);
         const auto text = target.loadFileAsString();
         EXPECT_TRUE (text == oldText || text == newText) << "length " << text.length();
+    }
+    folder.deleteRecursively();
+}
+
+// Saving a show opened through a symbolic link writes the file the link names and keeps the link, for a
+// link given absolute, relative, or through another link.
+TEST (ProjectFile, WriteThroughALinkWritesItsTargetAndKeepsTheLink)
+{
+    struct Case { const char* name; std::vector<std::pair<const char*, const char*>> links; };
+    const Case cases[] = {
+        { "absolute", { { "link.dmx", nullptr } } },
+        { "relative", { { "link.dmx", "real/show.dmx" } } },
+        { "chain", { { "first.dmx", "second.dmx" }, { "second.dmx", nullptr } } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto folder = TestHelpers::makeTemporaryFolder ("project-link");
+        const auto real = folder.getChildFile ("real/show.dmx");
+        ASSERT_TRUE (real.getParentDirectory().createDirectory());
+        ASSERT_TRUE (real.replaceWithText ("old show"));
+        for (const auto& [name, to] : c.links)
+        {
+            const auto target = to != nullptr ? juce::String (to) : real.getFullPathName();
+            ASSERT_EQ (0, ::symlink (target.toRawUTF8(), folder.getChildFile (name).getFullPathName().toRawUTF8()));
+        }
+        const auto link = folder.getChildFile (c.links.front().first);
+
+        ASSERT_TRUE (CProjectFile::writeAtomically (link, "new show").wasOk()) << c.name;
+        EXPECT_TRUE (link.isSymbolicLink()) << c.name;
+        EXPECT_EQ (real.loadFileAsString(), juce::String ("new show")) << c.name;
+        EXPECT_EQ (real.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << c.name;
+        folder.deleteRecursively();
+    }
+}
+
+// A write killed before its rename leaves its full-size temporary: the next write of that file removes it,
+// and nothing else, however alike its name.
+TEST (ProjectFile, WriteRemovesOnlyItsOwnStaleTemporaries)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-stale");
+    const auto target = folder.getChildFile ("show.dmx");
+    ASSERT_TRUE (target.replaceWithText ("old show"));
+    const juce::StringArray stale { ".show.dmx.saving-aB3xY9", ".show.dmx.saving-000000" };
+    const juce::StringArray kept { ".show.dmx.saving-aB3xY", ".show.dmx.saving-aB3xY9z", ".show.dmx.saving-aB.xY9",
+                                   ".other.dmx.saving-aB3xY9", "show.dmx.saving-aB3xY9", ".show.dmx.saving-aB3xY9.dmx" };
+    for (const auto& name : stale)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("a show cut short"));
+    for (const auto& name : kept)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("someone else's"));
+    // A folder and a link of the temporaries' name are no temporaries of ours.
+    ASSERT_TRUE (folder.getChildFile (".show.dmx.saving-Folder").createDirectory());
+    const auto elsewhere = TestHelpers::makeTemporaryFolder ("project-stale-elsewhere").getChildFile ("kept.dmx");
+    ASSERT_TRUE (elsewhere.replaceWithText ("kept"));
+    ASSERT_EQ (0, ::symlink (elsewhere.getFullPathName().toRawUTF8(), folder.getChildFile (".show.dmx.saving-Linked").getFullPathName().toRawUTF8()));
+
+    ASSERT_TRUE (CProjectFile::writeAtomically (target, "new show").wasOk());
+    EXPECT_EQ (target.loadFileAsString(), juce::String ("new show"));
+    for (const auto& name : stale)
+        EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ (folder.getChildFile (name).loadFileAsString(), juce::String ("someone else's")) << name;
+    EXPECT_TRUE (folder.getChildFile (".show.dmx.saving-Folder").isDirectory());
+    EXPECT_TRUE (folder.getChildFile (".show.dmx.saving-Linked").isSymbolicLink());
+    EXPECT_EQ (elsewhere.loadFileAsString(), juce::String ("kept"));
+    elsewhere.getParentDirectory().deleteRecursively();
+    folder.deleteRecursively();
+}
+
+// Whatever a file says its id is, the auto-saved copy stays in the backup folder under a name of hexadecimal
+// digits only.
+TEST (ProjectFile, AutoSavedCopyIsNamedByUsInsideTheBackupFolder)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    const auto show = juce::File ("/shows/show.dmx");
+    for (const juce::String id : { "../../../../../../../../../../tmp/victim", "/tmp/victim", "..", "a/b", "", "x.dmx\n",
+                                   "6d1f0c2a9b8e4f3d8a7c5b4e3f2a1d0c", "../6d1f0c2a9b8e4f3d8a7c5b4e3f2a1d0c" })
+    {
+        const auto copy = CProjectFile::getAutoSaveFile (id, show);
+        EXPECT_EQ (copy.getParentDirectory(), backup) << id;
+        EXPECT_EQ (copy.getFileExtension(), juce::String (".dmx")) << id;
+        const auto name = copy.getFileNameWithoutExtension();
+        EXPECT_EQ (name.length(), 32) << id;
+        EXPECT_TRUE (name.containsOnly ("0123456789abcdef")) << id << ": " << name;
+    }
+}
+
+// Copies of one show share its id; each file has an auto-saved copy of its own, and a link to a file and the
+// file itself share one.
+TEST (ProjectFile, EachProjectFileHasAnAutoSavedCopyOfItsOwn)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-copies");
+    const auto a = folder.getChildFile ("A.dmx"), b = folder.getChildFile ("B.dmx"), link = folder.getChildFile ("link.dmx");
+    ASSERT_TRUE (a.replaceWithText ("A") && b.replaceWithText ("B"));
+    ASSERT_EQ (0, ::symlink (a.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()));
+    const juce::String id ("5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a");
+
+    EXPECT_NE (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile (id, b));
+    EXPECT_NE (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile ("5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5b", a));
+    EXPECT_EQ (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile (id, a));
+    EXPECT_EQ (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile (id, link));
+    // The id's end and the path's start cannot be traded against each other.
+    EXPECT_NE (CProjectFile::getAutoSaveFile ("ab", juce::File ("/c/d.dmx")), CProjectFile::getAutoSaveFile ("a", juce::File ("/bc/d.dmx")));
+    folder.deleteRecursively();
+}
+
+// What the console is handed to open: only a regular file is read, and a device or a FIFO is refused at once
+// instead of being read without end or blocking. Each read runs in a child process, so that a read that
+// never ends is seen as such instead of hanging the suite.
+TEST (ProjectFile, ReadsOnlyARegularFileAndNeverWaits)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-kinds");
+    const auto fifo = folder.getChildFile ("show.dmx");
+    ASSERT_EQ (0, ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600));
+    const auto linkToDevice = folder.getChildFile ("zero.dmx");
+    ASSERT_EQ (0, ::symlink ("/dev/zero", linkToDevice.getFullPathName().toRawUTF8()));
+    const auto show = folder.getChildFile ("real.dmx");
+    ASSERT_TRUE (show.replaceWithText (R"({"cookie":"tavlodmx","master":0.5})"));
+    const auto linkToShow = folder.getChildFile ("link.dmx");
+    ASSERT_EQ (0, ::symlink (show.getFullPathName().toRawUTF8(), linkToShow.getFullPathName().toRawUTF8()));
+
+    struct Case { juce::File file; const char* reason; };
+    const Case cases[] = {
+        { juce::File ("/dev/zero"), "not a regular file" },
+        { linkToDevice, "not a regular file" },
+        { fifo, "not a regular file" },
+        { folder.getChildFile ("missing.dmx"), "does not exist" },
+        { show, nullptr },
+        { linkToShow, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const pid_t child = fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            // A read without end runs into this instead of taking the machine's memory.
+            rlimit memory { 1024L * 1024 * 1024, 1024L * 1024 * 1024 };
+            setrlimit (RLIMIT_AS, &memory);
+            juce::var project;
+            const auto result = CProjectFile::read (c.file, project);
+            if (c.reason == nullptr)
+                _exit (result.wasOk() && (double) project["master"] == 0.5 ? 0 : 1);
+            _exit (result.failed() && result.getErrorMessage().contains (c.reason)
+                   && result.getErrorMessage().contains (c.file.getFileName()) ? 0 : 1);
+        }
+        int status = 0;
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
+        while (waitpid (child, &status, WNOHANG) == 0)
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+            {
+                kill (child, SIGKILL);
+                waitpid (child, &status, 0);
+                break;
+            }
+            juce::Thread::sleep (5);
+        }
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << c.file.getFullPathName() << ": status " << status;
     }
     folder.deleteRecursively();
 }

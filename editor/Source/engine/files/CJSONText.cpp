@@ -1,6 +1,7 @@
 #include "CJSONText.h"
 
 #include "CJSONParser.h"
+#include "CRegularFileReader.h"
 #include "CUTF8.h"
 
 namespace
@@ -306,13 +307,11 @@ juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result)
     result = juce::var();
     if (! file.existsAsFile())
         return juce::Result::fail ("no such file: " + file.getFullPathName());
-    if (file.getSize() > maxFileBytes)
-        return juce::Result::fail ("larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB: "
-                                   + file.getFullPathName());
 
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return juce::Result::fail ("cannot be read: " + file.getFullPathName());
+    const auto reading = CRegularFileReader::read (file, maxFileBytes, bytes);
+    if (reading.failed())
+        return reading;
     return parse (bytes.getData(), bytes.getSize(), result);
 }
 

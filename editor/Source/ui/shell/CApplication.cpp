@@ -8,6 +8,7 @@
 #include "CMainComponent.h"
 #include "CMainMenu.h"
 #include "CNotice.h"
+#include "CProjectFile.h"
 #include "CSettings.h"
 
 #include <csignal>
@@ -38,7 +39,7 @@ CApplication::~CApplication()
     lookAndFeel = nullptr;
 }
 
-juce::File CApplication::projectFileFromCommandLine (const juce::String& commandLine)
+juce::File CApplication::projectFileFromCommandLine (const juce::String& commandLine, const juce::File& workingFolder)
 {
     auto text = commandLine.trim();
     if (text.startsWithChar ('"') || text.startsWithChar ('\''))
@@ -47,9 +48,13 @@ juce::File CApplication::projectFileFromCommandLine (const juce::String& command
         if (text.endsWithChar ('"') || text.endsWithChar ('\''))
             text = text.dropLastCharacters (1);
     }
-    if (text.isEmpty() || ! juce::File::isAbsolutePath (text))
+    if (text.isEmpty())
         return {};
-    return juce::File (text);
+    if (juce::File::isAbsolutePath (text))
+        return juce::File (text);
+    if (workingFolder == juce::File())
+        return {};
+    return workingFolder.getChildFile (text);
 }
 
 void CApplication::initialise (const juce::String& commandLine)
@@ -63,8 +68,11 @@ void CApplication::initialise (const juce::String& commandLine)
     sigaction (SIGTERM, &action, nullptr);
     sigaction (SIGINT, &action, nullptr);
 
+    // The running console has a working folder of its own: it is handed the path resolved here.
+    const auto givenFile = projectFileFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
+    const auto handedOver = givenFile == juce::File() ? juce::String() : "\"" + givenFile.getFullPathName() + "\"";
     singleInstance = std::make_unique<CSingleInstance> (CSingleInstance::getDefaultSocketFile());
-    if (singleInstance->handOver (commandLine))
+    if (singleInstance->handOver (handedOver))
     {
         singleInstance = nullptr;
         setApplicationReturnValue (0);
@@ -85,7 +93,7 @@ void CApplication::initialise (const juce::String& commandLine)
     singleInstance->listen ([this] (const juce::String& line) { anotherInstanceStarted (line); });
 
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
-    mainWindow = std::make_unique<CMainWindow> (getApplicationName(), projectFileFromCommandLine (commandLine));
+    mainWindow = std::make_unique<CMainWindow> (getApplicationName(), givenFile);
     CMainMenu::getInstance()->registerAllCommandsForTarget (this);
 
     // A settings file that could not be read has been moved aside; the operator hears of it once.
@@ -111,8 +119,15 @@ void CApplication::anotherInstanceStarted (const juce::String& commandLine)
     DBG ("Another start: " << commandLine);
     const auto file = projectFileFromCommandLine (commandLine);
     auto* main = getMainComponent();
-    if (main == nullptr || ! file.existsAsFile())
+    if (main == nullptr || commandLine.trim().isEmpty())
         return;
+    if (! file.existsAsFile())
+    {
+        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (
+                           file == juce::File() ? juce::Result::fail ("Not a full path: " + commandLine.trim())
+                                                : CProjectFile::noSuchFile (file)));
+        return;
+    }
     mainWindow->toFront (true);
     main->openProjectFile (file);
 }

@@ -378,6 +378,9 @@ void CMainComponent::addRecentFile (const juce::File& file)
 void CMainComponent::openFirstProject (const juce::File& givenFile)
 {
     auto file = givenFile;
+    // A file named on the command line that is not there is said, not passed over in silence.
+    if (file != juce::File() && ! file.existsAsFile())
+        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (CProjectFile::noSuchFile (file)));
     if (! file.existsAsFile())
     {
         const auto last = CSettings::getInstance()->getValue ("project");
@@ -426,8 +429,7 @@ bool CMainComponent::openProject (const juce::File& file)
     }
     else
     {
-        CNotice::show (CNotice::information, "TavloDMX",
-                                                "Unable to load this project.\n" + result.getErrorMessage());
+        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
     }
     executerStrip->update();
     repaint();
@@ -439,14 +441,21 @@ bool CMainComponent::openProject (const juce::File& file)
     return loaded;
 }
 
+juce::File CMainComponent::getAutoSaveFile()
+{
+    return CProjectFile::getAutoSaveFile (engine->getProjectUniqueID(), projectFile);
+}
+
 void CMainComponent::offerAutoSavedCopy()
 {
-    const auto copy = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    // A copy belongs to the file it was made for: a show without a file has none to offer.
+    if (! projectFile.existsAsFile())
+        return;
+    const auto copy = getAutoSaveFile();
     if (! copy.existsAsFile() || copy == projectFile
         || copy.getLastModificationTime() <= projectFile.getLastModificationTime())
         return;
-    const auto when = copy.getLastModificationTime().toString (true, true, true, false);
-    if (! CConfirmation::ask ("Auto Saved Project Found", "Last modified " + when + ".\nDo you want to load that instead?"))
+    if (! CConfirmation::ask ("Auto Saved Project Found", CProjectFile::describeAutoSavedCopy (projectFile, copy)))
         return;
     juce::WeakReference<CMainComponent> self (this);
     juce::MessageManager::callAsync ([self, copy]
@@ -459,8 +468,7 @@ void CMainComponent::offerAutoSavedCopy()
         if (result.wasOk())
             main->loadProject (project);
         else
-            CNotice::show (CNotice::information, "TavloDMX",
-                                                    "Unable to load this project.\n" + result.getErrorMessage());
+            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
         CEngine::getInstance()->setChanged (true);
     });
 }
@@ -541,7 +549,9 @@ bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hud
 {
     if (! projectFile.existsAsFile())
     {
-        auto chosen = CProjectFileChooser::choose (true, getProjectFolderSetting());
+        // A show whose file has gone is offered under its own name again.
+        auto chosen = CProjectFileChooser::choose (true, getProjectFolderSetting(),
+                                                   projectFile != juce::File() ? projectFile.getFileName() : juce::String());
         if (chosen == juce::File())
             return false;
         if (chosen.getFileExtension().isEmpty())
@@ -582,7 +592,7 @@ void CMainComponent::autoSave()
 {
     if (! CSettings::getInstance()->getBoolValue ("autoSave", true))
         return;
-    const auto target = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+    const auto target = getAutoSaveFile();
     if (target == projectFile)
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
@@ -599,7 +609,7 @@ void CMainComponent::saveForUnattendedQuit()
 {
     if (engine->isChanged())
     {
-        const auto target = CProjectFile::getAutoSaveFile (engine->getProjectUniqueID());
+        const auto target = getAutoSaveFile();
         if (target != projectFile)
             saver.save (target, makeProjectSnapshot (false), {});
     }
@@ -617,11 +627,21 @@ bool CMainComponent::askToSave()
             // cancels what the question was asked for, so the show is not dropped unsaved.
             return saveProjectFile (false, {});
         case CSaveQuestion::no:
+            discardAutoSavedCopy();
             return true;
         case CSaveQuestion::cancel:
         default:
             return false;
     }
+}
+
+void CMainComponent::discardAutoSavedCopy()
+{
+    // A queued auto-save would bring the copy back, and so would a tick before the console has quit.
+    saver.waitForAll();
+    getAutoSaveFile().deleteFile();
+    stopTimer (autoSaveTimer);
+    startTimer (autoSaveTimer, autoSaveIntervalMs);
 }
 
 void CMainComponent::newProject()

@@ -61,6 +61,8 @@ public:
     // save is written.
     void saveForUnattendedQuit();
     void waitForSaves() { saver.waitForAll(); }
+    // The auto-saved copy of the show as it stands: its unique id and its project file.
+    juce::File getAutoSaveFile();
 
     juce::File getProjectFile() const { return projectFile; }
     juce::RecentlyOpenedFilesList& getRecentFiles() { return recentFiles; }
@@ -104,6 +106,8 @@ private:
     void registerScriptUI();
     void openFirstProject (const juce::File& givenFile);
     void offerAutoSavedCopy();
+    // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
+    void discardAutoSavedCopy();
     void nameWindowAfterProject();
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);

@@ -4,8 +4,12 @@
 #include "CSettings.h"
 #include "JSONNumbers.h"
 
+#include <openssl/evp.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <stdlib.h>
@@ -36,6 +40,72 @@ bool writeAll (int fd, const char* data, size_t size, int& error)
     return true;
 }
 
+// The temporaries of a write are "." + the file's name + ".saving-" + six characters from mkostemp.
+juce::String temporaryPrefix (const juce::File& target)
+{
+    return "." + target.getFileName() + ".saving-";
+}
+
+bool isTemporaryOf (const juce::String& prefix, const char* name)
+{
+    const auto candidate = juce::String::fromUTF8 (name);
+    if (! candidate.startsWith (prefix) || candidate.length() != prefix.length() + 6)
+        return false;
+    return candidate.substring (prefix.length()).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+}
+
+// A write killed before its rename leaves its temporary, as large as the show: the next write of the same
+// file removes them. Only regular files of exactly that name are touched.
+void removeStaleTemporaries (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    const auto prefix = temporaryPrefix (target);
+    DIR* listing = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (listing == nullptr)
+        return;
+    while (const auto* entry = ::readdir (listing))
+    {
+        if (! isTemporaryOf (prefix, entry->d_name))
+            continue;
+        struct stat status;
+        if (::fstatat (::dirfd (listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (status.st_mode))
+            ::unlinkat (::dirfd (listing), entry->d_name, 0);
+    }
+    ::closedir (listing);
+}
+
+// The file a write of this path replaces: symbolic links followed to the file they name.
+juce::File followLinks (const juce::File& file)
+{
+    auto current = file;
+    // As many links as the system itself follows in one path.
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        const auto path = current.getFullPathName();
+        struct stat status;
+        if (::lstat (path.toRawUTF8(), &status) != 0 || ! S_ISLNK (status.st_mode))
+            break;
+        char linked[PATH_MAX];
+        const auto length = ::readlink (path.toRawUTF8(), linked, sizeof (linked) - 1);
+        if (length <= 0)
+            break;
+        linked[length] = 0;
+        // A relative link names its target from the link's own folder.
+        current = current.getParentDirectory().getChildFile (juce::String::fromUTF8 (linked, (int) length));
+    }
+    return current;
+}
+
+// The SHA-256 of the text's UTF-8 bytes in lower-case hexadecimal digits; empty if it cannot be made.
+juce::String sha256 (const juce::String& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest (text.toRawUTF8(), text.getNumBytesAsUTF8(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return {};
+    return juce::String::toHexString (digest, (int) length, 0);
+}
+
 // Makes the rename itself durable: without it a power cut can bring back the old directory entry.
 void syncFolder (const juce::File& folder)
 {
@@ -52,7 +122,7 @@ juce::Result CProjectFile::read (const juce::File& file, juce::var& project)
 {
     project = juce::var();
     if (! file.existsAsFile())
-        return juce::Result::fail ("The file does not exist.");
+        return noSuchFile (file);
     juce::var parsed;
     return acceptProject (CJSONText::parseFile (file, parsed), parsed, project);
 }
@@ -96,15 +166,18 @@ juce::Result CProjectFile::writeAtomically (const juce::File& target, const juce
     return writeAtomically (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-juce::Result CProjectFile::writeAtomically (const juce::File& target, const void* utf8, size_t numBytes)
+juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const void* utf8, size_t numBytes)
 {
+    // Renaming over a link would replace the link and leave the file it names unchanged.
+    const auto target = followLinks (givenTarget);
     const auto folder = target.getParentDirectory();
     if (! folder.createDirectory())
         return juce::Result::fail ("Unable to create the folder " + folder.getFullPathName());
     if (target.isDirectory())
         return juce::Result::fail (target.getFullPathName() + " is a folder");
 
-    auto pattern = folder.getChildFile ("." + target.getFileName() + ".saving-XXXXXX").getFullPathName().toStdString();
+    removeStaleTemporaries (target);
+    auto pattern = folder.getChildFile (temporaryPrefix (target) + "XXXXXX").getFullPathName().toStdString();
     const int fd = ::mkostemp (pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return failure ("Unable to write in " + folder.getFullPathName(), errno);
@@ -186,12 +259,39 @@ juce::File CProjectFile::getDefaultProjectFile()
     return CSettings::getInstance()->getFile().getSiblingFile ("default.dmx");
 }
 
-juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID)
+juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile)
 {
-    return CSettings::getInstance()->getBackupFolder().getChildFile (projectUniqueID + ".dmx");
+    // The file by its real path, so that a link to it and the file itself share one copy. The id's length
+    // leads, so that no other pair of id and path gives the same text.
+    auto owner = projectFile.getFullPathName();
+    char resolved[PATH_MAX];
+    if (owner.isNotEmpty() && ::realpath (owner.toRawUTF8(), resolved) != nullptr)
+        owner = juce::String::fromUTF8 (resolved);
+    const auto key = juce::String (projectUniqueID.getNumBytesAsUTF8()) + ":" + projectUniqueID + owner;
+    const auto name = sha256 (key).substring (0, 32);
+    return CSettings::getInstance()->getBackupFolder().getChildFile (name + ".dmx");
+}
+
+juce::String CProjectFile::describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy)
+{
+    const auto when = [] (const juce::File& file) { return file.getLastModificationTime().toString (true, true, true, false); };
+    // Short lines: the box wraps long ones wherever they reach its edge.
+    return "Show \"" + projectFile.getFileNameWithoutExtension() + "\"\n" + projectFile.getFullPathName() + "\n"
+           + "File written " + when (projectFile) + ".\n"
+           + "Auto-saved copy:\nLast modified " + when (copy) + ".\nDo you want to load that instead?";
 }
 
 juce::String CProjectFile::describeSaveFailure (const juce::Result& result)
 {
     return "Project not saved: " + result.getErrorMessage();
+}
+
+juce::Result CProjectFile::noSuchFile (const juce::File& file)
+{
+    return juce::Result::fail ("The file does not exist: " + file.getFullPathName());
+}
+
+juce::String CProjectFile::describeLoadFailure (const juce::Result& result)
+{
+    return "Unable to load this project.\n" + result.getErrorMessage();
 }

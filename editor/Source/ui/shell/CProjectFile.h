@@ -21,18 +21,28 @@ public:
     // "cookie" must be exactly "tavlodmx"; "version", when present, a number not above currentVersion.
     static juce::Result checkHeader (const juce::var& project);
 
-    // Replaces the file's content with the text as UTF-8, atomically; missing parent folders are made.
+    // Replaces the file's content with the text as UTF-8, atomically; missing parent folders are made. A
+    // symbolic link is followed and its target written, so the link stays. Temporaries that an earlier,
+    // interrupted write of the same file left beside it are removed first.
     static juce::Result writeAtomically (const juce::File& target, const juce::String& text);
     static juce::Result writeAtomically (const juce::File& target, const void* utf8, size_t numBytes);
 
     static juce::String getTemplate();
     // "default.dmx" in the per-user "TavloDMX" folder beside the settings.
     static juce::File getDefaultProjectFile();
-    // The auto-saved copy of the show with this unique id, in the settings' backup folder.
-    static juce::File getAutoSaveFile (const juce::String& projectUniqueID);
+    // The auto-saved copy of the show with this unique id that belongs to this project file, in the
+    // settings' backup folder. Its name is a digest of both, so no text from the file reaches the name and
+    // copies of one show (they share the id) each have an auto-saved copy of their own.
+    static juce::File getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile);
+    // The offer of a newer auto-saved copy: which show it belongs to and when each file was last written.
+    static juce::String describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy);
 
     // "Project not saved: " and the reason, the heads-up text of a failed save.
     static juce::String describeSaveFailure (const juce::Result& result);
+    // The reason given for a file that is not there.
+    static juce::Result noSuchFile (const juce::File& file);
+    // "Unable to load this project." and the reason on a line of its own, the notice of a failed open.
+    static juce::String describeLoadFailure (const juce::Result& result);
 
 private:
     // A parsed text becomes the project only when it parsed and its header is ours.

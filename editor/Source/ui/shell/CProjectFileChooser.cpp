@@ -2,14 +2,33 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-juce::File CProjectFileChooser::choose (bool forSaving, const juce::File& startFolder)
+juce::File CProjectFileChooser::choose (bool forSaving, const juce::File& preferredFolder, const juce::String& fileName)
 {
+    const auto start = getStartLocation (forSaving, preferredFolder, fileName);
     if (auto& h = handler())
-        return h (forSaving, startFolder);
-    juce::FileChooser chooser (forSaving ? "Save Project..." : "Open Project...", startFolder, "*.dmx");
+        return h (forSaving, start);
+    juce::FileChooser chooser (forSaving ? "Save Project..." : "Open Project...", start, "*.dmx");
     if (forSaving ? chooser.browseForFileToSave (true) : chooser.browseForFileToOpen())
         return chooser.getResult();
     return {};
+}
+
+juce::File CProjectFileChooser::getStartLocation (bool forSaving, const juce::File& preferredFolder, const juce::String& fileName)
+{
+    // A start location that does not exist is taken for a file name in its parent: a missing ~/Documents
+    // would offer to save "~/Documents.dmx".
+    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    for (const auto& candidate : { preferredFolder, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory) })
+    {
+        if (candidate != juce::File() && candidate.isDirectory())
+        {
+            folder = candidate;
+            break;
+        }
+    }
+    if (! forSaving)
+        return folder;
+    return folder.getChildFile (fileName.isNotEmpty() ? fileName : juce::String (newShowFileName));
 }
 
 void CProjectFileChooser::setHandler (Handler newHandler)

@@ -1,0 +1,64 @@
+// A stop request keeps a changed show in its auto-saved copy: inside the console's backup folder whatever the
+// show file says its id is, never over another file. The next start with that file offers the copy.
+#include "DemoConsoleTest.h"
+
+#include <csignal>
+
+namespace
+{
+class AutoSavedCopy : public DemoConsoleTest
+{
+protected:
+    AutoSavedCopy() : DemoConsoleTest (18) {}
+
+    // The show's id leads from the backup folder up to the root and down to a file of the operator's.
+    void prepareShow() override
+    {
+        victim = home.getChildFile ("victim.dmx");
+        ASSERT_TRUE (victim.replaceWithText ("weeks of work"));
+        id = juce::String::repeatedString ("../", 16) + victim.getFullPathName().dropLastCharacters (4).substring (1);
+        auto project = juce::JSON::parse (show);
+        project.getDynamicObject()->setProperty ("projectUniqueID", id);
+        ASSERT_TRUE (show.replaceWithText (juce::JSON::toString (project)));
+    }
+
+    juce::File victim;
+    juce::String id;
+};
+} // namespace
+
+TEST_F (AutoSavedCopy, AStopRequestWritesItInsideTheBackupFolderAndTheNextStartOffersIt)
+{
+    const auto showText = show.loadFileAsString();
+    const auto backup = home.getChildFile (".config/TavloDMX/backup");
+
+    // Go, then Black Out, a change of the show, seen on the wire.
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000)) << console->getLog();
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (153); }, 10000));
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, 5000));
+
+    kill (console->getPID(), SIGTERM);
+    ASSERT_TRUE (console->waitForExit (20000));
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+
+    EXPECT_EQ (juce::String ("weeks of work"), victim.loadFileAsString());
+    EXPECT_EQ (showText, show.loadFileAsString());
+    const auto copies = backup.findChildFiles (juce::File::findFiles, false, "*");
+    ASSERT_EQ (1, copies.size());
+    EXPECT_EQ (juce::String (".dmx"), copies[0].getFileExtension());
+    EXPECT_EQ (id, juce::JSON::parse (copies[0])["projectUniqueID"].toString());
+
+    // The copy is newer than the file: the next start with it asks, and Cancel keeps the file's show.
+    ASSERT_TRUE (show.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    console = std::make_unique<ConsoleProcess> (home);
+    ASSERT_TRUE (console->start ({ show.getFullPathName() }));
+    const auto offer = x.waitForWindow (console->getPID(), 30000, [this] (XDisplayClient::WindowID w)
+                                        { return x.getTitle (w) == "Auto Saved Project Found"; });
+    ASSERT_NE (0u, offer) << console->getLog();
+    ASSERT_TRUE (answer (offer, "Escape"));
+    window = x.waitForWindowTitled (console->getPID(), "demo - TavloDMX", 30000);
+    ASSERT_NE (0u, window) << console->getLog();
+    EXPECT_EQ (juce::String ("weeks of work"), victim.loadFileAsString());
+}
