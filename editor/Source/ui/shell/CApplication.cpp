@@ -11,6 +11,7 @@
 #include "CSettings.h"
 
 #include <csignal>
+#include <iostream>
 
 namespace
 {
@@ -63,14 +64,21 @@ void CApplication::initialise (const juce::String& commandLine)
     sigaction (SIGINT, &action, nullptr);
 
     singleInstance = std::make_unique<CSingleInstance> (CSingleInstance::getDefaultSocketFile());
-    if (singleInstance->handOver (commandLine))
+    const auto receiver = [this] (const juce::String& line) { anotherInstanceStarted (line); };
+    auto handed = singleInstance->handOver (commandLine);
+    // Another start may have become the console between the two steps: it gets the line instead.
+    if (handed == CSingleInstance::HandOver::noConsole && ! singleInstance->listen (receiver))
+        handed = singleInstance->handOver (commandLine);
+    if (handed != CSingleInstance::HandOver::noConsole)
     {
+        // A console that is alive but did not answer keeps being the only one; this start says so and ends.
+        if (handed == CSingleInstance::HandOver::noAnswer)
+            std::cerr << "TavloDMX is already running but did not answer in time; nothing was opened." << std::endl;
         singleInstance = nullptr;
-        setApplicationReturnValue (0);
+        setApplicationReturnValue (handed == CSingleInstance::HandOver::taken ? 0 : 1);
         quit();
         return;
     }
-    singleInstance->listen ([this] (const juce::String& line) { anotherInstanceStarted (line); });
 
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
     mainWindow = std::make_unique<CMainWindow> (getApplicationName(), projectFileFromCommandLine (commandLine));
