@@ -8,6 +8,7 @@
 #include "CMainComponent.h"
 #include "CMainMenu.h"
 #include "CNotice.h"
+#include "CQuitWatchdog.h"
 #include "CSettings.h"
 
 #include <csignal>
@@ -21,6 +22,8 @@ volatile std::sig_atomic_t terminationRequested = 0;
 void onTerminationSignal (int) { terminationRequested = 1; }
 
 const char* const websiteAddress = "https://tavlodmx.org";
+// What the end of a quit may take once the show is saved; far beyond a healthy teardown on a busy machine.
+constexpr int quitTimeoutMs = 15000;
 } // namespace
 
 CApplication::CApplication()
@@ -98,8 +101,11 @@ void CApplication::shutdown()
     singleInstance = nullptr;
     if (auto* main = getMainComponent())
         main->waitForSaves();
+    // The show is on disk: nothing left may hold the process.
+    CQuitWatchdog::start (quitTimeoutMs, "closing the main window");
     mainWindow = nullptr;
     tooltipWindow = nullptr;
+    CQuitWatchdog::setStage ("releasing the engine, outputs, sound, MIDI and scripts");
 }
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)
@@ -115,7 +121,17 @@ void CApplication::anotherInstanceStarted (const juce::String& commandLine)
 
 void CApplication::systemRequestedQuit()
 {
-    if (mainWindow != nullptr && ! mainWindow->askToSave())
+    // A request that arrives while the question is open (the window manager's close sent again, Exit
+    // chosen twice) runs inside the question's modal loop: asking again would stack a second question
+    // under the first, and answering the first would leave the second up with the console running.
+    if (askingToQuit)
+        return;
+    bool mayQuit = true;
+    {
+        const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
+        mayQuit = mainWindow == nullptr || mainWindow->askToSave();
+    }
+    if (! mayQuit)
         return;
     if (auto* main = getMainComponent())
         main->waitForSaves();
