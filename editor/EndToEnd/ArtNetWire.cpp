@@ -46,3 +46,9 @@ bool ArtNetWire::allDimmersAre (int level) const
             return false;
     return true;
 }
+
+bool ArtNetWire::staysQuiet (int quietMs)
+{
+    listener.collect();
+    return listener.receive (quietMs).bytes.empty();
+}

@@ -18,6 +18,8 @@ public:
     // Hears until `holds` is true of what was heard, up to the time; false when it never was.
     bool hearUntil (const std::function<bool (const ArtNetWire&)>& holds, int timeoutMs);
     bool hasHeard() const { return ! universes[0].empty(); }
+    // Drops what already arrived, then true when nothing more comes within quietMs (for a sender that ended).
+    bool staysQuiet (int quietMs);
 
     // Universe 0 or 1 as last heard, its Art-Net packet whole.
     const std::vector<juce::uint8>& getUniverse (int universe) const { return universes[universe == 1 ? 1 : 0]; }

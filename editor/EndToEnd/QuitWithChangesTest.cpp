@@ -64,4 +64,25 @@ TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSa
     EXPECT_TRUE (console->exitedNormally());
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_EQ (showText, show.loadFileAsString()) << "No saved the show";
+    EXPECT_TRUE (wire->staysQuiet (500)) << "Art-Net still flowing after the console ended";
+}
+
+TEST_F (QuitWithChanges, CloseRequestsWhileTheQuestionIsOpenAskNothingMoreAndNoEndsTheProcess)
+{
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000)) << console->getLog();
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, 10000))
+        << "Black Out did not reach the wire";
+
+    const auto question = closeUntilAsked (x, window, *console);
+    ASSERT_NE (0u, question) << "closing with changes did not ask\n" << console->getLog();
+    // The operator closes again while the question is open; the console reads these before the answer's key.
+    ASSERT_TRUE (x.requestClose (window));
+    ASSERT_TRUE (x.requestClose (window));
+    ASSERT_TRUE (answer (question, "n")) << "No did not close the question";
+
+    ASSERT_TRUE (console->waitForExit (60000)) << "the console kept running after No\n" << console->getLog();
+    EXPECT_TRUE (console->exitedNormally());
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+    EXPECT_TRUE (wire->staysQuiet (500)) << "Art-Net still flowing after the console ended";
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
 {
     XDisplayClient x;
@@ -61,5 +65,32 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
     EXPECT_TRUE (next.waitForExit (20000));
     EXPECT_EQ (0, next.getExitCode());
 
+    home.deleteRecursively();
+}
+
+TEST (SecondStart, AConsoleThatHoldsTheSocketWithoutAnsweringIsNotJoinedByASecondOne)
+{
+    XDisplayClient x;
+    ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
+
+    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-second-hung");
+    const auto socketFile = home.getChildFile (".config/TavloDMX/console.socket");
+    ASSERT_TRUE (socketFile.getParentDirectory().createDirectory());
+
+    // A console that is alive but busy: its socket takes connections and never answers.
+    const int hung = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    socketFile.getFullPathName().copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+    ASSERT_EQ (0, ::bind (hung, reinterpret_cast<const sockaddr*> (&address), sizeof (address)));
+    ASSERT_EQ (0, ::listen (hung, 4));
+
+    ConsoleProcess second (home);
+    ASSERT_TRUE (second.start());
+    ASSERT_TRUE (second.waitForExit (60000)) << "the second start became a console\n" << second.getLog();
+    EXPECT_EQ (1, second.getExitCode());
+    EXPECT_TRUE (second.getLog().contains ("did not answer")) << second.getLog();
+
+    ::close (hung);
     home.deleteRecursively();
 }

@@ -291,6 +291,62 @@ TEST_F (MainComponentTest, RefusedFileLeavesTheRunningShowAndItsFile)
     EXPECT_EQ (tabNames()[tabNames().size() - 1], juce::String ("Settings"));
 }
 
+TEST_F (MainComponentTest, ShowOpenedByPathFindsItsSoundTrackBesideItOrKeepsThePathItStored)
+{
+    // Opened by path (command line, start-up, second start): the "projectFolder" setting names some other
+    // folder or none at all.
+    struct Case
+    {
+        const char* what;
+        bool settingElsewhere;
+        bool trackBesideShow;
+    };
+    const Case cases[] = {
+        { "track beside the show, setting elsewhere", true, true },
+        { "track beside the show, no setting", false, true },
+        { "track missing, setting elsewhere", true, false },
+        { "track missing, no setting", false, false },
+    };
+    const auto elsewhere = folder.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto track = folder.getChildFile ("soundtrack.wav");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
+        if (c.trackBesideShow)
+            ASSERT_TRUE (DemoShow::folder().getChildFile ("soundtrack.wav").copyFileTo (track));
+        else
+            ASSERT_TRUE (track.deleteFile());
+        if (c.settingElsewhere)
+            CSettings::getInstance()->setValue ("projectFolder", elsewhere.getFullPathName());
+        else
+            CSettings::getInstance()->removeValue ("projectFolder");
+
+        open (showFile);
+        auto sequence = CEngine::getInstance()->getSequence (1);
+        ASSERT_NE (nullptr, sequence.get());
+        EXPECT_EQ (c.trackBesideShow, sequence->hasSoundTrack()) << sequence->getSoundTrackError();
+        if (c.trackBesideShow)
+            EXPECT_EQ (track, sequence->getAudioFile());
+
+        main->saveProjectFile (false, {});
+        finishSaves();
+        const auto saved = juce::JSON::parse (showFile.loadFileAsString())["sequences"]["1"]["audioFile"].toString();
+        if (! c.trackBesideShow)
+        {
+            EXPECT_EQ (juce::String ("soundtrack.wav"), saved) << "a path that was not found was rewritten";
+            continue;
+        }
+        // The saved path leads to the track again when the show is opened the same way.
+        open (showFile);
+        sequence = CEngine::getInstance()->getSequence (1);
+        ASSERT_NE (nullptr, sequence.get());
+        EXPECT_TRUE (sequence->hasSoundTrack()) << saved << ": " << sequence->getSoundTrackError();
+        EXPECT_EQ (track, sequence->getAudioFile()) << saved;
+    }
+}
+
 TEST_F (MainComponentTest, AutoSaveWritesOnlyTheCopyAndKeepsTheChangeFlag)
 {
     open (showFile);

@@ -214,6 +214,44 @@ TEST_F (PatchDialogTest, ImportsAProfileFileThroughBrowseAndRemembersItsFolder)
     folder.deleteRecursively();
 }
 
+TEST_F (PatchDialogTest, AnImportFinishesWhenTheDialogClosesWhileTheFileIsRead)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("patch-import-closed");
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool added;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "a profile is added to the show", profileText ("Wash 300", 8), true, nullptr },
+        { "a file that fails is reported", "{\"cookie\": ", false, "Unable to load this profile." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        messages.clear();
+        const auto file = folder.getChildFile ("profile.json");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        const int profilesAfter = engine->getProfiles().size() + (c.added ? 1 : 0);
+        {
+            CPatchDialog dialog;
+            dialog.importProfile (file);
+        }
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return engine->getProfiles().size() == profilesAfter
+                                                                  && messages.size() == (c.message != nullptr ? 1 : 0); },
+                                                     30000))
+            << messages.joinIntoString ("\n");
+        if (c.message != nullptr)
+            EXPECT_TRUE (messages[0].startsWith (c.message)) << messages[0];
+        else
+            EXPECT_EQ (engine->getProfiles().getLast()->getModel(), juce::String ("Wash 300"));
+    }
+    EXPECT_EQ (CSettings::getInstance()->getValue ("profileFolder"), folder.getFullPathName());
+    folder.deleteRecursively();
+}
+
 TEST_F (PatchDialogTest, RefusesProfileFilesThatFailWithTheirReason)
 {
     const auto folder = TestHelpers::makeTemporaryFolder ("patch-bad-profile");

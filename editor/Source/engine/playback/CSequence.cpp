@@ -3,6 +3,7 @@
 #include "CEngine.h"
 #include "CExecuter.h"
 #include "CMidiInputDevices.h"
+#include "CProjectPaths.h"
 #include "CSettings.h"
 #include "JSONNumbers.h"
 
@@ -737,10 +738,7 @@ bool CSequence::fromJSON (const juce::var json)
     const auto audioPath = json["audioFile"].toString();
     if (audioPath.isNotEmpty())
     {
-        const auto folder = CSettings::getInstance()->getValue ("projectFolder");
-        const juce::File base = juce::File::isAbsolutePath (folder) ? juce::File (folder)
-                                                                     : juce::File::getCurrentWorkingDirectory();
-        setAudioFile (base.getChildFile (audioPath).getFullPathName());
+        setAudioFile (CProjectPaths::resolve (audioPath).getFullPathName());
     }
 
     if (const auto* list = json["events"].getArray())
@@ -762,8 +760,10 @@ bool CSequence::fromJSON (const juce::var json)
 
 juce::var CSequence::toJSON()
 {
-    juce::String audioPath;
-    if (audioFile != juce::File())
+    // A track that was not found is kept as the project stored it: the path is the operator's, and the
+    // file may be found again on another machine or once the folder is back.
+    auto audioPath = CProjectPaths::getUnresolvedText (audioFile);
+    if (audioPath.isEmpty() && audioFile != juce::File())
         audioPath = pathForProject (audioFile, CSettings::getInstance()->getValue ("projectFolder"));
 
     auto* json = new juce::DynamicObject();

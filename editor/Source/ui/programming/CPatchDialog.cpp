@@ -170,10 +170,15 @@ void CPatchDialog::importProfile (const juce::File& file)
         auto profile = std::make_shared<std::unique_ptr<CProfile>> (std::make_unique<CProfile> (file, 0));
         juce::MessageManager::callAsync ([safe, file, profile]
         {
+            // The operator chose the file: a dialog closed meanwhile does not lose the profile.
             if (auto* dialog = safe.get())
             {
                 --dialog->pendingImports;
                 dialog->addImportedProfile (std::move (*profile), file);
+            }
+            else
+            {
+                addProfileToShow (std::move (*profile), file);
             }
         });
     });
@@ -181,22 +186,31 @@ void CPatchDialog::importProfile (const juce::File& file)
 
 bool CPatchDialog::addImportedProfile (std::unique_ptr<CProfile> profile, const juce::File& file)
 {
+    const int id = addProfileToShow (std::move (profile), file);
+    if (id == 0)
+        return false;
+    updateProfiles();
+    profileBox.setSelectedId (id, juce::sendNotificationAsync);
+    return true;
+}
+
+int CPatchDialog::addProfileToShow (std::unique_ptr<CProfile> profile, const juce::File& file)
+{
     if (profile == nullptr || profile->getFootprint() <= 0)
     {
         juce::String message ("Unable to load this profile.");
         if (profile != nullptr && profile->getReadError().isNotEmpty())
             message << "\n" << profile->getReadError();
         report (message);
-        return false;
+        return 0;
     }
 
+    auto* engine = CEngine::getInstance();
     const int id = engine->getNextProfileID();
     profile->setID (id);
     engine->addProfile (profile.release());
-    updateProfiles();
-    profileBox.setSelectedId (id, juce::sendNotificationAsync);
     CSettings::getInstance()->setValue ("profileFolder", file.getParentDirectory().getFullPathName());
-    return true;
+    return id;
 }
 
 int CPatchDialog::patch()

@@ -38,7 +38,8 @@ public:
     int getQuantity() const;
 
     // Reads a profile file on a thread of its own and then, back on the message thread, adds it to the
-    // show and selects it; a file that fails is reported with its reason.
+    // show and selects it; a file that fails is reported with its reason. A dialog closed meanwhile
+    // still adds the profile to the show.
     void importProfile (const juce::File& file);
     // The second half of an import: adds a profile read from the file, or reports why it failed. True when
     // the profile was added.
@@ -62,7 +63,9 @@ public:
 private:
     void comboBoxChanged (juce::ComboBox* box) override;
     void buttonClicked (juce::Button* button) override;
-    void report (const juce::String& message);
+    static void report (const juce::String& message);
+    // Adds a profile read from the file to the show, or reports why it failed; its id, or 0.
+    static int addProfileToShow (std::unique_ptr<CProfile> profile, const juce::File& file);
 
     CEngine* engine;
     int pendingImports = 0;

@@ -9,10 +9,12 @@
 #include "CMainMenu.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
+#include "CQuitWatchdog.h"
 #include "CSettings.h"
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 
 namespace
 {
@@ -22,6 +24,8 @@ volatile std::sig_atomic_t terminationRequested = 0;
 void onTerminationSignal (int) { terminationRequested = 1; }
 
 const char* const websiteAddress = "https://tavlodmx.org";
+// What the end of a quit may take once the show is saved; far beyond a healthy teardown on a busy machine.
+constexpr int quitTimeoutMs = 15000;
 } // namespace
 
 CApplication::CApplication()
@@ -72,10 +76,18 @@ void CApplication::initialise (const juce::String& commandLine)
     const auto givenFile = projectFileFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
     const auto handedOver = givenFile == juce::File() ? juce::String() : "\"" + givenFile.getFullPathName() + "\"";
     singleInstance = std::make_unique<CSingleInstance> (CSingleInstance::getDefaultSocketFile());
-    if (singleInstance->handOver (handedOver))
+    const auto receiver = [this] (const juce::String& line) { anotherInstanceStarted (line); };
+    auto handed = singleInstance->handOver (handedOver);
+    // Another start may have become the console between the two steps: it gets the line instead.
+    if (handed == CSingleInstance::HandOver::noConsole && ! singleInstance->listen (receiver))
+        handed = singleInstance->handOver (handedOver);
+    if (handed != CSingleInstance::HandOver::noConsole)
     {
+        // A console that is alive but did not answer keeps being the only one; this start says so and ends.
+        if (handed == CSingleInstance::HandOver::noAnswer)
+            std::cerr << "TavloDMX is already running but did not answer in time; nothing was opened." << std::endl;
         singleInstance = nullptr;
-        setApplicationReturnValue (0);
+        setApplicationReturnValue (handed == CSingleInstance::HandOver::taken ? 0 : 1);
         quit();
         return;
     }
@@ -90,7 +102,6 @@ void CApplication::initialise (const juce::String& commandLine)
         quit();
         return;
     }
-    singleInstance->listen ([this] (const juce::String& line) { anotherInstanceStarted (line); });
 
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
     mainWindow = std::make_unique<CMainWindow> (getApplicationName(), givenFile);
@@ -110,8 +121,11 @@ void CApplication::shutdown()
     singleInstance = nullptr;
     if (auto* main = getMainComponent())
         main->waitForSaves();
+    // The show is on disk: nothing left may hold the process.
+    CQuitWatchdog::start (quitTimeoutMs, "closing the main window");
     mainWindow = nullptr;
     tooltipWindow = nullptr;
+    CQuitWatchdog::setStage ("releasing the engine, outputs, sound, MIDI and scripts");
 }
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)
@@ -134,7 +148,17 @@ void CApplication::anotherInstanceStarted (const juce::String& commandLine)
 
 void CApplication::systemRequestedQuit()
 {
-    if (mainWindow != nullptr && ! mainWindow->askToSave())
+    // A request that arrives while the question is open (the window manager's close sent again, Exit
+    // chosen twice) runs inside the question's modal loop: asking again would stack a second question
+    // under the first, and answering the first would leave the second up with the console running.
+    if (askingToQuit)
+        return;
+    bool mayQuit = true;
+    {
+        const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
+        mayQuit = mainWindow == nullptr || mainWindow->askToSave();
+    }
+    if (! mayQuit)
         return;
     if (auto* main = getMainComponent())
         main->waitForSaves();

@@ -9,6 +9,7 @@
 #include "CParameter.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
+#include "CProjectPaths.h"
 #include "CSaveQuestion.h"
 #include "CScriptEngine.h"
 #include "CSettings.h"
@@ -418,7 +419,11 @@ bool CMainComponent::openProject (const juce::File& file)
 {
     juce::var project;
     auto result = CProjectFile::read (file, project);
+    const auto previousFolder = CProjectPaths::getProjectFileFolder();
+    CProjectPaths::setProjectFileFolder (file.getParentDirectory());
     const bool loaded = result.wasOk() && loadProject (project);
+    if (! loaded)
+        CProjectPaths::setProjectFileFolder (previousFolder);
     parsedProjects.release (std::move (project));
     if (loaded)
     {

@@ -12,6 +12,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 bool makeAddress (const juce::File& file, sockaddr_un& address)
@@ -38,10 +41,24 @@ bool waitReadable (int fd, int timeoutMs)
     pollfd p { fd, POLLIN, 0 };
     return ::poll (&p, 1, timeoutMs) > 0;
 }
+
+// The console's answer once it has the line, and the second start's confirmation that it still waited.
+constexpr char answerByte = '1';
+constexpr char confirmByte = 'y';
+// Peers served at once; further ones wait in the listen backlog.
+constexpr size_t maxPeers = 16;
 } // namespace
 
-CSingleInstance::CSingleInstance (const juce::File& file)
-    : juce::Thread ("Single instance"), socketFile (file)
+struct CSingleInstance::Peer
+{
+    int fd = -1;
+    juce::uint32 deadline = 0;
+    std::string received;
+    bool answered = false;
+};
+
+CSingleInstance::CSingleInstance (const juce::File& file, int answerTimeout, int peerTimeout)
+    : juce::Thread ("Single instance"), socketFile (file), answerTimeoutMs (answerTimeout), peerTimeoutMs (peerTimeout)
 {
 }
 
@@ -63,27 +80,32 @@ juce::File CSingleInstance::getDefaultSocketFile()
     return CSettings::getInstance()->getFile().getSiblingFile ("console.socket");
 }
 
-bool CSingleInstance::handOver (const juce::String& commandLine)
+CSingleInstance::HandOver CSingleInstance::handOver (const juce::String& commandLine)
 {
     sockaddr_un address;
     if (! makeAddress (socketFile, address))
-        return false;
+        return HandOver::noConsole;
     const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
-    bool taken = false;
-    if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0 && sameUser (fd))
+        return HandOver::noConsole;
+    if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 || ! sameUser (fd))
     {
-        const auto text = commandLine.toStdString().substr (0, maxCommandLineBytes) + "\n";
-        if (::send (fd, text.data(), text.size(), MSG_NOSIGNAL) == (ssize_t) text.size())
-        {
-            // The console answers once it has the line; a hung console is not waited for forever.
-            char reply = 0;
-            taken = waitReadable (fd, 5000) && ::recv (fd, &reply, 1, 0) == 1 && reply == '1';
-        }
+        ::close (fd);
+        return HandOver::noConsole;
+    }
+
+    // From here a console is alive: whatever happens, this start does not become a second one.
+    auto result = HandOver::noAnswer;
+    const auto text = commandLine.toStdString().substr (0, maxCommandLineBytes) + "\n";
+    if (::send (fd, text.data(), text.size(), MSG_NOSIGNAL) == (ssize_t) text.size())
+    {
+        char reply = 0;
+        if (waitReadable (fd, answerTimeoutMs) && ::recv (fd, &reply, 1, 0) == 1 && reply == answerByte
+            && ::send (fd, &confirmByte, 1, MSG_NOSIGNAL) == 1)
+            result = HandOver::taken;
     }
     ::close (fd);
-    return taken;
+    return result;
 }
 
 bool CSingleInstance::listen (Receiver receiver)
@@ -104,7 +126,7 @@ bool CSingleInstance::listen (Receiver receiver)
     }
     ::unlink (address.sun_path);
 
-    listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd < 0)
         return false;
     const auto oldMask = ::umask (0077);
@@ -123,37 +145,88 @@ bool CSingleInstance::listen (Receiver receiver)
 
 void CSingleInstance::run()
 {
+    std::vector<Peer> peers;
+    std::vector<pollfd> fds;
     while (! threadShouldExit())
     {
-        if (! waitReadable (listenFd, 200))
-            continue;
-        const int connection = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        if (sameUser (connection))
-            serve (connection);
-        ::close (connection);
+        fds.clear();
+        for (const auto& peer : peers)
+            fds.push_back ({ peer.fd, POLLIN, 0 });
+        // A full table leaves new peers in the backlog until a slot frees.
+        if (peers.size() < maxPeers)
+            fds.push_back ({ listenFd, POLLIN, 0 });
+        if (::poll (fds.data(), (nfds_t) fds.size(), 200) < 0 && errno != EINTR)
+            break;
+
+        for (size_t i = 0; i < peers.size(); ++i)
+        {
+            if (fds[i].revents != 0 && ! serve (peers[i]))
+            {
+                ::close (peers[i].fd);
+                peers[i].fd = -1;
+            }
+        }
+        const auto now = juce::Time::getMillisecondCounter();
+        for (auto& peer : peers)
+        {
+            // A peer past its deadline is dropped; one that had its answer gave up, and its line is not opened.
+            if (peer.fd >= 0 && (juce::int32) (now - peer.deadline) >= 0)
+            {
+                ::close (peer.fd);
+                peer.fd = -1;
+            }
+        }
+        peers.erase (std::remove_if (peers.begin(), peers.end(), [] (const Peer& p) { return p.fd < 0; }), peers.end());
+
+        if (peers.size() < maxPeers && fds.back().fd == listenFd && (fds.back().revents & POLLIN) != 0)
+        {
+            const int connection = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (connection < 0)
+                continue;
+            if (! sameUser (connection))
+            {
+                ::close (connection);
+                continue;
+            }
+            Peer peer;
+            peer.fd = connection;
+            peer.deadline = now + (juce::uint32) peerTimeoutMs;
+            peers.push_back (std::move (peer));
+        }
     }
+    for (auto& peer : peers)
+        ::close (peer.fd);
 }
 
-void CSingleInstance::serve (int connection)
+bool CSingleInstance::serve (Peer& peer)
 {
-    std::string line;
     char buffer[512];
-    while (line.size() <= (size_t) maxCommandLineBytes && line.find ('\n') == std::string::npos)
+    const auto received = ::recv (peer.fd, buffer, sizeof (buffer), 0);
+    if (received < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    if (received == 0)
+        return false;
+
+    if (peer.answered)
     {
-        if (! waitReadable (connection, 2000))
-            return;
-        const auto received = ::recv (connection, buffer, sizeof (buffer), 0);
-        if (received <= 0)
-            return;
-        line.append (buffer, (size_t) received);
+        // The second start still waited: now the line is opened. Anything else abandons it.
+        if (buffer[0] == confirmByte)
+        {
+            const auto end = peer.received.find ('\n');
+            const auto commandLine = juce::String::fromUTF8 (peer.received.data(), (int) end);
+            auto receiver = onCommandLine;
+            juce::MessageManager::callAsync ([receiver, commandLine] { if (receiver) receiver (commandLine); });
+        }
+        return false;
     }
-    const auto end = line.find ('\n');
+
+    peer.received.append (buffer, (size_t) received);
+    const auto end = peer.received.find ('\n');
     if (end == std::string::npos)
-        return;
-    const auto commandLine = juce::String::fromUTF8 (line.data(), (int) end);
-    auto receiver = onCommandLine;
-    juce::MessageManager::callAsync ([receiver, commandLine] { if (receiver) receiver (commandLine); });
-    ::send (connection, "1", 1, MSG_NOSIGNAL);
+        return peer.received.size() <= (size_t) maxCommandLineBytes;
+    if (end > (size_t) maxCommandLineBytes || peer.received.size() > end + 1)
+        return false;
+    peer.answered = ::send (peer.fd, &answerByte, 1, MSG_NOSIGNAL) == 1;
+    peer.deadline = juce::Time::getMillisecondCounter() + (juce::uint32) peerTimeoutMs;
+    return peer.answered;
 }
