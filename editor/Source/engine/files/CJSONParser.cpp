@@ -1,5 +1,6 @@
 #include "CJSONParser.h"
 
+#include "CJSONMembers.h"
 #include "CJSONText.h"
 #include "CUTF8.h"
 
@@ -337,7 +338,7 @@ bool CJSONParser::parseObject (juce::var& result)
         return fail ("nested too deep", at);
     auto* object = new juce::DynamicObject();
     result = juce::var (object);
-    auto& properties = object->getProperties();
+    CJSONMembers members (object->getProperties());
     const char* startOfObject = at;
 
     for (;;)
@@ -369,7 +370,7 @@ bool CJSONParser::parseObject (juce::var& result)
         juce::var value;
         if (! parseAny (value))
             return false;
-        properties.set (*name, std::move (value));
+        members.set (*name, std::move (value));
 
         const auto next = afterItem ('}', "Expected ',' or '}'");
         if (next != Next::more)
