@@ -3,10 +3,14 @@
 #include "CJSONParser.h"
 #include "CUTF8.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 bool isDigit (char c) { return c >= '0' && c <= '9'; }
-bool isBlank (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// As JUCE's reader: a space, or a tab, a line feed, a vertical tab, a form feed or a carriage return.
+bool isBlank (char c) { return c == ' ' || (c >= 9 && c <= 13); }
 // Characters that prepare() looks at; everything between them is copied unchanged.
 bool startsToken (char c) { return c == '"' || c == '\'' || c == '[' || c == '{' || c == ']' || c == '}' || c == '-' || isDigit (c); }
 bool isNumberEnd (char c) { return isBlank (c) || c == ',' || c == ']' || c == '}' || c == 0; }
@@ -102,15 +106,23 @@ size_t skipZeros (const char* text, size_t from, size_t to)
     return from;
 }
 
+// True when the significant digits of an integer part are more than an int64 holds.
+bool overflowsInt64 (const char* digits, size_t count)
+{
+    static constexpr char largest[] = "9223372036854775807";
+    constexpr size_t largestCount = sizeof (largest) - 1;
+    return count > largestCount || (count == largestCount && std::memcmp (digits, largest, largestCount) > 0);
+}
+
 // JUCE reads the integer digits into an int64 and the exponent into an int, both without a check. A
 // number that could overflow either is written again in a short scientific form of the same value (to
 // the 19 digits a double can tell apart), whose exponent JUCE turns into infinity or zero where it
-// leaves the double's range.
+// leaves the double's range. Every whole number an int64 holds is left as it is, so that it stays whole.
 void writeNumber (std::string& out, const char* text, const NumberToken& t)
 {
     const size_t intSignificant = skipZeros (text, t.intStart, t.intEnd);
     const size_t expSignificant = skipZeros (text, t.expStart, t.expEnd);
-    const bool risky = (t.intEnd - intSignificant) > 18 || (t.expEnd - expSignificant) > 5;
+    const bool risky = overflowsInt64 (text + intSignificant, t.intEnd - intSignificant) || (t.expEnd - expSignificant) > 5;
     if (! risky)
     {
         out.append (text + t.intStart, t.end - t.intStart);
@@ -123,30 +135,37 @@ void writeNumber (std::string& out, const char* text, const NumberToken& t)
     if (t.negativeExponent)
         exponent = -exponent;
 
-    // The significant digits in order, and the exponent of the first one.
-    juce::String digits;
+    // The significant digits in order, and the exponent of the first one. Copied by their counts only:
+    // the token may end the text, with nothing readable after it.
+    std::string digits;
     if (intSignificant < t.intEnd)
     {
         exponent += (juce::int64) (t.intEnd - intSignificant) - 1;
-        digits = juce::String (text + intSignificant, t.intEnd - intSignificant) + juce::String (text + t.fracStart, t.fracEnd - t.fracStart);
+        digits.assign (text + intSignificant, t.intEnd - intSignificant);
+        digits.append (text + t.fracStart, t.fracEnd - t.fracStart);
     }
     else
     {
         const size_t fracSignificant = skipZeros (text, t.fracStart, t.fracEnd);
         exponent -= (juce::int64) (fracSignificant - t.fracStart) + 1;
-        digits = juce::String (text + fracSignificant, t.fracEnd - fracSignificant);
+        digits.assign (text + fracSignificant, t.fracEnd - fracSignificant);
     }
 
-    digits = digits.substring (0, 19).trimCharactersAtEnd ("0");
-    if (digits.isEmpty())
+    digits.resize (std::min (digits.size(), (size_t) 19));
+    while (! digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    if (digits.empty())
     {
         out += "0";
         return;
     }
 
     exponent = juce::jlimit ((juce::int64) -99999, (juce::int64) 99999, exponent);
-    out += (digits.substring (0, 1) + "." + (digits.length() > 1 ? digits.substring (1) : juce::String ("0"))
-            + "e" + juce::String (exponent)).toStdString();
+    out += digits[0];
+    out += '.';
+    out += digits.size() > 1 ? digits.substr (1) : std::string ("0");
+    out += 'e';
+    out += std::to_string (exponent);
 }
 } // namespace
 
