@@ -286,3 +286,26 @@ TEST (JSONText, AnyBlankJUCEsReaderTakesMayFollowANumber)
     }
     EXPECT_EQ (-7, (int) parseOrVoid ("{\"b\": -\f7\v}")["b"]);
 }
+
+TEST (JSONText, ARefusalSaysWhereInTheTextAsWritten)
+{
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        // Rewritten before the fault: a long number, a sign apart from its digits, an escaped surrogate pair.
+        { "[99999999999999999999, @]", "1:24: error: Syntax error" },
+        { "[1e99999999, -  5, @]", "1:20: error: Syntax error" },
+        { R"(["\ud83d\udca1", @])", "1:18: error: Syntax error" },
+        { "{\n  \"a\": 99999999999999999999 x}", "2:29: error: Expected ',' or '}'" },
+        { R"({"a": "\ud83d\udca1)", "1:20: error: Unexpected EOF in string constant" },
+        { "[- 99999999999999999999", "1:24: error: Expected ',' or ']'" },
+        // Columns count characters, not bytes.
+        { "[\"\xc3\xa9\xe2\x82\xac\", @]", "1:8: error: Syntax error" },
+        { "[\"\xc3\xa9\", 1x]", "1:8: not a number" },
+        { "[@, 99999999999999999999]", "1:2: error: Syntax error" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result;
+        EXPECT_EQ (String::fromUTF8 (c.error), CJSONText::parse (String::fromUTF8 (c.text), result).getErrorMessage()) << c.text;
+    }
+}

@@ -39,19 +39,16 @@ int escapedUnit (const char* text, size_t length, size_t i)
     return unit;
 }
 
-juce::String position (const char* text, size_t offset)
+// The offset in the text as written of an offset into the prepared text. One inside a part that was
+// written differently falls within that part.
+size_t writtenOffset (const std::vector<CJSONText::Shift>& shifts, size_t prepared)
 {
-    int line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i)
-    {
-        ++column;
-        if (text[i] == '\n')
-        {
-            ++line;
-            column = 1;
-        }
-    }
-    return juce::String (line) + ":" + juce::String (column) + ": ";
+    const auto next = std::upper_bound (shifts.begin(), shifts.end(), prepared,
+                                        [] (size_t offset, const CJSONText::Shift& shift) { return offset < shift.prepared; });
+    size_t written = prepared;
+    if (next != shifts.begin())
+        written = std::prev (next)->written + (prepared - std::prev (next)->prepared);
+    return next != shifts.end() ? std::min (written, next->written) : written;
 }
 
 // A number token: the digits of its integer part, its fraction and its exponent, as found in the text.
@@ -175,8 +172,18 @@ juce::Result CJSONText::prepare (const juce::String& source, std::string& out)
 }
 
 juce::Result CJSONText::prepare (const char* text, size_t length, std::string& out,
-                                 std::vector<CJSONParser::Span>* spans)
+                                 std::vector<CJSONParser::Span>* spans, std::vector<Shift>* shifts)
 {
+    // Called after each part that may be written differently: notes where the two texts line up again.
+    auto lastShift = (std::ptrdiff_t) out.size();
+    auto noteShift = [&] (size_t i)
+    {
+        const auto shift = (std::ptrdiff_t) out.size() - (std::ptrdiff_t) i;
+        if (shifts != nullptr && shift != lastShift)
+            shifts->push_back ({ out.size(), i });
+        lastShift = shift;
+    };
+
     int depth = 0;
     constexpr size_t noSpan = std::numeric_limits<size_t>::max();
     size_t openedAt[CJSONParser::Span::deepest + 1];
@@ -213,6 +220,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
                     {
                         CUTF8::append (out, (juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00)));
                         i += 12;
+                        noteShift (i);
                         continue;
                     }
                 }
@@ -240,7 +248,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
         if (c == '[' || c == '{')
         {
             if (++depth > maxNestingDepth)
-                return juce::Result::fail (position (text, i) + "nested deeper than " + juce::String (maxNestingDepth)
+                return juce::Result::fail (lineAndColumn (text, i) + "nested deeper than " + juce::String (maxNestingDepth)
                                            + " levels");
             if (depth <= CJSONParser::Span::deepest)
                 openedAt[depth] = out.size();
@@ -268,15 +276,16 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
                 while (k < length && isBlank (text[k]))
                     ++k;
                 if (k >= length || ! isDigit (text[k]))
-                    return juce::Result::fail (position (text, i) + "a minus sign without a number");
+                    return juce::Result::fail (lineAndColumn (text, i) + "a minus sign without a number");
             }
             const auto token = scanNumber (text, length, k);
             // JUCE's reader would go on into a second exponent or a stray digit run after a rewritten one,
             // unchecked; JSON allows nothing but a separator here.
             if (token.end < length && ! isNumberEnd (text[token.end]))
-                return juce::Result::fail (position (text, token.end) + "not a number");
+                return juce::Result::fail (lineAndColumn (text, token.end) + "not a number");
             writeNumber (out, text, token);
             i = token.end;
+            noteShift (i);
             continue;
         }
 
@@ -302,11 +311,35 @@ juce::Result CJSONText::parseValidUTF8 (const char* text, size_t numBytes, juce:
     std::string prepared;
     prepared.reserve (numBytes + 16);
     std::vector<CJSONParser::Span> spans;
-    const auto check = prepare (text, numBytes, prepared, &spans);
+    std::vector<Shift> shifts;
+    const auto check = prepare (text, numBytes, prepared, &spans, &shifts);
     if (check.failed())
         return check;
 
-    return CJSONParser::parse (prepared.c_str(), result, std::move (spans));
+    // The parser says where it stopped in the prepared text; the operator needs the place in the file.
+    CJSONParser::Failure failure;
+    const auto parsed = CJSONParser::parse (prepared.c_str(), result, std::move (spans), &failure);
+    if (parsed.failed())
+        return juce::Result::fail (lineAndColumn (text, writtenOffset (shifts, failure.offset)) + "error: " + failure.message);
+    return parsed;
+}
+
+juce::String CJSONText::lineAndColumn (const char* text, size_t offset)
+{
+    int line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i)
+    {
+        // A character's continuation bytes add no column.
+        if ((static_cast<unsigned char> (text[i]) & 0xc0) == 0x80)
+            continue;
+        ++column;
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+    }
+    return juce::String (line) + ":" + juce::String (column) + ": ";
 }
 
 juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& result)
