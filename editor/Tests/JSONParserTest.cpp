@@ -111,3 +111,36 @@ TEST (JSONParser, SmallTextsKeepJUCEsQuirks)
         }
     }
 }
+
+TEST (JSONParser, ObjectsOfManyMembersKeepJUCEsOrderAndDuplicates)
+{
+    // Members "m0" to "m<count - 1>", then the given repeats.
+    auto object = [] (int count, const std::string& repeats, const std::string& inner = "0")
+    {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += "\"m" + std::to_string (i) + "\": " + (i == 3 ? inner : std::to_string (i)) + ", ";
+        return text + repeats + "}";
+    };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "repeats among few members", object (5, R"("m0": 9, "m4": "x", "m2": 2, "m0": 1.0)") },
+        { "repeats among many members", object (40, R"("m0": 9, "m39": "x", "m20": 20, "m17": 1.0, "new": 1, "new": [1])") },
+        { "a repeat as the members grow past a few", object (15, R"("m1": 5, "m15": 1, "m2": 7, "m15": 2, "m16": 3)") },
+        { "the same names in an inner object", object (40, R"("m3": {"m0": 1}, "m0": 2)", object (30, R"("m0": 1, "m31": 1)")) },
+        { "a repeated large value", "{\"a\": " + object (50, "") + ", \"b\": 1, \"a\": " + object (50, "") + "}" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto mine = ours (c.text);
+        const auto reference = juces (c.text);
+        ASSERT_TRUE (reference.result.wasOk()) << reference.result.getErrorMessage();
+        EXPECT_TRUE (mine.result.wasOk()) << mine.result.getErrorMessage();
+        EXPECT_TRUE (JSONValueMatch::same (reference.value, mine.value));
+    }
+}

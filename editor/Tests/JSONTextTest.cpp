@@ -1,10 +1,15 @@
 #include "CJSONText.h"
 #include "CUTF8.h"
+#include "JSONValueMatch.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using juce::String;
 
@@ -178,4 +183,129 @@ TEST (JSONText, AnEscapedNulBecomesTheReplacementCharacter)
     EXPECT_EQ (String::fromUTF8 ("x\xef\xbf\xbdy"), value["a"].toString());
     EXPECT_EQ (1, (int) value["b"]) << "the rest of the file is read";
     EXPECT_EQ (String ("\\u0000"), value["c"].toString()) << "an escaped backslash is no escape";
+}
+
+namespace
+{
+// Text that ends where readable memory ends: a read past its last byte stops the test with SIGSEGV.
+class TextBeforeAGuardPage
+{
+public:
+    explicit TextBeforeAGuardPage (const std::string& text)
+    {
+        pageSize = (size_t) sysconf (_SC_PAGESIZE);
+        pages = mmap (nullptr, 2 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED || text.size() > pageSize || mprotect (static_cast<char*> (pages) + pageSize, pageSize, PROT_NONE) != 0)
+            return;
+        auto* start = static_cast<char*> (pages) + pageSize - text.size();
+        std::memcpy (start, text.data(), text.size());
+        bytes = start;
+        size = text.size();
+    }
+
+    ~TextBeforeAGuardPage()
+    {
+        if (pages != MAP_FAILED)
+            munmap (pages, 2 * pageSize);
+    }
+
+    const char* bytes = nullptr;
+    size_t size = 0;
+
+private:
+    size_t pageSize = 0;
+    void* pages = MAP_FAILED;
+};
+} // namespace
+
+TEST (JSONText, ANumberThatEndsTheTextIsReadWithinIt)
+{
+    for (auto* number : { "[1234567890123456789", "[99999999999999999999", "[- 99999999999999999999", "[1e9999999999",
+                          "[0.000000000000000000000000000001e-999999", "99999999999999999999" })
+    {
+        const TextBeforeAGuardPage text (number);
+        ASSERT_NE (nullptr, text.bytes);
+        juce::var result;
+        const auto outcome = CJSONText::parse (text.bytes, text.size, result);
+        EXPECT_TRUE (outcome.failed()) << number;
+        EXPECT_TRUE (outcome.getErrorMessage().contains (number[0] == '[' ? "Expected ',' or ']'" : "Expected '{' or '['"))
+            << number << ": " << outcome.getErrorMessage();
+        EXPECT_TRUE (result.isVoid()) << number;
+
+        std::string prepared;
+        EXPECT_TRUE (CJSONText::prepare (text.bytes, text.size, prepared).wasOk()) << number;
+    }
+}
+
+TEST (JSONText, WholeNumbersAnInt64HoldsStayWhole)
+{
+    struct Case { const char* text; juce::int64 expected; };
+    const Case whole[] = {
+        { "9223372036854775807", std::numeric_limits<juce::int64>::max() },
+        { "-9223372036854775807", -std::numeric_limits<juce::int64>::max() },
+        { "- 9223372036854775807", -std::numeric_limits<juce::int64>::max() },
+        { "1000000000000000000", (juce::int64) 1000000000000000000 },
+        { "0009223372036854775807", std::numeric_limits<juce::int64>::max() },
+    };
+    for (const auto& c : whole)
+    {
+        const auto value = parseOrVoid ("[" + String (c.text) + "]")[0];
+        EXPECT_TRUE (value.isInt64()) << c.text;
+        EXPECT_EQ (c.expected, (juce::int64) value) << c.text;
+    }
+
+    // One more than an int64 holds, and the fractions and exponents of 19 integer digits, are doubles.
+    struct Fraction { const char* text; double expected; };
+    const Fraction fractions[] = {
+        { "9223372036854775808", 9223372036854775808.0 },
+        { "-9223372036854775808", -9223372036854775808.0 },
+        { "9999999999999999999", 1.0e19 },
+        { "1234567890123456789.5", 1234567890123456789.5 },
+        { "1234567890123456789e3", 1.234567890123456789e21 },
+    };
+    for (const auto& c : fractions)
+    {
+        const auto value = parseOrVoid ("[" + String (c.text) + "]")[0];
+        EXPECT_TRUE (value.isDouble()) << c.text;
+        EXPECT_NEAR (c.expected, (double) value, std::abs (c.expected) * 1.0e-15) << c.text;
+    }
+}
+
+TEST (JSONText, AnyBlankJUCEsReaderTakesMayFollowANumber)
+{
+    // A vertical tab, a form feed and the other blanks, after numbers and between a sign and its digits.
+    for (auto* text : { "[1\f]", "[1\v, 2\f,3\r\n]", "{\"a\": 5\f, \"b\": -\f7\v}", "[1.5\f]", "[-\v99999999999999999999\f]" })
+    {
+        juce::var ours, juces;
+        const auto outcome = CJSONText::parse (String (text), ours);
+        EXPECT_TRUE (outcome.wasOk()) << text << ": " << outcome.getErrorMessage();
+        std::string prepared;
+        ASSERT_TRUE (CJSONText::prepare (String (text), prepared).wasOk()) << text;
+        ASSERT_TRUE (juce::JSON::parse (String::fromUTF8 (prepared.c_str()), juces).wasOk()) << text;
+        EXPECT_TRUE (JSONValueMatch::same (juces, ours)) << text;
+    }
+    EXPECT_EQ (-7, (int) parseOrVoid ("{\"b\": -\f7\v}")["b"]);
+}
+
+TEST (JSONText, ARefusalSaysWhereInTheTextAsWritten)
+{
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        // Rewritten before the fault: a long number, a sign apart from its digits, an escaped surrogate pair.
+        { "[99999999999999999999, @]", "1:24: error: Syntax error" },
+        { "[1e99999999, -  5, @]", "1:20: error: Syntax error" },
+        { R"(["\ud83d\udca1", @])", "1:18: error: Syntax error" },
+        { "{\n  \"a\": 99999999999999999999 x}", "2:29: error: Expected ',' or '}'" },
+        { R"({"a": "\ud83d\udca1)", "1:20: error: Unexpected EOF in string constant" },
+        { "[- 99999999999999999999", "1:24: error: Expected ',' or ']'" },
+        // Columns count characters, not bytes.
+        { "[\"\xc3\xa9\xe2\x82\xac\", @]", "1:8: error: Syntax error" },
+        { "[\"\xc3\xa9\", 1x]", "1:8: not a number" },
+        { "[@, 99999999999999999999]", "1:2: error: Syntax error" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result;
+        EXPECT_EQ (String::fromUTF8 (c.error), CJSONText::parse (String::fromUTF8 (c.text), result).getErrorMessage()) << c.text;
+    }
 }

@@ -193,6 +193,14 @@ TEST_F (Reproducers, ANumberWithTwoExponentsIsRefusedByTheGuard)
     EXPECT_TRUE (value.isVoid());
 }
 
+TEST_F (Reproducers, ALongNumberThatEndsTheFileIsReadWithinIt)
+{
+    juce::var value;
+    const auto result = CJSONText::parseFile (TestData::reproducer ("json-long-number-ends-the-text.json"), value);
+    EXPECT_EQ (String ("1:21: error: Expected ',' or ']'"), result.getErrorMessage());
+    EXPECT_TRUE (value.isVoid());
+}
+
 // The file the review used: 16,000 one-channel fixtures over 8 universes, so that everything beyond the
 // first 4,096 overlaps them. The load time itself is measured by BM_ProjectLoadFixtures.
 TEST_F (Reproducers, ALargeRigLoadsWithItsPatchBuiltOnce)

@@ -1,5 +1,6 @@
 #include "CJSONParser.h"
 
+#include "CJSONMembers.h"
 #include "CJSONText.h"
 #include "CUTF8.h"
 
@@ -31,7 +32,7 @@ struct CJSONParser::Placeholder : public juce::ReferenceCountedObject
     const size_t spanIndex;
 };
 
-juce::Result CJSONParser::parse (const char* text, juce::var& result, std::vector<Span> spans)
+juce::Result CJSONParser::parse (const char* text, juce::var& result, std::vector<Span> spans, Failure* failure)
 {
     if (spans.size() >= 2 && std::thread::hardware_concurrency() >= 2 && parseInParallel (text, std::move (spans), result))
         return juce::Result::ok();
@@ -39,7 +40,11 @@ juce::Result CJSONParser::parse (const char* text, juce::var& result, std::vecto
     CJSONParser parser (text);
     juce::var parsed;
     if (! parser.parseObjectOrArray (parsed))
-        return juce::Result::fail (parser.error);
+    {
+        if (failure != nullptr)
+            *failure = parser.error;
+        return juce::Result::fail (CJSONText::lineAndColumn (text, parser.error.offset) + "error: " + parser.error.message);
+    }
     result = std::move (parsed);
     return juce::Result::ok();
 }
@@ -136,20 +141,8 @@ void CJSONParser::fillPlaceholders (juce::var& container, const std::vector<juce
 
 bool CJSONParser::fail (const char* message, const char* location)
 {
-    // Lines and columns count characters, as JUCE's parser counts them.
-    int line = 1, column = 1;
-    for (const char* p = start; p < location && *p != 0; ++p)
-    {
-        if ((static_cast<unsigned char> (*p) & 0xc0) == 0x80)
-            continue;
-        ++column;
-        if (*p == '\n')
-        {
-            column = 1;
-            ++line;
-        }
-    }
-    error = juce::String (line) + ":" + juce::String (column) + ": error: " + message;
+    error = { (size_t) (location - start), message };
+    failed = true;
     return false;
 }
 
@@ -337,7 +330,7 @@ bool CJSONParser::parseObject (juce::var& result)
         return fail ("nested too deep", at);
     auto* object = new juce::DynamicObject();
     result = juce::var (object);
-    auto& properties = object->getProperties();
+    CJSONMembers members (object->getProperties());
     const char* startOfObject = at;
 
     for (;;)
@@ -359,7 +352,7 @@ bool CJSONParser::parseObject (juce::var& result)
         errorLocation = ++at;
         const auto* name = propertyName();
         if (name == nullptr)
-            return error.isNotEmpty() ? false : fail ("Invalid property name", errorLocation);
+            return failed ? false : fail ("Invalid property name", errorLocation);
 
         skipWhitespace();
         if (*at != ':')
@@ -369,7 +362,7 @@ bool CJSONParser::parseObject (juce::var& result)
         juce::var value;
         if (! parseAny (value))
             return false;
-        properties.set (*name, std::move (value));
+        members.set (*name, std::move (value));
 
         const auto next = afterItem ('}', "Expected ',' or '}'");
         if (next != Next::more)

@@ -25,10 +25,18 @@ public:
         static constexpr size_t minimumBytes = 64 * 1024;
     };
 
+    // Where a refused text went wrong: a byte offset into the text, and why (without the position).
+    struct Failure
+    {
+        size_t offset = 0;
+        juce::String message;
+    };
+
     // As juce::JSON::parse: an object or an array (void for blank text); anything after it is ignored.
     // Given the large containers of a large text, reads them on several threads; the value and any error
-    // are the same as read in one go.
-    static juce::Result parse (const char* nulTerminatedUTF8, juce::var& result, std::vector<Span> spans = {});
+    // are the same as read in one go. On refusal, `failure` (when given) says where in the text.
+    static juce::Result parse (const char* nulTerminatedUTF8, juce::var& result, std::vector<Span> spans = {},
+                               Failure* failure = nullptr);
 
 private:
     explicit CJSONParser (const char* text);
@@ -59,7 +67,8 @@ private:
 
     const char* const start;
     const char* at;
-    juce::String error;
+    Failure error;
+    bool failed = false;
     int depth = 0;
     std::string scratch;
     std::unordered_map<std::string, juce::Identifier> names;

@@ -4,10 +4,14 @@
 #include "CRegularFileReader.h"
 #include "CUTF8.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 bool isDigit (char c) { return c >= '0' && c <= '9'; }
-bool isBlank (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// As JUCE's reader: a space, or a tab, a line feed, a vertical tab, a form feed or a carriage return.
+bool isBlank (char c) { return c == ' ' || (c >= 9 && c <= 13); }
 // Characters that prepare() looks at; everything between them is copied unchanged.
 bool startsToken (char c) { return c == '"' || c == '\'' || c == '[' || c == '{' || c == ']' || c == '}' || c == '-' || isDigit (c); }
 bool isNumberEnd (char c) { return isBlank (c) || c == ',' || c == ']' || c == '}' || c == 0; }
@@ -36,19 +40,16 @@ int escapedUnit (const char* text, size_t length, size_t i)
     return unit;
 }
 
-juce::String position (const char* text, size_t offset)
+// The offset in the text as written of an offset into the prepared text. One inside a part that was
+// written differently falls within that part.
+size_t writtenOffset (const std::vector<CJSONText::Shift>& shifts, size_t prepared)
 {
-    int line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i)
-    {
-        ++column;
-        if (text[i] == '\n')
-        {
-            ++line;
-            column = 1;
-        }
-    }
-    return juce::String (line) + ":" + juce::String (column) + ": ";
+    const auto next = std::upper_bound (shifts.begin(), shifts.end(), prepared,
+                                        [] (size_t offset, const CJSONText::Shift& shift) { return offset < shift.prepared; });
+    size_t written = prepared;
+    if (next != shifts.begin())
+        written = std::prev (next)->written + (prepared - std::prev (next)->prepared);
+    return next != shifts.end() ? std::min (written, next->written) : written;
 }
 
 // A number token: the digits of its integer part, its fraction and its exponent, as found in the text.
@@ -103,15 +104,23 @@ size_t skipZeros (const char* text, size_t from, size_t to)
     return from;
 }
 
+// True when the significant digits of an integer part are more than an int64 holds.
+bool overflowsInt64 (const char* digits, size_t count)
+{
+    static constexpr char largest[] = "9223372036854775807";
+    constexpr size_t largestCount = sizeof (largest) - 1;
+    return count > largestCount || (count == largestCount && std::memcmp (digits, largest, largestCount) > 0);
+}
+
 // JUCE reads the integer digits into an int64 and the exponent into an int, both without a check. A
 // number that could overflow either is written again in a short scientific form of the same value (to
 // the 19 digits a double can tell apart), whose exponent JUCE turns into infinity or zero where it
-// leaves the double's range.
+// leaves the double's range. Every whole number an int64 holds is left as it is, so that it stays whole.
 void writeNumber (std::string& out, const char* text, const NumberToken& t)
 {
     const size_t intSignificant = skipZeros (text, t.intStart, t.intEnd);
     const size_t expSignificant = skipZeros (text, t.expStart, t.expEnd);
-    const bool risky = (t.intEnd - intSignificant) > 18 || (t.expEnd - expSignificant) > 5;
+    const bool risky = overflowsInt64 (text + intSignificant, t.intEnd - intSignificant) || (t.expEnd - expSignificant) > 5;
     if (! risky)
     {
         out.append (text + t.intStart, t.end - t.intStart);
@@ -124,30 +133,37 @@ void writeNumber (std::string& out, const char* text, const NumberToken& t)
     if (t.negativeExponent)
         exponent = -exponent;
 
-    // The significant digits in order, and the exponent of the first one.
-    juce::String digits;
+    // The significant digits in order, and the exponent of the first one. Copied by their counts only:
+    // the token may end the text, with nothing readable after it.
+    std::string digits;
     if (intSignificant < t.intEnd)
     {
         exponent += (juce::int64) (t.intEnd - intSignificant) - 1;
-        digits = juce::String (text + intSignificant, t.intEnd - intSignificant) + juce::String (text + t.fracStart, t.fracEnd - t.fracStart);
+        digits.assign (text + intSignificant, t.intEnd - intSignificant);
+        digits.append (text + t.fracStart, t.fracEnd - t.fracStart);
     }
     else
     {
         const size_t fracSignificant = skipZeros (text, t.fracStart, t.fracEnd);
         exponent -= (juce::int64) (fracSignificant - t.fracStart) + 1;
-        digits = juce::String (text + fracSignificant, t.fracEnd - fracSignificant);
+        digits.assign (text + fracSignificant, t.fracEnd - fracSignificant);
     }
 
-    digits = digits.substring (0, 19).trimCharactersAtEnd ("0");
-    if (digits.isEmpty())
+    digits.resize (std::min (digits.size(), (size_t) 19));
+    while (! digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    if (digits.empty())
     {
         out += "0";
         return;
     }
 
     exponent = juce::jlimit ((juce::int64) -99999, (juce::int64) 99999, exponent);
-    out += (digits.substring (0, 1) + "." + (digits.length() > 1 ? digits.substring (1) : juce::String ("0"))
-            + "e" + juce::String (exponent)).toStdString();
+    out += digits[0];
+    out += '.';
+    out += digits.size() > 1 ? digits.substr (1) : std::string ("0");
+    out += 'e';
+    out += std::to_string (exponent);
 }
 } // namespace
 
@@ -157,8 +173,18 @@ juce::Result CJSONText::prepare (const juce::String& source, std::string& out)
 }
 
 juce::Result CJSONText::prepare (const char* text, size_t length, std::string& out,
-                                 std::vector<CJSONParser::Span>* spans)
+                                 std::vector<CJSONParser::Span>* spans, std::vector<Shift>* shifts)
 {
+    // Called after each part that may be written differently: notes where the two texts line up again.
+    auto lastShift = (std::ptrdiff_t) out.size();
+    auto noteShift = [&] (size_t i)
+    {
+        const auto shift = (std::ptrdiff_t) out.size() - (std::ptrdiff_t) i;
+        if (shifts != nullptr && shift != lastShift)
+            shifts->push_back ({ out.size(), i });
+        lastShift = shift;
+    };
+
     int depth = 0;
     constexpr size_t noSpan = std::numeric_limits<size_t>::max();
     size_t openedAt[CJSONParser::Span::deepest + 1];
@@ -195,6 +221,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
                     {
                         CUTF8::append (out, (juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00)));
                         i += 12;
+                        noteShift (i);
                         continue;
                     }
                 }
@@ -222,7 +249,7 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
         if (c == '[' || c == '{')
         {
             if (++depth > maxNestingDepth)
-                return juce::Result::fail (position (text, i) + "nested deeper than " + juce::String (maxNestingDepth)
+                return juce::Result::fail (lineAndColumn (text, i) + "nested deeper than " + juce::String (maxNestingDepth)
                                            + " levels");
             if (depth <= CJSONParser::Span::deepest)
                 openedAt[depth] = out.size();
@@ -250,15 +277,16 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
                 while (k < length && isBlank (text[k]))
                     ++k;
                 if (k >= length || ! isDigit (text[k]))
-                    return juce::Result::fail (position (text, i) + "a minus sign without a number");
+                    return juce::Result::fail (lineAndColumn (text, i) + "a minus sign without a number");
             }
             const auto token = scanNumber (text, length, k);
             // JUCE's reader would go on into a second exponent or a stray digit run after a rewritten one,
             // unchecked; JSON allows nothing but a separator here.
             if (token.end < length && ! isNumberEnd (text[token.end]))
-                return juce::Result::fail (position (text, token.end) + "not a number");
+                return juce::Result::fail (lineAndColumn (text, token.end) + "not a number");
             writeNumber (out, text, token);
             i = token.end;
+            noteShift (i);
             continue;
         }
 
@@ -284,11 +312,35 @@ juce::Result CJSONText::parseValidUTF8 (const char* text, size_t numBytes, juce:
     std::string prepared;
     prepared.reserve (numBytes + 16);
     std::vector<CJSONParser::Span> spans;
-    const auto check = prepare (text, numBytes, prepared, &spans);
+    std::vector<Shift> shifts;
+    const auto check = prepare (text, numBytes, prepared, &spans, &shifts);
     if (check.failed())
         return check;
 
-    return CJSONParser::parse (prepared.c_str(), result, std::move (spans));
+    // The parser says where it stopped in the prepared text; the operator needs the place in the file.
+    CJSONParser::Failure failure;
+    const auto parsed = CJSONParser::parse (prepared.c_str(), result, std::move (spans), &failure);
+    if (parsed.failed())
+        return juce::Result::fail (lineAndColumn (text, writtenOffset (shifts, failure.offset)) + "error: " + failure.message);
+    return parsed;
+}
+
+juce::String CJSONText::lineAndColumn (const char* text, size_t offset)
+{
+    int line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i)
+    {
+        // A character's continuation bytes add no column.
+        if ((static_cast<unsigned char> (text[i]) & 0xc0) == 0x80)
+            continue;
+        ++column;
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+    }
+    return juce::String (line) + ":" + juce::String (column) + ": ";
 }
 
 juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& result)

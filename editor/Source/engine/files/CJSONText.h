@@ -30,12 +30,23 @@ public:
     // True when arrays and objects nest deeper than the given number of levels inside the value.
     static bool nestsDeeperThan (const juce::var& value, int levels);
 
+    // Where the prepared text and the text as written line up again after a part that prepare() wrote
+    // differently: offsets from here on differ by the same amount in both.
+    struct Shift
+    {
+        size_t prepared, written;
+    };
+
     // The text as JUCE's parser (and CJSONParser, which reads the same) may take it: nesting checked, risky
     // numbers rewritten, escaped surrogate pairs joined. Fails with the reason.
     static juce::Result prepare (const juce::String& text, std::string& prepared);
-    // Notes the large containers near the top in `spans` when given (see CJSONParser::Span).
+    // Notes the large containers near the top in `spans` when given (see CJSONParser::Span), and in
+    // `shifts` where the prepared text's offsets move against the written text's.
     static juce::Result prepare (const char* utf8, size_t numBytes, std::string& prepared,
-                                 std::vector<CJSONParser::Span>* spans = nullptr);
+                                 std::vector<CJSONParser::Span>* spans = nullptr, std::vector<Shift>* shifts = nullptr);
+
+    // "line:column: " of a byte offset into UTF-8 text, counting characters from 1 as JUCE's parser does.
+    static juce::String lineAndColumn (const char* utf8, size_t offset);
 
 private:
     // Text known to be valid UTF-8 without NUL bytes.
