@@ -1,5 +1,7 @@
 #include "CJSONSnapshot.h"
 
+#include "CJSONWriter.h"
+
 namespace
 {
 thread_local int openScopes = 0;
@@ -18,7 +20,7 @@ void CJSONSnapshot::Stream::defer (const CDeferredJSONObject& object, int indent
 
 CJSONSnapshot::CJSONSnapshot (const juce::var& value, int maximumDecimalPlaces)
 {
-    juce::JSON::writeToStream (text, value, false, maximumDecimalPlaces);
+    CJSONWriter::write (text, value, 0, false, maximumDecimalPlaces);
 }
 
 juce::MemoryBlock CJSONSnapshot::render() const

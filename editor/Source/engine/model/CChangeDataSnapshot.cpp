@@ -1,6 +1,7 @@
 #include "CChangeDataSnapshot.h"
 
 #include "CChangeData.h"
+#include "CJSONWriter.h"
 
 CChangeDataSnapshot::CChangeDataSnapshot (const CChangeData& data)
 {
@@ -30,7 +31,7 @@ void CChangeDataSnapshot::endRecord (int fixtureID, bool fixtureSeenBefore)
 void CChangeDataSnapshot::writeCopiedJSON (juce::OutputStream& out, int indentLevel, bool allOnOneLine,
                                            int maximumDecimalPlaces) const
 {
-    // The layout juce::DynamicObject::writeAsJSON gives an object of these records.
+    // The layout CJSONWriter gives an object of these records.
     constexpr int indentSize = 2;
     out << '{';
     if (! allOnOneLine)
@@ -46,7 +47,7 @@ void CChangeDataSnapshot::writeCopiedJSON (juce::OutputStream& out, int indentLe
         juce::DynamicObject::Ptr changes (new juce::DynamicObject());
         for (size_t k = record.begin; k < record.end; ++k)
             changes->setProperty (this->changes[k].first, this->changes[k].second.toJSON());
-        changes->writeAsJSON (out, indentLevel + indentSize, allOnOneLine, maximumDecimalPlaces);
+        CJSONWriter::write (out, juce::var (changes.get()), indentLevel + indentSize, allOnOneLine, maximumDecimalPlaces);
 
         if (i + 1 < records.size())
         {
