@@ -1,5 +1,6 @@
 #include "CCue.h"
 #include "CEffectUnit.h"
+#include "CJSONWriter.h"
 #include "DemoSequence.h"
 #include "DemoShow.h"
 #include "TestHelpers.h"

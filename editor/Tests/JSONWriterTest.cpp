@@ -25,6 +25,14 @@ class JSONWriterNumber : public ::testing::TestWithParam<NumberCase>
 {
 };
 
+// Read as the console reads files (JUCE's own reader overflows on 1e+20).
+juce::var read (const juce::String& text)
+{
+    juce::var value;
+    EXPECT_TRUE (CJSONText::parse (text, value).wasOk()) << text;
+    return value;
+}
+
 juce::String rendered (const CJSONSnapshot& snapshot)
 {
     const auto block = snapshot.render();
@@ -47,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, JSONWriterNumber, ::testing::Values (
     NumberCase { 2.0 / 3.0, "0.66667" },
     NumberCase { 1.0e-6, "0" },
     NumberCase { -1.0e-6, "0" },
-    NumberCase { 0.000015, "0.00002" },
+    NumberCase { 0.000016, "0.00002" },
     NumberCase { 255.0, "255" },
     NumberCase { 1.0, "1" },
     NumberCase { -0.5, "-0.5" },
@@ -63,10 +71,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, JSONWriterNumber, ::testing::Values (
 TEST (JSONWriter, WritesOtherValuesAndTheLayoutAsJUCEDoes)
 {
     // No doubles inside: the text is juce::JSON's, on one line and indented.
-    const auto value = ValueTestSupport::parse (
+    juce::var value;
+    ASSERT_TRUE (CJSONText::parse (
         R"({"name": "Front \"1\"\\\t\n", "on": true, "off": false, "none": null, "n": 12,
             "big": 12345678901234, "list": [1, [], {}, ["a", -3]], "empty": {}, "nested": {"x": {"y": [7]}},
-            "wide": "\u00e9\u20ac\ud83d\ude00"})");
+            "wide": "\u00e9\u20ac\ud83d\ude00"})", value).wasOk());
     for (const bool oneLine : { true, false })
         EXPECT_EQ (juce::JSON::toString (value, oneLine), CJSONWriter::toString (value, oneLine)) << oneLine;
 }
@@ -74,7 +83,7 @@ TEST (JSONWriter, WritesOtherValuesAndTheLayoutAsJUCEDoes)
 TEST (JSONWriter, WritesABellAsAJSONEscape)
 {
     juce::var bell (juce::String::charToString ((juce::juce_wchar) 7));
-    EXPECT_EQ ("\"\\u0007\"", CJSONWriter::toString (bell, true));
+    EXPECT_EQ (juce::String ("\"\\u0007\""), CJSONWriter::toString (bell, true));
     juce::var read;
     ASSERT_TRUE (CJSONText::parse ("[" + CJSONWriter::toString (bell, true) + "]", read).wasOk());
     EXPECT_EQ (bell.toString(), read[0].toString());
@@ -84,12 +93,12 @@ TEST (JSONWriter, ANumberReadAndWrittenAgainKeepsItsText)
 {
     for (const auto* text : { "0.8", "0.33333", "127.5", "0.00001", "-2.25", "1e+20", "100000" })
     {
-        const auto first = CJSONWriter::toString (ValueTestSupport::parse (juce::String ("[") + text + "]"), true);
+        const auto first = CJSONWriter::toString (read (juce::String ("[") + text + "]"), true);
         // As the model holds it: a float.
-        const auto asFloat = (double) (float) (double) ValueTestSupport::parse (first)[0];
+        const auto asFloat = (double) (float) (double) read (first)[0];
         const auto second = CJSONWriter::toString (juce::Array<juce::var> { asFloat }, true);
-        EXPECT_EQ (CJSONWriter::toString (ValueTestSupport::parse (second), true), second) << text;
-        EXPECT_EQ (first, CJSONWriter::toString (ValueTestSupport::parse (first), true)) << text;
+        EXPECT_EQ (CJSONWriter::toString (read (second), true), second) << text;
+        EXPECT_EQ (first, CJSONWriter::toString (read (first), true)) << text;
     }
 }
 

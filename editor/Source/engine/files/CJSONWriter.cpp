@@ -60,8 +60,8 @@ void writeEscapedText (juce::OutputStream& out, const juce::String& text)
                     juce::CharPointer_UTF16::CharType pair[2];
                     juce::CharPointer_UTF16 utf16 (pair);
                     utf16.write (c);
-                    writeEscaped (out, pair[0]);
-                    writeEscaped (out, pair[1]);
+                    writeEscaped (out, (juce::uint16) pair[0]);
+                    writeEscaped (out, (juce::uint16) pair[1]);
                 }
                 else
                 {
