@@ -61,6 +61,8 @@ public:
     // save is written.
     void saveForUnattendedQuit();
     void waitForSaves() { saver.waitForAll(); }
+    // Until the parsed projects of earlier opens are freed and their memory handed back.
+    void waitForReleases() { parsedProjects.waitForAll(); }
 
     juce::File getProjectFile() const { return projectFile; }
     juce::RecentlyOpenedFilesList& getRecentFiles() { return recentFiles; }
