@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 // Playback of a cue that holds a change for every channel of all 8 universes: 256 fixtures of 16 8-bit
-// parameters. "Go" is measured from the press to the 4096 changes stacked on the values; the render tick
-// is measured while that cue crossfades from the cue before it.
+// parameters, or 4096 one-channel dimmers. "Go" is measured from the press to the 4096 changes stacked on
+// the values; the render tick is measured while that cue crossfades from the cue before it.
 
 namespace
 {
@@ -17,8 +17,8 @@ const char* const parameterTypes[] = {
     "color.amber", "focus.zoom", "focus.focus", "gobo.gobo1", "beam.iris", "beam.frost", "control.control",
     "dimmer.strobe"
 };
-constexpr int footprint = (int) std::size (parameterTypes);
-constexpr int numFixtures = dmxImageSize / footprint;
+constexpr int fullFootprint = (int) std::size (parameterTypes);
+constexpr int dimmerFootprint = 1;
 
 struct Rig
 {
@@ -27,14 +27,16 @@ struct Rig
 };
 
 // Change data of one level on every parameter of every fixture.
-juce::var everyChannelAt (float level, float fade)
+juce::var everyChannelAt (int footprint, float level, float fade)
 {
+    const int numFixtures = dmxImageSize / footprint;
     auto* data = new juce::DynamicObject();
     for (int fixture = 1; fixture <= numFixtures; ++fixture)
     {
         auto* changes = new juce::DynamicObject();
-        for (auto* type : parameterTypes)
+        for (int p = 0; p < footprint; ++p)
         {
+            const auto* type = parameterTypes[p];
             auto* change = new juce::DynamicObject();
             change->setProperty ("endValue", level);
             change->setProperty ("fadeInTime", fade);
@@ -48,8 +50,10 @@ juce::var everyChannelAt (float level, float fade)
     return juce::var (cue);
 }
 
-Rig build()
+// Fixtures of the first `footprint` parameter types, filling every channel.
+Rig build (int footprint)
 {
+    const int numFixtures = dmxImageSize / footprint;
     CEngine::deleteInstance();
     Rig rig;
     rig.engine = CEngine::getInstance();
@@ -67,8 +71,8 @@ Rig build()
     rig.list = new CCueList (1);
     rig.engine->addCueList (rig.list);
     auto* cues = new juce::DynamicObject();
-    cues->setProperty ("65536", everyChannelAt (0.2f, 0.0f));
-    cues->setProperty ("131072", everyChannelAt (0.8f, 100000.0f));
+    cues->setProperty ("65536", everyChannelAt (footprint, 0.2f, 0.0f));
+    cues->setProperty ("131072", everyChannelAt (footprint, 0.8f, 100000.0f));
     auto* json = new juce::DynamicObject();
     json->setProperty ("dimmer", 1.0);
     json->setProperty ("cues", juce::var (cues));
@@ -76,9 +80,9 @@ Rig build()
     return rig;
 }
 
-void BM_GoOnCueOf4096Changes (benchmark::State& state)
+void BM_GoOnCueOf4096Changes (benchmark::State& state, int footprint)
 {
-    auto rig = build();
+    auto rig = build (footprint);
     juce::int64 now = startMs;
     rig.list->goToCueIndex (0, 0.0f);
     rig.engine->tick (now);
@@ -93,14 +97,15 @@ void BM_GoOnCueOf4096Changes (benchmark::State& state)
         rig.list->go();
     }
 
-    state.counters["changes"] = numFixtures * footprint;
+    state.counters["changes"] = dmxImageSize;
     CEngine::deleteInstance();
 }
-BENCHMARK (BM_GoOnCueOf4096Changes)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_GoOnCueOf4096Changes, 256FixturesOf16, fullFootprint)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_GoOnCueOf4096Changes, 4096Dimmers, dimmerFootprint)->Unit (benchmark::kMillisecond);
 
 void BM_RenderTickWhileCueOf4096ChangesCrossfades (benchmark::State& state)
 {
-    auto rig = build();
+    auto rig = build (fullFootprint);
     juce::int64 now = startMs;
     rig.list->goToCueIndex (0, 0.0f);
     rig.engine->tick (now);
@@ -111,7 +116,7 @@ void BM_RenderTickWhileCueOf4096ChangesCrossfades (benchmark::State& state)
         rig.engine->tick (now += CEngine::renderPeriodMs);
     const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
 
-    state.counters["changes"] = numFixtures * footprint;
+    state.counters["changes"] = dmxImageSize;
     if (state.iterations() > 0)
         state.counters["of_period"] = seconds / (double) state.iterations() / (CEngine::renderPeriodMs / 1000.0);
     CEngine::deleteInstance();

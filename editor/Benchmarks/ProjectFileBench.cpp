@@ -1,9 +1,14 @@
 #include "CJSONSnapshot.h"
+#include "CJSONWriter.h"
 #include "CMainComponent.h"
+#include "CMemoryTuning.h"
 #include "CNotice.h"
 #include "LargeShow.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 // Opening and saving the large show through the console's own file path: the main component opens a real
 // file (read, parse, load, workspaces and settings tab), and a save is measured as the part that holds the
@@ -29,7 +34,7 @@ struct LargeShowFile : juce::DeletedAtShutdown
         workspace.getDynamicObject()->setProperty ("panel", juce::Array<juce::var>());
         project->setProperty ("workspace", juce::Array<juce::var> { workspace });
         folder.createDirectory();
-        file.replaceWithText (juce::JSON::toString (keep, false, 5));
+        file.replaceWithText (CJSONWriter::toString (keep, false));
         main = std::make_unique<CMainComponent> (file);
     }
 
@@ -43,6 +48,43 @@ struct LargeShowFile : juce::DeletedAtShutdown
     juce::File file { folder.getChildFile ("large.dmx") };
     std::unique_ptr<CMainComponent> main;
 };
+
+// The process's resident memory, from /proc/self/statm (its second field, in pages).
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+// The process's peak resident memory since the last resetPeakResident, from /proc/self/status (VmHWM).
+double peakResidentMiB()
+{
+    double kiB = 0;
+    if (auto* status = std::fopen ("/proc/self/status", "r"))
+    {
+        char line[256];
+        while (std::fgets (line, sizeof (line), status) != nullptr)
+            if (std::sscanf (line, "VmHWM: %lf kB", &kiB) == 1)
+                break;
+        std::fclose (status);
+    }
+    return kiB / 1024.0;
+}
+
+void resetPeakResident()
+{
+    if (auto* clearRefs = std::fopen ("/proc/self/clear_refs", "w"))
+    {
+        std::fputs ("5", clearRefs);
+        std::fclose (clearRefs);
+    }
+}
 
 LargeShowFile& largeShowFile()
 {
@@ -62,6 +104,29 @@ static void BM_ProjectFileOpenLargeShow (benchmark::State& state)
 }
 BENCHMARK (BM_ProjectFileOpenLargeShow)->Unit (benchmark::kMillisecond)->Iterations (3);
 
+// What the open show holds: resident memory after the open, once the parsed file is freed, above that of
+// the emptied console before it.
+static void BM_ProjectFileMemoryAfterOpen (benchmark::State& state)
+{
+    auto& show = largeShowFile();
+    double held = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CEngine::getInstance()->clearAll();
+        show.main->waitForReleases();
+        CMemoryTuning::returnFreeMemory();
+        const auto empty = residentMiB();
+        state.ResumeTiming();
+
+        show.main->openProject (show.file);
+        show.main->waitForReleases();
+        held = residentMiB() - empty;
+    }
+    state.counters["heldMiB"] = held;
+}
+BENCHMARK (BM_ProjectFileMemoryAfterOpen)->Unit (benchmark::kMillisecond)->Iterations (1);
+
 // What a save costs the message thread: the snapshot; the text and the write are queued to the worker.
 static void BM_ProjectFileSaveMessageThread (benchmark::State& state)
 {
@@ -76,15 +141,19 @@ static void BM_ProjectFileSaveMessageThread (benchmark::State& state)
 }
 BENCHMARK (BM_ProjectFileSaveMessageThread)->Unit (benchmark::kMillisecond)->Iterations (3);
 
-// The whole save, the worker's write and sync included.
+// The whole save, the worker's write and sync included, and the memory it takes on top of the show.
 static void BM_ProjectFileSaveWhole (benchmark::State& state)
 {
     auto& show = largeShowFile();
+    CMemoryTuning::returnFreeMemory();
+    const auto before = residentMiB();
+    resetPeakResident();
     for (auto _ : state)
     {
         show.main->saveProject (show.file, false, {});
         show.main->waitForSaves();
     }
+    state.counters["peakAboveMiB"] = peakResidentMiB() - before;
 }
 BENCHMARK (BM_ProjectFileSaveWhole)->Unit (benchmark::kMillisecond)->Iterations (3);
 

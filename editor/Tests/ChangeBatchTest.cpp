@@ -55,7 +55,7 @@ protected:
     {
         std::atomic<bool> stopping { false };
         std::atomic<int> apart { 0 };
-        std::atomic<int> frames { 0 };
+        frames.store (0);
         std::thread render ([&]
         {
             while (! stopping.load())
@@ -81,6 +81,16 @@ protected:
         render.join();
         return apart.load();
     }
+
+    // Inside an operation: lets the render thread tick a few more times.
+    void waitForTicks (int count)
+    {
+        const int until = frames.load() + count;
+        while (frames.load() < until)
+            std::this_thread::yield();
+    }
+
+    std::atomic<int> frames { 0 };
 };
 } // namespace
 
@@ -109,6 +119,17 @@ TEST_F (ChangeBatchTest, EveryChangeOfOneOperationStartsOnTheSameTick)
         { "go onto the first cue", [&] { list->go(); } },
         { "go onto the second cue", [&] { list->go(); } },
         { "go round to the first cue, crossfading", [&] { list->go(); } },
+        // Each Go after the first releases changes still fading: their levels must all be taken on one
+        // tick. A tick lands inside a Go only now and then: six Gos make it likely, and end on the first cue.
+        { "gos that interrupt running fades",
+          [&]
+          {
+              for (int i = 0; i < 6; ++i)
+              {
+                  list->go();
+                  waitForTicks (3);
+              }
+          } },
         { "back", [&] { list->back(); } },
         { "jump to a cue", [&] { list->goToCueIndex (1, 0.25f); } },
         { "off", [&] { list->off (false, false); } },

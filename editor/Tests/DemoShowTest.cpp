@@ -1,5 +1,6 @@
 #include "CCue.h"
 #include "CEffectUnit.h"
+#include "CJSONWriter.h"
 #include "DemoSequence.h"
 #include "DemoShow.h"
 #include "TestHelpers.h"
@@ -274,7 +275,7 @@ juce::String projectText (CEngine& engine)
         project->setProperty ("workspace", juce::Array<juce::var> { juce::var (workspace) });
         project->setProperty ("currentWorkspace", 0);
     }
-    return juce::JSON::toString (result);
+    return CJSONWriter::toString (result, false);
 }
 
 class DemoShowTest : public ValueTestSupport::EngineTest

@@ -2,6 +2,7 @@
 #include "CCue.h"
 #include "CCueList.h"
 #include "CJSONSnapshot.h"
+#include "CJSONWriter.h"
 #include "DemoShow.h"
 #include "ValueTestSupport.h"
 
@@ -56,7 +57,7 @@ protected:
 TEST_F (JSONSnapshotTest, TheDemoShowIsWrittenByteForByteAsTheObjectsWriteIt)
 {
     auto& engine = *CEngine::getInstance();
-    const auto expected = juce::JSON::toString (projectOf (engine, false), false, 5);
+    const auto expected = CJSONWriter::toString (projectOf (engine, false), false, 5);
     const auto deferred = projectOf (engine, true);
     const CJSONSnapshot snapshot (deferred, 5);
     EXPECT_EQ (expected, rendered (snapshot));
@@ -83,7 +84,7 @@ TEST_F (JSONSnapshotTest, ChangeDataOfEveryShapeIsWrittenAsItsOwnObjectWritesIt)
 
     for (auto* source : { &data, &repeated })
     {
-        const auto expected = juce::JSON::toString (source->toJSON(), false, 5);
+        const auto expected = CJSONWriter::toString (source->toJSON(), false, 5);
         juce::var deferred;
         {
             const CJSONSnapshot::Scope scope;
@@ -92,7 +93,7 @@ TEST_F (JSONSnapshotTest, ChangeDataOfEveryShapeIsWrittenAsItsOwnObjectWritesIt)
         EXPECT_EQ (expected, rendered (CJSONSnapshot (deferred, 5)));
         // Outside a snapshot's stream the deferred object writes its text at once, the same text.
         EXPECT_EQ (expected, juce::JSON::toString (deferred, false, 5));
-        EXPECT_EQ (juce::JSON::toString (source->toJSON(), true, 5), juce::JSON::toString (deferred, true, 5));
+        EXPECT_EQ (CJSONWriter::toString (source->toJSON(), true, 5), juce::JSON::toString (deferred, true, 5));
     }
 }
 
@@ -105,7 +106,7 @@ TEST_F (JSONSnapshotTest, TheTextHoldsTheShowAsItWasWhenTheSnapshotWasTaken)
     auto* cue = list->getCue (0).get();
     ASSERT_NE (nullptr, cue);
 
-    const auto before = juce::JSON::toString (projectOf (engine, false), false, 5);
+    const auto before = CJSONWriter::toString (projectOf (engine, false), false, 5);
     const CJSONSnapshot snapshot (projectOf (engine, true), 5);
 
     // Edits and deletions after the snapshot, as the operator goes on working while the worker writes.
@@ -116,5 +117,5 @@ TEST_F (JSONSnapshotTest, TheTextHoldsTheShowAsItWasWhenTheSnapshotWasTaken)
     cue->getData().clear();
 
     EXPECT_EQ (before, rendered (snapshot));
-    EXPECT_NE (before, juce::JSON::toString (projectOf (engine, false), false, 5));
+    EXPECT_NE (before, CJSONWriter::toString (projectOf (engine, false), false, 5));
 }

@@ -1,6 +1,7 @@
 #include "CCloudRequest.h"
 
 #include "CEngine.h"
+#include "CJSONWriter.h"
 #include "CRequestDeadline.h"
 #include "CRequestPool.h"
 #include "CSettings.h"
@@ -55,7 +56,7 @@ juce::String CCloudRequest::makeBody (const juce::String& method, const juce::va
     auto* request = new juce::DynamicObject();
     request->setProperty ("method", method);
     request->setProperty ("params", params);
-    return juce::JSON::toString (juce::var (request), false, 15);
+    return CJSONWriter::toString (juce::var (request), false, 15);
 }
 
 juce::String CCloudRequest::getPlatformName()
@@ -83,7 +84,7 @@ juce::String CCloudRequest::makeProjectPayload()
     project->setProperty ("cookie", "tavlodmx");
     project->setProperty ("version", versionNumber);
     CEngine::getInstance()->toJSON (project, false);
-    const auto line = juce::JSON::toString (juce::var (project), true, 15);
+    const auto line = CJSONWriter::toString (juce::var (project), true, 15);
 
     juce::MemoryOutputStream compressed (256);
     {

@@ -10,3 +10,10 @@ void CMemoryTuning::apply()
     mallopt (M_MXFAST, 0);
 #endif
 }
+
+void CMemoryTuning::returnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim (0);
+#endif
+}

@@ -10,4 +10,9 @@ class CMemoryTuning
 {
 public:
     static void apply();
+
+    // Hands the allocator's free memory back to the system: glibc keeps most of what a large load freed
+    // (the parsed project) for later requests, over 200 MB for a large show. Walks the whole heap under
+    // the allocator's locks: call it on a worker thread, never the message or render thread.
+    static void returnFreeMemory();
 };

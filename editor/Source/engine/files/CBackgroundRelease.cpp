@@ -1,5 +1,7 @@
 #include "CBackgroundRelease.h"
 
+#include "CMemoryTuning.h"
+
 CBackgroundRelease::~CBackgroundRelease()
 {
     waitForAll();
@@ -7,7 +9,11 @@ CBackgroundRelease::~CBackgroundRelease()
 
 void CBackgroundRelease::release (juce::var&& value)
 {
-    pool.addJob ([held = std::move (value)]() mutable { held = juce::var(); });
+    pool.addJob ([held = std::move (value)]() mutable
+    {
+        held = juce::var();
+        CMemoryTuning::returnFreeMemory();
+    });
 }
 
 void CBackgroundRelease::waitForAll()

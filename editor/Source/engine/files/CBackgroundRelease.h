@@ -5,7 +5,8 @@
 // Frees large parsed values (a whole project's JSON is a million small objects) on a thread of its own, so
 // that the message thread does not spend a fifth of an open on freeing memory. Only values that nothing
 // else changes may be handed over: their reference counts are atomic, so parts still held elsewhere
-// simply stay alive. The destructor waits until everything handed over is freed.
+// simply stay alive. What was freed is handed back to the system. The destructor waits until everything
+// handed over is freed.
 class CBackgroundRelease
 {
 public:

@@ -13,7 +13,7 @@ public:
     // Inside a CJSONSnapshot's stream, only keeps its place; anywhere else writes its text at once.
     void writeAsJSON (juce::OutputStream& out, int indentLevel, bool allOnOneLine, int maximumDecimalPlaces) override;
 
-    // The same text a juce::DynamicObject holding the data would write. Any thread.
+    // The same text CJSONWriter gives a juce::DynamicObject holding the data. Any thread.
     virtual void writeCopiedJSON (juce::OutputStream& out, int indentLevel, bool allOnOneLine,
                                   int maximumDecimalPlaces) const = 0;
 

@@ -1,5 +1,7 @@
 #include "CJSONSnapshot.h"
 
+#include "CJSONWriter.h"
+
 namespace
 {
 thread_local int openScopes = 0;
@@ -18,20 +20,34 @@ void CJSONSnapshot::Stream::defer (const CDeferredJSONObject& object, int indent
 
 CJSONSnapshot::CJSONSnapshot (const juce::var& value, int maximumDecimalPlaces)
 {
-    juce::JSON::writeToStream (text, value, false, maximumDecimalPlaces);
+    CJSONWriter::write (text, value, 0, false, maximumDecimalPlaces);
 }
 
 juce::MemoryBlock CJSONSnapshot::render() const
 {
-    juce::MemoryOutputStream out (text.getDataSize() * 2 + 256);
-    const auto* bytes = static_cast<const char*> (text.getData());
-    size_t written = 0;
-    for (const auto& piece : text.pieces)
+    // Written straight into the block that is returned, rather than copied out of the stream at the end.
+    // The stream grows by at most a megabyte at a time, copying the whole text each time: a large show's
+    // text grows here by doubling instead.
+    juce::MemoryBlock block;
     {
-        out.write (bytes + written, piece.offset - written);
-        written = piece.offset;
-        piece.object->writeCopiedJSON (out, piece.indentLevel, piece.allOnOneLine, piece.maximumDecimalPlaces);
+        size_t reserved = text.getDataSize() * 2 + 256;
+        juce::MemoryOutputStream out (block, false);
+        out.preallocate (reserved);
+        const auto* bytes = static_cast<const char*> (text.getData());
+        size_t written = 0;
+        for (const auto& piece : text.pieces)
+        {
+            if (out.getDataSize() * 2 > reserved)
+            {
+                reserved *= 2;
+                out.preallocate (reserved);
+            }
+            out.write (bytes + written, piece.offset - written);
+            written = piece.offset;
+            piece.object->writeCopiedJSON (out, piece.indentLevel, piece.allOnOneLine, piece.maximumDecimalPlaces);
+        }
+        out.write (bytes + written, text.getDataSize() - written);
+        // The stream trims the block to the text when it goes.
     }
-    out.write (bytes + written, text.getDataSize() - written);
-    return out.getMemoryBlock();
+    return block;
 }

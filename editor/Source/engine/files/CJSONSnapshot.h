@@ -22,7 +22,7 @@ public:
     };
     static bool isTaking();
 
-    // The text as juce::JSON::toString (value, false, maximumDecimalPlaces) writes it.
+    // The text as CJSONWriter::toString (value, false, maximumDecimalPlaces) writes it.
     explicit CJSONSnapshot (const juce::var& value, int maximumDecimalPlaces = 5);
 
     // The whole text as UTF-8. Any thread, any number of times.

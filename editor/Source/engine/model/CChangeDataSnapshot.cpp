@@ -1,6 +1,7 @@
 #include "CChangeDataSnapshot.h"
 
 #include "CChangeData.h"
+#include "CJSONWriter.h"
 
 CChangeDataSnapshot::CChangeDataSnapshot (const CChangeData& data)
 {
@@ -30,38 +31,21 @@ void CChangeDataSnapshot::endRecord (int fixtureID, bool fixtureSeenBefore)
 void CChangeDataSnapshot::writeCopiedJSON (juce::OutputStream& out, int indentLevel, bool allOnOneLine,
                                            int maximumDecimalPlaces) const
 {
-    // The layout juce::DynamicObject::writeAsJSON gives an object of these records.
-    constexpr int indentSize = 2;
-    out << '{';
-    if (! allOnOneLine)
-        out << juce::newLine;
-
+    // The text CJSONWriter gives the objects CChangeData::toJSON builds, written without building them.
+    const int recordIndent = indentLevel + CJSONWriter::indentSize;
+    const int changeIndent = recordIndent + CJSONWriter::indentSize;
+    CJSONWriter::beginObject (out, allOnOneLine);
     for (size_t i = 0; i < records.size(); ++i)
     {
         const auto& record = records[i];
-        if (! allOnOneLine)
-            out.writeRepeatedByte (' ', (size_t) (indentLevel + indentSize));
-        out << '"' << juce::String (record.fixtureID) << "\": ";
-
-        juce::DynamicObject::Ptr changes (new juce::DynamicObject());
+        CJSONWriter::writeKey (out, juce::String (record.fixtureID), i == 0, indentLevel, allOnOneLine);
+        CJSONWriter::beginObject (out, allOnOneLine);
         for (size_t k = record.begin; k < record.end; ++k)
-            changes->setProperty (this->changes[k].first, this->changes[k].second.toJSON());
-        changes->writeAsJSON (out, indentLevel + indentSize, allOnOneLine, maximumDecimalPlaces);
-
-        if (i + 1 < records.size())
         {
-            if (allOnOneLine)
-                out << ", ";
-            else
-                out << ',' << juce::newLine;
+            CJSONWriter::writeKey (out, changes[k].first, k == record.begin, recordIndent, allOnOneLine);
+            changes[k].second.writeJSON (out, changeIndent, allOnOneLine, maximumDecimalPlaces);
         }
-        else if (! allOnOneLine)
-        {
-            out << juce::newLine;
-        }
+        CJSONWriter::endObject (out, record.begin == record.end, recordIndent, allOnOneLine);
     }
-
-    if (! allOnOneLine)
-        out.writeRepeatedByte (' ', (size_t) indentLevel);
-    out << '}';
+    CJSONWriter::endObject (out, records.empty(), indentLevel, allOnOneLine);
 }

@@ -1,12 +1,16 @@
 #include "CProfile.h"
 
 #include "CJSONText.h"
+#include "CJSONWriter.h"
 #include "JSONNumbers.h"
 
 #include <cmath>
 
 namespace
 {
+// A profile's numbers keep four decimals.
+constexpr int profileDecimalPlaces = 4;
+
 // Why the value is no profile this console reads; empty when its header is good.
 juce::String headerRefusal (const juce::var& json)
 {
@@ -18,38 +22,6 @@ juce::String headerRefusal (const juce::var& json)
     if (! version || *version < 3.0 || *version >= 4.0)
         return "version \"" + json["version"].toString() + "\" is not read (3.x is)";
     return {};
-}
-
-// A deep copy with every fractional number rounded to 4 decimals: JUCE's JSON writer prints doubles at
-// full precision whatever decimal places it is asked for.
-juce::var roundNumbers (const juce::var& value)
-{
-    if (value.isDouble())
-    {
-        // A number too large to scale has no decimals to lose anyway; scaling it would give infinity,
-        // which the writer prints as null.
-        const auto d = (double) value;
-        const auto scaled = d * 10000.0;
-        return std::isfinite (scaled) ? std::round (scaled) / 10000.0 : d;
-    }
-
-    if (auto* array = value.getArray())
-    {
-        juce::Array<juce::var> copy;
-        for (const auto& element : *array)
-            copy.add (roundNumbers (element));
-        return copy;
-    }
-
-    if (auto* object = value.getDynamicObject())
-    {
-        auto* copy = new juce::DynamicObject();
-        for (const auto& property : object->getProperties())
-            copy->setProperty (property.name, roundNumbers (property.value));
-        return juce::var (copy);
-    }
-
-    return value;
 }
 } // namespace
 
@@ -154,7 +126,7 @@ juce::String CProfile::getJSONText() const
     // Indenting every level of a deeply nested kept value would make the text grow with the square of
     // its depth; such a value is written on one line.
     const bool deep = CJSONText::nestsDeeperThan (json, maxIndentedDepth);
-    return juce::JSON::toString (roundNumbers (json), deep);
+    return CJSONWriter::toString (json, deep, profileDecimalPlaces);
 }
 
 juce::String CProfile::createTemplate (const juce::String& model, const juce::String& brand)
@@ -176,5 +148,5 @@ juce::String CProfile::createTemplate (const juce::String& model, const juce::St
     profile->setProperty ("parameters", juce::Array<juce::var> { juce::var (dimmer) });
 
     // The writer ends lines with CR LF, indents by two spaces and adds no line end after the last brace.
-    return juce::JSON::toString (juce::var (profile), false);
+    return CJSONWriter::toString (juce::var (profile), false);
 }

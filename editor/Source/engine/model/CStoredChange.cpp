@@ -1,6 +1,9 @@
 #include "CStoredChange.h"
 
+#include "CJSONWriter.h"
 #include "CParameterValueChange.h"
+
+#include <type_traits>
 
 namespace ChangeKeys
 {
@@ -9,27 +12,6 @@ const juce::Identifier sourceID ("sourceID"), sourceID2 ("sourceID2"), sourceTyp
     fadeInTime ("fadeInTime"), fadeOutTime ("fadeOutTime"), delayInTime ("delayInTime"),
     delayOutTime ("delayOutTime"), curve ("curve"), effect ("effect");
 } // namespace ChangeKeys
-
-namespace
-{
-void setIfNotZero (juce::DynamicObject& object, const juce::Identifier& key, int value)
-{
-    if (value != 0)
-        object.setProperty (key, value);
-}
-
-void setIfNotZero (juce::DynamicObject& object, const juce::Identifier& key, float value)
-{
-    if (value != 0.0f)
-        object.setProperty (key, (double) value);
-}
-
-void setIfNotEmpty (juce::DynamicObject& object, const juce::Identifier& key, const juce::String& value)
-{
-    if (value.isNotEmpty())
-        object.setProperty (key, value);
-}
-} // namespace
 
 CStoredChange::CStoredChange (const CParameterValueChange& change)
     : sourceID (change.getSourceID()),
@@ -51,22 +33,60 @@ CStoredChange::CStoredChange (const CParameterValueChange& change)
             effect = unit->toJSON();
 }
 
+template <typename Visitor>
+void CStoredChange::visitFields (Visitor&& field) const
+{
+    const auto ifNotZero = [&field] (const juce::Identifier& key, auto value)
+    {
+        if (value != 0)
+            field (key, value);
+    };
+    const auto ifNotEmpty = [&field] (const juce::Identifier& key, const juce::String& text)
+    {
+        if (text.isNotEmpty())
+            field (key, text);
+    };
+
+    ifNotZero (ChangeKeys::sourceID, sourceID);
+    ifNotZero (ChangeKeys::sourceID2, sourceID2);
+    ifNotEmpty (ChangeKeys::sourceType, sourceType.getText());
+    ifNotEmpty (ChangeKeys::sourceSubType, sourceSubType.getText());
+    ifNotZero (ChangeKeys::priority, priority);
+    ifNotZero (ChangeKeys::startValue, (double) startValue);
+    field (ChangeKeys::endValue, (double) endValue);
+    ifNotZero (ChangeKeys::fadeInTime, (double) fadeInTime);
+    ifNotZero (ChangeKeys::fadeOutTime, (double) fadeOutTime);
+    ifNotZero (ChangeKeys::delayInTime, (double) delayInTime);
+    ifNotZero (ChangeKeys::delayOutTime, (double) delayOutTime);
+    ifNotZero (ChangeKeys::curve, curve);
+    if (! effect.isVoid())
+        field (ChangeKeys::effect, effect);
+}
+
 juce::var CStoredChange::toJSON() const
 {
     auto* object = new juce::DynamicObject();
-    setIfNotZero (*object, ChangeKeys::sourceID, this->sourceID);
-    setIfNotZero (*object, ChangeKeys::sourceID2, this->sourceID2);
-    setIfNotEmpty (*object, ChangeKeys::sourceType, this->sourceType.getText());
-    setIfNotEmpty (*object, ChangeKeys::sourceSubType, this->sourceSubType.getText());
-    setIfNotZero (*object, ChangeKeys::priority, this->priority);
-    setIfNotZero (*object, ChangeKeys::startValue, this->startValue);
-    object->setProperty (ChangeKeys::endValue, (double) this->endValue);
-    setIfNotZero (*object, ChangeKeys::fadeInTime, this->fadeInTime);
-    setIfNotZero (*object, ChangeKeys::fadeOutTime, this->fadeOutTime);
-    setIfNotZero (*object, ChangeKeys::delayInTime, this->delayInTime);
-    setIfNotZero (*object, ChangeKeys::delayOutTime, this->delayOutTime);
-    setIfNotZero (*object, ChangeKeys::curve, this->curve);
-    if (! this->effect.isVoid())
-        object->setProperty (ChangeKeys::effect, this->effect);
+    visitFields ([object] (const juce::Identifier& key, const auto& value) { object->setProperty (key, juce::var (value)); });
     return juce::var (object);
+}
+
+void CStoredChange::writeJSON (juce::OutputStream& out, int indentLevel, bool allOnOneLine, int maximumDecimalPlaces) const
+{
+    bool first = true;
+    CJSONWriter::beginObject (out, allOnOneLine);
+    visitFields ([&] (const juce::Identifier& key, const auto& value)
+    {
+        CJSONWriter::writeKey (out, key.toString(), first, indentLevel, allOnOneLine);
+        first = false;
+        using Value = std::decay_t<decltype (value)>;
+        if constexpr (std::is_same_v<Value, int>)
+            out << value;
+        else if constexpr (std::is_same_v<Value, double>)
+            CJSONWriter::writeNumber (out, value, maximumDecimalPlaces);
+        else if constexpr (std::is_same_v<Value, juce::String>)
+            CJSONWriter::writeString (out, value);
+        else
+            CJSONWriter::write (out, value, indentLevel + CJSONWriter::indentSize, allOnOneLine, maximumDecimalPlaces);
+    });
+    CJSONWriter::endObject (out, first, indentLevel, allOnOneLine);
 }

@@ -15,6 +15,8 @@ struct CStoredChange
 
     // The change's object as the project file holds it; zero and empty fields are left out.
     juce::var toJSON() const;
+    // The same object's text, written straight to the stream as CJSONWriter would write toJSON().
+    void writeJSON (juce::OutputStream& out, int indentLevel, bool allOnOneLine, int maximumDecimalPlaces) const;
 
     int sourceID = 0, sourceID2 = 0;
     CSourceWord sourceType, sourceSubType;
@@ -22,6 +24,12 @@ struct CStoredChange
     float startValue = 0, endValue = 0, fadeInTime = 0, fadeOutTime = 0, delayInTime = 0, delayOutTime = 0;
     int curve = 0;
     juce::var effect;
+
+private:
+    // Calls field (key, value) for every field the file holds, in the file's order; value is an int, a
+    // double, a juce::String or the effect's juce::var.
+    template <typename Visitor>
+    void visitFields (Visitor&& field) const;
 };
 
 // The keys of a change, made once: a project holds hundreds of thousands of changes, and each name given

@@ -24,6 +24,20 @@ private:
 
 namespace
 {
+// A move of the list (Go, a jump, back, off) holds the render for its whole length, so that every level
+// its changes start or release from is taken from the same rendered tick: a tick landing between two of
+// its fixtures would move the values not reached yet on by one step. A Go of a large cue takes well
+// under a millisecond.
+class WholeMove
+{
+public:
+    WholeMove() : lock (CEngine::getInstance()->getRenderLock()) {}
+
+private:
+    const CChangeBatch batch;
+    const juce::ScopedLock lock;
+};
+
 constexpr float levelEpsilon = 0.001f;
 constexpr int cueIDStep = 1 << 16;
 const juce::Array<int> moveInBlackCategories { 2, 3, 4 };
@@ -100,7 +114,7 @@ juce::WeakReference<CCue> CCueList::getNextCue (bool& wrapped) const
 
 void CCueList::go()
 {
-    const CChangeBatch batch;
+    const WholeMove move;
     bool wrapped = false;
     auto next = getNextCue (wrapped);
     if (next == nullptr)
@@ -119,7 +133,7 @@ void CCueList::go()
 
 void CCueList::goToCue (int cueID, float fadeTime)
 {
-    const CChangeBatch batch;
+    const WholeMove move;
     const int target = indexOfID (cueID);
     if (target < 0)
         return;
@@ -153,7 +167,7 @@ void CCueList::goToCueIndex (int index, float fadeTime)
 
 void CCueList::back()
 {
-    const CChangeBatch batch;
+    const WholeMove move;
     const int current = currentCueIndex.load();
     if (current <= 0)
     {
@@ -205,7 +219,7 @@ void CCueList::toggle()
 
 void CCueList::off (bool immediate, bool intensityFirst)
 {
-    const CChangeBatch batch;
+    const WholeMove move;
     finishedCueID.store (0);
     const int current = currentCueIndex.load();
     for (int i = 0; i <= current; ++i)

@@ -63,6 +63,8 @@ public:
     void waitForSaves() { saver.waitForAll(); }
     // The auto-saved copy of the show as it stands: its unique id and its project file.
     juce::File getAutoSaveFile();
+    // Until the parsed projects of earlier opens are freed and their memory handed back.
+    void waitForReleases() { parsedProjects.waitForAll(); }
 
     juce::File getProjectFile() const { return projectFile; }
     juce::RecentlyOpenedFilesList& getRecentFiles() { return recentFiles; }
