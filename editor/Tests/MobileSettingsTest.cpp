@@ -285,7 +285,7 @@ TEST_F (MobileSettingsTest, TheServiceFieldShowsAndSetsTheAddressTheRequestsCanU
     EXPECT_EQ (server->getBaseAddress(), field.getText()) << "shows the setting";
     for (const auto& c : cases)
     {
-        field.setText (c.typed, juce::sendNotificationSync);
+        field.setText (c.typed, false);
         ViewTestKit::pressKey (field, juce::KeyPress::returnKey);
         TestHelpers::deliverPendingMessages();
         EXPECT_EQ (String (c.stored), CSettings::getInstance()->getValue (key)) << c.typed;
@@ -301,7 +301,7 @@ TEST_F (MobileSettingsTest, TheServiceFieldShowsAndSetsTheAddressTheRequestsCanU
     // A new address is used at once: the project's check goes to it.
     engine->setProjectID ("tv-17");
     server->setReply ("get", R::json (R"({"ret": 0, "diff": "in step"})"));
-    field.setText (server->getBaseAddress(), juce::sendNotificationSync);
+    field.setText (server->getBaseAddress(), false);
     ViewTestKit::pressKey (field, juce::KeyPress::returnKey);
     TestHelpers::deliverPendingMessages();
     EXPECT_EQ (server->getBaseAddress(), CSettings::getInstance()->getValue (key));

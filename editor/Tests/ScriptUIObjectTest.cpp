@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // Drives "ui" from a script in the global script engine, as a cue script does, with a main component on
@@ -127,7 +129,7 @@ TEST_F (ScriptUIObject, SetNudgeAndReleaseChangeTheRenderedOutput)
     engine->stopTimer();
     engine->getProgrammer().select (DemoShow::firstDimmer);
     run ("ui.control(2)");
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return main->getParameterView (0) != nullptr; }));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return main->getParameterView (0) != nullptr; }, 20000));
     ASSERT_EQ (juce::String ("dimmer.dimmer"), main->getParameterView (0)->getParameterType());
     main->updateScriptUI();
 
@@ -141,18 +143,22 @@ TEST_F (ScriptUIObject, SetNudgeAndReleaseChangeTheRenderedOutput)
     };
     ASSERT_EQ (0, renderedByte());
 
-    struct Step { const char* script; int byte; };
+    // A nudge starts from what the knob shows, which follows the output as the console refreshes it.
+    auto* knob = main->getParameterView (0)->getKnob();
+    struct Step { const char* script; int byte; double knob; };
     const Step steps[] = {
-        { "ui.setParameterValue(1, 0.2)", 51 },
-        { "ui.increaseParameterValue(1, 40)", 153 },
-        { "ui.decreaseParameterValue(1, 20)", 102 },
-        { "ui.decreaseParameterValue(1)", 101 },
-        { "ui.releaseParameter(1)", 0 },
+        { "ui.setParameterValue(1, 0.2)", 51, 20.0 },
+        { "ui.increaseParameterValue(1, 40)", 153, 60.0 },
+        { "ui.decreaseParameterValue(1, 20)", 102, 40.0 },
+        { "ui.decreaseParameterValue(1)", 101, 39.7 },
+        { "ui.releaseParameter(1)", 0, 0.0 },
     };
     for (const auto& step : steps)
     {
         EXPECT_TRUE ((bool) run (step.script)) << step.script;
         EXPECT_EQ (step.byte, renderedByte()) << step.script;
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return std::abs (knob->getValue() - step.knob) < 0.05; },
+                                                     20000)) << step.script << ": the knob shows " << knob->getValue();
     }
 }
 

@@ -157,9 +157,10 @@ TEST_F (WorkSpaces, FramesNearTheBottomSnapAboveIt)
     for (auto& c : cases)
     {
         workspace.setSize (1000, c.newHeight == 600 ? 570 : 600);
+        // Added where a new frame fits, then put where the case wants it, as a drag would.
         auto* frame = new CPanelView (new CPanelContentView());
-        workspace.addPanel (frame, c.before.getPosition());
-        frame->setSize (c.before.getWidth(), c.before.getHeight());
+        workspace.addPanel (frame, {});
+        frame->setBounds (c.before);
         workspace.setSize (1000, c.newHeight);
         EXPECT_EQ (c.expectedHeight, frame->getHeight()) << c.before.toString();
         EXPECT_EQ (c.before.getY(), frame->getY());

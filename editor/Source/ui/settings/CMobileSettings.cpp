@@ -23,7 +23,7 @@ CMobileSettings::CMobileSettings() : engine (CEngine::getInstance())
 {
     addAndMakeVisible (info);
 
-    service.setTextToShowWhenEmpty ("https://...", juce::Colours::grey);
+    service.setTextToShowWhenEmpty ("https://...", getSecondaryTextColour());
     service.setText (CSettings::getInstance()->getValue (CCloudRequest::serviceSettingKey), juce::dontSendNotification);
     service.addListener (this);
     addAndMakeVisible (service);

@@ -136,6 +136,18 @@ juce::Rectangle<int> CPanelView::keepInside (juce::Rectangle<int> bounds, juce::
                                 juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - bounds.getHeight())));
 }
 
+void CPanelView::setBoundsFromFilePlacement (juce::Rectangle<int> bounds)
+{
+    const juce::ScopedValueSetter<bool> placing (placingFromFile, true);
+    setBounds (bounds);
+}
+
+void CPanelView::moved()
+{
+    if (! placingFromFile)
+        filePlacement.reset();
+}
+
 void CPanelView::keepReachableInParent()
 {
     auto* parent = getParentComponent();
@@ -201,6 +213,8 @@ void CPanelView::paint (juce::Graphics& g)
 
 void CPanelView::resized()
 {
+    if (! placingFromFile)
+        filePlacement.reset();
     const auto w = getWidth();
     const auto h = getHeight();
     resizer->setBounds (0, 0, w, h);
@@ -223,8 +237,5 @@ void CPanelView::mouseDrag (const juce::MouseEvent& e)
     if (e.eventComponent == this)
         dragger.dragComponent (this, e, &reachConstrainer);
     if (getBounds() != boundsAtMouseDown)
-    {
-        filePlacement.reset();
         CEngine::getInstance()->setChanged (true);
-    }
 }

@@ -53,6 +53,9 @@ public:
     // Where the project file put this frame, for as long as the operator has not moved or sized it: the
     // workspace lays such a frame out from it at every size, and it is saved back as it was read.
     std::optional<juce::Rectangle<int>> getFilePlacement() const { return filePlacement; }
+    // Lays the frame out at bounds worked out from its file placement, which it keeps; any other move or
+    // resize makes the frame's own bounds the ones saved.
+    void setBoundsFromFilePlacement (juce::Rectangle<int> bounds);
 
     void optionsChanged() override;
     void selectOption (int index) override;
@@ -62,6 +65,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void moved() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
 
@@ -81,6 +85,7 @@ private:
     // as it was, so that nothing of a panel this version cannot show is lost.
     juce::var unknownPanel;
     std::optional<juce::Rectangle<int>> filePlacement;
+    bool placingFromFile = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CPanelView)
 };

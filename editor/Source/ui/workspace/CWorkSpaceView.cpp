@@ -89,7 +89,7 @@ void CWorkSpaceView::resized()
         // saved as it was read.
         if (const auto placement = frame->getFilePlacement())
         {
-            frame->setBounds (snap (CPanelView::keepReachable (*placement, getLocalBounds())));
+            frame->setBoundsFromFilePlacement (snap (CPanelView::keepReachable (*placement, getLocalBounds())));
             continue;
         }
 
