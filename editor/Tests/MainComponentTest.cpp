@@ -328,7 +328,9 @@ TEST_F (MainComponentTest, ShowOpenedByPathFindsItsSoundTrackBesideItOrKeepsTheP
         ASSERT_NE (nullptr, sequence.get());
         EXPECT_EQ (c.trackBesideShow, sequence->hasSoundTrack()) << sequence->getSoundTrackError();
         if (c.trackBesideShow)
+        {
             EXPECT_EQ (track, sequence->getAudioFile());
+        }
 
         main->saveProjectFile (false, {});
         finishSaves();

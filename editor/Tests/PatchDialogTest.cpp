@@ -244,9 +244,13 @@ TEST_F (PatchDialogTest, AnImportFinishesWhenTheDialogClosesWhileTheFileIsRead)
                                                      30000))
             << messages.joinIntoString ("\n");
         if (c.message != nullptr)
+        {
             EXPECT_TRUE (messages[0].startsWith (c.message)) << messages[0];
+        }
         else
+        {
             EXPECT_EQ (engine->getProfiles().getLast()->getModel(), juce::String ("Wash 300"));
+        }
     }
     EXPECT_EQ (CSettings::getInstance()->getValue ("profileFolder"), folder.getFullPathName());
     folder.deleteRecursively();
