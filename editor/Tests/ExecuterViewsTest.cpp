@@ -554,10 +554,10 @@ TEST_F (ExecuterViews, MainExecuterViewRepaintsOnlyItsChangedHeader)
 {
     auto* list = addList (1, threeCues());
     list->setDimmer (0.6f);
-    mainExecuter().setCueList (1);
     CMainExecuterView view;
     view.setSize (260, 400);
     auto& probe = RepaintProbe::attach (view);
+    mainExecuter().setCueList (1);
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return view.getFader().getValue() == 60.0; }, 20000));
     const auto settle = [&]
     {

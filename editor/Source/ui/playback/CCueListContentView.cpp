@@ -99,7 +99,7 @@ void CCueListContentView::refresh()
 
     table.updateContent();
     table.repaint();
-    shownNumRows = -1;
+    rememberShown();
 
     if (cueList != nullptr)
         cueList->addChangeListener (this);
@@ -135,9 +135,7 @@ void CCueListContentView::followList()
         table.repaint();
         if (current >= 0)
             table.scrollToEnsureRowIsOnscreen (current);
-        shownNumRows = numRows;
-        shownCurrentCue = current;
-        shownRows = describeRowsInView (shownFirstRow);
+        rememberShown();
         return;
     }
 
@@ -151,6 +149,13 @@ void CCueListContentView::followList()
     }
     shownFirstRow = firstRow;
     shownRows = std::move (rows);
+}
+
+void CCueListContentView::rememberShown()
+{
+    shownNumRows = getNumRows();
+    shownCurrentCue = cueList != nullptr ? cueList->getCurrentCueIndex() : -1;
+    shownRows = describeRowsInView (shownFirstRow);
 }
 
 juce::StringArray CCueListContentView::describeRowsInView (int& firstRow) const
@@ -186,6 +191,8 @@ void CCueListContentView::resized()
 {
     const int w = getWidth();
     table.setBounds (0, 0, w, getHeight() - 30);
+    // The table repaints whole at a new size.
+    rememberShown();
     const int y = table.getBottom() + 5;
     optionsButton.setBounds (w - 180, y, 85, 25);
     renameButton.setBounds (w - 90, y, 85, 25);

@@ -104,6 +104,8 @@ private:
     void edited();
     // What the rows in view show, one text per row, with the fade bar in pixels.
     juce::StringArray describeRowsInView (int& firstRow) const;
+    // Takes what the table shows now as shown, after it repainted whole.
+    void rememberShown();
 
     juce::TableListBox table;
     CEngine* engine = nullptr;
