@@ -91,5 +91,6 @@ void BM_ControlPageRefreshOnOutput (benchmark::State& state)
     page.reset();
     CEngine::deleteInstance();
 }
-BENCHMARK (BM_ControlPageRefreshOnOutput)->Arg (0)->Arg (1)->Arg (3)->Unit (benchmark::kMicrosecond);
+// The untimed render between refreshes costs far more than the refresh: a fixed count keeps the run to seconds.
+BENCHMARK (BM_ControlPageRefreshOnOutput)->Arg (0)->Arg (1)->Arg (3)->Unit (benchmark::kMicrosecond)->Iterations (2000);
 } // namespace

@@ -86,6 +86,7 @@ void BM_DMXMonitorRefresh (benchmark::State& state, bool paint)
     }
     CEngine::deleteInstance();
 }
-BENCHMARK_CAPTURE (BM_DMXMonitorRefresh, read, false)->UseManualTime()->Unit (benchmark::kMicrosecond);
+// Reading takes microseconds and the untimed render far longer: a fixed count keeps the run to seconds.
+BENCHMARK_CAPTURE (BM_DMXMonitorRefresh, read, false)->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (2000);
 BENCHMARK_CAPTURE (BM_DMXMonitorRefresh, read_and_paint, true)->UseManualTime()->Unit (benchmark::kMillisecond);
 } // namespace

@@ -56,7 +56,9 @@ void BM_FixtureListOutputMessage (benchmark::State& state)
     }
     CEngine::deleteInstance();
 }
-BENCHMARK (BM_FixtureListOutputMessage)->UseManualTime()->Unit (benchmark::kMicrosecond);
+// The timed part takes well under a microsecond and the untimed tick hundreds of them: left to reach its
+// minimum of timed time, the run would last hours. A fixed count keeps it to seconds.
+BENCHMARK (BM_FixtureListOutputMessage)->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (2000);
 
 // One repaint of a full-screen list (the visible rows, every value changed), as each allowed repaint costs.
 void BM_FixtureListRepaint (benchmark::State& state)
