@@ -128,7 +128,8 @@ protected:
     // window may still be repainting the last step's levels.
     bool waitForLineBand (const std::function<bool (int)>& enough, const juce::Image& reference)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        // Only a hang takes a minute; a console starved of a core may take seconds to show a line.
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
         while (juce::Time::getMillisecondCounter() < end)
         {
             const auto now = x.grab (window);

@@ -88,10 +88,10 @@ struct ShownMenu
 class MenuBar : public DemoConsoleTest
 {
 protected:
-    // The menu window of `rows` rows that opens after `open` ran, once it is painted: a window of the console
-    // titled "menu" that was not seen before. Asked again a few times, as a click may arrive while the window
-    // is busy.
-    ShownMenu waitForNewMenu (const std::function<void()>& open, size_t rows)
+    // The menu window with a row per entry of `hasKey` that opens after `open` ran, once it is painted: a
+    // window of the console titled "menu" that was not seen before. Asked again a few times, as a click may
+    // arrive while the window is busy.
+    ShownMenu waitForNewMenu (const std::function<void()>& open, const std::vector<bool>& hasKey)
     {
         for (int attempt = 0; attempt < 4; ++attempt)
         {
@@ -102,31 +102,37 @@ protected:
                 continue;
             seenMenus.insert (menu);
             const auto mappedAt = juce::Time::getMillisecondCounter();
-            // Painted once two looks a moment apart agree and every row shows ink: a busy console maps the
-            // window before it paints it, and may paint it in parts.
+            // Painted once two looks a moment apart agree and every row shows its name, and its key text where
+            // it has one: a busy console maps the window before it paints it, and may paint it in parts. One
+            // never painted whole is handed over as last seen, for the checks to say what it lacks.
             juce::Image previous;
             const auto end = juce::Time::getMillisecondCounter() + 30000;
             while (juce::Time::getMillisecondCounter() < end)
             {
                 auto image = x.grab (menu);
-                if (image.isValid() && previous.isValid() && sameImage (image, previous) && everyRowInked (image, rows))
+                if (image.isValid() && previous.isValid() && sameImage (image, previous) && rowsPainted (image, hasKey))
                     return { menu, x.getGeometry (menu), image, mappedAt };
                 previous = image;
                 juce::Thread::sleep (50);
             }
+            if (previous.isValid())
+                return { menu, x.getGeometry (menu), previous, mappedAt };
         }
         return {};
     }
 
     // Rows are as high as the window divided by their number, less a thin frame: the middle half of each
-    // row's share holds part of its text.
-    static bool everyRowInked (const juce::Image& image, size_t rows)
+    // row's share holds part of its texts, the name in the left third and a key text in the right quarter.
+    static bool rowsPainted (const juce::Image& image, const std::vector<bool>& hasKey)
     {
         const InkReader ink (image);
-        const int share = image.getHeight() / (int) rows;
-        for (int row = 0; row < (int) rows; ++row)
-            if (ink.inkColumns (row * share + share / 4, row * share + share * 3 / 4, 3).first < 0)
+        const int share = image.getHeight() / (int) hasKey.size();
+        for (int row = 0; row < (int) hasKey.size(); ++row)
+        {
+            const auto [first, last] = ink.inkColumns (row * share + share / 4, row * share + share * 3 / 4, 3);
+            if (first < 0 || first > image.getWidth() / 3 || (hasKey[(size_t) row] && last < image.getWidth() * 3 / 4))
                 return false;
+        }
         return true;
     }
 
@@ -151,9 +157,9 @@ TEST_F (MenuBar, ListsEveryMenuAndItemOfTheCommandTableWithItsKeyText)
 
     // "File" with a click at the left end of the menu bar, then each next menu with the Right key.
     std::vector<ShownMenu> shown;
-    shown.push_back (waitForNewMenu ([this] { x.click (window, 12, 10); }, table[0].hasKey.size()));
+    shown.push_back (waitForNewMenu ([this] { x.click (window, 12, 10); }, table[0].hasKey));
     for (size_t i = 1; i < table.size() && shown.back().image.isValid(); ++i)
-        shown.push_back (waitForNewMenu ([this] { x.pressKeys (window, "Right"); }, table[i].hasKey.size()));
+        shown.push_back (waitForNewMenu ([this] { x.pressKeys (window, "Right"); }, table[i].hasKey));
     ASSERT_EQ (table.size(), shown.size());
     for (size_t i = 0; i < shown.size(); ++i)
         ASSERT_TRUE (shown[i].image.isValid()) << table[i].name << " did not open";
@@ -220,7 +226,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
 
     // The titles are the bar's runs of ink, separated by wide gaps; the bar is as high as the first menu
     // window lies below the main window's top.
-    const auto file = waitForNewMenu ([this] { x.click (window, 12, 10); }, table[0].hasKey.size());
+    const auto file = waitForNewMenu ([this] { x.click (window, 12, 10); }, table[0].hasKey);
     ASSERT_TRUE (file.image.isValid());
     x.pressKeys (window, "Escape");
     const int barHeight = file.geometry.y - x.getGeometry (window).y;
@@ -244,7 +250,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
 
     const auto title = titles[(size_t) (executer - table.begin())];
     const auto clickTitle = [this, title, barHeight] { x.click (window, (title.first + title.second) / 2, barHeight / 2); };
-    auto menu = waitForNewMenu (clickTitle, executer->hasKey.size());
+    auto menu = waitForNewMenu (clickTitle, executer->hasKey);
     ASSERT_TRUE (menu.image.isValid());
     const int rowHeight = (menu.geometry.height - 4) / (int) executer->hasKey.size();
     const auto rowTop = [rowHeight] (int row) { return 2 + row * rowHeight; };
@@ -284,7 +290,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
     bool ticked = false;
     for (int attempt = 0; attempt < 10 && ! ticked; ++attempt)
     {
-        menu = waitForNewMenu (clickTitle, executer->hasKey.size());
+        menu = waitForNewMenu (clickTitle, executer->hasKey);
         ASSERT_TRUE (menu.image.isValid());
         x.pressKeys (window, "Escape");
         ticked = isTicked (menu);
