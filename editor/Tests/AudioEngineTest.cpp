@@ -71,7 +71,7 @@ TEST (AudioEngine, ThumbnailCacheKeepsTwoAndDropsTheOldest)
         const juce::int64 hash = 1000 + i;
         juce::AudioThumbnail built (512, CAudioEngine::getInstance()->getFormatManager(), cache);
         built.setReader (CAudioEngine::getInstance()->getFormatManager().createReaderFor (file), hash);
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return built.isFullyLoaded(); }, 5000));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return built.isFullyLoaded(); }));
         cache.storeThumb (built, hash);
         hashes.add (hash);
 

@@ -14,11 +14,11 @@ TEST (CoalescedRefresh, ABurstRunsOnceAndALaterRequestRunsAgain)
         refresh.request();
     EXPECT_EQ (0, runs);
     EXPECT_TRUE (refresh.isPending());
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! refresh.isPending(); }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! refresh.isPending(); }));
     EXPECT_EQ (1, runs);
 
     refresh.request();
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return runs == 2; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return runs == 2; }));
     EXPECT_FALSE (refresh.isPending());
 
     // A cancelled request does not run.

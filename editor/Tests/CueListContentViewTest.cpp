@@ -355,7 +355,7 @@ TEST_F (CueListContentViewTest, BroadcastsRepaintOnlyTheRowsWhoseTextsOrBarChang
     // An edit made elsewhere: only its row.
     list->getCue (2)->setName ("Renamed");
     list->sendChangeMessage();
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }));
     ASSERT_TRUE (settle());
     EXPECT_TRUE (probe.onlyWithin (rowArea (2)));
 
@@ -363,7 +363,7 @@ TEST_F (CueListContentViewTest, BroadcastsRepaintOnlyTheRowsWhoseTextsOrBarChang
     list->go();
     render (0);
     list->deliverRenderReports();
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }));
     ASSERT_TRUE (settle());
     probe.reset();
     for (int ms = 100; ms <= 500; ms += 25)
@@ -371,7 +371,7 @@ TEST_F (CueListContentViewTest, BroadcastsRepaintOnlyTheRowsWhoseTextsOrBarChang
         render (ms);
         list->deliverRenderReports();
     }
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }));
     ASSERT_TRUE (settle());
     EXPECT_TRUE (probe.onlyWithin (rowArea (0)));
     const float progress = list->getCue (0)->getProgress();

@@ -105,7 +105,7 @@ protected:
         arguments.insert (0, "xdotool");
         juce::ChildProcess process;
         ASSERT_TRUE (process.start (arguments)) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE (process.waitForProcessToFinish (5000));
+        ASSERT_TRUE (process.waitForProcessToFinish (TestDeadline::hangMs));
         EXPECT_EQ (0u, process.getExitCode());
     }
 

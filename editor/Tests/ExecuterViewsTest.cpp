@@ -531,7 +531,7 @@ TEST_F (ExecuterViews, ExecuterViewsRepaintOnlyWhatTheyShowChanged)
     // The fade moves on: many reports, and the bar of the fading list's view moves.
     for (int ms = 100; ms <= 1000; ms += 25)
         renderAndDeliver (ms);
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return views[0].second->count > 0; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return views[0].second->count > 0; }));
     ASSERT_TRUE (settle());
     EXPECT_TRUE (views[0].second->onlyWithin (same.getHeader().getBounds()));
     EXPECT_EQ (0, views[1].second->count);
@@ -543,7 +543,7 @@ TEST_F (ExecuterViews, ExecuterViewsRepaintOnlyWhatTheyShowChanged)
     for (auto& view : views)
         view.second->reset();
     mainExecuter().setCueList (2);
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return views[1].second->count > 0; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return views[1].second->count > 0; }));
     ASSERT_TRUE (settle());
     EXPECT_TRUE (views[1].second->onlyWithin (other.getHeader().getBounds()));
     EXPECT_TRUE (other.getHeader().getShown (other.getHeader().getHeight()).outlined);
@@ -558,7 +558,7 @@ TEST_F (ExecuterViews, MainExecuterViewRepaintsOnlyItsChangedHeader)
     view.setSize (260, 400);
     auto& probe = RepaintProbe::attach (view);
     mainExecuter().setCueList (1);
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return view.getFader().getValue() == 60.0; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return view.getFader().getValue() == 60.0; }));
     const auto settle = [&]
     {
         for (int hop = 0; hop < 3; ++hop)
@@ -576,7 +576,7 @@ TEST_F (ExecuterViews, MainExecuterViewRepaintsOnlyItsChangedHeader)
     list->go();
     for (int ms = 0; ms <= 1000; ms += 25)
         renderAndDeliver (ms);
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0; }));
     ASSERT_TRUE (settle());
     EXPECT_TRUE (probe.onlyWithin (view.getHeader().getBounds()));
 }

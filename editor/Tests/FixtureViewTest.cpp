@@ -349,7 +349,7 @@ TEST_F (FixtureViewTest, OutputRepaintsOnlyTheCellsThatChanged)
     probe.reset();
 
     ASSERT_TRUE (outputRepaint());
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! view.isOutputRepaintPending(); }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! view.isOutputRepaintPending(); }));
     EXPECT_EQ (0, probe.count);
 
     // Setting the value changes the selection twice, which repaints the table: that is over before the output.

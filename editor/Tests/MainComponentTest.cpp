@@ -190,7 +190,7 @@ TEST_F (MainComponentTest, HeadsUpTextShowsTheLatestMessageThenFades)
     TestHelpers::deliverPendingMessages();
     EXPECT_TRUE (main->getHUDLabel().isVisible());
     EXPECT_EQ (main->getHUDLabel().getText(), juce::String ("Back"));
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return ! main->getHUDLabel().isVisible(); }, 4000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return ! main->getHUDLabel().isVisible(); }));
 }
 
 TEST_F (MainComponentTest, SelectionShowsTheLastChosenControlPage)
@@ -667,7 +667,7 @@ TEST_F (MainComponentTest, FileDialogsStartInAFolderThatExists)
     EXPECT_EQ (chooserStarts, juce::Array<juce::File> ({ showFile }));
 }
 
-TEST (CommandLine, NamesAFileByItsFullPathOrFromTheWorkingFolder)
+TEST (CommandLineArguments, NameAFileByItsFullPathOrFromTheWorkingFolder)
 {
     const juce::File working ("/work/shows");
     struct Case { const char* line; juce::File withWorkingFolder, handedOver; };

@@ -25,7 +25,7 @@ protected:
         CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
         window = std::make_unique<CMainWindow> ("TavloDMX", show);
         CMainMenu::getInstance()->registerAllCommandsForTarget (window->getMainComponent());
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return window->isShowing(); }, 5000));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return window->isShowing(); }));
         window->getMainComponent()->grabKeyboardFocus();
         TestHelpers::deliverPendingMessages();
     }

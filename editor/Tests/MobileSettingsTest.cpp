@@ -33,7 +33,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }, 20000));
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }));
         TestHelpers::deliverPendingMessages();
         EXPECT_FALSE (CMobileSettings::isUploadRunning());
         CSettings::getInstance()->removeValue (CCloudRequest::serviceSettingKey);
@@ -62,8 +62,8 @@ protected:
 
     void settle (int requests)
     {
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getNumHandled() >= requests; }, 15000));
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }, 15000));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return server->getNumHandled() >= requests; }));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }));
         TestHelpers::deliverPendingMessages();
     }
 

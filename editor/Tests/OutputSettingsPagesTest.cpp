@@ -41,7 +41,7 @@ protected:
 
     void TearDown() override
     {
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }, 10000));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }));
         TestHelpers::deliverPendingMessages();
         CEngine::deleteInstance();
     }
@@ -269,7 +269,7 @@ TEST_F (OutputPageNetns, ArtNetDiscoveryRunsOffTheMessageThreadAndFillsInTheNode
     EXPECT_TRUE (page.isDiscovering()) << "the click returns while the poll waits";
     EXPECT_FALSE (page.getDiscoverButton().isEnabled());
 
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! page.isDiscovering(); }, 8000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! page.isDiscovering(); }));
     EXPECT_EQ (String ("127.0.0.9"), page.getAddressEditor().getText());
     EXPECT_EQ (String ("127.0.0.9"), engine->getArtNetInterface()->getAddress());
     EXPECT_TRUE (page.getDiscoverButton().isEnabled());
@@ -287,7 +287,7 @@ TEST_F (OutputPageNetns, DiscoveryOutlivesItsPageAndARebindAndNoAnswerChangesNot
     // The page went; re-binding shuts the polled socket down, which ends the wait early.
     engine->setChanged (false);
     ASSERT_TRUE (engine->getArtNetInterface()->bind ("127.0.0.1"));
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }, 8000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }));
     TestHelpers::deliverPendingMessages();
     EXPECT_TRUE (engine->getArtNetInterface()->isConnected());
     EXPECT_FALSE (engine->isChanged());
@@ -296,7 +296,7 @@ TEST_F (OutputPageNetns, DiscoveryOutlivesItsPageAndARebindAndNoAnswerChangesNot
     CArtnetSettings page;
     const auto before = engine->getArtNetInterface()->getAddress();
     ViewTestKit::click (page.getDiscoverButton(), { 10.0f, 10.0f });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! page.isDiscovering(); }, 8000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! page.isDiscovering(); }));
     EXPECT_EQ (before, engine->getArtNetInterface()->getAddress());
     EXPECT_FALSE (engine->isChanged());
 }

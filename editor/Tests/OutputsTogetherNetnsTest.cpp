@@ -112,7 +112,7 @@ TEST_F (OutputsTogetherNetns, UnpluggedSerialPortLeavesTheNetworkOutputsRunning)
         ASSERT_EQ (std::make_pair (value, value), networkValues());
     }
 
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return ! serial->isConnected(); }, 3000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return ! serial->isConnected(); }));
     EngineRig::setDimmer (1, 200);
     engine->tick (now += 25);
     EXPECT_EQ (std::make_pair (200, 200), networkValues());

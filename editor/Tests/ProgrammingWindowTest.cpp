@@ -18,7 +18,7 @@ void xdotool (juce::StringArray arguments)
     arguments.insert (0, "xdotool");
     juce::ChildProcess process;
     ASSERT_TRUE (process.start (arguments)) << "xdotool is needed (tools/install-deps.sh)";
-    ASSERT_TRUE (process.waitForProcessToFinish (5000));
+    ASSERT_TRUE (process.waitForProcessToFinish (TestDeadline::hangMs));
     EXPECT_EQ (0u, process.getExitCode());
 }
 
@@ -55,7 +55,7 @@ void typeInto (juce::TextEditor& field, const juce::String& text)
     xdotool ({ "click", "1" });
     xdotool ({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
     xdotool ({ "type", "--delay", "1", text });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == text; }, 5000)) << field.getText();
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == text; })) << field.getText();
 }
 
 // The command line and a control page in one window, as the main window holds them.
@@ -124,9 +124,9 @@ TEST_F (ProgrammingWindow, TypedSelectionKnobTurnOutputAndReleaseWithRealKeysAnd
     console.line.show (CCommandLineView::selectFixtures);
     ASSERT_TRUE (focus (console.line.getEditor()));
     xdotool ({ "type", "--delay", "1", "31+21" });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return console.line.getEditor().getText() == "31+21"; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return console.line.getEditor().getText() == "31+21"; }));
     xdotool ({ "key", "Return" });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return console.page.getNumParameterViews() > 0; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return console.page.getNumParameterViews() > 0; }));
     EXPECT_FALSE (console.line.isVisible());
     EXPECT_EQ (programmer.getSelectedFixtureIDs(), (juce::Array<int> { 31, 21 }));
 
@@ -137,7 +137,7 @@ TEST_F (ProgrammingWindow, TypedSelectionKnobTurnOutputAndReleaseWithRealKeysAnd
     for (int dy : { 10, 20, 40, 60 })
         moveTo (centre - juce::Point<int> (0, dy));
     xdotool ({ "mouseup", "1" });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return programmer.hasModifiedFixtures() && knob->getValue() > 0.0; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return programmer.hasModifiedFixtures() && knob->getValue() > 0.0; }));
 
     const int washDimmer = DemoShow::parAddress (21);
     engine->tick (t0);
@@ -145,11 +145,11 @@ TEST_F (ProgrammingWindow, TypedSelectionKnobTurnOutputAndReleaseWithRealKeysAnd
 
     programmer.setValue (0.2f, "dimmer.dimmer");
     engine->tick (t0 + 25);
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return knob->getValue() == 20.0; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return knob->getValue() == 20.0; }));
 
     moveTo (centre);
     xdotool ({ "click", "--repeat", "2", "--delay", "80", "1" });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! programmer.hasModifiedFixtures(); }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! programmer.hasModifiedFixtures(); }));
     engine->tick (t0 + 50);
     EXPECT_EQ (engine->getDMXImage()[washDimmer - 1], 0);
     console.removeFromDesktop();
@@ -160,7 +160,7 @@ TEST_F (ProgrammingWindow, CurveHandlesDraggedWithTheMouseAndConfirmHandsTheUnit
     CEffectEditor::show (nullptr, nullptr, "dimmer.dimmer", [this] (CEffectEditor::UnitPtr u) { confirmed = u; }, [this] { ++cancels; });
     auto* editor = modalOfType<CEffectEditor>();
     ASSERT_NE (editor, nullptr);
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return editor->isShowing(); }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return editor->isShowing(); }));
     auto unit = editor->getSelectedUnit();
 
     // The end handle of the ramp, dragged down to the middle: a ramp up to half.
@@ -172,7 +172,7 @@ TEST_F (ProgrammingWindow, CurveHandlesDraggedWithTheMouseAndConfirmHandsTheUnit
     for (int dy : { 10, 30, 50 })
         moveTo (from + juce::Point<int> (0, dy));
     xdotool ({ "mouseup", "1" });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return unit->getSettings().points[1].y < 0.7f; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return unit->getSettings().points[1].y < 0.7f; }));
 
     const auto curve = unit->getSettings();
     const std::vector<juce::Point<float>> points (curve.points.begin(), curve.points.end());
@@ -184,7 +184,7 @@ TEST_F (ProgrammingWindow, CurveHandlesDraggedWithTheMouseAndConfirmHandsTheUnit
     const auto confirm = editor->okButton.getScreenBounds().getCentre();
     moveTo (confirm);
     xdotool ({ "click", "1" });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return confirmed != nullptr; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return confirmed != nullptr; }));
     EXPECT_EQ (confirmed, unit);
     EXPECT_EQ (cancels, 0);
 }
@@ -208,7 +208,7 @@ TEST_F (ProgrammingWindow, TheChangeDialogConfirmsOnReturnAndCancelsOnEscape)
     auto* target = dialog->getField (CChangeDialog::targetField);
     typeInto (*target, "0-100");
     xdotool ({ "key", "Return" });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return oks == 1; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return oks == 1; }));
     auto change = [&] (int id) { return programmer.collectChanges().getChange (id, "dimmer.dimmer").get(); };
     EXPECT_NEAR (change (DemoShow::firstPar + 1)->getEndValue(), 1.0f / 3.0f, 1e-5f);
     EXPECT_EQ (change (DemoShow::firstPar + 3)->getEndValue(), 1.0f);
@@ -217,7 +217,7 @@ TEST_F (ProgrammingWindow, TheChangeDialogConfirmsOnReturnAndCancelsOnEscape)
     ASSERT_NE (dialog, nullptr);
     typeInto (*dialog->getField (CChangeDialog::targetField), "7");
     xdotool ({ "key", "Escape" });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return cancels == 1; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return cancels == 1; }));
     EXPECT_EQ (change (DemoShow::firstPar + 3)->getEndValue(), 1.0f);
     EXPECT_EQ (oks, 1);
 }
@@ -238,7 +238,7 @@ TEST_F (ProgrammingWindow, AnEffectsUpdateOpensTheEditorOnThatEffect)
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getName(), juce::String ("Effect Editor"));
     window->exitModalState (1);
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CEffectEditor>() == nullptr; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CEffectEditor>() == nullptr; }));
     CEffect::setEditorOpener ({});
 }
 
@@ -259,7 +259,7 @@ TEST_F (ProgrammingWindow, TheKnobMenuOpensTheEffectEditorAndTheTimingDialogOnTh
     EXPECT_EQ (editor->targetButton.getButtonText(), juce::String ("dimmer.dimmer"));
     editor->sourceBox.setSelectedId (8, juce::sendNotificationSync);
     editor->okButton.triggerClick();
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return programmer.hasModifiedFixtures(); }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return programmer.hasModifiedFixtures(); }));
     auto top = engine->getFixture (DemoShow::firstPar)->getParameterValue ("dimmer.dimmer")->getTopChange();
     ASSERT_NE (top, nullptr);
     ASSERT_NE (top->getEffectUnit(), nullptr);
@@ -273,7 +273,7 @@ TEST_F (ProgrammingWindow, TheKnobMenuOpensTheEffectEditorAndTheTimingDialogOnTh
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getSelectedUnit(), top->getEffectUnit());
     editor->cancelButton.triggerClick();
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CEffectEditor>() == nullptr; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CEffectEditor>() == nullptr; }));
 
     // "Timing..." opens the change dialog on the programmer's changes of the knob's parameter.
     programmer.setValue (0.4f, "dimmer.dimmer");
@@ -283,6 +283,6 @@ TEST_F (ProgrammingWindow, TheKnobMenuOpensTheEffectEditorAndTheTimingDialogOnTh
     EXPECT_EQ (dialog->getField (CChangeDialog::targetField)->getText(), juce::String ("40.00"));
     dialog->getField (CChangeDialog::fadeInField)->setText ("3");
     dialog->confirmButton->triggerClick();
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CChangeDialog>() == nullptr; }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return modalOfType<CChangeDialog>() == nullptr; }));
     EXPECT_EQ (programmer.collectChanges().getChange (DemoShow::firstPar + 1, "dimmer.dimmer")->getFadeInTime(), 3.0f);
 }

@@ -201,13 +201,14 @@ TEST_F (SACNOutputNetns, SendsOnAnotherThreadSurviveRebindsAndPriorityChanges)
     }
     ASSERT_TRUE (sacn->bind ("127.31.0.6"));
 
-    // The sends go on until the receiver hears them, however long the render thread waits for a core.
-    auto packets = receiverOf (4).collect();
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
-    while (packets.empty() && juce::Time::getMillisecondCounter() < deadline)
-        packets = receiverOf (4).collect();
+    // The sends go on until the receiver hears one, however long the render thread waits for a core; the
+    // rest are read once the sender has stopped, since a receiver never goes quiet while it sends.
+    auto first = receiverOf (4).receive (TestDeadline::hangMs);
     stop = true;
     renderThread.join();
+    auto packets = receiverOf (4).collect();
+    if (! first.bytes.empty())
+        packets.insert (packets.begin(), std::move (first));
 
     EXPECT_FALSE (packets.empty());
     for (const auto& packet : packets)

@@ -129,7 +129,7 @@ TEST_F (ScriptUIObject, SetNudgeAndReleaseChangeTheRenderedOutput)
     engine->stopTimer();
     engine->getProgrammer().select (DemoShow::firstDimmer);
     run ("ui.control(2)");
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return main->getParameterView (0) != nullptr; }, 20000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return main->getParameterView (0) != nullptr; }));
     ASSERT_EQ (juce::String ("dimmer.dimmer"), main->getParameterView (0)->getParameterType());
     main->updateScriptUI();
 

@@ -401,6 +401,6 @@ TEST_F (SequenceEditorPanel, TheDemoShowsSequenceOpensWithItsSoundTrackAndNotes)
     auto& track = editor.getTrack();
     EXPECT_EQ (1200, track.getWidth()) << "24 s at 50 px per second";
     EXPECT_EQ (sequence->getEvents().size(), track.getNotes().size());
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return track.getThumbnail().isFullyLoaded(); }, 5000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return track.getThumbnail().isFullyLoaded(); }));
     EXPECT_FALSE (engine->isChanged()) << "showing the sequence changes nothing";
 }

@@ -141,7 +141,7 @@ protected:
     static bool run (const juce::StringArray& arguments)
     {
         juce::ChildProcess process;
-        return process.start (arguments) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+        return process.start (arguments) && process.waitForProcessToFinish (TestDeadline::hangMs) && process.getExitCode() == 0;
     }
 
     juce::Array<double> eventTimes() const
@@ -258,7 +258,7 @@ TEST_F (SequenceEditorWindow, F14PlaysFromAnywhereInTheWindow)
     }, 5000));
 
     ASSERT_TRUE (run ({ "xdotool", "key", "F14" })) << "xdotool is needed (tools/install-deps.sh)";
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return sequence->isPlaying(); }, 5000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return sequence->isPlaying(); }));
     auto* play = ViewTestKit::findChildOfType<juce::TextButton> (*editor, [] (juce::TextButton& b)
                                                                  { return b.getButtonText() == "Pause"; });
     EXPECT_NE (nullptr, play) << "the Play button was clicked";

@@ -219,7 +219,7 @@ TEST_F (SequenceTimeline, TheWaveformShowsTheSoundTracksShapeInTheVisiblePart)
     ASSERT_TRUE (sequence->hasSoundTrack());
 
     auto& view = showTrack (330, 1000);
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return view.getThumbnail().isFullyLoaded(); }, 10000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return view.getThumbnail().isFullyLoaded(); }));
     ASSERT_NEAR (20.0, view.getThumbnail().getTotalLength(), 0.01);
 
     auto image = viewport->createComponentSnapshot (viewport->getLocalBounds());

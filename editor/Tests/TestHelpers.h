@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestDeadline.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -48,7 +50,7 @@ inline bool onlyLoopbackAddressesHere()
 }
 
 // Pumps the JUCE message loop until the condition holds or the time runs out; returns the condition.
-inline bool pumpMessagesUntil (std::function<bool()> condition, int timeoutMs = 2000)
+inline bool pumpMessagesUntil (std::function<bool()> condition, int timeoutMs = TestDeadline::hangMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())
@@ -62,7 +64,7 @@ inline bool pumpMessagesUntil (std::function<bool()> condition, int timeoutMs = 
 
 // Delivers every message posted to the message thread before this call: a marker posted behind them
 // arrives last, since the queue is first in, first out.
-inline bool deliverPendingMessages (int timeoutMs = 2000)
+inline bool deliverPendingMessages (int timeoutMs = TestDeadline::hangMs)
 {
     auto delivered = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([delivered] { *delivered = true; });

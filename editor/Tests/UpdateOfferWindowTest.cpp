@@ -23,7 +23,7 @@ TEST (UpdateOfferWindow, TheBoxOpensWithoutHoldingTheRequestAndCancelClosesIt)
 
     auto view = std::make_unique<CSettingsView>();
     auto modalBox = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return modalBox() != nullptr; }, 10000));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return modalBox() != nullptr; }));
 
     auto* box = modalBox();
     EXPECT_EQ (String ("Update"), box->getName());
@@ -35,16 +35,16 @@ TEST (UpdateOfferWindow, TheBoxOpensWithoutHoldingTheRequestAndCancelClosesIt)
     EXPECT_EQ (juce::StringArray ({ "OK", "Cancel" }), buttons);
 
     // The request's thread is free while the box waits for the operator.
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }, 5000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return ! CRequestPool::getInstance()->isBusy(); }));
 
     // Project loads rebuild the view while the box is open; the box stays harmless.
     view.reset();
     auto* cancel = ViewTestKit::findChildOfType<juce::TextButton> (*box, [] (juce::TextButton& b) { return b.getButtonText() == "Cancel"; });
     ASSERT_NE (nullptr, cancel);
     cancel->triggerClick();
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return modalBox() == nullptr; }, 5000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return modalBox() == nullptr; }));
     // The dismissed box deletes itself on a later message; its window goes before the display does.
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return juce::TopLevelWindow::getNumTopLevelWindows() == 0; }, 5000));
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([] { return juce::TopLevelWindow::getNumTopLevelWindows() == 0; }));
 
     CSettings::getInstance()->removeValue (CCloudRequest::serviceSettingKey);
     CEngine::deleteInstance();
