@@ -33,11 +33,11 @@ TEST_F (AutoSavedCopy, AStopRequestWritesItInsideTheBackupFolderAndTheNextStartO
     const auto backup = home.getChildFile (".config/TavloDMX/backup");
 
     // Go, then Black Out, a change of the show, seen on the wire.
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000)) << console->getLog();
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
     ASSERT_TRUE (x.pressKeys (window, "space"));
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (153); }, 10000));
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (153); }, TestDeadline::hangMs));
     ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, 5000));
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
 
     kill (console->getPID(), SIGTERM);
     ASSERT_TRUE (console->waitForExit (20000));

@@ -95,7 +95,7 @@ protected:
         DemoConsoleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE (wire->hearUntil (all (0), 10000)) << "no Art-Net from the console\n" << console->getLog();
+        ASSERT_TRUE (wire->hearUntil (all (0), TestDeadline::hangMs)) << "no Art-Net from the console\n" << console->getLog();
     }
 
     bool perform (const std::vector<juce::String>& input)
@@ -153,9 +153,9 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     // "Load current cue into programmer" asks first; with OK the cue's levels stay in the programmer when the
     // executer goes off.
     ASSERT_TRUE (perform ({ "space" }));
-    ASSERT_TRUE (wire->hearUntil (all (153), 10000));
+    ASSERT_TRUE (wire->hearUntil (all (153), TestDeadline::hangMs));
     ASSERT_TRUE (perform ({ "ctrl+i" }));
-    const auto question = waitForDialog (10000);
+    const auto question = waitForDialog (TestDeadline::hangMs);
     ASSERT_NE (0u, question) << "Load current cue into programmer did not ask";
     EXPECT_EQ (juce::String ("Load Cue?"), x.getTitle (question));
     ASSERT_TRUE (answer (question, "Return")) << "OK did not close the question";
@@ -167,21 +167,21 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
         ASSERT_TRUE (wire->allDimmersAre (153)) << "the loaded cue did not hold the dimmers: " << levelsText (*wire);
     }
     ASSERT_TRUE (perform ({ "Escape", "Escape" }));
-    ASSERT_TRUE (wire->hearUntil (all (0), 10000)) << "Clear did not release the loaded cue";
+    ASSERT_TRUE (wire->hearUntil (all (0), TestDeadline::hangMs)) << "Clear did not release the loaded cue";
 
     for (const auto& step : wireSteps())
     {
         ASSERT_TRUE (perform (step.input)) << step.commands;
-        ASSERT_TRUE (wire->hearUntil (step.dimmers, 10000))
+        ASSERT_TRUE (wire->hearUntil (step.dimmers, TestDeadline::hangMs))
             << step.commands << ": the dimmers did not follow, they are " << levelsText (*wire) << "\n" << console->getLog();
     }
 
     // "All Off" switches the page executers off and never the main one: the spots' circles (executer 1.2)
     // stop moving the second universe, while the main executer's dimmers stay.
     ASSERT_TRUE (perform ({ "space" }));
-    ASSERT_TRUE (wire->hearUntil (all (153), 10000));
+    ASSERT_TRUE (wire->hearUntil (all (153), TestDeadline::hangMs));
     const auto circling = wire->getUniverse (1);
-    ASSERT_TRUE (wire->hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, 3000))
+    ASSERT_TRUE (wire->hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, TestDeadline::hangMs))
         << "the demo's spot circles should be running";
     ASSERT_TRUE (perform ({ "ctrl+k" }));
     int stillHearings = 0;
@@ -213,11 +213,11 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     const auto textBefore = show.loadFileAsString();
 
     ASSERT_TRUE (perform ({ "space" }));
-    ASSERT_TRUE (wire->hearUntil (all (153), 10000));
+    ASSERT_TRUE (wire->hearUntil (all (153), TestDeadline::hangMs));
     ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal" }));
-    ASSERT_TRUE (wire->hearUntil (all (255), 10000)) << "Dimmer Full: " << levelsText (*wire);
+    ASSERT_TRUE (wire->hearUntil (all (255), TestDeadline::hangMs)) << "Dimmer Full: " << levelsText (*wire);
     ASSERT_TRUE (perform ({ "ctrl+u" }));
-    const auto confirmation = waitForDialog (10000);
+    const auto confirmation = waitForDialog (TestDeadline::hangMs);
     ASSERT_NE (0u, confirmation) << "Update current cue did not ask";
     EXPECT_EQ (juce::String ("Update cue?"), x.getTitle (confirmation));
     ASSERT_TRUE (answer (confirmation, "Return")) << "OK did not close the question";
@@ -248,7 +248,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     for (const auto* keys : { "ctrl+o", "ctrl+alt+s", "ctrl+shift+s" })
     {
         ASSERT_TRUE (perform ({ keys }));
-        const auto dialog = waitForDialog (10000);
+        const auto dialog = waitForDialog (TestDeadline::hangMs);
         ASSERT_NE (0u, dialog) << keys << " opened no dialog\n" << console->getLog();
         EXPECT_TRUE (answer (dialog, "Escape")) << keys << ": Escape did not close " << x.getTitle (dialog);
     }
@@ -261,7 +261,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
         juce::Thread::sleep (20);
     EXPECT_EQ (juce::String ("New project - TavloDMX"), x.getTitle (window));
     ASSERT_TRUE (perform ({ "alt+F4" }));
-    const auto question = waitForDialog (10000);
+    const auto question = waitForDialog (TestDeadline::hangMs);
     ASSERT_NE (0u, question) << "Exit did not ask about the unsaved project; the console "
                              << (console->isRunning() ? "still runs" : "has ended") << "\n" << console->getLog();
     EXPECT_EQ (juce::String ("Tavlo DMX"), x.getTitle (question));

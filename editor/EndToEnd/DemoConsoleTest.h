@@ -2,6 +2,7 @@
 
 #include "ArtNetWire.h"
 #include "ConsoleProcess.h"
+#include "TestDeadline.h"
 #include "XDisplayClient.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@ protected:
 
 TEST_F (GoOnTheWire, SpacePressesGoAndTheDimmersChangeOnTheWire)
 {
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000))
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs))
         << "no Art-Net from the console\n" << console->getLog();
     // Whatever the start-up fades, the dimmers come to rest: the same in two hearings in a row.
     std::vector<int> last;

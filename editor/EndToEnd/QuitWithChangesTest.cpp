@@ -34,16 +34,16 @@ TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSa
 {
     const auto showText = show.loadFileAsString();
 
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000)) << console->getLog();
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
 
     // The main executer's first cue brings the twelve dimmers to 60 %; Black Out, a change of the show, takes
     // them to 0 on the wire once it is in.
     const auto lit = [] (const ArtNetWire& w) { return w.allDimmersAre (153); };
     const auto dark = [] (const ArtNetWire& w) { return w.allDimmersAre (0); };
     ASSERT_TRUE (x.pressKeys (window, "space"));
-    ASSERT_TRUE (wire->hearUntil (lit, 10000)) << "Go did not reach the wire";
+    ASSERT_TRUE (wire->hearUntil (lit, TestDeadline::hangMs)) << "Go did not reach the wire";
     ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
-    ASSERT_TRUE (wire->hearUntil (dark, 5000)) << "Black Out did not reach the wire";
+    ASSERT_TRUE (wire->hearUntil (dark, TestDeadline::hangMs)) << "Black Out did not reach the wire";
 
     auto question = closeUntilAsked (x, window, *console);
     ASSERT_NE (0u, question) << "closing with changes did not ask\n" << console->getLog();
@@ -54,7 +54,7 @@ TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSa
     EXPECT_TRUE (x.isMapped (window));
     EXPECT_EQ (juce::String ("demo - TavloDMX"), x.getTitle (window));
     ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
-    EXPECT_TRUE (wire->hearUntil (lit, 5000)) << "the console took no key after Cancel";
+    EXPECT_TRUE (wire->hearUntil (lit, TestDeadline::hangMs)) << "the console took no key after Cancel";
 
     // Black Out went off again, but the show stays changed: the question comes again, and No quits.
     question = closeUntilAsked (x, window, *console);
@@ -69,9 +69,9 @@ TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSa
 
 TEST_F (QuitWithChanges, CloseRequestsWhileTheQuestionIsOpenAskNothingMoreAndNoEndsTheProcess)
 {
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, 10000)) << console->getLog();
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
     ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, 10000))
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs))
         << "Black Out did not reach the wire";
 
     const auto question = closeUntilAsked (x, window, *console);
