@@ -108,7 +108,9 @@ protected:
             const bool opensLine = i + 1 < input.size() && input[i + 1].startsWith ("type ");
             const bool types = input[i].startsWith ("type ");
             const bool closesLine = i > 0 && input[i - 1].startsWith ("type ");
-            const auto before = opensLine || types ? x.grab (window) : juce::Image();
+            // A slow console may still be painting the last step when the line opens: the line's band is
+            // compared with the window once it has settled, never with a frame caught half-painted.
+            const auto before = opensLine ? settledWindow() : types ? x.grab (window) : juce::Image();
             if (opensLine)
                 withoutLine = before;
             const bool done = types ? x.typeText (window, input[i].fromFirstOccurrenceOf ("type ", false, false))
@@ -123,6 +125,34 @@ protected:
         return true;
     }
 
+    // The window once two grabs a moment apart agree in the command line's band (or as last seen, should
+    // it never settle before the deadline).
+    juce::Image settledWindow()
+    {
+        auto last = x.grab (window);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            juce::Thread::sleep (100);
+            auto now = x.grab (window);
+            if (now.getBounds() == last.getBounds() && bandDifference (now, last) == 0)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
+    // Pixels that differ in the command line's band: under the menu bar, the left half of the window.
+    static int bandDifference (const juce::Image& now, const juce::Image& reference)
+    {
+        int changed = 0;
+        for (int y = now.getHeight() * 3 / 100; y < now.getHeight() * 8 / 100; ++y)
+            for (int px = 0; px < now.getWidth() / 2; px += 2)
+                if (now.getPixelAt (px, y) != reference.getPixelAt (px, y))
+                    ++changed;
+        return changed;
+    }
+
     // Polls until the command line's band, compared with `reference`, has `enough` changed pixels: its field
     // shows over the workspace tabs (under the menu bar, left half), with what was typed. The rest of the
     // window may still be repainting the last step's levels.
@@ -135,12 +165,7 @@ protected:
             const auto now = x.grab (window);
             if (now.getBounds() != reference.getBounds())
                 return enough (std::numeric_limits<int>::max());
-            int changed = 0;
-            for (int y = now.getHeight() * 3 / 100; y < now.getHeight() * 8 / 100; ++y)
-                for (int px = 0; px < now.getWidth() / 2; px += 2)
-                    if (now.getPixelAt (px, y) != reference.getPixelAt (px, y))
-                        ++changed;
-            if (enough (changed))
+            if (enough (bandDifference (now, reference)))
                 return true;
             juce::Thread::sleep (20);
         }
