@@ -207,7 +207,12 @@ TEST_F (ChangeEditorTest, DeleteRemovesStoredChangesFromTheCurrentCueOnly)
 
     CChangeEditor editor;
     editor.setOption (CChangeEditor::currentCueOption);
-    // The cue's last progress report refreshes the panel (and ends any selection) before the clicks.
+    // The cue's last progress report refreshes the panel (and ends any selection) before the clicks, not
+    // between them, however late the report timer fires on a slow machine.
+    auto main = engine->getMainExecuter();
+    main->getCueList()->deliverRenderReports();
+    main->getCueList()->dispatchPendingMessages();
+    main->dispatchPendingMessages();
     TestHelpers::deliverPendingMessages();
     ASSERT_EQ (texts (editor), juce::StringArray ({ "Bravo:|Dimmer 60.0|Red 40.0", "Alpha:|Dimmer 70.0|Red 40.0" }));
     EXPECT_EQ (cell (editor, 0, 1)->getTextColour(), getCueColour());

@@ -222,6 +222,12 @@ TEST_F (ScriptEngine, ScriptsCallingScriptsRunInline)
 // before the time limit, in any build, and the thread serves the next script.
 TEST (ScriptThread, DepthGuardStopsEndlessRecursion)
 {
+    // Only the depth limit may stop it: a sanitizer's shadow memory would otherwise reach the memory limit.
+    struct NoMemoryLimit
+    {
+        NoMemoryLimit() { CScriptThread::setMemoryLimit ((juce::int64) 1 << 50); }
+        ~NoMemoryLimit() { CScriptThread::setMemoryLimit (0); }
+    } noMemoryLimit;
     CScriptThread thread (2 * 1024 * 1024);
     juce::JavascriptEngine engine;
     engine.maximumExecutionTime = juce::RelativeTime::seconds (60.0);

@@ -26,8 +26,8 @@ namespace
 {
 // A move of the list (Go, a jump, back, off) holds the render for its whole length, so that every level
 // its changes start or release from is taken from the same rendered tick: a tick landing between two of
-// its fixtures would move the values not reached yet on by one step. A Go of a large cue takes well
-// under a millisecond.
+// its fixtures would move the values not reached yet on by one step. The render waits as long as the
+// move takes, which the Go benchmarks measure.
 class WholeMove
 {
 public:

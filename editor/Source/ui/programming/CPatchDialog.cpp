@@ -1,5 +1,7 @@
 #include "CPatchDialog.h"
 
+#include <thread>
+
 #include "CEngine.h"
 #include "CFixture.h"
 #include "CProfile.h"
@@ -165,7 +167,9 @@ void CPatchDialog::importProfile (const juce::File& file)
     // back. It reads the file through the guarded JSON reader, which refuses what would harm the parser.
     ++pendingImports;
     juce::WeakReference<CPatchDialog> safe (this);
-    juce::Thread::launch ([safe, file]
+    // A plain thread: JUCE 7.0.5's Thread::launch lets a quick job delete its thread while startThread
+    // still holds that thread's lock.
+    std::thread ([safe, file]
     {
         auto profile = std::make_shared<std::unique_ptr<CProfile>> (std::make_unique<CProfile> (file, 0));
         juce::MessageManager::callAsync ([safe, file, profile]
@@ -181,7 +185,7 @@ void CPatchDialog::importProfile (const juce::File& file)
                 addProfileToShow (std::move (*profile), file);
             }
         });
-    });
+    }).detach();
 }
 
 bool CPatchDialog::addImportedProfile (std::unique_ptr<CProfile> profile, const juce::File& file)
