@@ -80,11 +80,42 @@ std::unique_ptr<juce::Component> photographNewWindow (const std::function<void()
     return picture;
 }
 
+// A menu closes itself within milliseconds while none of the process's windows holds the keyboard focus, as
+// when the operator switches to another program. A window of the tool's own holds it while a menu is shown,
+// as the main window does in the console.
+class FocusedHost : public juce::Component
+{
+public:
+    FocusedHost()
+    {
+        setWantsKeyboardFocus (true);
+        setBounds (0, 0, 200, 80);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    bool waitForFocus()
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            if (auto* peer = getPeer(); peer != nullptr && peer->isFocused() && hasKeyboardFocus (false))
+                return true;
+            toFront (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+        return false;
+    }
+};
+
 std::unique_ptr<juce::Component> openMenu (const juce::String& name)
 {
     auto& menu = mainMenu();
     const auto index = menu.getMenuBarNames().indexOf (name);
     if (index < 0)
+        return nullptr;
+    FocusedHost host;
+    if (! host.waitForFocus())
         return nullptr;
     return photographNewWindow ([&menu, index, name]
                                 {
