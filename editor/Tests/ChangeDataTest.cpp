@@ -334,3 +334,42 @@ TEST_F (ChangeDataTest, ClearAndReadNotifyAndDropWeakReferences)
     ASSERT_NE (nullptr, changes);
     EXPECT_EQ (2u, changes->size());
 }
+
+// Records of a file in any fixture order, one id twice: lookups find each fixture's first record, and
+// deleting records hands the id to its next record and keeps every other fixture found.
+TEST_F (ChangeDataTest, RecordsInAnyOrderStayFoundWhileRecordsAreDeleted)
+{
+    CChangeData data;
+    data.fromJSON (parse (R"({"3": {"pos.pan": {"endValue": 0.3}}, "1": {"pos.pan": {"endValue": 0.1}},
+                             "2": {"pos.pan": {"endValue": 0.2}}, "1.0": {"pos.tilt": {"endValue": 0.9}}})"));
+    ASSERT_TRUE (data.hasRepeatedFixtures());
+    EXPECT_EQ (data.getFixtureIDs(), (juce::Array<int> { 3, 1, 2, 1 }));
+    const auto endValue = [&data] (int fixtureID, const char* type)
+    {
+        auto* c = data.getChangePointer (fixtureID, type);
+        return c != nullptr ? c->getEndValue() : -1.0f;
+    };
+    EXPECT_FLOAT_EQ (0.1f, endValue (1, "pos.pan"));
+    EXPECT_FLOAT_EQ (-1.0f, endValue (1, "pos.tilt")) << "only the first record of an id is looked in";
+
+    data.setChange (4, "pos.pan", change (0.4f));
+    data.setChange (0, "pos.pan", change (0.5f));
+    data.removeFixture (1);
+    EXPECT_FALSE (data.hasRepeatedFixtures());
+    EXPECT_FLOAT_EQ (0.9f, endValue (1, "pos.tilt"));
+    data.removeChange (3, "pos.pan");
+    EXPECT_EQ (data.getFixtureIDs(), (juce::Array<int> { 2, 1, 4 }));
+    EXPECT_FLOAT_EQ (0.2f, endValue (2, "pos.pan"));
+    EXPECT_FLOAT_EQ (0.4f, endValue (4, "pos.pan"));
+    EXPECT_FLOAT_EQ (-1.0f, endValue (3, "pos.pan"));
+
+    // A record's changes stay in the order of their names, as the file holds them.
+    data.setChange (2, "color.red", change (0.6f));
+    data.setChange (2, "beam.iris", change (0.7f));
+    const auto* changes = data.getFixtureChanges (2);
+    ASSERT_NE (nullptr, changes);
+    juce::StringArray types;
+    for (const auto& stored : *changes)
+        types.add (stored.type);
+    EXPECT_EQ (types, (juce::StringArray { "beam.iris", "color.red", "pos.pan" }));
+}

@@ -262,6 +262,35 @@ TEST_F (MainComponentTest, SaveWritesTheWholeShowAndReopensTheSame)
     EXPECT_EQ (CEngine::getInstance()->getFixtures().size(), DemoShow::numDimmers + DemoShow::numPars + DemoShow::numHeads);
 }
 
+// The demo show (cues with times and effects, groups, effects, presets) as the console wrote it: opened
+// and saved through the console's own save path, its show keeps every byte (the views lay out their
+// workspaces anew, so those are compared from the first save on), and a second round changes nothing.
+TEST_F (MainComponentTest, SavedShowOpensAndSavesAgainToTheSameBytes)
+{
+    const auto saveAndRead = [this]
+    {
+        open (showFile);
+        main->saveProject (showFile, false, {});
+        finishSaves();
+        return showFile.loadFileAsString();
+    };
+    const auto showPart = [] (const juce::String& text) { return text.upToFirstOccurrenceOf ("\"workspace\": [", false, false); };
+    const auto firstDifference = [] (const juce::String& a, const juce::String& b)
+    {
+        int i = 0;
+        while (i < a.length() && i < b.length() && a[i] == b[i])
+            ++i;
+        return i;
+    };
+
+    const auto original = showFile.loadFileAsString();
+    const auto first = saveAndRead();
+    const auto second = saveAndRead();
+    ASSERT_TRUE (showPart (original).length() > 100000);
+    EXPECT_TRUE (showPart (first) == showPart (original)) << "first difference at " << firstDifference (first, original);
+    EXPECT_TRUE (second == first) << "first difference at " << firstDifference (second, first);
+}
+
 TEST_F (MainComponentTest, FailedSaveSaysSoAndKeepsTheChangeFlag)
 {
     open (showFile);

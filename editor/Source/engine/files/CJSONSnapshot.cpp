@@ -26,28 +26,25 @@ CJSONSnapshot::CJSONSnapshot (const juce::var& value, int maximumDecimalPlaces)
 juce::MemoryBlock CJSONSnapshot::render() const
 {
     // Written straight into the block that is returned, rather than copied out of the stream at the end.
-    // The stream grows by at most a megabyte at a time, copying the whole text each time: a large show's
-    // text grows here by doubling instead.
     juce::MemoryBlock block;
     {
-        size_t reserved = text.getDataSize() * 2 + 256;
         juce::MemoryOutputStream out (block, false);
-        out.preallocate (reserved);
-        const auto* bytes = static_cast<const char*> (text.getData());
-        size_t written = 0;
-        for (const auto& piece : text.pieces)
-        {
-            if (out.getDataSize() * 2 > reserved)
-            {
-                reserved *= 2;
-                out.preallocate (reserved);
-            }
-            out.write (bytes + written, piece.offset - written);
-            written = piece.offset;
-            piece.object->writeCopiedJSON (out, piece.indentLevel, piece.allOnOneLine, piece.maximumDecimalPlaces);
-        }
-        out.write (bytes + written, text.getDataSize() - written);
+        out.preallocate (text.getDataSize() * 2 + 256);
+        render (out);
         // The stream trims the block to the text when it goes.
     }
     return block;
+}
+
+void CJSONSnapshot::render (juce::OutputStream& out) const
+{
+    const auto* bytes = static_cast<const char*> (text.getData());
+    size_t written = 0;
+    for (const auto& piece : text.pieces)
+    {
+        out.write (bytes + written, piece.offset - written);
+        written = piece.offset;
+        piece.object->writeCopiedJSON (out, piece.indentLevel, piece.allOnOneLine, piece.maximumDecimalPlaces);
+    }
+    out.write (bytes + written, text.getDataSize() - written);
 }

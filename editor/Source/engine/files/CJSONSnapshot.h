@@ -27,6 +27,8 @@ public:
 
     // The whole text as UTF-8. Any thread, any number of times.
     juce::MemoryBlock render() const;
+    // The same written to a stream.
+    void render (juce::OutputStream& out) const;
 
     // The stream that deferred objects recognise while the constructor writes.
     class Stream : public juce::MemoryOutputStream

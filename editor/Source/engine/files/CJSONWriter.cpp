@@ -14,36 +14,41 @@ void writeSpaces (juce::OutputStream& out, int numSpaces)
     out.writeRepeatedByte (' ', (size_t) numSpaces);
 }
 
+// The separator from the member before and the indent of a member's key.
+void writeKeyIndent (juce::OutputStream& out, bool first, int indentLevel, bool allOnOneLine)
+{
+    if (! first)
+    {
+        if (allOnOneLine)
+            out << ", ";
+        else
+            out << ',' << juce::newLine;
+    }
+    if (! allOnOneLine)
+        writeSpaces (out, indentLevel + indentSize);
+}
+
 void writeEscaped (juce::OutputStream& out, juce::juce_wchar c)
 {
     out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
 }
 
-// JUCE's escapes, except that a bell is written as \u0007: "\a" is no JSON escape.
+// JUCE's escapes, except that a bell is written as \u0007: "\a" is no JSON escape. Runs of plain ASCII
+// bytes are written as they are, without decoding them one character at a time.
 void writeEscapedText (juce::OutputStream& out, const juce::String& text)
 {
-    auto p = text.getCharPointer();
-    const char* run = p.getAddress();
-    size_t runLength = 0;
-    const auto flush = [&] {
-        if (runLength > 0)
-            out.write (run, runLength);
-        runLength = 0;
-    };
-
+    const char* p = text.toRawUTF8();
     for (;;)
     {
-        const char* here = p.getAddress();
-        const auto c = p.getAndAdvance();
-        if (c >= 32 && c < 127 && c != '"' && c != '\\')
-        {
-            if (runLength == 0)
-                run = here;
-            ++runLength;
-            continue;
-        }
+        const char* run = p;
+        while (static_cast<unsigned char> (*p) >= 32 && static_cast<unsigned char> (*p) < 127 && *p != '"' && *p != '\\')
+            ++p;
+        if (p > run)
+            out.write (run, (size_t) (p - run));
 
-        flush();
+        juce::CharPointer_UTF8 next (p);
+        const auto c = next.getAndAdvance();
+        p = next.getAddress();
         switch (c)
         {
             case 0: return;
@@ -55,7 +60,9 @@ void writeEscapedText (juce::OutputStream& out, const juce::String& text)
             case '\r': out << "\\r"; break;
             case '\n': out << "\\n"; break;
             default:
-                if (juce::CharPointer_UTF16::getBytesRequiredFor (c) > 2)
+                if (c >= 32 && c < 127)
+                    out.writeByte ((char) c); // an overlong form of a plain character
+                else if (juce::CharPointer_UTF16::getBytesRequiredFor (c) > 2)
                 {
                     juce::CharPointer_UTF16::CharType pair[2];
                     juce::CharPointer_UTF16 utf16 (pair);
@@ -220,17 +227,24 @@ void beginObject (juce::OutputStream& out, bool allOnOneLine)
 
 void writeKey (juce::OutputStream& out, const juce::String& key, bool first, int indentLevel, bool allOnOneLine)
 {
-    if (! first)
-    {
-        if (allOnOneLine)
-            out << ", ";
-        else
-            out << ',' << juce::newLine;
-    }
-    if (! allOnOneLine)
-        writeSpaces (out, indentLevel + indentSize);
+    writeKeyIndent (out, first, indentLevel, allOnOneLine);
     writeString (out, key);
-    out << ": ";
+    out.write (": ", 2);
+}
+
+void writeKey (juce::OutputStream& out, int key, bool first, int indentLevel, bool allOnOneLine)
+{
+    writeKeyIndent (out, first, indentLevel, allOnOneLine);
+    out.writeByte ('"');
+    writeInt (out, key);
+    out.write ("\": ", 3);
+}
+
+void writeInt (juce::OutputStream& out, int value)
+{
+    char buffer[16];
+    const auto written = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    out.write (buffer, (size_t) (written.ptr - buffer));
 }
 
 void endObject (juce::OutputStream& out, bool empty, int indentLevel, bool allOnOneLine)

@@ -22,6 +22,8 @@ juce::String toString (const juce::var& value, bool allOnOneLine,
 // such numbers. A magnitude too large for the decimals to matter keeps its shortest exact form.
 void writeNumber (juce::OutputStream& out, double value, int maximumDecimalPlaces = defaultDecimalPlaces);
 juce::String numberToString (double value, int maximumDecimalPlaces = defaultDecimalPlaces);
+// A whole number's text, as juce::String gives it.
+void writeInt (juce::OutputStream& out, int value);
 
 // A text as a quoted JSON string, escaped as juce::JSON escapes it.
 void writeString (juce::OutputStream& out, const juce::String& text);
@@ -30,6 +32,8 @@ void writeString (juce::OutputStream& out, const juce::String& text);
 // each member's key (after the separator from the one before), and the closing brace.
 void beginObject (juce::OutputStream& out, bool allOnOneLine);
 void writeKey (juce::OutputStream& out, const juce::String& key, bool first, int indentLevel, bool allOnOneLine);
+// A key that is a whole number (a fixture's or a cue's id), written without making its text first.
+void writeKey (juce::OutputStream& out, int key, bool first, int indentLevel, bool allOnOneLine);
 void endObject (juce::OutputStream& out, bool empty, int indentLevel, bool allOnOneLine);
 
 constexpr int indentSize = 2;

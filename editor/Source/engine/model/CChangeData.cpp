@@ -33,6 +33,36 @@ bool isTimeInRange (float seconds)
 {
     return seconds >= 0.0f && seconds <= CChangeData::maxTime;
 }
+
+// The cache slot of a category: 0 to 8, and 9 for all; -1 for any other number, whose answers are not kept.
+int categorySlot (int category)
+{
+    if (category == CParameter::allCategories)
+        return 9;
+    return juce::isPositiveAndBelow (category, 9) ? category : -1;
+}
+
+// The cached answer of the category, else compute()'s, kept for next time.
+template <typename Cache, typename Compute>
+auto cachedAnswer (Cache& cache, int category, Compute&& compute)
+{
+    const int slot = categorySlot (category);
+    if (slot < 0)
+        return compute();
+    const auto bit = (juce::uint16) (1u << slot);
+    if ((cache.known & bit) == 0)
+    {
+        cache.values[(size_t) slot] = compute();
+        cache.known |= bit;
+    }
+    return cache.values[(size_t) slot];
+}
+
+// Type names match by their text; the names of a show mostly share one pooled text, compared at once.
+bool sameType (const juce::String& a, const juce::String& b)
+{
+    return a.getCharPointer() == b.getCharPointer() || a == b;
+}
 } // namespace
 
 CChangeData::CChangeData() = default;
@@ -42,40 +72,76 @@ CChangeData::~CChangeData() = default;
 // ---------------------------------------------------------------------------------------------------------
 // Records
 
-CChangeData::FixtureChanges* CChangeData::firstRecordOf (int fixtureID) const
+CParameterValueChange* CChangeData::FixtureChanges::find (const juce::String& type) const
 {
-    const auto found = firstRecord.find (fixtureID);
-    return found != firstRecord.end() ? found->second : nullptr;
+    for (const auto& stored : changes)
+        if (sameType (stored.type, type))
+            return stored.change.get();
+    return nullptr;
 }
 
-void CChangeData::addRecord (std::unique_ptr<FixtureChanges> record)
+CChangeData::ChangeMap::iterator CChangeData::FixtureChanges::position (const juce::String& type)
 {
-    firstRecord.emplace (record->fixtureID, record.get()); // keeps an earlier record of the id
-    records.push_back (std::move (record));
+    return std::lower_bound (changes.begin(), changes.end(), type,
+                             [] (const StoredChange& stored, const juce::String& t) { return stored.type < t; });
+}
+
+namespace
+{
+auto firstRecordPosition (std::vector<std::pair<int, juce::uint32>>& index, int fixtureID)
+{
+    return std::lower_bound (index.begin(), index.end(), fixtureID,
+                             [] (const std::pair<int, juce::uint32>& entry, int id) { return entry.first < id; });
+}
+} // namespace
+
+CChangeData::FixtureChanges* CChangeData::firstRecordOf (int fixtureID) const
+{
+    auto& index = const_cast<std::vector<std::pair<int, juce::uint32>>&> (firstRecord);
+    const auto found = firstRecordPosition (index, fixtureID);
+    if (found == index.end() || found->first != fixtureID)
+        return nullptr;
+    return const_cast<FixtureChanges*> (&records[found->second]);
+}
+
+CChangeData::FixtureChanges& CChangeData::addRecord (int fixtureID)
+{
+    const auto at = (juce::uint32) records.size();
+    // Records mostly come in rising fixture order: those go on the end of the index.
+    if (firstRecord.empty() || firstRecord.back().first < fixtureID)
+        firstRecord.emplace_back (fixtureID, at);
+    else if (const auto found = firstRecordPosition (firstRecord, fixtureID);
+             found == firstRecord.end() || found->first != fixtureID) // keeps an earlier record of the id
+        firstRecord.emplace (found, fixtureID, at);
+
+    auto& record = records.emplace_back();
+    record.fixtureID = fixtureID;
+    return record;
 }
 
 void CChangeData::deleteRecord (FixtureChanges* record)
 {
     const int fixtureID = record->fixtureID;
-    records.erase (std::find_if (records.begin(), records.end(),
-                                 [record] (const auto& r) { return r.get() == record; }));
+    const auto at = (juce::uint32) (record - records.data());
+    records.erase (records.begin() + (std::ptrdiff_t) at);
 
-    firstRecord.erase (fixtureID);
-    for (auto& r : records)
+    for (auto& entry : firstRecord)
+        if (entry.second > at)
+            --entry.second;
+
+    const auto found = firstRecordPosition (firstRecord, fixtureID);
+    if (found == firstRecord.end() || found->first != fixtureID || found->second != at)
+        return; // not the first record of its id
+    // A later record of the same id, if any, is now the first.
+    for (auto r = (size_t) at; r < records.size(); ++r)
     {
-        if (r->fixtureID == fixtureID)
+        if (records[r].fixtureID == fixtureID)
         {
-            firstRecord.emplace (fixtureID, r.get());
-            break;
+            found->second = (juce::uint32) r;
+            return;
         }
     }
-}
-
-void CChangeData::rebuildIndex()
-{
-    firstRecord.clear();
-    for (auto& r : records)
-        firstRecord.emplace (r->fixtureID, r.get());
+    firstRecord.erase (found);
 }
 
 void CChangeData::modified()
@@ -86,10 +152,9 @@ void CChangeData::modified()
 
 void CChangeData::clearCaches() const
 {
-    ++generation;
-    fadeCache.clear();
-    delayCache.clear();
-    curveCache.clear();
+    fadeCache.known = 0;
+    delayCache.known = 0;
+    curveCache.known = 0;
 }
 
 void CChangeData::clear()
@@ -110,17 +175,14 @@ void CChangeData::setChange (int fixtureID, const juce::String& type, const CPar
     {
         if (fixtureID == 0)
             return;
-        auto created = std::make_unique<FixtureChanges>();
-        created->fixtureID = fixtureID;
-        record = created.get();
-        addRecord (std::move (created));
+        record = &addRecord (fixtureID);
     }
 
-    auto& stored = record->changes[type];
-    if (stored != nullptr)
-        *stored = change; // in place: weak references to it see the new content
+    const auto at = record->position (type);
+    if (at != record->changes.end() && at->type == type)
+        *at->change = change; // in place: weak references to it see the new content
     else
-        stored = std::make_unique<CParameterValueChange> (change);
+        record->changes.insert (at, { type, std::make_unique<CParameterValueChange> (change), CParameter::getTypeIndex (type) });
 
     modified();
 }
@@ -132,13 +194,12 @@ void CChangeData::linkChange (int fixtureID, const juce::String& type, juce::Wea
     {
         if (fixtureID == 0)
             return;
-        auto created = std::make_unique<FixtureChanges>();
-        created->fixtureID = fixtureID;
-        record = created.get();
-        addRecord (std::move (created));
+        record = &addRecord (fixtureID);
     }
 
-    record->links[type] = change;
+    if (record->links == nullptr)
+        record->links = std::make_unique<LinkMap>();
+    (*record->links)[type] = change;
     modified();
 }
 
@@ -151,10 +212,13 @@ void CChangeData::removeChange (int fixtureID, const juce::String& type)
     if (record == nullptr)
         return;
 
-    record->changes.erase (type);
-    record->links.erase (type);
+    const auto at = record->position (type);
+    if (at != record->changes.end() && at->type == type)
+        record->changes.erase (at);
+    if (record->links != nullptr)
+        record->links->erase (type);
 
-    if (record->changes.empty() && record->links.empty())
+    if (record->changes.empty() && ! record->hasLinks())
         deleteRecord (record);
 
     modified();
@@ -179,14 +243,15 @@ CParameterValueChange* CChangeData::getChangePointer (int fixtureID, const juce:
     if (record == nullptr)
         return nullptr;
 
-    const auto stored = record->changes.find (type);
-    if (stored != record->changes.end())
-        return stored->second.get();
+    if (auto* stored = record->find (type))
+        return stored;
 
-    const auto link = record->links.find (type);
-    if (link != record->links.end())
-        return link->second.get();
-
+    if (record->links != nullptr)
+    {
+        const auto link = record->links->find (type);
+        if (link != record->links->end())
+            return link->second.get();
+    }
     return nullptr;
 }
 
@@ -197,25 +262,13 @@ CParameterValueChange* CChangeData::getChangePointer (int fixtureID, const juce:
         return nullptr;
 
     // Links may go null at any time: a record holding any is asked by name.
-    if (typeIndex < 0 || ! record->links.empty())
+    if (typeIndex < 0 || record->hasLinks())
         return getChangePointer (fixtureID, type);
 
-    if (record->indexedAt != generation)
-    {
-        record->byTypeIndex.clear();
-        for (const auto& [name, change] : record->changes)
-        {
-            // Keys match by exact name, as the named lookup does: a word that is no type matches nothing.
-            const int index = CParameter::getTypeIndex (name);
-            if (index >= 0)
-                record->byTypeIndex.emplace_back (index, change.get());
-        }
-        record->indexedAt = generation;
-    }
-
-    for (const auto& [index, change] : record->byTypeIndex)
-        if (index == typeIndex)
-            return change;
+    // Keys match by exact name, as the named lookup does: a word that is no type has index -1.
+    for (const auto& stored : record->changes)
+        if (stored.typeIndex == typeIndex)
+            return stored.change.get();
     return nullptr;
 }
 
@@ -229,11 +282,11 @@ juce::WeakReference<CParameterValueChange> CChangeData::findChangeOfProfile (int
     auto* engine = CEngine::getInstance();
     for (auto& record : records)
     {
-        auto* fixture = engine->getFixture (record->fixtureID).get();
+        auto* fixture = engine->getFixture (record.fixtureID).get();
         if (fixture == nullptr)
             continue;
         if (profileID <= 0 || fixture->getProfileID() == profileID)
-            return getChange (record->fixtureID, type);
+            return getChange (record.fixtureID, type);
     }
     return nullptr;
 }
@@ -259,7 +312,7 @@ juce::Array<juce::WeakReference<CFixture>> CChangeData::getFixtures() const
     juce::Array<juce::WeakReference<CFixture>> result;
     result.ensureStorageAllocated ((int) records.size());
     for (auto& record : records)
-        result.add (engine->getFixture (record->fixtureID));
+        result.add (engine->getFixture (record.fixtureID));
     return result;
 }
 
@@ -268,7 +321,7 @@ juce::Array<int> CChangeData::getFixtureIDs() const
     juce::Array<int> result;
     result.ensureStorageAllocated ((int) records.size());
     for (auto& record : records)
-        result.add (record->fixtureID);
+        result.add (record.fixtureID);
     return result;
 }
 
@@ -284,17 +337,17 @@ void CChangeData::mergeFrom (const CChangeData& other, const juce::Array<int>& c
 
     for (auto& record : other.records)
     {
-        if (engine->getFixture (record->fixtureID) == nullptr)
+        if (engine->getFixture (record.fixtureID) == nullptr)
             continue;
 
-        for (auto& [type, change] : record->changes)
+        for (auto& stored : record.changes)
         {
-            if (! categories.isEmpty() && ! categories.contains (CParameter::getCategory (type)))
+            if (! categories.isEmpty() && ! categories.contains (CParameter::getCategory (stored.type)))
                 continue;
-            if (change->getSubTypeWord().is (CSourceWord::effect))
+            if (stored.change->getSubTypeWord().is (CSourceWord::effect))
                 continue;
 
-            CParameterValueChange copy (*change);
+            CParameterValueChange copy (*stored.change);
             if (delayTime >= 0.0f)
             {
                 copy.setDelayInTime (delayTime);
@@ -305,7 +358,7 @@ void CChangeData::mergeFrom (const CChangeData& other, const juce::Array<int>& c
                 copy.setFadeInTime (fadeTime);
                 copy.setFadeOutTime (fadeTime);
             }
-            setChange (record->fixtureID, type, copy);
+            setChange (record.fixtureID, stored.type, copy);
         }
     }
 
@@ -327,49 +380,46 @@ void CChangeData::forEachChangeOf (int category, Function&& f) const
     const auto& types = typesOf (category);
     for (auto& record : records)
         for (const auto& type : types)
-            if (auto* change = getChangePointer (record->fixtureID, type))
+            if (auto* change = getChangePointer (record.fixtureID, type))
                 f (*change);
 }
 
 float CChangeData::getFadeTime (int category) const
 {
-    if (fadeCache.contains (category))
-        return fadeCache[category];
-
-    float result = -1.0f;
-    forEachChangeOf (category, [&result] (const CParameterValueChange& c)
-                     { result = juce::jmax (result, c.getFadeInTime(), c.getFadeOutTime()); });
-    fadeCache.set (category, result);
-    return result;
+    return cachedAnswer (fadeCache, category, [this, category]
+    {
+        float result = -1.0f;
+        forEachChangeOf (category, [&result] (const CParameterValueChange& c)
+                         { result = juce::jmax (result, c.getFadeInTime(), c.getFadeOutTime()); });
+        return result;
+    });
 }
 
 float CChangeData::getDelayTime (int category) const
 {
-    if (delayCache.contains (category))
-        return delayCache[category];
-
-    float result = -1.0f;
-    forEachChangeOf (category, [&result] (const CParameterValueChange& c)
-                     { result = juce::jmax (result, c.getDelayInTime(), c.getDelayOutTime()); });
-    delayCache.set (category, result);
-    return result;
+    return cachedAnswer (delayCache, category, [this, category]
+    {
+        float result = -1.0f;
+        forEachChangeOf (category, [&result] (const CParameterValueChange& c)
+                         { result = juce::jmax (result, c.getDelayInTime(), c.getDelayOutTime()); });
+        return result;
+    });
 }
 
 int CChangeData::getCurve (int category) const
 {
-    if (curveCache.contains (category))
-        return curveCache[category];
-
-    int result = 0;
-    bool found = false;
-    forEachChangeOf (category, [&] (const CParameterValueChange& c)
-                     {
-                         if (! found)
-                             result = c.getCurve();
-                         found = true;
-                     });
-    curveCache.set (category, result);
-    return result;
+    return cachedAnswer (curveCache, category, [this, category]
+    {
+        int result = 0;
+        bool found = false;
+        forEachChangeOf (category, [&] (const CParameterValueChange& c)
+                         {
+                             if (! found)
+                                 result = c.getCurve();
+                             found = true;
+                         });
+        return result;
+    });
 }
 
 void CChangeData::setFadeTime (int category, float seconds)
@@ -416,9 +466,9 @@ juce::var CChangeData::toJSON() const
     for (auto& record : records)
     {
         auto* changes = new juce::DynamicObject();
-        for (auto& [type, change] : record->changes)
-            changes->setProperty (type, change->toJSON());
-        object->setProperty (juce::String (record->fixtureID), juce::var (changes));
+        for (auto& stored : record.changes)
+            changes->setProperty (stored.type, stored.change->toJSON());
+        object->setProperty (juce::String (record.fixtureID), juce::var (changes));
     }
     return juce::var (object);
 }
@@ -427,14 +477,14 @@ void CChangeData::copyStoredChangesTo (CChangeDataSnapshot& snapshot) const
 {
     size_t numChanges = 0;
     for (auto& record : records)
-        numChanges += record->changes.size();
+        numChanges += record.changes.size();
     snapshot.reserve (records.size(), numChanges);
 
     for (auto& record : records)
     {
-        for (auto& [type, change] : record->changes)
-            snapshot.add (type, *change);
-        snapshot.endRecord (record->fixtureID, firstRecordOf (record->fixtureID) != record.get());
+        for (auto& stored : record.changes)
+            snapshot.add (stored.type, *stored.change);
+        snapshot.endRecord (record.fixtureID, firstRecordOf (record.fixtureID) != &record);
     }
 }
 
@@ -446,25 +496,43 @@ bool CChangeData::fromJSON (const juce::var& json)
     if (object == nullptr)
         return false;
 
+    // The type names of a file are few: each one's index is looked up once.
+    std::vector<std::pair<juce::String, int>> typeIndexes;
+    const auto typeIndexOf = [&typeIndexes] (const juce::String& type)
+    {
+        for (const auto& [known, index] : typeIndexes)
+            if (sameType (known, type))
+                return index;
+        typeIndexes.emplace_back (type, CParameter::getTypeIndex (type));
+        return typeIndexes.back().second;
+    };
+
+    // Held exactly: a large show holds thousands of these.
+    records.reserve ((size_t) object->getProperties().size());
     for (const auto& property : object->getProperties())
     {
         auto* changes = property.value.getDynamicObject();
         if (changes == nullptr)
             continue;
 
-        auto record = std::make_unique<FixtureChanges>();
         // A key that is not a whole number in range names no fixture.
-        record->fixtureID = JSONNumbers::readIntInRange (property.name.toString()).value_or (0);
+        auto& record = addRecord (JSONNumbers::readIntInRange (property.name.toString()).value_or (0));
 
+        record.changes.reserve ((size_t) changes->getProperties().size());
         for (const auto& entry : changes->getProperties())
         {
             // A change that is not an object holds nothing worth keeping.
             if (entry.value.getDynamicObject() == nullptr)
                 continue;
-            record->changes[entry.name.toString()] = std::make_unique<CParameterValueChange> (entry.value);
+            // A key read twice keeps its last change, in the place of its name.
+            const auto type = entry.name.toString();
+            auto change = std::make_unique<CParameterValueChange> (entry.value);
+            const auto at = record.position (type);
+            if (at != record.changes.end() && at->type == type)
+                at->change = std::move (change);
+            else
+                record.changes.insert (at, { type, std::move (change), typeIndexOf (type) });
         }
-
-        addRecord (std::move (record));
     }
 
     modified();

@@ -4,9 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class CChangeDataSnapshot;
@@ -19,7 +19,17 @@ class CFixture;
 class CChangeData : public juce::ChangeBroadcaster
 {
 public:
-    using ChangeMap = std::map<juce::String, std::unique_ptr<CParameterValueChange>>;
+    // One stored change of a fixture's record. typeIndex is CParameter::getTypeIndex (type), kept so that
+    // walks over a fixture's values find their changes by number.
+    struct StoredChange
+    {
+        juce::String type;
+        std::unique_ptr<CParameterValueChange> change;
+        int typeIndex = -1;
+    };
+    // A record's stored changes in the order of their type names (juce::String's <), which is the order
+    // a file holds them in. A vector: a show holds hundreds of thousands of these, one or a few a record.
+    using ChangeMap = std::vector<StoredChange>;
     using LinkMap = std::map<juce::String, juce::WeakReference<CParameterValueChange>>;
 
     CChangeData();
@@ -90,17 +100,20 @@ private:
     {
         int fixtureID = 0;
         ChangeMap changes;
-        LinkMap links;
-        // The stored changes by type index, built on demand; valid while indexedAt is the data's
-        // generation.
-        mutable std::vector<std::pair<int, CParameterValueChange*>> byTypeIndex;
-        mutable juce::uint64 indexedAt = 0;
+        // Only cue and preset data that link live changes have any.
+        std::unique_ptr<LinkMap> links;
+
+        bool hasLinks() const { return links != nullptr && ! links->empty(); }
+        // The stored change of the type, or null.
+        CParameterValueChange* find (const juce::String& type) const;
+        // Where a change of the type is, or would go.
+        ChangeMap::iterator position (const juce::String& type);
     };
 
+    // Records are held in place: a pointer to one is good until the next record is added or deleted.
     FixtureChanges* firstRecordOf (int fixtureID) const;
-    void addRecord (std::unique_ptr<FixtureChanges> record);
+    FixtureChanges& addRecord (int fixtureID);
     void deleteRecord (FixtureChanges* record);
-    void rebuildIndex();
     void modified();
 
     // Calls f for every change a per-category query sees: each record, each type of the category in the
@@ -108,15 +121,21 @@ private:
     template <class Function>
     void forEachChangeOf (int category, Function&& f) const;
 
-    std::vector<std::unique_ptr<FixtureChanges>> records;
-    // The first record of each fixture id, so that lookups do not walk every record.
-    std::unordered_map<int, FixtureChanges*> firstRecord;
+    std::vector<FixtureChanges> records;
+    // The index in records of each fixture id's first record, sorted by id, so that lookups do not walk
+    // every record.
+    std::vector<std::pair<int, juce::uint32>> firstRecord;
 
-    // Counts the modifications: the records' type indexes are rebuilt after each.
-    mutable juce::uint64 generation = 1;
-    mutable juce::HashMap<int, float> fadeCache { 101 };
-    mutable juce::HashMap<int, float> delayCache { 101 };
-    mutable juce::HashMap<int, int> curveCache { 101 };
+    // The per-category answers, by slot (categoryIndex): a set bit marks one that is known.
+    static constexpr int numCategorySlots = 10;
+    template <typename Value>
+    struct CategoryCache
+    {
+        std::array<Value, numCategorySlots> values {};
+        juce::uint16 known = 0;
+    };
+    mutable CategoryCache<float> fadeCache, delayCache;
+    mutable CategoryCache<int> curveCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CChangeData)
 };

@@ -38,7 +38,7 @@ void CChangeDataSnapshot::writeCopiedJSON (juce::OutputStream& out, int indentLe
     for (size_t i = 0; i < records.size(); ++i)
     {
         const auto& record = records[i];
-        CJSONWriter::writeKey (out, juce::String (record.fixtureID), i == 0, indentLevel, allOnOneLine);
+        CJSONWriter::writeKey (out, record.fixtureID, i == 0, indentLevel, allOnOneLine);
         CJSONWriter::beginObject (out, allOnOneLine);
         for (size_t k = record.begin; k < record.end; ++k)
         {

@@ -80,7 +80,7 @@ void CStoredChange::writeJSON (juce::OutputStream& out, int indentLevel, bool al
         first = false;
         using Value = std::decay_t<decltype (value)>;
         if constexpr (std::is_same_v<Value, int>)
-            out << value;
+            CJSONWriter::writeInt (out, value);
         else if constexpr (std::is_same_v<Value, double>)
             CJSONWriter::writeNumber (out, value, maximumDecimalPlaces);
         else if constexpr (std::is_same_v<Value, juce::String>)

@@ -468,12 +468,12 @@ void CCueList::updateMoveInBlack()
             // The cue before sets the same move itself.
             if (const auto* changes = cData.getFixtureChanges (fixtureID))
             {
-                for (const auto& [type, change] : *changes)
+                for (const auto& stored : *changes)
                 {
-                    if (! moveInBlackCategories.contains (CParameter::getCategory (type))
-                        || change->getSubTypeWord().is (CSourceWord::effect))
+                    if (! moveInBlackCategories.contains (CParameter::getCategory (stored.type))
+                        || stored.change->getSubTypeWord().is (CSourceWord::effect))
                         continue;
-                    if (rData.getChangePointer (fixtureID, type) != nullptr)
+                    if (rData.getChangePointer (fixtureID, stored.type) != nullptr)
                         touches = true;
                 }
             }

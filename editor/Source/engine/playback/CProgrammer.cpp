@@ -537,9 +537,9 @@ std::vector<CProgrammer::StoredChange> CProgrammer::copyChanges (const CChangeDa
         seen.add (fixtureID);
 
         if (const auto* changes = cueData.getFixtureChanges (fixtureID))
-            for (const auto& [type, change] : *changes)
-                if (change != nullptr)
-                    copies.push_back ({ fixtureID, type, std::make_unique<CParameterValueChange> (*change) });
+            for (const auto& stored : *changes)
+                if (stored.change != nullptr)
+                    copies.push_back ({ fixtureID, stored.type, std::make_unique<CParameterValueChange> (*stored.change) });
     }
     return copies;
 }

@@ -1,5 +1,6 @@
 #include "CProjectFile.h"
 
+#include "CDescriptorOutputStream.h"
 #include "CJSONText.h"
 #include "CSettings.h"
 #include "JSONNumbers.h"
@@ -20,24 +21,6 @@ namespace
 juce::Result failure (const juce::String& what, int error)
 {
     return juce::Result::fail (what + ": " + juce::String (std::strerror (error)));
-}
-
-bool writeAll (int fd, const char* data, size_t size, int& error)
-{
-    while (size > 0)
-    {
-        const auto written = ::write (fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        data += written;
-        size -= (size_t) written;
-    }
-    return true;
 }
 
 // The temporaries of a write are "." + the file's name + ".saving-" + six characters from mkostemp.
@@ -166,7 +149,12 @@ juce::Result CProjectFile::writeAtomically (const juce::File& target, const juce
     return writeAtomically (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const void* utf8, size_t numBytes)
+juce::Result CProjectFile::writeAtomically (const juce::File& target, const void* utf8, size_t numBytes)
+{
+    return writeAtomically (target, [utf8, numBytes] (juce::OutputStream& out) { out.write (utf8, numBytes); });
+}
+
+juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const std::function<void (juce::OutputStream&)>& writeText)
 {
     // Renaming over a link would replace the link and leave the file it names unchanged.
     const auto target = followLinks (givenTarget);
@@ -191,7 +179,13 @@ juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const
         ::fchmod (fd, 0644);
 
     int error = 0;
-    bool ok = writeAll (fd, static_cast<const char*> (utf8), numBytes, error);
+    {
+        CDescriptorOutputStream out (fd);
+        writeText (out);
+        out.flush();
+        error = out.getError();
+    }
+    bool ok = error == 0;
     if (ok && ::fsync (fd) != 0)
     {
         error = errno;

@@ -26,6 +26,9 @@ public:
     // interrupted write of the same file left beside it are removed first.
     static juce::Result writeAtomically (const juce::File& target, const juce::String& text);
     static juce::Result writeAtomically (const juce::File& target, const void* utf8, size_t numBytes);
+    // The same with the text written by writeText into a buffered stream on the temporary file, so that a
+    // large text need not be held in memory whole.
+    static juce::Result writeAtomically (const juce::File& target, const std::function<void (juce::OutputStream&)>& writeText);
 
     static juce::String getTemplate();
     // "default.dmx" in the per-user "TavloDMX" folder beside the settings.

@@ -14,8 +14,9 @@ void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONS
     juce::WeakReference<CProjectSaver> self (this);
     pool.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone)]
     {
-        const auto text = snapshot->render();
-        const auto result = CProjectFile::writeAtomically (target, text.getData(), text.getSize());
+        // Rendered straight into the file: the text of a large show is never held whole.
+        const auto result = CProjectFile::writeAtomically (target, [&snapshot] (juce::OutputStream& out)
+                                                           { snapshot->render (out); });
         juce::MessageManager::callAsync ([self, result, onDone]
         {
             if (self.get() != nullptr && onDone)
