@@ -263,7 +263,7 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     ASSERT_TRUE (perform ({ "ctrl+k" }));
     int stillHearings = 0;
     auto last = wire->getUniverse (1);
-    const auto stillEnd = juce::Time::getMillisecondCounter() + 10000;
+    const auto stillEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
     while (stillHearings < 5 && juce::Time::getMillisecondCounter() < stillEnd)
     {
         wire->hear();
@@ -308,7 +308,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
 
     ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal", "ctrl+r", "Escape", "Escape", "ctrl+s" }));
     juce::var saved;
-    const auto savedEnd = juce::Time::getMillisecondCounter() + 10000;
+    const auto savedEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
     while (juce::Time::getMillisecondCounter() < savedEnd)
     {
         if (const auto text = show.loadFileAsString(); text != textBefore)
@@ -333,7 +333,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     // "New Project" (nothing unsaved: no question) renames the window; "Exit" asks about the new, unsaved
     // project, and No ends the console.
     ASSERT_TRUE (perform ({ "ctrl+n" }));
-    const auto titleEnd = juce::Time::getMillisecondCounter() + 10000;
+    const auto titleEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
     while (x.getTitle (window) != "New project - TavloDMX" && juce::Time::getMillisecondCounter() < titleEnd)
         juce::Thread::sleep (20);
     EXPECT_EQ (juce::String ("New project - TavloDMX"), x.getTitle (window));
