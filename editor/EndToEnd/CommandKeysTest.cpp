@@ -119,10 +119,12 @@ protected:
                 return false;
             if (opensLine && ! waitForWindow ([&] (const juce::Image& now) { return bandDifference (now, before) > 100; }))
                 return false;
+            // The line, still open, shows the typed text: its field changed in more columns than the caret's.
             if (types)
             {
                 const auto field = lineRows (before, withoutLine);
-                if (! waitForWindow ([&] (const juce::Image& now) { return changedColumns (now, before, field) > caretWidth; }))
+                if (! waitForWindow ([&] (const juce::Image& now)
+                                     { return lineRows (now, withoutLine) == field && changedColumns (now, before, field) > caretWidth; }))
                     return false;
             }
             if (closesLine && ! waitForWindow ([&] (const juce::Image& now) { return bandDifference (now, withoutLine) <= 100; }))
