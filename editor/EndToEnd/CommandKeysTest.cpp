@@ -117,9 +117,17 @@ protected:
                                     : x.pressKeys (window, input[i]);
             if (! done)
                 return false;
-            if ((opensLine || types) && ! waitForLineBand ([&] (int changed) { return changed > 100; }, before))
+            if (opensLine && ! waitForWindow ([&] (const juce::Image& now) { return bandDifference (now, before) > 100; }))
                 return false;
-            if (closesLine && ! waitForLineBand ([] (int changed) { return changed <= 100; }, withoutLine))
+            // The line, still open, shows the typed text: its field changed in more columns than the caret's.
+            if (types)
+            {
+                const auto field = lineRows (before, withoutLine);
+                if (! waitForWindow ([&] (const juce::Image& now)
+                                     { return lineRows (now, withoutLine) == field && changedColumns (now, before, field) > caretWidth; }))
+                    return false;
+            }
+            if (closesLine && ! waitForWindow ([&] (const juce::Image& now) { return bandDifference (now, withoutLine) <= 100; }))
                 return false;
         }
         return true;
@@ -135,37 +143,83 @@ protected:
         {
             juce::Thread::sleep (100);
             auto now = x.grab (window);
-            if (now.getBounds() == last.getBounds() && bandDifference (now, last) == 0)
+            if (bandDifference (now, last) == 0)
                 return now;
             last = now;
         }
         return last;
     }
 
-    // Pixels that differ in the command line's band: under the menu bar, the left half of the window.
+    // The command line's band: under the menu bar, the left half of the window.
+    static juce::Range<int> band (const juce::Image& window)
+    {
+        return { window.getHeight() * 3 / 100, window.getHeight() * 8 / 100 };
+    }
+
+    // Pixels that differ in the command line's band; every one when the window's size changed.
     static int bandDifference (const juce::Image& now, const juce::Image& reference)
     {
+        if (now.getBounds() != reference.getBounds())
+            return std::numeric_limits<int>::max();
         int changed = 0;
-        for (int y = now.getHeight() * 3 / 100; y < now.getHeight() * 8 / 100; ++y)
+        for (int y = band (now).getStart(); y < band (now).getEnd(); ++y)
             for (int px = 0; px < now.getWidth() / 2; px += 2)
                 if (now.getPixelAt (px, y) != reference.getPixelAt (px, y))
                     ++changed;
         return changed;
     }
 
-    // Polls until the command line's band, compared with `reference`, has `enough` changed pixels: its field
-    // shows over the workspace tabs (under the menu bar, left half), with what was typed. The rest of the
-    // window may still be repainting the last step's levels.
-    bool waitForLineBand (const std::function<bool (int)>& enough, const juce::Image& reference)
+    // The rows of the band that the open line's field covers: those that changed across most of their
+    // width when it opened. Not the menu bar's edge above it, whose title flashes for a moment after a
+    // command key.
+    static juce::Range<int> lineRows (const juce::Image& open, const juce::Image& withoutLine)
+    {
+        juce::Range<int> rows;
+        if (open.getBounds() != withoutLine.getBounds())
+            return rows;
+        for (int y = band (open).getStart(); y < band (open).getEnd(); ++y)
+        {
+            int changed = 0;
+            for (int px = 0; px < open.getWidth() / 2; ++px)
+                if (open.getPixelAt (px, y) != withoutLine.getPixelAt (px, y))
+                    ++changed;
+            if (changed > open.getWidth() / 4)
+                rows = rows.isEmpty() ? juce::Range<int> (y, y + 1) : rows.getUnionWith (juce::Range<int> (y, y + 1));
+        }
+        return rows;
+    }
+
+    // The text caret is two pixels wide: its blinking alone changes no more columns of the field. A typed
+    // character changes more, however thin ("1"), and moves the caret.
+    static constexpr int caretWidth = 2;
+
+    // The columns of the field's rows (left half of the window) in which any pixel differs; every one when
+    // the window's size changed.
+    static int changedColumns (const juce::Image& now, const juce::Image& reference, juce::Range<int> rows)
+    {
+        if (now.getBounds() != reference.getBounds())
+            return std::numeric_limits<int>::max();
+        int changed = 0;
+        for (int px = 0; px < now.getWidth() / 2; ++px)
+            for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+                if (now.getPixelAt (px, y) != reference.getPixelAt (px, y))
+                {
+                    ++changed;
+                    break;
+                }
+        return changed;
+    }
+
+    // Polls the window until `shows` holds: the command line's field shows over the workspace tabs (under
+    // the menu bar, left half), with what was typed. The rest of the window may still be repainting the last
+    // step's levels.
+    bool waitForWindow (const std::function<bool (const juce::Image&)>& shows)
     {
         // Only a hang takes a minute; a console starved of a core may take seconds to show a line.
         const auto end = juce::Time::getMillisecondCounter() + 60000;
         while (juce::Time::getMillisecondCounter() < end)
         {
-            const auto now = x.grab (window);
-            if (now.getBounds() != reference.getBounds())
-                return enough (std::numeric_limits<int>::max());
-            if (enough (bandDifference (now, reference)))
+            if (shows (x.grab (window)))
                 return true;
             juce::Thread::sleep (20);
         }
@@ -211,7 +265,7 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     ASSERT_TRUE (perform ({ "ctrl+k" }));
     int stillHearings = 0;
     auto last = wire->getUniverse (1);
-    const auto stillEnd = juce::Time::getMillisecondCounter() + 10000;
+    const auto stillEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
     while (stillHearings < 5 && juce::Time::getMillisecondCounter() < stillEnd)
     {
         wire->hear();
@@ -256,7 +310,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
 
     ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12", "Return", "equal", "ctrl+r", "Escape", "Escape", "ctrl+s" }));
     juce::var saved;
-    const auto savedEnd = juce::Time::getMillisecondCounter() + 10000;
+    const auto savedEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
     while (juce::Time::getMillisecondCounter() < savedEnd)
     {
         if (const auto text = show.loadFileAsString(); text != textBefore)
@@ -281,7 +335,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     // "New Project" (nothing unsaved: no question) renames the window; "Exit" asks about the new, unsaved
     // project, and No ends the console.
     ASSERT_TRUE (perform ({ "ctrl+n" }));
-    const auto titleEnd = juce::Time::getMillisecondCounter() + 10000;
+    const auto titleEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
     while (x.getTitle (window) != "New project - TavloDMX" && juce::Time::getMillisecondCounter() < titleEnd)
         juce::Thread::sleep (20);
     EXPECT_EQ (juce::String ("New project - TavloDMX"), x.getTitle (window));

@@ -54,8 +54,5 @@ XDisplayClient::WindowID DemoConsoleTest::waitForDialog (int timeoutMs)
 
 bool DemoConsoleTest::answer (XDisplayClient::WindowID question, const juce::String& key)
 {
-    for (int attempt = 0; attempt < 5; ++attempt)
-        if (x.pressKeys (question, key) && x.waitUntilUnmapped (question, 2000))
-            return true;
-    return false;
+    return x.pressKeys (question, key) && x.waitUntilUnmapped (question, TestDeadline::hangMs);
 }

@@ -25,8 +25,9 @@ protected:
 
     // A mapped window of the console other than its main window and menus, polling until one appears.
     XDisplayClient::WindowID waitForDialog (int timeoutMs);
-    // Answers a question with a key, pressed again while the question stays: a slow console may take a key
-    // before the question is ready for it. False when the question never went.
+    // Answers a question with a key, pressed once and waited for as long as only a hang takes: pressed
+    // again, it would reach the main window once the question has gone (Escape there clears the
+    // programmer). False when the question never went.
     bool answer (XDisplayClient::WindowID question, const juce::String& key);
 
     XDisplayClient x;
