@@ -58,7 +58,6 @@ struct OpenLargeShow
     {
         CEngine::getInstance()->stopTimer();
         main = std::make_unique<CMainComponent> (file);
-        main->waitForReleases();
     }
 
     const juce::File file { largeShowFile() };
@@ -153,6 +152,7 @@ BENCHMARK (BM_ProjectFileSaveMessageThread)->Unit (benchmark::kMillisecond)->Ite
 static void BM_ProjectFileSaveWhole (benchmark::State& state)
 {
     OpenLargeShow show;
+    show.main->waitForReleases();
     CMemoryTuning::returnFreeMemory();
     const auto before = residentMiB();
     resetPeakResident();
