@@ -16,8 +16,8 @@
 
 namespace
 {
-// Deleted with the singletons, before the engine it uses (they go in reverse order of creation).
-struct LargeShowFile : juce::DeletedAtShutdown
+// The large show's project file, written once for the run and removed at exit.
+struct LargeShowFile
 {
     LargeShowFile()
     {
@@ -35,17 +35,32 @@ struct LargeShowFile : juce::DeletedAtShutdown
         project->setProperty ("workspace", juce::Array<juce::var> { workspace });
         folder.createDirectory();
         file.replaceWithText (CJSONWriter::toString (keep, false));
-        main = std::make_unique<CMainComponent> (file);
     }
 
-    ~LargeShowFile() override
-    {
-        main = nullptr;
-        folder.deleteRecursively();
-    }
+    ~LargeShowFile() { folder.deleteRecursively(); }
 
     juce::File folder { juce::File::createTempFile ("tavlo-project-bench") };
     juce::File file { folder.getChildFile ("large.dmx") };
+};
+
+const juce::File& largeShowFile()
+{
+    static const LargeShowFile instance;
+    return instance.file;
+}
+
+// The console with the large show's file open, for one benchmark. The main component keeps the engine it
+// was built with, and the other benchmarks delete the engine and build new ones: it must be gone before
+// the benchmark returns, or its destructor and timers would reach a deleted engine.
+struct OpenLargeShow
+{
+    OpenLargeShow()
+    {
+        CEngine::getInstance()->stopTimer();
+        main = std::make_unique<CMainComponent> (file);
+    }
+
+    const juce::File file { largeShowFile() };
     std::unique_ptr<CMainComponent> main;
 };
 
@@ -85,19 +100,11 @@ void resetPeakResident()
         std::fclose (clearRefs);
     }
 }
-
-LargeShowFile& largeShowFile()
-{
-    // The engine first, so that it is deleted after the show file's main component.
-    LargeShow::loadedEngine();
-    static auto* instance = new LargeShowFile();
-    return *instance;
-}
 } // namespace
 
 static void BM_ProjectFileOpenLargeShow (benchmark::State& state)
 {
-    auto& show = largeShowFile();
+    OpenLargeShow show;
     for (auto _ : state)
         benchmark::DoNotOptimize (show.main->openProject (show.file));
     state.counters["bytes"] = (double) show.file.getSize();
@@ -108,7 +115,7 @@ BENCHMARK (BM_ProjectFileOpenLargeShow)->Unit (benchmark::kMillisecond)->Iterati
 // the emptied console before it.
 static void BM_ProjectFileMemoryAfterOpen (benchmark::State& state)
 {
-    auto& show = largeShowFile();
+    OpenLargeShow show;
     double held = 0;
     for (auto _ : state)
     {
@@ -130,7 +137,7 @@ BENCHMARK (BM_ProjectFileMemoryAfterOpen)->Unit (benchmark::kMillisecond)->Itera
 // What a save costs the message thread: the snapshot; the text and the write are queued to the worker.
 static void BM_ProjectFileSaveMessageThread (benchmark::State& state)
 {
-    auto& show = largeShowFile();
+    OpenLargeShow show;
     for (auto _ : state)
     {
         show.main->saveProject (show.file, false, {});
@@ -144,7 +151,8 @@ BENCHMARK (BM_ProjectFileSaveMessageThread)->Unit (benchmark::kMillisecond)->Ite
 // The whole save, the worker's write and sync included, and the memory it takes on top of the show.
 static void BM_ProjectFileSaveWhole (benchmark::State& state)
 {
-    auto& show = largeShowFile();
+    OpenLargeShow show;
+    show.main->waitForReleases();
     CMemoryTuning::returnFreeMemory();
     const auto before = residentMiB();
     resetPeakResident();
@@ -161,8 +169,8 @@ BENCHMARK (BM_ProjectFileSaveWhole)->Unit (benchmark::kMillisecond)->Iterations 
 // copied, and their text), then the rendering of the whole text on the worker.
 static void BM_ProjectFileSnapshotParts (benchmark::State& state)
 {
-    auto& engine = LargeShow::loadedEngine();
-    largeShowFile();
+    OpenLargeShow show;
+    auto& engine = *CEngine::getInstance();
     double copyMs = 0, snapshotMs = 0, renderMs = 0;
     for (auto _ : state)
     {
