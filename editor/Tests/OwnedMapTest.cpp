@@ -67,12 +67,14 @@ protected:
             EXPECT_EQ (id, object->getID());
             EXPECT_EQ (name, object->getName());
             EXPECT_TRUE (map.contains (id));
+            EXPECT_EQ (object.get(), map.find (id)) << "the search of the sorted list finds the same";
         }
 
         for (int id : absentIDs)
         {
             EXPECT_EQ (nullptr, map.get (id).get()) << "id " << id;
             EXPECT_FALSE (map.contains (id)) << "id " << id;
+            EXPECT_EQ (nullptr, map.find (id)) << "id " << id;
         }
     }
 

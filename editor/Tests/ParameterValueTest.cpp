@@ -317,6 +317,41 @@ TEST_F (ParameterValueTest, ReleaseOfACueListDeletesOrFadesItsChanges)
     EXPECT_FLOAT_EQ (0.1f, value->getValue());
 }
 
+TEST_F (ParameterValueTest, AChangeMadeInTheMemoryOfADeletedOneIsAFreshCopy)
+{
+    auto value = makeValue ("color.red", "\"default\": 0.1");
+    addList (3, true);
+    juce::WeakReference<CParameterValueChange> old = cue (0.9f, 3, 65536);
+    old->setFadeInTime (1.0f);
+    value->addChange (old.get(), false);
+    render (*value, t0);
+    render (*value, t0 + 2000);
+    ASSERT_TRUE (old->isFinished());
+
+    // Deleted at once: nothing may reach it any more, and the next copy is made where it was.
+    value->release (CParameterValueChange::sourceCue, 3, 0, 0.0f, 0.0f);
+    EXPECT_EQ (nullptr, old.get());
+
+    std::unique_ptr<CParameterValueChange> stored (cue (0.4f, 3, 131072));
+    stored->setFadeInTime (2.0f);
+    auto copy = value->makeChange (*stored);
+    juce::WeakReference<CParameterValueChange> made = copy.get();
+    EXPECT_EQ (nullptr, old.get()) << "a reference to the deleted change does not reach the new one";
+    EXPECT_FALSE (copy->isFinished());
+    EXPECT_FALSE (copy->isReleasing());
+    EXPECT_FLOAT_EQ (0.4f, copy->getEndValue());
+    EXPECT_FLOAT_EQ (2.0f, copy->getFadeInTime());
+
+    // It fades from the base value as a fresh change does.
+    value->addChange (copy.release(), false);
+    render (*value, t0 + 3000);
+    render (*value, t0 + 4000);
+    EXPECT_NEAR (0.25f, value->getValue(), 1.0e-5f);
+    render (*value, t0 + 5000);
+    EXPECT_NEAR (0.4f, value->getValue(), 1.0e-5f);
+    EXPECT_EQ (made.get(), value->getTopChange().get());
+}
+
 TEST_F (ParameterValueTest, ReleaseMatchesASourceWordOfAFileByItsText)
 {
     auto value = makeValue ("color.red", "\"default\": 0.1");

@@ -99,6 +99,8 @@ public:
     void addFixture (CFixture* fixture);
     void removeFixture (int id);
     juce::WeakReference<CFixture> getFixture (int id) const;
+    // getFixture as a plain pointer, for walks over many fixtures on the message thread.
+    CFixture* findFixture (int id) const;
     juce::Array<juce::WeakReference<CFixture>> getFixtures (const juce::String& layer = {}) const;
     juce::Array<juce::WeakReference<CFixture>> getFixturesByIDs (const juce::Array<int>& ids) const;
     juce::StringArray getLayerNames() const;

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+
 // The owning container of show objects: an array sorted by ascending id that owns the objects, and an
 // index from id to weak reference. Each guards itself with its own lock; no operation holds both.
 template <class T>
@@ -53,6 +55,16 @@ public:
     {
         const juce::ScopedLock sl (index.getLock());
         return index.contains (id);
+    }
+
+    // The object of that id without a weak reference or a lock, found in the id-sorted list: for walks
+    // over many objects on the message thread, which alone adds and removes them.
+    T* find (int id) const
+    {
+        const auto* first = objects.begin();
+        const auto* last = objects.end();
+        const auto* found = std::lower_bound (first, last, id, [] (T* object, int key) { return object->getID() < key; });
+        return found != last && (*found)->getID() == id ? *found : nullptr;
     }
 
     Ref getAt (int position) const

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 CParameterValue::CParameterValue (const CParameter& parameter_, juce::WeakReference<CFixture> fixture_)
     : engine (CEngine::getInstance()),
@@ -365,16 +366,57 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
     // One lock for the release and the insertion: the render sees both or neither.
     ChangePtr owned (change);
     const juce::ScopedLock sl (engine->getRenderLock());
+    addChangeUnderLock (std::move (owned), releaseSameSource);
+}
+
+void CParameterValue::addChangeUnderLock (ChangePtr change, bool releaseSameSource)
+{
+    if (change == nullptr)
+        return;
+
     if (releaseSameSource)
         releaseUnderLock (change->getSourceWord(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
-    stackUnderLock (std::move (owned));
+    stackUnderLock (std::move (change));
+}
+
+std::unique_ptr<CParameterValueChange> CParameterValue::makeChange (const CParameterValueChange& from)
+{
+    if (spare != nullptr)
+        return ChangePtr (new (spare.release()) CParameterValueChange (from));
+    return std::make_unique<CParameterValueChange> (from);
+}
+
+void CParameterValue::recycle (ChangePtr change)
+{
+    // AddressSanitizer must see every change freed to catch a late use of one. Only the memory of a
+    // plain change fits the next.
+#if ! defined(__SANITIZE_ADDRESS__)
+    if (spare == nullptr && change != nullptr && typeid (*change) == typeid (CParameterValueChange))
+    {
+        auto* block = change.release();
+        block->~CParameterValueChange();
+        spare.reset (block);
+    }
+#endif
+}
+
+void CParameterValue::SpareBlock::operator() (void* block) const
+{
+    ::operator delete (block, sizeof (CParameterValueChange), std::align_val_t (alignof (CParameterValueChange)));
+}
+
+void CParameterValue::clearRetired()
+{
+    for (auto& change : retired)
+        recycle (std::move (change));
+    retired.clear();
 }
 
 void CParameterValue::stackUnderLock (ChangePtr owned)
 {
     auto* change = owned.get();
     change->setFixture (fixture);
-    retired.clear();
+    clearRetired();
 
     joinOpenBatch();
     change->stamp();
@@ -415,7 +457,7 @@ void CParameterValue::release (const CSourceWord& sourceType, int cueListID, int
 void CParameterValue::releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID,
                                         float fadeOutTime, float delayOutTime)
 {
-    retired.clear();
+    clearRetired();
     stackSettled = false;
     forgetShadowedChanges();
     joinOpenBatch();
@@ -455,7 +497,21 @@ void CParameterValue::releaseUnderLock (const CSourceWord& sourceType, int cueLi
             deletedBelow = deletedBelow || goes;
         }
 
-        changes.erase (std::remove_if (firstDeleted, changes.end(), deleted), changes.end());
+        size_t kept = (size_t) (firstDeleted - changes.begin());
+        for (size_t i = kept; i < changes.size(); ++i)
+        {
+            if (deleted (changes[i]))
+            {
+                recycle (std::move (changes[i]));
+            }
+            else
+            {
+                if (kept != i)
+                    changes[kept] = std::move (changes[i]);
+                ++kept;
+            }
+        }
+        changes.resize (kept);
     }
 
     if (toRelease != nullptr)

@@ -59,6 +59,12 @@ public:
     // fades (fadeOutTime >= 0.001 s; below 0 means its own time) back to the value beneath; every other
     // match is deleted at once.
     void release (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    // addChange and release for a walk over many values that holds the render lock for all of them.
+    void addChangeUnderLock (std::unique_ptr<CParameterValueChange> change, bool releaseSameSource);
+    void releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    // A copy of the change to stack here, made in the memory of a change this value deleted when it kept
+    // one: a Go after a Back or a release allocates nothing. Message thread.
+    std::unique_ptr<CParameterValueChange> makeChange (const CParameterValueChange& from);
     void clearChanges();
 
     // The highlight value while highlighted, else the default override when set, else the default.
@@ -101,9 +107,11 @@ private:
     // getBaseValue for a highlight read once.
     float baseValueFor (bool highlighted) const;
     void reserveScratch();
-    // The stack edits of release and addChange, for a caller that holds the render lock.
-    void releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
     void stackUnderLock (ChangePtr change);
+    // Destroys a change taken off the stack and keeps its memory for makeChange, or frees it when one
+    // block is kept already.
+    void recycle (ChangePtr change);
+    void clearRetired();
     void removeMarkedChanges();
     // Holds the value back from the render while the engine's change batch is open.
     void joinOpenBatch();
@@ -159,6 +167,12 @@ private:
     const CParameter parameter;
     // Changes dropped by the render thread, already unreachable through weak references.
     std::vector<ChangePtr> retired;
+    // The memory of one deleted change, for makeChange; message thread.
+    struct SpareBlock
+    {
+        void operator() (void* block) const;
+    };
+    std::unique_ptr<void, SpareBlock> spare;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CParameterValue)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CParameterValue)

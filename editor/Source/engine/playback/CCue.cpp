@@ -27,20 +27,24 @@ juce::var cueToJSON (const CCue& cue, const juce::String& name, const CChangeDat
     return juce::var (object);
 }
 
-// Calls f (fixture, value, type, stored change) for every value of the data's fixtures that the data holds
-// a change for, in fixture order. The render lock is taken once per fixture for all its values, whose
-// edits take it again at far less cost.
+// Calls f (fixture, value, type, stored change) for every value of the given fixtures (those of the
+// data's records, see findFixtures) that the data holds a change for, in fixture order. The render lock is
+// held for the whole walk, so f edits the values under it (the UnderLock forms) without taking it again
+// per change.
 template <typename Function>
-void forEachStoredChange (CEngine& engine, const CChangeData& changes, Function&& f)
+void forEachStoredChange (CEngine& engine, const CChangeData& changes, const std::vector<CFixture*>& fixtures,
+                          Function&& f)
 {
-    for (const auto& fixtureRef : changes.getFixtures())
+    if (fixtures.empty())
+        return;
+
+    const juce::ScopedLock sl (engine.getRenderLock());
+    for (auto* fixture : fixtures)
     {
-        auto* fixture = fixtureRef.get();
         if (fixture == nullptr)
             continue;
 
         const int fixtureID = fixture->getID();
-        const juce::ScopedLock sl (engine.getRenderLock());
         for (int v = 0; v < fixture->getNumParameterValues(); ++v)
         {
             auto* value = fixture->getParameterValuePointer (v);
@@ -49,6 +53,23 @@ void forEachStoredChange (CEngine& engine, const CChangeData& changes, Function&
                 f (fixture, value, parameter.getType(), stored);
         }
     }
+}
+
+// The fixtures of the data's records in record order, null where the engine holds none: looked up once
+// for all the walks of one move over the data, as plain pointers, since the move runs on the message
+// thread, which alone adds and removes fixtures.
+std::vector<CFixture*> findFixtures (const CChangeData& changes)
+{
+    std::vector<CFixture*> fixtures;
+    if (changes.isEmpty())
+        return fixtures;
+
+    auto* engine = CEngine::getInstance();
+    const auto ids = changes.getFixtureIDs();
+    fixtures.reserve ((size_t) ids.size());
+    for (int fixtureID : ids)
+        fixtures.push_back (engine->findFixture (fixtureID));
+    return fixtures;
 }
 } // namespace
 
@@ -202,10 +223,11 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
 
 void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
 {
-    applyChanges (changes, timeOverride, noFollowMarker, true);
+    applyChanges (changes, findFixtures (changes), timeOverride, noFollowMarker, true);
 }
 
-void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool releaseSameSource)
+void CCue::applyChanges (const CChangeData& changes, const std::vector<CFixture*>& fixtures, float timeOverride,
+                         bool noFollowMarker, bool releaseSameSource)
 {
     const CChangeBatch batch;
     auto* engine = CEngine::getInstance();
@@ -220,7 +242,7 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
     // its first copy), and a dropped change detaches its weak references.
     juce::WeakReference<CParameterValueChange> marked;
 
-    forEachStoredChange (*engine, changes, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
+    forEachStoredChange (*engine, changes, fixtures, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
                                                  CParameterValueChange* stored)
     {
         std::unique_ptr<CParameterValueChange> copy;
@@ -232,7 +254,7 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
             {
                 if (auto presetChange = preset->getData().findChange (fixture->getID(), fixture->getProfileID(), type))
                 {
-                    copy = std::make_unique<CParameterValueChange> (*presetChange);
+                    copy = value->makeChange (*presetChange);
                     copy->setSourceSubType (CSourceWord::preset);
                     copy->setSourceID (preset->getID());
                     copy->setFadeInTime (stored->getFadeInTime());
@@ -257,7 +279,7 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
         }
 
         if (copy == nullptr)
-            copy = std::make_unique<CParameterValueChange> (*stored);
+            copy = value->makeChange (*stored);
 
         copy->prepareForCue (*list, id, priority, timeOverride);
 
@@ -269,7 +291,7 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
             anyMarked = true;
         }
 
-        value->addChange (copy.release(), releaseSameSource);
+        value->addChangeUnderLock (std::move (copy), releaseSameSource);
     });
 
     if (anyMarked && ! noFollowMarker)
@@ -282,9 +304,10 @@ void CCue::applyChanges (const CChangeData& changes, float timeOverride, bool no
     }
 }
 
-void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirst, bool isMoveInBlack)
+void CCue::releasePass (const CChangeData& changes, const std::vector<CFixture*>& fixtures, float fadeTime,
+                        bool intensityFirst, bool isMoveInBlack)
 {
-    forEachStoredChange (*CEngine::getInstance(), changes,
+    forEachStoredChange (*CEngine::getInstance(), changes, fixtures,
                          [&] (CFixture*, CParameterValue* value, const juce::String& type, CParameterValueChange*)
     {
         float fade = fadeTime;
@@ -300,28 +323,31 @@ void CCue::releasePass (CChangeData& changes, float fadeTime, bool intensityFirs
             }
         }
 
-        value->release (cueSource, cuelistID, id, fade, delay);
+        value->releaseUnderLock (cueSource, cuelistID, id, fade, delay);
     });
 }
 
 void CCue::release (float fadeTime, bool intensityFirst)
 {
     const CChangeBatch batch;
-    releasePass (data, fadeTime, intensityFirst, false);
-    releasePass (mibData, fadeTime, intensityFirst, true);
+    releasePass (data, findFixtures (data), fadeTime, intensityFirst, false);
+    releasePass (mibData, findFixtures (mibData), fadeTime, intensityFirst, true);
 }
 
 void CCue::restart (float fadeTime)
 {
     const CChangeBatch batch;
-    release (0.0f, false);
+    // The release and the new changes walk the same fixtures, looked up once.
+    const auto fixtures = findFixtures (data);
+    releasePass (data, fixtures, 0.0f, false, false);
+    releasePass (mibData, findFixtures (mibData), 0.0f, false, true);
 
     // The release has taken every change of the cue off its values, so the new ones need not look for
     // them again; unless a fixture is listed twice (its second change releases its first, as apply
     // does), or the list's id differs from the one the release looked for.
     auto* list = CEngine::getInstance()->getCueList (cuelistID).get();
     const bool released = ! data.hasRepeatedFixtures() && list != nullptr && list->getID() == cuelistID;
-    applyChanges (data, fadeTime, false, ! released);
+    applyChanges (data, fixtures, fadeTime, false, ! released);
 }
 
 void CCue::applyMoveInBlack (float fadeTime)

@@ -4,6 +4,7 @@
 #include "CIdentifiedObject.h"
 
 #include <atomic>
+#include <vector>
 
 class CFixture;
 
@@ -83,9 +84,12 @@ public:
 
 private:
     void setDefaults();
-    void releasePass (CChangeData& changes, float fadeTime, bool intensityFirst, bool isMoveInBlack);
+    // The walks over the data's fixtures, found once for the data by the caller.
+    void releasePass (const CChangeData& changes, const std::vector<CFixture*>& fixtures, float fadeTime,
+                      bool intensityFirst, bool isMoveInBlack);
     // apply, whose stacked changes release the earlier ones of their source only when releaseSameSource.
-    void applyChanges (const CChangeData& changes, float timeOverride, bool noFollowMarker, bool releaseSameSource);
+    void applyChanges (const CChangeData& changes, const std::vector<CFixture*>& fixtures, float timeOverride,
+                       bool noFollowMarker, bool releaseSameSource);
 
     int trigger = triggerGo;
     int mib = 0;
