@@ -46,13 +46,18 @@ protected:
 
 TEST_F (OutputFollower, OnlyViewsInSightGetTheOutput)
 {
-    juce::Component shownPage, hiddenPage;
-    shownPage.setVisible (true);
+    // Pages of a top level that is in no window, as in the headless console.
+    juce::Component topLevel, shownPage, hiddenPage, otherHiddenPage;
+    topLevel.addAndMakeVisible (shownPage);
+    topLevel.addChildComponent (hiddenPage);
+    topLevel.addChildComponent (otherHiddenPage);
     OutputView shown, hidden, detached;
     shownPage.addAndMakeVisible (shown);
     hiddenPage.addAndMakeVisible (hidden);
     // A page whose tab is not chosen: taken out of the tabs and made invisible.
     detached.setVisible (false);
+    // Each view was told once already, when its constructor made it visible.
+    shown.toldBackInSight = hidden.toldBackInSight = detached.toldBackInSight = 0;
 
     EXPECT_TRUE (shown.follower.isFollowing());
     EXPECT_FALSE (hidden.follower.isFollowing());
@@ -75,10 +80,9 @@ TEST_F (OutputFollower, OnlyViewsInSightGetTheOutput)
     // Hidden again, by its own page or moved into a hidden one: no more output.
     shownPage.setVisible (false);
     hiddenPage.removeChildComponent (&hidden);
-    juce::Component otherHiddenPage;
     otherHiddenPage.addAndMakeVisible (hidden);
     renderAndDeliver (t0 + 50);
-    EXPECT_EQ (1, shown.received);
+    EXPECT_EQ (2, shown.received);
     EXPECT_EQ (1, hidden.received);
     EXPECT_EQ (2, detached.received);
     EXPECT_EQ (0, shown.toldBackInSight);

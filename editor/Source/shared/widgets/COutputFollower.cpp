@@ -27,8 +27,10 @@ bool COutputFollower::isInSight() const
 {
     if (view.getPeer() != nullptr)
         return view.isShowing();
+    // Off screen the top level's own flag says nothing (no one shows it), except where the view is the
+    // top level itself, as a tab page taken out of its tabs is.
     for (auto* c = &view; c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
+        if (! c->isVisible() && (c == &view || c->getParentComponent() != nullptr))
             return false;
     return true;
 }
