@@ -63,6 +63,19 @@ protected:
 };
 
 using Bytes = std::pair<int, int>;
+
+// Counts a list's change messages as the views that follow it receive them.
+class ListMessageCounter : private juce::ChangeListener
+{
+public:
+    explicit ListMessageCounter (CCueList& listToCount) : list (listToCount) { list.addChangeListener (this); }
+    ~ListMessageCounter() override { list.removeChangeListener (this); }
+    int count = 0;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    CCueList& list;
+};
 } // namespace
 
 TEST_F (CueListTest, GoTracksForwardAndBackReleasesTheCurrentCue)
@@ -277,7 +290,7 @@ TEST_F (CueListTest, AStaleFinishedStepDoesNothing)
     EXPECT_EQ (0, empty->getCurrentCueIndex());
 }
 
-TEST_F (CueListTest, TheListsTimerDeliversTheFinishedStep)
+TEST_F (CueListTest, TheEnginesNotifierDeliversTheFinishedStep)
 {
     auto* list = addList (1, listOf ({ cue (1.0f, -1.0f), cue (-1.0f, 0.4f, 0.0f, 1) }, "\"dimmer\": 1"));
     juce::StringArray scripts;
@@ -289,6 +302,23 @@ TEST_F (CueListTest, TheListsTimerDeliversTheFinishedStep)
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([list] { return list->getCurrentCueIndex() == 1; }));
     EXPECT_EQ (StringArray ("dmx.ok();"), scripts);
     CCueList::setScriptRunner ({});
+}
+
+TEST_F (CueListTest, ReportsOfARenderOnAnotherThreadArriveThroughTheEnginesNotifier)
+{
+    // Nothing here delivers reports by hand and the list has no timer of its own: the progress and the
+    // follow step come through the engine's notifier while the render thread renders, and the notifier
+    // sleeps once the show has settled.
+    auto* list = addList (1, listOf ({ cue (1.0f, -1.0f, 0.5f), cue (-1.0f, 0.4f, 0.0f, 1) }, "\"dimmer\": 1"));
+    ListMessageCounter messages (*list);
+    list->go();
+    {
+        RenderThreadTicker render (*engine, t0);
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([list] { return list->getCurrentCueIndex() == 1; }));
+        EXPECT_EQ (1.0f, list->getCue (0)->getProgress());
+    }
+    EXPECT_GT (messages.count, 1) << "the progress is reported while the cue fades";
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return ! engine->isOutputNotifierRunning(); }));
 }
 
 TEST_F (CueListTest, MoveInBlackPresetsTheNextMovesWhileDark)

@@ -30,12 +30,12 @@ protected:
     void SetUp() override
     {
         engine = EngineRig::freshEngine();
-        engine->addListener (&counter);
+        engine->addOutputListener (&counter);
     }
 
     void TearDown() override
     {
-        engine->removeListener (&counter);
+        engine->removeOutputListener (&counter);
         CEngine::deleteInstance();
     }
 

@@ -54,7 +54,7 @@ protected:
     int dmx (int fixtureID, int channel) const { return engine->getDMXImage()[(fixtureID - 1) * 4 + channel - 1]; }
 
     // Renders and then delivers what the render thread reported to the cue lists (progress, finished
-    // cues), as their timers do every render period.
+    // cues), as the engine's output notifier does in the render period after a report.
     void renderAndDeliver (juce::int64 msAfterStart)
     {
         renderAt (msAfterStart);

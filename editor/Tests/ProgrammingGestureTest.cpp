@@ -36,6 +36,8 @@ TEST_F (ProgrammingGesture, FromATypedSelectionToTheDMXBytesAndBack)
 
     CCommandLineView line;
     CControlView page (1);
+    // In sight, as on its chosen tab: only then does it follow the output.
+    page.setVisible (true);
     ViewTestKit::paint (page, 800, 150);
     ASSERT_EQ (page.getNumParameterViews(), 0);
 

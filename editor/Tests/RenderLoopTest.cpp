@@ -221,7 +221,10 @@ TEST_F (RenderLoop, UnchangedUniverseThatLosesItsFixtureIsStillSentOnce)
 TEST_F (RenderLoop, EveryRenderPostsDMXOutputAndIdleTicksDoNot)
 {
     DMXOutputCounter counter;
-    engine->addListener (&counter);
+    engine->addOutputListener (&counter);
+    // A listener to the engine's other words is not woken by the output.
+    DMXOutputCounter other;
+    engine->addListener (&other);
 
     engine->markDirty();
     engine->tick (t0);
@@ -234,8 +237,10 @@ TEST_F (RenderLoop, EveryRenderPostsDMXOutputAndIdleTicksDoNot)
     engine->markDirty();
     engine->tick (t0 + 50);
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return counter.count == 2; }));
+    EXPECT_EQ (0, other.count);
 
-    engine->removeListener (&counter);
+    engine->removeListener (&other);
+    engine->removeOutputListener (&counter);
 }
 
 TEST_F (RenderLoop, TicksOnAnotherThreadSurviveRebindsAndPatchEdits)

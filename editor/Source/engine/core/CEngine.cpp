@@ -448,11 +448,23 @@ void CEngine::DMXOutputNotifier::wake()
         startTimer (renderPeriodMs);
 }
 
+void CEngine::deliverCueListReports()
+{
+    if (! cueListReports.exchange (false))
+        return;
+    // A finished cue's step may run a script that adds or deletes lists.
+    for (auto& list : getCueLists())
+        if (auto* l = list.get())
+            l->deliverRenderReports();
+}
+
 void CEngine::DMXOutputNotifier::timerCallback()
 {
+    engine.deliverCueListReports();
+
     if (engine.dmxOutputPending.exchange (false))
     {
-        engine.sendChangeMessage ("dmxOutput");
+        engine.outputListeners.sendChangeMessage ("dmxOutput");
         return;
     }
 
@@ -462,7 +474,8 @@ void CEngine::DMXOutputNotifier::timerCallback()
     // Read in this order, against the tick's (raise renderInProgress, clear dirty, render, raise pending,
     // mark dirty again while something runs, lower renderInProgress): a render whose clearing of the
     // dirty flag is seen here is still in progress at the second read, or has raised pending by the third.
-    if (engine.dmxDirty.load() || engine.renderInProgress.load() || engine.dmxOutputPending.load())
+    if (engine.dmxDirty.load() || engine.renderInProgress.load() || engine.dmxOutputPending.load()
+        || engine.cueListReports.load())
     {
         running.store (true);
         return;

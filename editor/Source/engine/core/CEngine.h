@@ -184,6 +184,12 @@ public:
     void setFullRender (bool shouldRenderInFull) { fullRender.store (shouldRenderInFull); }
     // Whether the "dmxOutput" notifier's timer runs; it sleeps while nothing renders.
     bool isOutputNotifierRunning() const { return dmxOutputNotifier.isRunning(); }
+    // Render thread: a cue list holds a report (progress, a finished cue) for the message thread. The
+    // notifier hands it over at its next tick: reports only arise from a render, and it runs while any do.
+    void cueListReported() { cueListReports.store (true); }
+    // "dmxOutput" goes to these listeners only: the views that show the output, while they are in sight.
+    void addOutputListener (CChangeListener* listener) { outputListeners.addListener (listener); }
+    void removeOutputListener (CChangeListener* listener) { outputListeners.removeListener (listener); }
 
     static constexpr int keepAliveMs = 1000;
 
@@ -285,7 +291,14 @@ private:
     // The tick only raises this; the notifier posts "dmxOutput" on the message thread, since posting
     // allocates and wakes the message loop, which the render thread must not do.
     std::atomic<bool> dmxOutputPending { false };
-    // A 25 ms message-thread timer that stops itself once nothing renders any more. The render thread
+    // Raised by cue lists on the render thread; the notifier delivers their reports.
+    std::atomic<bool> cueListReports { false };
+    // Message thread: hands every list's render reports over when any list raised one.
+    void deliverCueListReports();
+    // Built before the notifier and gone after it.
+    CChangeBroadcaster outputListeners;
+    // A 25 ms message-thread timer that stops itself once nothing renders any more; it also delivers the
+    // cue lists' render reports, so that no list keeps a timer of its own. The render thread
     // never starts it: renders start from a markDirty off the render thread (an edit, a fader, a script),
     // and that markDirty wakes it. A running fade keeps the image dirty between ticks, so the timer
     // stays awake for as long as the fade runs.

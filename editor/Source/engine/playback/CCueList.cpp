@@ -9,19 +9,6 @@
 #include <climits>
 #include <cmath>
 
-// Turns the render thread's reports into message-thread work once per render period, so that the render
-// thread itself never posts (posting allocates and wakes the message loop).
-class CCueList::ReportTimer : private juce::Timer
-{
-public:
-    explicit ReportTimer (CCueList& listToServe) : list (listToServe) { startTimer (CEngine::renderPeriodMs); }
-    ~ReportTimer() override { stopTimer(); }
-
-private:
-    void timerCallback() override { list.deliverRenderReports(); }
-    CCueList& list;
-};
-
 namespace
 {
 // A move of the list (Go, a jump, back, off) holds the render for its whole length, so that every level
@@ -59,13 +46,9 @@ CCueList::CCueList (int cueListID)
 {
     id = cueListID;
     name = "Cuelist " + juce::String (cueListID);
-    reportTimer = std::make_unique<ReportTimer> (*this);
 }
 
-CCueList::~CCueList()
-{
-    reportTimer.reset();
-}
+CCueList::~CCueList() = default;
 
 void CCueList::setName (juce::String newName)
 {
@@ -263,6 +246,9 @@ void CCueList::setCueProgress (int cueID, float progress)
     if (cueID == currentCueID.load() && progress >= 1.0f)
         finishedCueID.store (cueID);
     progressReported.store (true);
+    // The engine's notifier delivers it; the render thread itself never posts (posting allocates and
+    // wakes the message loop).
+    CEngine::getInstance()->cueListReported();
 }
 
 void CCueList::deliverRenderReports()

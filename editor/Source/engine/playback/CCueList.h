@@ -16,8 +16,9 @@
 // the cue before it while the fixtures are dark.
 //
 // Everything runs on the message thread except setCueProgress, which the render thread calls. That call
-// only writes atomics; a message-thread timer turns them into the change message and the cue-finished
-// step. Structural edits of the cues take the engine's render lock.
+// only writes atomics; the engine's output notifier, which runs while anything renders, turns them into
+// the change message and the cue-finished step, so a settled list wakes nothing. Structural edits of the
+// cues take the engine's render lock.
 class CCueList : public CIdentifiedObject,
                  public juce::ChangeBroadcaster,
                  public CChangeListener
@@ -56,7 +57,7 @@ public:
     // only the cue map's short lock and allocates nothing.
     virtual void setCueProgress (int cueID, float progress);
     // Delivers what the render thread reported since the last call: the change message and the
-    // cue-finished step. Message thread; a timer calls it every render period.
+    // cue-finished step. Message thread; the engine's notifier calls it in the render period after a report.
     void deliverRenderReports();
     // The step after the current cue has finished: its Move-In-Black changes, its script and a following
     // cue. Acts only when the cue is still the current one.
@@ -124,9 +125,6 @@ private:
     // Written by the render thread, taken by deliverRenderReports.
     std::atomic<bool> progressReported { false };
     std::atomic<int> finishedCueID { 0 };
-
-    class ReportTimer;
-    std::unique_ptr<ReportTimer> reportTimer;
 
     static ScriptRunner& scriptRunner();
 

@@ -10,8 +10,8 @@
 class CCoalescedRefresh : private juce::Timer
 {
 public:
-    // A person sees changes at this rate; faster refreshes only cost CPU.
-    static constexpr int defaultIntervalMs = 50;
+    // Ten refreshes a second, the fixture list's rate: faster ones only cost the message thread wake-ups.
+    static constexpr int defaultIntervalMs = 100;
 
     explicit CCoalescedRefresh (std::function<void()> refreshToRun, int intervalMs = defaultIntervalMs);
     ~CCoalescedRefresh() override;

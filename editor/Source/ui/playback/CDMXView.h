@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDMXChannelView.h"
+#include "COutputFollower.h"
 #include "CPanelContentView.h"
 
 // The output monitor: the 512 channels of one universe as the engine last sent them. It follows
@@ -33,6 +34,7 @@ private:
 
     juce::FlexBox flexBox;
     juce::Array<CDMXChannelView*> cells;
+    COutputFollower outputFollower { *this, *this, [this] { refresh(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CDMXView)
 };

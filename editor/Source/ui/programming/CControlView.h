@@ -2,6 +2,7 @@
 
 #include "CChangeListener.h"
 #include "CColorPicker.h"
+#include "COutputFollower.h"
 #include "CParameterView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,7 +11,7 @@
 
 // One page of the programmer's controls: a horizontally scrolling row of parameter views, one for each
 // type of the page that a selected fixture has, rebuilt on every "selection" and refreshed on every
-// "dmxOutput". The colour category's page also shows the colour picker. Usable on its own: it needs
+// "dmxOutput" while it is in sight. The colour category's page also shows the colour picker. Usable on its own: it needs
 // nothing but the engine.
 class CControlView : public juce::Component,
                      public CChangeListener
@@ -49,6 +50,7 @@ private:
     juce::Viewport viewport;
     juce::Component* content = nullptr;
     juce::FlexBox flexBox;
+    COutputFollower outputFollower { *this, *this, [this] { refresh(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CControlView)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "COutputFollower.h"
 #include "CPanelContentView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -76,6 +77,8 @@ private:
     // What each fixture's category cells showed when last looked at, by fixture id.
     std::unordered_map<int, juce::StringArray> shownCells;
     int outputRepaints = 0;
+    // Back in sight, every cell in view is compared afresh: what it showed before was hidden meanwhile.
+    COutputFollower outputFollower { *this, *this, [this] { shownCells.clear(); repaintForOutput(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CFixtureView)
 };

@@ -2,6 +2,7 @@
 
 #include "CChangeListener.h"
 #include "CLayoutFixtureCell.h"
+#include "COutputFollower.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,6 +84,7 @@ private:
     juce::WeakReference<CLayout> shownLayout;
     // Where the selected cells were when a drag began: they all move by the pressed cell's offset.
     std::map<CLayoutFixtureCell*, juce::Point<int>> dragStarts;
+    COutputFollower outputFollower { *this, *this, [this] { updateCells(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CLayoutContentView)
 };
