@@ -321,9 +321,10 @@ TEST_F (ParameterValueTest, AChangeMadeInTheMemoryOfADeletedOneIsAFreshCopy)
 {
     auto value = makeValue ("color.red", "\"default\": 0.1");
     addList (3, true);
-    juce::WeakReference<CParameterValueChange> old = cue (0.9f, 3, 65536);
-    old->setFadeInTime (1.0f);
-    value->addChange (old.get(), false);
+    auto* first = cue (0.9f, 3, 65536);
+    first->setFadeInTime (1.0f);
+    juce::WeakReference<CParameterValueChange> old = first;
+    value->addChange (first, false);
     render (*value, t0);
     render (*value, t0 + 2000);
     ASSERT_TRUE (old->isFinished());
