@@ -7,9 +7,9 @@
 class CChangeListener;
 
 // Subscribes a view to the engine's "dmxOutput" while the operator can see it: in a window, while it shows
-// there; in no window (painted off screen), while it and its parents below the top level are visible. A hidden view, such as a
-// control page whose tab is not chosen, gets no output messages; back in sight it is told at once, since it
-// missed the output meanwhile.
+// there; in no window (painted off screen), while it and its parents below the top level are visible. A
+// hidden view, such as a control page whose tab is not chosen, gets no output messages; back in sight it is
+// told at once, since it missed the output meanwhile.
 class COutputFollower : private juce::ComponentMovementWatcher
 {
 public:
