@@ -312,10 +312,16 @@ TEST_F (CueListTest, ReportsOfARenderOnAnotherThreadArriveThroughTheEnginesNotif
     auto* list = addList (1, listOf ({ cue (1.0f, -1.0f, 0.5f), cue (-1.0f, 0.4f, 0.0f, 1) }, "\"dimmer\": 1"));
     ListMessageCounter messages (*list);
     list->go();
+    RenderThreadTicker render (*engine, t0);
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([list] { return list->getCurrentCueIndex() == 1; }));
+    EXPECT_EQ (1.0f, list->getCue (0)->getProgress());
+    // The follow step's go may come after the thread's last tick: the show settles under the ticks
+    // rendered here, as it would under the console's next ones.
+    const auto lastTick = render.stop();
+    for (int i = 1; i <= 4; ++i)
     {
-        RenderThreadTicker render (*engine, t0);
-        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([list] { return list->getCurrentCueIndex() == 1; }));
-        EXPECT_EQ (1.0f, list->getCue (0)->getProgress());
+        engine->markDirty();
+        engine->tick (lastTick + i * CEngine::renderPeriodMs);
     }
     EXPECT_GT (messages.count, 1) << "the progress is reported while the cue fades";
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return ! engine->isOutputNotifierRunning(); }));
