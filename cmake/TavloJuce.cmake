@@ -46,24 +46,35 @@ endfunction()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TAVLO_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg)
 
-# JUCE's script engine with a small patch (cmake/juce-patches/README.md): juce_core is compiled from a copy
-# of the module in the build folder, patched once; the installed JUCE is never touched.
-set(TAVLO_JUCE_PATCHES "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-script-engine.patch")
-set(TAVLO_PATCHED_JUCE_CORE "${CMAKE_BINARY_DIR}/juce-patched/juce_core")
-set(TAVLO_PATCH_STAMP "${CMAKE_BINARY_DIR}/juce-patched/applied.txt")
-file(SHA256 "${TAVLO_JUCE_PATCHES}" TAVLO_PATCH_HASH)
-set(TAVLO_PATCH_ID "${JUCE_MODULES_DIR} ${TAVLO_PATCH_HASH}")
+# JUCE with a few small patches (cmake/juce-patches/README.md): a patched module is compiled from a copy in
+# the build folder, patched once; the installed JUCE is never touched. A patch named <module>-<what>.patch
+# applies inside that module's folder.
+set(TAVLO_JUCE_PATCHES
+    "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-script-engine.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_events-nested-dispatch.patch")
+set(TAVLO_PATCHED_JUCE_MODULES juce_core juce_events)
+set(TAVLO_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
+set(TAVLO_PATCH_STAMP "${TAVLO_PATCHED_JUCE}/applied.txt")
+set(TAVLO_PATCH_ID "${JUCE_MODULES_DIR}")
+foreach(juce_patch ${TAVLO_JUCE_PATCHES})
+    file(SHA256 "${juce_patch}" patch_hash)
+    string(APPEND TAVLO_PATCH_ID " ${patch_hash}")
+endforeach()
 set(TAVLO_APPLIED_ID "")
 if(EXISTS "${TAVLO_PATCH_STAMP}")
     file(READ "${TAVLO_PATCH_STAMP}" TAVLO_APPLIED_ID)
 endif()
 if(NOT TAVLO_APPLIED_ID STREQUAL TAVLO_PATCH_ID)
-    file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/juce-patched")
-    file(COPY "${JUCE_MODULES_DIR}/juce_core" DESTINATION "${CMAKE_BINARY_DIR}/juce-patched")
+    file(REMOVE_RECURSE "${TAVLO_PATCHED_JUCE}")
     find_program(TAVLO_PATCH_PROGRAM patch REQUIRED)
+    foreach(module ${TAVLO_PATCHED_JUCE_MODULES})
+        file(COPY "${JUCE_MODULES_DIR}/${module}" DESTINATION "${TAVLO_PATCHED_JUCE}")
+    endforeach()
     foreach(juce_patch ${TAVLO_JUCE_PATCHES})
+        get_filename_component(patch_name "${juce_patch}" NAME)
+        string(REGEX REPLACE "-.*$" "" module "${patch_name}")
         execute_process(COMMAND "${TAVLO_PATCH_PROGRAM}" -p1 --binary --forward -i "${juce_patch}"
-                        WORKING_DIRECTORY "${TAVLO_PATCHED_JUCE_CORE}" RESULT_VARIABLE patch_result
+                        WORKING_DIRECTORY "${TAVLO_PATCHED_JUCE}/${module}" RESULT_VARIABLE patch_result
                         OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output)
         if(NOT patch_result EQUAL 0)
             message(FATAL_ERROR "JUCE patch ${juce_patch} does not apply:\n${patch_output}")
@@ -73,11 +84,14 @@ if(NOT TAVLO_APPLIED_ID STREQUAL TAVLO_PATCH_ID)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVLO_JUCE_PATCHES})
 
-get_target_property(TAVLO_JUCE_CORE_SOURCES juce_core INTERFACE_SOURCES)
-list(TRANSFORM TAVLO_JUCE_CORE_SOURCES REPLACE "^${JUCE_MODULES_DIR}/juce_core/juce_core.cpp$"
-     "${TAVLO_PATCHED_JUCE_CORE}/juce_core.cpp")
-if(NOT "${TAVLO_PATCHED_JUCE_CORE}/juce_core.cpp" IN_LIST TAVLO_JUCE_CORE_SOURCES)
-    message(FATAL_ERROR "juce_core.cpp not found among juce_core's sources")
-endif()
-set_property(TARGET juce_core PROPERTY INTERFACE_SOURCES ${TAVLO_JUCE_CORE_SOURCES})
-set_source_files_properties("${TAVLO_PATCHED_JUCE_CORE}/juce_core.cpp" PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer;-Wno-deprecated-declarations")
+foreach(module ${TAVLO_PATCHED_JUCE_MODULES})
+    get_target_property(module_sources ${module} INTERFACE_SOURCES)
+    list(TRANSFORM module_sources REPLACE "^${JUCE_MODULES_DIR}/${module}/${module}.cpp$"
+         "${TAVLO_PATCHED_JUCE}/${module}/${module}.cpp")
+    if(NOT "${TAVLO_PATCHED_JUCE}/${module}/${module}.cpp" IN_LIST module_sources)
+        message(FATAL_ERROR "${module}.cpp not found among ${module}'s sources")
+    endif()
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${module_sources})
+    set_source_files_properties("${TAVLO_PATCHED_JUCE}/${module}/${module}.cpp" PROPERTIES
+                                COMPILE_OPTIONS "-Wno-dangling-pointer;-Wno-deprecated-declarations")
+endforeach()

@@ -124,7 +124,9 @@ TEST_F (SingleInstanceTest, ALineTheSecondStartGaveUpOnIsNeverOpened)
         ASSERT_TRUE (sendText (peer, "/shows/abandoned.dmx\n"));
         ASSERT_EQ ('1', nextByte (peer));
         if (c.after != nullptr)
+        {
             ASSERT_TRUE (sendText (peer, c.after));
+        }
         ::close (peer);
     }
 
