@@ -82,7 +82,20 @@ TEST_F (JSONSnapshotTest, ChangeDataOfEveryShapeIsWrittenAsItsOwnObjectWritesIt)
     CChangeData repeated;
     ASSERT_TRUE (repeated.fromJSON (json));
 
-    for (auto* source : { &data, &repeated })
+    // Every field a change keeps, set and left out, a source word of its own, an effect unit of the
+    // change's own, and types that no other change has.
+    CChangeData everyField;
+    ASSERT_TRUE (everyField.fromJSON (juce::JSON::parse (R"({
+        "2": {"pos.pan": {"sourceID": 4, "sourceID2": -2, "sourceType": "cue", "sourceSubType": "a word of its own",
+                          "priority": 3, "startValue": -0.5, "endValue": 0, "fadeInTime": 1.5, "fadeOutTime": 2,
+                          "delayInTime": 0.25, "delayOutTime": 3, "curve": 7},
+              "custom.type": {"endValue": 1e-7, "startValue": 123456.75}},
+        "9": {"color.blue": {"sourceType": "someone's", "sourceSubType": "effect", "endValue": 0.5,
+                             "effect": {"targetType": "color.blue"}},
+              "pos.pan": {"endValue": -1}}})")));
+    ASSERT_TRUE (CJSONWriter::toString (everyField.toJSON(), false, 5).contains ("\"effect\": {"));
+
+    for (auto* source : { &data, &repeated, &everyField })
     {
         const auto expected = CJSONWriter::toString (source->toJSON(), false, 5);
         juce::var deferred;

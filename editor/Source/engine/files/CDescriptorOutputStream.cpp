@@ -75,5 +75,7 @@ bool CDescriptorOutputStream::writeToDescriptor (const char* data, size_t numByt
         data += written;
         numBytes -= (size_t) written;
     }
+    if (onWritten)
+        onWritten();
     return true;
 }

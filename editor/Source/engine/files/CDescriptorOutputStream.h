@@ -21,6 +21,9 @@ public:
     // The errno of the first failed write, 0 while none failed.
     int getError() const { return error; }
 
+    // Called after each piece the stream hands to the descriptor, on the writing thread.
+    void setOnWritten (std::function<void()> callback) { onWritten = std::move (callback); }
+
 private:
     bool writeToDescriptor (const char* data, size_t numBytes);
 
@@ -30,6 +33,7 @@ private:
     size_t used = 0;
     juce::int64 position = 0;
     int error = 0;
+    std::function<void()> onWritten;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CDescriptorOutputStream)
 };

@@ -3,29 +3,107 @@
 #include "CDeferredJSONObject.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace CJSONWriter
 {
 namespace
 {
-void writeSpaces (juce::OutputStream& out, int numSpaces)
+// Gathers the small pieces of one step of the layout (a separator, a line end, an indent, a quoted key, a
+// brace) and hands them to the stream in one write: a large show's text is millions of such pieces, and a
+// stream call for each cost more than writing the bytes.
+class Pieces
 {
-    out.writeRepeatedByte (' ', (size_t) numSpaces);
-}
+public:
+    explicit Pieces (juce::OutputStream& stream) : out (stream) {}
+    ~Pieces() { flush(); }
+
+    void add (const char* bytes, size_t numBytes)
+    {
+        if (used + numBytes > sizeof (buffer))
+        {
+            flush();
+            if (numBytes > sizeof (buffer))
+            {
+                out.write (bytes, numBytes);
+                return;
+            }
+        }
+        std::memcpy (buffer + used, bytes, numBytes);
+        used += numBytes;
+    }
+
+    void add (char c) { add (&c, 1); }
+
+    void addNewLine()
+    {
+        const auto& newLine = out.getNewLineString();
+        add (newLine.toRawUTF8(), newLine.getNumBytesAsUTF8());
+    }
+
+    void addSpaces (int numSpaces)
+    {
+        while (numSpaces > 0)
+        {
+            if (used == sizeof (buffer))
+                flush();
+            const auto n = juce::jmin ((size_t) numSpaces, sizeof (buffer) - used);
+            std::memset (buffer + used, ' ', n);
+            used += n;
+            numSpaces -= (int) n;
+        }
+    }
+
+    // A text that needs no escapes, quoted; false, with nothing added, for any other text.
+    bool addQuotedPlain (const juce::String& text)
+    {
+        const char* const start = text.toRawUTF8();
+        const char* p = start;
+        while (isPlain (*p))
+            ++p;
+        if (*p != 0)
+            return false;
+        add ('"');
+        add (start, (size_t) (p - start));
+        add ('"');
+        return true;
+    }
+
+    void flush()
+    {
+        if (used > 0)
+            out.write (buffer, used);
+        used = 0;
+    }
+
+    static bool isPlain (char c)
+    {
+        const auto byte = static_cast<unsigned char> (c);
+        return byte >= 32 && byte < 127 && c != '"' && c != '\\';
+    }
+
+private:
+    juce::OutputStream& out;
+    char buffer[256];
+    size_t used = 0;
+};
 
 // The separator from the member before and the indent of a member's key.
-void writeKeyIndent (juce::OutputStream& out, bool first, int indentLevel, bool allOnOneLine)
+void addKeyIndent (Pieces& pieces, bool first, int indentLevel, bool allOnOneLine)
 {
     if (! first)
     {
         if (allOnOneLine)
-            out << ", ";
+            pieces.add (", ", 2);
         else
-            out << ',' << juce::newLine;
+        {
+            pieces.add (',');
+            pieces.addNewLine();
+        }
     }
     if (! allOnOneLine)
-        writeSpaces (out, indentLevel + indentSize);
+        pieces.addSpaces (indentLevel + indentSize);
 }
 
 void writeEscaped (juce::OutputStream& out, juce::juce_wchar c)
@@ -41,7 +119,7 @@ void writeEscapedText (juce::OutputStream& out, const juce::String& text)
     for (;;)
     {
         const char* run = p;
-        while (static_cast<unsigned char> (*p) >= 32 && static_cast<unsigned char> (*p) < 127 && *p != '"' && *p != '\\')
+        while (Pieces::isPlain (*p))
             ++p;
         if (p > run)
             out.write (run, (size_t) (p - run));
@@ -82,33 +160,32 @@ void writeEscapedText (juce::OutputStream& out, const juce::String& text)
 void writeArray (juce::OutputStream& out, const juce::Array<juce::var>& array, int indentLevel, bool allOnOneLine,
                  int maximumDecimalPlaces)
 {
-    out << '[';
-    if (! array.isEmpty())
+    if (array.isEmpty())
     {
-        if (! allOnOneLine)
-            out << juce::newLine;
-
-        for (int i = 0; i < array.size(); ++i)
-        {
-            if (! allOnOneLine)
-                writeSpaces (out, indentLevel + indentSize);
-            write (out, array.getReference (i), indentLevel + indentSize, allOnOneLine, maximumDecimalPlaces);
-
-            if (i < array.size() - 1)
-            {
-                if (allOnOneLine)
-                    out << ", ";
-                else
-                    out << ',' << juce::newLine;
-            }
-            else if (! allOnOneLine)
-                out << juce::newLine;
-        }
-
-        if (! allOnOneLine)
-            writeSpaces (out, indentLevel);
+        out.write ("[]", 2);
+        return;
     }
-    out << ']';
+    for (int i = 0; i < array.size(); ++i)
+    {
+        {
+            Pieces pieces (out);
+            if (i == 0)
+            {
+                pieces.add ('[');
+                if (! allOnOneLine)
+                    pieces.addNewLine();
+            }
+            addKeyIndent (pieces, i == 0, indentLevel, allOnOneLine);
+        }
+        write (out, array.getReference (i), indentLevel + indentSize, allOnOneLine, maximumDecimalPlaces);
+    }
+    Pieces pieces (out);
+    if (! allOnOneLine)
+    {
+        pieces.addNewLine();
+        pieces.addSpaces (indentLevel);
+    }
+    pieces.add (']');
 }
 
 void writeObject (juce::OutputStream& out, juce::DynamicObject& object, int indentLevel, bool allOnOneLine,
@@ -139,11 +216,11 @@ void write (juce::OutputStream& out, const juce::var& value, int indentLevel, bo
         writeString (out, value.toString());
     }
     else if (value.isVoid())
-        out << "null";
+        out.write ("null", 4);
     else if (value.isUndefined())
-        out << "undefined";
+        out.write ("undefined", 9);
     else if (value.isBool())
-        out << (static_cast<bool> (value) ? "true" : "false");
+        static_cast<bool> (value) ? out.write ("true", 4) : out.write ("false", 5);
     else if (value.isDouble())
         writeNumber (out, static_cast<double> (value), maximumDecimalPlaces);
     else if (auto* array = value.getArray())
@@ -160,9 +237,14 @@ void write (juce::OutputStream& out, const juce::var& value, int indentLevel, bo
 
 void writeString (juce::OutputStream& out, const juce::String& text)
 {
-    out << '"';
+    {
+        Pieces pieces (out);
+        if (pieces.addQuotedPlain (text))
+            return;
+    }
+    out.writeByte ('"');
     writeEscapedText (out, text);
-    out << '"';
+    out.writeByte ('"');
 }
 
 juce::String toString (const juce::var& value, bool allOnOneLine, int maximumDecimalPlaces)
@@ -220,24 +302,36 @@ juce::String numberToString (double value, int maximumDecimalPlaces)
 
 void beginObject (juce::OutputStream& out, bool allOnOneLine)
 {
-    out << '{';
+    Pieces pieces (out);
+    pieces.add ('{');
     if (! allOnOneLine)
-        out << juce::newLine;
+        pieces.addNewLine();
 }
 
 void writeKey (juce::OutputStream& out, const juce::String& key, bool first, int indentLevel, bool allOnOneLine)
 {
-    writeKeyIndent (out, first, indentLevel, allOnOneLine);
+    {
+        Pieces pieces (out);
+        addKeyIndent (pieces, first, indentLevel, allOnOneLine);
+        if (pieces.addQuotedPlain (key))
+        {
+            pieces.add (": ", 2);
+            return;
+        }
+    }
     writeString (out, key);
     out.write (": ", 2);
 }
 
 void writeKey (juce::OutputStream& out, int key, bool first, int indentLevel, bool allOnOneLine)
 {
-    writeKeyIndent (out, first, indentLevel, allOnOneLine);
-    out.writeByte ('"');
-    writeInt (out, key);
-    out.write ("\": ", 3);
+    Pieces pieces (out);
+    addKeyIndent (pieces, first, indentLevel, allOnOneLine);
+    char buffer[16];
+    buffer[0] = '"';
+    const auto written = std::to_chars (buffer + 1, buffer + sizeof (buffer) - 3, key);
+    std::memcpy (written.ptr, "\": ", 3);
+    pieces.add (buffer, (size_t) (written.ptr + 3 - buffer));
 }
 
 void writeInt (juce::OutputStream& out, int value)
@@ -249,10 +343,11 @@ void writeInt (juce::OutputStream& out, int value)
 
 void endObject (juce::OutputStream& out, bool empty, int indentLevel, bool allOnOneLine)
 {
+    Pieces pieces (out);
     if (! empty && ! allOnOneLine)
-        out << juce::newLine;
+        pieces.addNewLine();
     if (! allOnOneLine)
-        writeSpaces (out, indentLevel);
-    out << '}';
+        pieces.addSpaces (indentLevel);
+    pieces.add ('}');
 }
 } // namespace CJSONWriter

@@ -12,6 +12,8 @@ struct CStoredChange
 {
     // Message thread (an effect unit of the change's own is copied as its JSON).
     explicit CStoredChange (const CParameterValueChange& change);
+    // All fields zero and empty, to be filled in.
+    CStoredChange() = default;
 
     // The change's object as the project file holds it; zero and empty fields are left out.
     juce::var toJSON() const;

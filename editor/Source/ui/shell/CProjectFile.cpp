@@ -1,7 +1,9 @@
 #include "CProjectFile.h"
 
+#include "CBackgroundFileSync.h"
 #include "CDescriptorOutputStream.h"
 #include "CJSONText.h"
+#include "CReplacedFile.h"
 #include "CSettings.h"
 #include "JSONNumbers.h"
 
@@ -154,7 +156,8 @@ juce::Result CProjectFile::writeAtomically (const juce::File& target, const void
     return writeAtomically (target, [utf8, numBytes] (juce::OutputStream& out) { out.write (utf8, numBytes); });
 }
 
-juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const std::function<void (juce::OutputStream&)>& writeText)
+juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const std::function<void (juce::OutputStream&)>& writeText,
+                                            CReplacedFile* replaced)
 {
     // Renaming over a link would replace the link and leave the file it names unchanged.
     const auto target = followLinks (givenTarget);
@@ -180,10 +183,17 @@ juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const
 
     int error = 0;
     {
+        // The disk takes the text while the rest is written, so the sync below waits only for the tail.
+        CBackgroundFileSync sync (fd);
         CDescriptorOutputStream out (fd);
+        out.setOnWritten ([&sync] { sync.written(); });
         writeText (out);
         out.flush();
         error = out.getError();
+        // A failure the background sync saw may not show again in the sync below.
+        const int syncError = sync.finish();
+        if (error == 0)
+            error = syncError;
     }
     bool ok = error == 0;
     if (ok && ::fsync (fd) != 0)
@@ -196,6 +206,8 @@ juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const
         error = errno;
         ok = false;
     }
+    if (ok && replaced != nullptr)
+        replaced->hold (target);
     if (ok && ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {
         error = errno;

@@ -1,6 +1,7 @@
 #include "CProjectSaver.h"
 
 #include "CProjectFile.h"
+#include "CReplacedFile.h"
 
 CProjectSaver::CProjectSaver() = default;
 
@@ -12,26 +13,31 @@ CProjectSaver::~CProjectSaver()
 void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot, Completion onDone)
 {
     juce::WeakReference<CProjectSaver> self (this);
-    pool.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone)]
+    pending->count.fetch_add (1);
+    pool.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone), pending = pending]
     {
+        CReplacedFile replaced;
         // Rendered straight into the file: the text of a large show is never held whole.
         const auto result = CProjectFile::writeAtomically (target, [&snapshot] (juce::OutputStream& out)
-                                                           { snapshot->render (out); });
+                                                           { snapshot->render (out); }, &replaced);
         juce::MessageManager::callAsync ([self, result, onDone]
         {
             if (self.get() != nullptr && onDone)
                 onDone (result);
         });
+        if (pending->count.fetch_sub (1) == 1)
+            pending->noneLeft.signal();
+        // The replaced file's storage is freed here, once the save is written and reported.
     });
 }
 
 void CProjectSaver::waitForAll()
 {
-    while (pool.getNumJobs() > 0)
-        juce::Thread::sleep (2);
+    while (pending->count.load() > 0)
+        pending->noneLeft.wait (-1);
 }
 
 int CProjectSaver::getNumPending() const
 {
-    return pool.getNumJobs();
+    return pending->count.load();
 }

@@ -28,6 +28,13 @@ public:
     int getNumPending() const;
 
 private:
+    // Shared with the jobs, which count down after the saver may have gone.
+    struct Pending
+    {
+        std::atomic<int> count { 0 };
+        juce::WaitableEvent noneLeft;
+    };
+    std::shared_ptr<Pending> pending = std::make_shared<Pending>();
     juce::ThreadPool pool { 1 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CProjectSaver)

@@ -1,0 +1,66 @@
+#include "CJSONSnapshot.h"
+#include "CProjectSaver.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+// The open descriptors of this process that name a file in the folder and are no longer linked to any
+// name there: files that saves replaced but still hold open.
+int heldReplacedFiles (const juce::File& folder)
+{
+    int held = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/fd"), false, "*", juce::File::findFiles))
+    {
+        char linked[4096];
+        const auto length = ::readlink (entry.getFile().getFullPathName().toRawUTF8(), linked, sizeof (linked) - 1);
+        if (length <= 0)
+            continue;
+        const auto path = juce::String::fromUTF8 (linked, (int) length);
+        if (path.startsWith (folder.getFullPathName()) && path.endsWith (" (deleted)"))
+            ++held;
+    }
+    return held;
+}
+
+std::shared_ptr<const CJSONSnapshot> snapshotOf (int generation)
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var value (object);
+    object->setProperty ("generation", generation);
+    object->setProperty ("padding", juce::String::repeatedString ("x", 100000));
+    return std::make_shared<const CJSONSnapshot> (value);
+}
+} // namespace
+
+// Saves queued one after another all reach the file in order and each reports its result; every file a
+// save replaced is let go once the save is done, so no old show stays on the disk behind an open
+// descriptor.
+TEST (ProjectSaver, WritesInOrderAndLetsGoOfEveryFileItReplaced)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver");
+    const auto target = folder.getChildFile ("show.dmx");
+    ASSERT_TRUE (target.replaceWithText ("old show"));
+
+    constexpr int numSaves = 5;
+    int reported = 0;
+    {
+        CProjectSaver saver;
+        for (int generation = 1; generation <= numSaves; ++generation)
+            saver.save (target, snapshotOf (generation), [&reported] (const juce::Result& result)
+            {
+                EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+                ++reported;
+            });
+        saver.waitForAll();
+        EXPECT_EQ (0, saver.getNumPending());
+        EXPECT_EQ (target.loadFileAsString(), snapshotOf (numSaves)->render().toString());
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return reported == numSaves && heldReplacedFiles (folder) == 0; }))
+            << reported << " reported, " << heldReplacedFiles (folder) << " replaced files still held";
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    folder.deleteRecursively();
+}
