@@ -69,9 +69,12 @@ public:
     // found before), so ids asked in the list's own order cost one comparison each and others a search.
     T* find (int id, int& position) const
     {
-        if (juce::isPositiveAndBelow (position, objects.size()))
+        // Read past the array's own lock, as above.
+        const auto* first = objects.begin();
+        const auto* last = objects.end();
+        if (juce::isPositiveAndBelow (position, (int) (last - first)))
         {
-            auto* expected = objects.getUnchecked (position);
+            auto* expected = first[position];
             if (expected->getID() == id)
             {
                 ++position;
@@ -79,8 +82,6 @@ public:
             }
         }
 
-        const auto* first = objects.begin();
-        const auto* last = objects.end();
         const auto* found = std::lower_bound (first, last, id, [] (T* object, int key) { return object->getID() < key; });
         if (found == last || (*found)->getID() != id)
             return nullptr;
