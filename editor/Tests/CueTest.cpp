@@ -231,6 +231,7 @@ TEST_F (CueTest, RestartLeavesWhatReleaseAtOnceAndApplyLeave)
     const Case cases[] = {
         { "each fixture once", String ("{\"1\": ") + fixture1 + ", \"2\": " + fixture2 + "}", false },
         { "fixture 1 twice", String ("{\"1\": ") + fixture1 + ", \"2\": " + fixture2 + ", \"1.0\": " + fixture1 + "}", true },
+        { "falling ids and one of no fixture", String ("{\"2\": ") + fixture2 + ", \"9\": " + fixture2 + ", \"1\": " + fixture1 + "}", false },
     };
 
     const auto describe = [this]
@@ -288,6 +289,9 @@ TEST_F (CueTest, RestartLeavesWhatReleaseAtOnceAndApplyLeave)
                 cue.release (0.0f, false);
                 cue.apply (cue.getData(), -1.0f, false);
             }
+            // Whatever the order of the records, each fixture carries its own changes.
+            EXPECT_EQ (1.0f, engine->getFixture (1)->getParameterValue ("dimmer.dimmer")->getTargetValue()) << c.name;
+            EXPECT_EQ (0.5f, engine->getFixture (2)->getParameterValue ("dimmer.dimmer")->getTargetValue()) << c.name;
             outcome[restart ? 0 : 1] = describe();
         }
         EXPECT_EQ (outcome[1], outcome[0]) << c.name;

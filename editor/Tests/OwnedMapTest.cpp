@@ -119,6 +119,29 @@ TEST_F (OwnedMap, PositionLookupsOutOfRangeAreNull)
     EXPECT_EQ (-1, map.indexOf (nullptr));
 }
 
+TEST_F (OwnedMap, AWalkOverIDsFindsEachWhateverTheirOrder)
+{
+    // The walk's position only spares the search when the id asked is the one it expects: ids in any
+    // order, missing ones and a position left anywhere must find what a plain search finds.
+    fill ({ 2, 3, 5, 8, 9 });
+    struct Case { const char* name; std::vector<int> ids; int startPosition; };
+    const Case cases[] = {
+        { "the list's order", { 2, 3, 5, 8, 9 }, 0 },
+        { "falling", { 9, 8, 5, 3, 2 }, 0 },
+        { "gaps and missing ids", { 1, 3, 4, 5, 6, 9, 10 }, 0 },
+        { "repeated", { 3, 3, 5, 5, 2 }, 0 },
+        { "from a position past the end", { 2, 9 }, 7 },
+        { "from a negative position", { 5, 8 }, -3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        int position = c.startPosition;
+        for (int id : c.ids)
+            EXPECT_EQ (map.find (id), map.find (id, position)) << c.name << ", id " << id;
+    }
+}
+
 TEST_F (OwnedMap, RefusesNullAndTakenIDsAndDeletesTheRefusedObject)
 {
     EXPECT_FALSE (map.add (nullptr));

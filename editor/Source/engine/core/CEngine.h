@@ -101,6 +101,8 @@ public:
     juce::WeakReference<CFixture> getFixture (int id) const;
     // getFixture as a plain pointer, for walks over many fixtures on the message thread.
     CFixture* findFixture (int id) const;
+    // The same for a walk over many ids, see COwnedMap::find: position starts at 0.
+    CFixture* findFixture (int id, int& position) const;
     juce::Array<juce::WeakReference<CFixture>> getFixtures (const juce::String& layer = {}) const;
     juce::Array<juce::WeakReference<CFixture>> getFixturesByIDs (const juce::Array<int>& ids) const;
     juce::StringArray getLayerNames() const;

@@ -61,10 +61,32 @@ public:
     // over many objects on the message thread, which alone adds and removes them.
     T* find (int id) const
     {
+        int position = -1;
+        return find (id, position);
+    }
+
+    // find for a walk over many ids: position is where the walk expects the next id (just past the one
+    // found before), so ids asked in the list's own order cost one comparison each and others a search.
+    T* find (int id, int& position) const
+    {
+        // Read past the array's own lock, as above.
         const auto* first = objects.begin();
         const auto* last = objects.end();
+        if (juce::isPositiveAndBelow (position, (int) (last - first)))
+        {
+            auto* expected = first[position];
+            if (expected->getID() == id)
+            {
+                ++position;
+                return expected;
+            }
+        }
+
         const auto* found = std::lower_bound (first, last, id, [] (T* object, int key) { return object->getID() < key; });
-        return found != last && (*found)->getID() == id ? *found : nullptr;
+        if (found == last || (*found)->getID() != id)
+            return nullptr;
+        position = (int) (found - first) + 1;
+        return *found;
     }
 
     Ref getAt (int position) const

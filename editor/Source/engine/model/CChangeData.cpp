@@ -237,39 +237,48 @@ void CChangeData::removeFixture (int fixtureID)
 // ---------------------------------------------------------------------------------------------------------
 // Lookups
 
-CParameterValueChange* CChangeData::getChangePointer (int fixtureID, const juce::String& type) const
+CParameterValueChange* CChangeData::FixtureChanges::findOrLinked (const juce::String& type) const
 {
-    auto* record = firstRecordOf (fixtureID);
-    if (record == nullptr)
-        return nullptr;
-
-    if (auto* stored = record->find (type))
+    if (auto* stored = find (type))
         return stored;
 
-    if (record->links != nullptr)
+    if (links != nullptr)
     {
-        const auto link = record->links->find (type);
-        if (link != record->links->end())
+        const auto link = links->find (type);
+        if (link != links->end())
             return link->second.get();
     }
     return nullptr;
 }
 
-CParameterValueChange* CChangeData::getChangePointer (int fixtureID, const juce::String& type, int typeIndex) const
+CParameterValueChange* CChangeData::FixtureChanges::findOrLinked (const juce::String& type, int typeIndex) const
 {
-    auto* record = firstRecordOf (fixtureID);
-    if (record == nullptr)
-        return nullptr;
-
     // Links may go null at any time: a record holding any is asked by name.
-    if (typeIndex < 0 || record->hasLinks())
-        return getChangePointer (fixtureID, type);
+    if (typeIndex < 0 || hasLinks())
+        return findOrLinked (type);
 
     // Keys match by exact name, as the named lookup does: a word that is no type has index -1.
-    for (const auto& stored : record->changes)
+    for (const auto& stored : changes)
         if (stored.typeIndex == typeIndex)
             return stored.change.get();
     return nullptr;
+}
+
+CParameterValueChange* CChangeData::RecordChanges::get (const juce::String& type, int typeIndex) const
+{
+    return record != nullptr ? record->findOrLinked (type, typeIndex) : nullptr;
+}
+
+CParameterValueChange* CChangeData::getChangePointer (int fixtureID, const juce::String& type) const
+{
+    auto* record = firstRecordOf (fixtureID);
+    return record != nullptr ? record->findOrLinked (type) : nullptr;
+}
+
+CParameterValueChange* CChangeData::getChangePointer (int fixtureID, const juce::String& type, int typeIndex) const
+{
+    auto* record = firstRecordOf (fixtureID);
+    return record != nullptr ? record->findOrLinked (type, typeIndex) : nullptr;
 }
 
 juce::WeakReference<CParameterValueChange> CChangeData::getChange (int fixtureID, const juce::String& type) const

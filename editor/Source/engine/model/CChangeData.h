@@ -96,6 +96,35 @@ public:
     static constexpr float maxTime = 600.0f;
 
 private:
+    struct FixtureChanges;
+
+public:
+    // The changes getChangePointer reads for one fixture, its record found once: for walks over every
+    // value of every record. Good until a record is added or deleted.
+    class RecordChanges
+    {
+    public:
+        CParameterValueChange* get (const juce::String& type, int typeIndex) const;
+
+    private:
+        friend class CChangeData;
+        const FixtureChanges* record = nullptr;
+    };
+    // Calls f (fixtureID, RecordChanges) for every record in record order; a fixture with more than one
+    // record reads its first one each time, as getChangePointer does.
+    template <class Function>
+    void forEachRecord (Function&& f) const
+    {
+        const bool repeated = hasRepeatedFixtures();
+        for (const auto& record : records)
+        {
+            RecordChanges changes;
+            changes.record = repeated ? firstRecordOf (record.fixtureID) : &record;
+            f (record.fixtureID, changes);
+        }
+    }
+
+private:
     struct FixtureChanges
     {
         int fixtureID = 0;
@@ -106,6 +135,10 @@ private:
         bool hasLinks() const { return links != nullptr && ! links->empty(); }
         // The stored change of the type, or null.
         CParameterValueChange* find (const juce::String& type) const;
+        // The stored change of the type, else its link (even one gone null), else null.
+        CParameterValueChange* findOrLinked (const juce::String& type) const;
+        // The same, found by the type's index where the record holds no links.
+        CParameterValueChange* findOrLinked (const juce::String& type, int typeIndex) const;
         // Where a change of the type is, or would go.
         ChangeMap::iterator position (const juce::String& type);
     };

@@ -27,49 +27,30 @@ juce::var cueToJSON (const CCue& cue, const juce::String& name, const CChangeDat
     return juce::var (object);
 }
 
-// Calls f (fixture, value, type, stored change) for every value of the given fixtures (those of the
-// data's records, see findFixtures) that the data holds a change for, in fixture order. The render lock is
-// held for the whole walk, so f edits the values under it (the UnderLock forms) without taking it again
-// per change.
-template <typename Function>
-void forEachStoredChange (CEngine& engine, const CChangeData& changes, const std::vector<CFixture*>& fixtures,
-                          Function&& f)
+// Calls f (fixture, value, type, stored change) for every value of the records' fixtures (see
+// findRecords) that the record holds a change for, in record order. The render lock is held for the
+// whole walk, so f edits the values under it (the UnderLock forms) without taking it again per change.
+template <typename Records, typename Function>
+void forEachStoredChange (CEngine& engine, const Records& records, Function&& f)
 {
-    if (fixtures.empty())
+    if (records.empty())
         return;
 
     const juce::ScopedLock sl (engine.getRenderLock());
-    for (auto* fixture : fixtures)
+    for (const auto& record : records)
     {
+        auto* fixture = record.fixture;
         if (fixture == nullptr)
             continue;
 
-        const int fixtureID = fixture->getID();
         for (int v = 0; v < fixture->getNumParameterValues(); ++v)
         {
             auto* value = fixture->getParameterValuePointer (v);
             const auto& parameter = value->getParameter();
-            if (auto* stored = changes.getChangePointer (fixtureID, parameter.getType(), parameter.getTypeIndex()))
+            if (auto* stored = record.changes.get (parameter.getType(), parameter.getTypeIndex()))
                 f (fixture, value, parameter.getType(), stored);
         }
     }
-}
-
-// The fixtures of the data's records in record order, null where the engine holds none: looked up once
-// for all the walks of one move over the data, as plain pointers, since the move runs on the message
-// thread, which alone adds and removes fixtures.
-std::vector<CFixture*> findFixtures (const CChangeData& changes)
-{
-    std::vector<CFixture*> fixtures;
-    if (changes.isEmpty())
-        return fixtures;
-
-    auto* engine = CEngine::getInstance();
-    const auto ids = changes.getFixtureIDs();
-    fixtures.reserve ((size_t) ids.size());
-    for (int fixtureID : ids)
-        fixtures.push_back (engine->findFixture (fixtureID));
-    return fixtures;
 }
 } // namespace
 
@@ -221,13 +202,29 @@ void CCue::recordFrom (const juce::Array<juce::WeakReference<CFixture>>& fixture
 // ---------------------------------------------------------------------------------------------------------
 // Playback
 
-void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
+CCue::FixtureRecords CCue::findRecords (const CChangeData& changes)
 {
-    applyChanges (changes, findFixtures (changes), timeOverride, noFollowMarker, true);
+    FixtureRecords records;
+    if (changes.isEmpty())
+        return records;
+
+    auto* engine = CEngine::getInstance();
+    // Records mostly come in the engine's id order: each fixture is then the one after the last.
+    int position = 0;
+    changes.forEachRecord ([&] (int fixtureID, CChangeData::RecordChanges recordChanges)
+    {
+        records.push_back ({ engine->findFixture (fixtureID, position), recordChanges });
+    });
+    return records;
 }
 
-void CCue::applyChanges (const CChangeData& changes, const std::vector<CFixture*>& fixtures, float timeOverride,
-                         bool noFollowMarker, bool releaseSameSource)
+void CCue::apply (const CChangeData& changes, float timeOverride, bool noFollowMarker)
+{
+    applyChanges (findRecords (changes), timeOverride, noFollowMarker, true, false);
+}
+
+void CCue::applyChanges (const FixtureRecords& records, float timeOverride, bool noFollowMarker,
+                         bool releaseSameSource, bool releaseOwnFirst)
 {
     const CChangeBatch batch;
     auto* engine = CEngine::getInstance();
@@ -242,9 +239,12 @@ void CCue::applyChanges (const CChangeData& changes, const std::vector<CFixture*
     // its first copy), and a dropped change detaches its weak references.
     juce::WeakReference<CParameterValueChange> marked;
 
-    forEachStoredChange (*engine, changes, fixtures, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
-                                                 CParameterValueChange* stored)
+    forEachStoredChange (*engine, records, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
+                                                CParameterValueChange* stored)
     {
+        if (releaseOwnFirst)
+            value->releaseUnderLock (cueSource, cuelistID, id, 0.0f, -1.0f);
+
         std::unique_ptr<CParameterValueChange> copy;
 
         // A preset reference plays the preset's current values with the cue's own times.
@@ -304,10 +304,9 @@ void CCue::applyChanges (const CChangeData& changes, const std::vector<CFixture*
     }
 }
 
-void CCue::releasePass (const CChangeData& changes, const std::vector<CFixture*>& fixtures, float fadeTime,
-                        bool intensityFirst, bool isMoveInBlack)
+void CCue::releasePass (const FixtureRecords& records, float fadeTime, bool intensityFirst, bool isMoveInBlack)
 {
-    forEachStoredChange (*CEngine::getInstance(), changes, fixtures,
+    forEachStoredChange (*CEngine::getInstance(), records,
                          [&] (CFixture*, CParameterValue* value, const juce::String& type, CParameterValueChange*)
     {
         float fade = fadeTime;
@@ -330,24 +329,32 @@ void CCue::releasePass (const CChangeData& changes, const std::vector<CFixture*>
 void CCue::release (float fadeTime, bool intensityFirst)
 {
     const CChangeBatch batch;
-    releasePass (data, findFixtures (data), fadeTime, intensityFirst, false);
-    releasePass (mibData, findFixtures (mibData), fadeTime, intensityFirst, true);
+    releasePass (findRecords (data), fadeTime, intensityFirst, false);
+    releasePass (findRecords (mibData), fadeTime, intensityFirst, true);
 }
 
 void CCue::restart (float fadeTime)
 {
     const CChangeBatch batch;
-    // The release and the new changes walk the same fixtures, looked up once.
-    const auto fixtures = findFixtures (data);
-    releasePass (data, fixtures, 0.0f, false, false);
-    releasePass (mibData, findFixtures (mibData), 0.0f, false, true);
+    // Released without a fade, every change of the cue goes at once wherever it is found, so the order
+    // of the deletions does not matter: the Move-In-Black changes go first, and each value of the data
+    // then loses the cue's changes in the walk that stacks the new ones.
+    releasePass (findRecords (mibData), 0.0f, false, true);
+    const auto records = findRecords (data);
+
+    // A fixture listed twice would delete in its second record what its first one stacked: it is released
+    // whole first, and its second change releases its first, as apply does.
+    auto* list = CEngine::getInstance()->getCueList (cuelistID).get();
+    if (list == nullptr || data.hasRepeatedFixtures())
+    {
+        releasePass (records, 0.0f, false, false);
+        applyChanges (records, fadeTime, false, true, false);
+        return;
+    }
 
     // The release has taken every change of the cue off its values, so the new ones need not look for
-    // them again; unless a fixture is listed twice (its second change releases its first, as apply
-    // does), or the list's id differs from the one the release looked for.
-    auto* list = CEngine::getInstance()->getCueList (cuelistID).get();
-    const bool released = ! data.hasRepeatedFixtures() && list != nullptr && list->getID() == cuelistID;
-    applyChanges (data, fixtures, fadeTime, false, ! released);
+    // them again; unless the list's id differs from the one the release looked for.
+    applyChanges (records, fadeTime, false, list->getID() != cuelistID, true);
 }
 
 void CCue::applyMoveInBlack (float fadeTime)

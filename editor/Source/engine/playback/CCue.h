@@ -83,13 +83,25 @@ public:
     static constexpr float intensityFirstFade = 0.5f;
 
 private:
+    // A record of a data and its fixture, null where the engine holds none.
+    struct FixtureRecord
+    {
+        CFixture* fixture = nullptr;
+        CChangeData::RecordChanges changes;
+    };
+    using FixtureRecords = std::vector<FixtureRecord>;
+
     void setDefaults();
-    // The walks over the data's fixtures, found once for the data by the caller.
-    void releasePass (const CChangeData& changes, const std::vector<CFixture*>& fixtures, float fadeTime,
-                      bool intensityFirst, bool isMoveInBlack);
-    // apply, whose stacked changes release the earlier ones of their source only when releaseSameSource.
-    void applyChanges (const CChangeData& changes, const std::vector<CFixture*>& fixtures, float timeOverride,
-                       bool noFollowMarker, bool releaseSameSource);
+    // The data's records in record order with their fixtures: found once for all the walks of one move
+    // over the data, as plain pointers, since the move runs on the message thread, which alone adds and
+    // removes fixtures and edits the data.
+    static FixtureRecords findRecords (const CChangeData& changes);
+    // The walks over the records.
+    void releasePass (const FixtureRecords& records, float fadeTime, bool intensityFirst, bool isMoveInBlack);
+    // apply, whose stacked changes release the earlier ones of their source only when releaseSameSource;
+    // with releaseOwnFirst each value first loses the cue's own changes at once, in the same walk.
+    void applyChanges (const FixtureRecords& records, float timeOverride, bool noFollowMarker,
+                       bool releaseSameSource, bool releaseOwnFirst);
 
     int trigger = triggerGo;
     int mib = 0;
