@@ -46,19 +46,19 @@ endfunction()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TAVLO_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg)
 
-# JUCE with a few small patches (cmake/juce-patches/README.md): a patched module is compiled from a copy in
-# the build folder, patched once; the installed JUCE is never touched. A patch named <module>-<what>.patch
-# applies inside that module's folder.
+# Small patches to JUCE (cmake/juce-patches/README.md): each patched module is compiled from a copy in the
+# build folder, patched once; the installed JUCE is never touched. Patches are named after their module.
 set(TAVLO_JUCE_PATCHES
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-script-engine.patch"
-    "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_events-nested-dispatch.patch")
-set(TAVLO_PATCHED_JUCE_MODULES juce_core juce_events)
+    "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_events-nested-dispatch.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_gui_basics-linux-frames.patch")
+set(TAVLO_PATCHED_JUCE_MODULES juce_core juce_events juce_gui_basics)
 set(TAVLO_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
 set(TAVLO_PATCH_STAMP "${TAVLO_PATCHED_JUCE}/applied.txt")
 set(TAVLO_PATCH_ID "${JUCE_MODULES_DIR}")
 foreach(juce_patch ${TAVLO_JUCE_PATCHES})
-    file(SHA256 "${juce_patch}" patch_hash)
-    string(APPEND TAVLO_PATCH_ID " ${patch_hash}")
+    file(SHA256 "${juce_patch}" juce_patch_hash)
+    string(APPEND TAVLO_PATCH_ID " ${juce_patch_hash}")
 endforeach()
 set(TAVLO_APPLIED_ID "")
 if(EXISTS "${TAVLO_PATCH_STAMP}")
@@ -67,14 +67,14 @@ endif()
 if(NOT TAVLO_APPLIED_ID STREQUAL TAVLO_PATCH_ID)
     file(REMOVE_RECURSE "${TAVLO_PATCHED_JUCE}")
     find_program(TAVLO_PATCH_PROGRAM patch REQUIRED)
-    foreach(module ${TAVLO_PATCHED_JUCE_MODULES})
-        file(COPY "${JUCE_MODULES_DIR}/${module}" DESTINATION "${TAVLO_PATCHED_JUCE}")
+    foreach(juce_module ${TAVLO_PATCHED_JUCE_MODULES})
+        file(COPY "${JUCE_MODULES_DIR}/${juce_module}" DESTINATION "${TAVLO_PATCHED_JUCE}")
     endforeach()
     foreach(juce_patch ${TAVLO_JUCE_PATCHES})
-        get_filename_component(patch_name "${juce_patch}" NAME)
-        string(REGEX REPLACE "-.*$" "" module "${patch_name}")
+        get_filename_component(juce_patch_name "${juce_patch}" NAME)
+        string(REGEX REPLACE "-.*" "" juce_module "${juce_patch_name}")
         execute_process(COMMAND "${TAVLO_PATCH_PROGRAM}" -p1 --binary --forward -i "${juce_patch}"
-                        WORKING_DIRECTORY "${TAVLO_PATCHED_JUCE}/${module}" RESULT_VARIABLE patch_result
+                        WORKING_DIRECTORY "${TAVLO_PATCHED_JUCE}/${juce_module}" RESULT_VARIABLE patch_result
                         OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output)
         if(NOT patch_result EQUAL 0)
             message(FATAL_ERROR "JUCE patch ${juce_patch} does not apply:\n${patch_output}")
@@ -84,14 +84,14 @@ if(NOT TAVLO_APPLIED_ID STREQUAL TAVLO_PATCH_ID)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVLO_JUCE_PATCHES})
 
-foreach(module ${TAVLO_PATCHED_JUCE_MODULES})
-    get_target_property(module_sources ${module} INTERFACE_SOURCES)
-    list(TRANSFORM module_sources REPLACE "^${JUCE_MODULES_DIR}/${module}/${module}.cpp$"
-         "${TAVLO_PATCHED_JUCE}/${module}/${module}.cpp")
-    if(NOT "${TAVLO_PATCHED_JUCE}/${module}/${module}.cpp" IN_LIST module_sources)
-        message(FATAL_ERROR "${module}.cpp not found among ${module}'s sources")
+foreach(juce_module ${TAVLO_PATCHED_JUCE_MODULES})
+    set(original "${JUCE_MODULES_DIR}/${juce_module}/${juce_module}.cpp")
+    set(patched "${TAVLO_PATCHED_JUCE}/${juce_module}/${juce_module}.cpp")
+    get_target_property(module_sources ${juce_module} INTERFACE_SOURCES)
+    list(TRANSFORM module_sources REPLACE "^${original}$" "${patched}")
+    if(NOT "${patched}" IN_LIST module_sources)
+        message(FATAL_ERROR "${juce_module}.cpp not found among ${juce_module}'s sources")
     endif()
-    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${module_sources})
-    set_source_files_properties("${TAVLO_PATCHED_JUCE}/${module}/${module}.cpp" PROPERTIES
-                                COMPILE_OPTIONS "-Wno-dangling-pointer;-Wno-deprecated-declarations")
+    set_property(TARGET ${juce_module} PROPERTY INTERFACE_SOURCES ${module_sources})
+    set_source_files_properties("${patched}" PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer;-Wno-deprecated-declarations")
 endforeach()

@@ -6,6 +6,7 @@
 #include "CExecuterView.h"
 #include "CExecutersView.h"
 #include "CFixture.h"
+#include "CCueListContentView.h"
 #include "CLookAndFeel.h"
 #include "CPanelView.h"
 #include "RepaintProbe.h"
@@ -188,4 +189,38 @@ void ExecuterStripReports (benchmark::State& state)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 BENCHMARK (ExecuterStripReports)->Unit (benchmark::kMicrosecond);
+// The cue list view's part of a frame while its list crossfades: its rows repainted through a clip made of
+// their areas and, as in a window where other views repaint in the same frame, of the cells of a value
+// column beside and below them.
+void CueListContentRowsRepaint (benchmark::State& state)
+{
+    CLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    auto* engine = buildShow();
+    {
+        CCueListContentView view;
+        view.setOption (1);
+        view.setBounds (0, 0, 1000, 700);
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        juce::int64 now = startMs + 1;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            advance (*engine, now);
+            state.ResumeTiming();
+            juce::RectangleList<int> dirty;
+            for (int row = 0; row < view.getTable().getNumRows(); ++row)
+                dirty.add (view.getLocalArea (&view.getTable(), view.getTable().getRowPosition (row, true)));
+            for (int cell = 0; cell < 20; ++cell)
+                dirty.add ({ 800, 100 + cell * 28, 140, 20 });
+            juce::Graphics g (image);
+            g.reduceClipRegion (dirty);
+            view.paintEntireComponent (g, true);
+            benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+        }
+    }
+    CEngine::deleteInstance();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (CueListContentRowsRepaint)->Unit (benchmark::kMicrosecond);
 } // namespace

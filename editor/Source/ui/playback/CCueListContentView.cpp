@@ -208,7 +208,9 @@ void CCueListContentView::paintRowBackground (juce::Graphics& g, int row, int wi
     if (cueList == nullptr)
         return;
     g.setColour (table.getHeader().findColour (juce::TableHeaderComponent::outlineColourId));
-    g.drawLine (0.0f, (float) height - 1.0f, (float) width, (float) height);
+    // A filled row of pixels: a drawn line is filled as a path, whose edge table spans the whole area
+    // being repainted, for every row.
+    g.fillRect (0, height - 1, width, 1);
     if (row == cueList->getCurrentCueIndex())
     {
         g.setColour (getCueColour());

@@ -12,17 +12,11 @@
 #include "CQuitWatchdog.h"
 #include "CSettings.h"
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 
 namespace
 {
-// Set by the signal handler, which may do nothing else safely; the message thread polls it.
-volatile std::sig_atomic_t terminationRequested = 0;
-
-void onTerminationSignal (int) { terminationRequested = 1; }
-
 const char* const websiteAddress = "https://tavlodmx.org";
 // What the end of a quit may take once the show is saved; far beyond a healthy teardown on a busy machine.
 constexpr int quitTimeoutMs = 15000;
@@ -65,12 +59,8 @@ void CApplication::initialise (const juce::String& commandLine)
 {
     CMemoryTuning::apply();
 
-    // First, so that a stop request during start-up is not lost: the timer sees it once the window is up.
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset (&action.sa_mask);
-    sigaction (SIGTERM, &action, nullptr);
-    sigaction (SIGINT, &action, nullptr);
+    // First, so that a stop request during start-up is not lost: it is handled once the window is up.
+    terminationSignal = std::make_unique<CTerminationSignal>();
 
     // The running console has a working folder of its own: it is handed the path resolved here.
     const auto givenFile = projectFileFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
@@ -112,13 +102,12 @@ void CApplication::initialise (const juce::String& commandLine)
     const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
     if (settingsProblem.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings", settingsProblem);
-    startTimer (100);
-
+    terminationSignal->start ([this] { quitUnattended(); });
 }
 
 void CApplication::shutdown()
 {
-    stopTimer();
+    terminationSignal = nullptr;
     singleInstance = nullptr;
     if (auto* main = getMainComponent())
         main->waitForSaves();
@@ -172,15 +161,6 @@ void CApplication::quitUnattended()
     if (auto* main = getMainComponent())
         main->saveForUnattendedQuit();
     quit();
-}
-
-void CApplication::timerCallback()
-{
-    if (terminationRequested != 0)
-    {
-        terminationRequested = 0;
-        quitUnattended();
-    }
 }
 
 CMainComponent* CApplication::getMainComponent() const

@@ -3,6 +3,7 @@
 #include "CLookAndFeel.h"
 #include "CMainWindow.h"
 #include "CSingleInstance.h"
+#include "CTerminationSignal.h"
 #include "CXEventQueueDrain.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,8 +12,7 @@
 // window, registers the commands and performs the application-level ones, and quits cleanly: after the
 // save question on a close, and without one on SIGTERM or SIGINT (a changed show goes to its auto-saved
 // copy first).
-class CApplication : public juce::JUCEApplication,
-                     private juce::Timer
+class CApplication : public juce::JUCEApplication
 {
 public:
     CApplication();
@@ -40,11 +40,11 @@ public:
     static void showAboutBox();
 
 private:
-    void timerCallback() override;
     void quitUnattended();
     CMainComponent* getMainComponent() const;
 
     std::unique_ptr<CLookAndFeel> lookAndFeel;
+    std::unique_ptr<CTerminationSignal> terminationSignal;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<CSingleInstance> singleInstance;
     std::unique_ptr<CMainWindow> mainWindow;
