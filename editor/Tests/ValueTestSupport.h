@@ -17,6 +17,8 @@ class EngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A fresh engine: a test of another kind run earlier in the same process may have left one behind.
+        CEngine::deleteInstance();
         engine = CEngine::getInstance();
         engine->stopTimer();
     }
