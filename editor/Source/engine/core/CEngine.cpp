@@ -250,8 +250,6 @@ void CEngine::removeFixture (int id)
 }
 
 juce::WeakReference<CFixture> CEngine::getFixture (int id) const { return id > 0 ? fixtures.get (id) : nullptr; }
-CFixture* CEngine::findFixture (int id) const { return id > 0 ? fixtures.find (id) : nullptr; }
-
 CFixture* CEngine::findFixture (int id, int& position) const { return id > 0 ? fixtures.find (id, position) : nullptr; }
 
 juce::Array<juce::WeakReference<CFixture>> CEngine::getFixtures (const juce::String& layer) const

@@ -99,9 +99,8 @@ public:
     void addFixture (CFixture* fixture);
     void removeFixture (int id);
     juce::WeakReference<CFixture> getFixture (int id) const;
-    // getFixture as a plain pointer, for walks over many fixtures on the message thread.
-    CFixture* findFixture (int id) const;
-    // The same for a walk over many ids, see COwnedMap::find: position starts at 0.
+    // getFixture as a plain pointer, for a walk over many ids on the message thread (see COwnedMap::find:
+    // position starts at 0).
     CFixture* findFixture (int id, int& position) const;
     juce::Array<juce::WeakReference<CFixture>> getFixtures (const juce::String& layer = {}) const;
     juce::Array<juce::WeakReference<CFixture>> getFixturesByIDs (const juce::Array<int>& ids) const;

@@ -14,7 +14,6 @@ public:
 
     // Opens the file at this path for holding if it is a regular file; anything else is left alone.
     void hold (const juce::File& file);
-    bool isHeld() const { return fd >= 0; }
 
 private:
     int fd = -1;
