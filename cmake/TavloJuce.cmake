@@ -50,6 +50,7 @@ pkg_check_modules(TAVLO_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbis
 # build folder, patched once; the installed JUCE is never touched. Patches are named after their module.
 set(TAVLO_JUCE_PATCHES
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-script-engine.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-string-pool.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_events-nested-dispatch.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_gui_basics-linux-frames.patch")
 set(TAVLO_PATCHED_JUCE_MODULES juce_core juce_events juce_gui_basics)

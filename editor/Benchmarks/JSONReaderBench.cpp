@@ -23,6 +23,11 @@ static void BM_JSONReadObjectOfManyMembers (benchmark::State& state)
     const auto text = projectWithOneLargeObject (members);
     for (auto _ : state)
     {
+        // Each read adds its names anew, as when a file is first opened: the names an earlier read left in
+        // JUCE's string pool go first.
+        state.PauseTiming();
+        juce::StringPool::getGlobalPool().garbageCollect();
+        state.ResumeTiming();
         juce::var project;
         const auto result = CJSONText::parse (text.data(), text.size(), project);
         if (result.failed() || project["notes"].getDynamicObject()->getProperties().size() != members)

@@ -214,6 +214,9 @@ TEST_F (VersionCheck, EveryReplyOfTheTableIsHandledAsDecided)
         { "none", R::nothing(), nullptr },
         { "redirect", R::withStatus (302, R"({"ret": 0, "msg": "3.4 is out", "url": "https://example.org/get"})"), nullptr },
         { "server error", R::withStatus (500, R"({"ret": 0, "msg": "3.4 is out", "url": "https://example.org/get"})"), nullptr },
+        // A byte that is no UTF-8 reaches the operator as U+FFFD, never as the bytes themselves.
+        { "not UTF-8", R::json (String::fromUTF8 ("{\"ret\": 0, \"msg\": \"3.4 \xfb\xc3\", \"url\": \"https://example.org/get\"}")),
+          "3.4 \xef\xbf\xbd\xef\xbf\xbd|https://example.org/get" },
     };
     int sent = 0;
     for (const auto& c : cases)
@@ -225,7 +228,7 @@ TEST_F (VersionCheck, EveryReplyOfTheTableIsHandledAsDecided)
             settle (++sent);
         }
         if (c.offer != nullptr)
-            EXPECT_EQ (juce::StringArray (c.offer), offers) << c.name;
+            EXPECT_EQ (juce::StringArray (String::fromUTF8 (c.offer)), offers) << c.name;
         else
             EXPECT_TRUE (offers.isEmpty()) << c.name;
     }

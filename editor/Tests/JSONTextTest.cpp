@@ -128,6 +128,12 @@ TEST (JSONText, BytesThatAreNotUTF8AreRepairedNotOverread)
     EXPECT_EQ ("a" + replacement + replacement, result[0].toString());
     EXPECT_EQ (replacement + replacement, result[1].toString());
 
+    // The same bytes handed over in a juce::String, which JUCE fills with whatever it is given.
+    juce::var fromString;
+    ASSERT_TRUE (CJSONText::parse (String::fromUTF8 (bytes, (int) sizeof (bytes)), fromString).wasOk());
+    EXPECT_EQ (result[0].toString(), fromString[0].toString());
+    EXPECT_EQ (result[1].toString(), fromString[1].toString());
+
     EXPECT_FALSE (CUTF8::isValid (bytes, sizeof (bytes)));
     for (const char* valid : { "", "plain", "\xc3\xa9", "\xf0\x9f\x92\xa1", "\xef\xbf\xbd" })
         EXPECT_TRUE (CUTF8::isValid (valid, strlen (valid))) << valid;

@@ -9,11 +9,27 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define TAVLO_TEST_UNDER_SANITIZER 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define TAVLO_TEST_UNDER_SANITIZER 1
+#endif
+
 namespace
 {
+#ifdef TAVLO_TEST_UNDER_SANITIZER
+constexpr bool underAddressSanitizerOrThreadSanitizer = true;
+#else
+constexpr bool underAddressSanitizerOrThreadSanitizer = false;
+#endif
+
 struct HeaderCase
 {
     const char* name;
@@ -195,6 +211,80 @@ TEST (ProjectFile, WriteThroughALinkWritesItsTargetAndKeepsTheLink)
     }
 }
 
+// The file a save writes is the one the system opens for the path, however links lie in it: a relative
+// link's "../" counts from the folder the link really is in, not from the path as typed. A loop, or a link
+// into a folder that is not there, is refused with the reason; the links stay and every other file keeps its
+// text.
+TEST (ProjectFile, WriteThroughLinksWritesTheFileTheSystemOpensOrIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links;
+        const char* path;
+        const char* written;   // nullptr: refused
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "a relative link through a linked folder", { { "real/deep/sub/show.dmx", "../show.dmx" }, { "view/dirlink", "../real/deep/sub" } },
+          "view/dirlink/show.dmx", "real/deep/show.dmx", nullptr },
+        { "a new file in a linked folder", { { "view/dirlink", "../real/deep/sub" } }, "view/dirlink/new.dmx", "real/deep/sub/new.dmx", nullptr },
+        { "a dangling link", { { "view/link.dmx", "../real/new.dmx" } }, "view/link.dmx", "real/new.dmx", nullptr },
+        { "a dangling link into no folder", { { "view/link.dmx", "../missing/new.dmx" } }, "view/link.dmx", nullptr, "No such file or directory" },
+        { "a loop", { { "view/a.dmx", "b.dmx" }, { "view/b.dmx", "a.dmx" } }, "view/a.dmx", nullptr, "Too many levels of symbolic links" },
+        { "a link to a folder", { { "view/link.dmx", "../real/deep" } }, "view/link.dmx", nullptr, "is a folder" },
+    };
+    const char* shows[] = { "real/deep/show.dmx", "view/show.dmx", "real/show.dmx" };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = TestHelpers::makeTemporaryFolder ("project-links");
+        ASSERT_TRUE (folder.getChildFile ("real/deep/sub").createDirectory() && folder.getChildFile ("view").createDirectory());
+        for (auto* show : shows)
+            ASSERT_TRUE (folder.getChildFile (show).replaceWithText (show));
+        for (const auto& [where, content] : c.links)
+            ASSERT_EQ (0, ::symlink (content, folder.getChildFile (where).getFullPathName().toRawUTF8()));
+        const auto listing = [&folder]
+        {
+            juce::StringArray names;
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
+                                                                    juce::File::FollowSymlinks::no))
+                names.add (entry.getFile().getRelativePathFrom (folder));
+            names.sort (false);
+            return names;
+        };
+        auto before = listing();
+
+        const auto result = CProjectFile::writeAtomically (folder.getChildFile (c.path), "new show");
+        if (c.written != nullptr)
+        {
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (juce::String ("new show"), folder.getChildFile (c.written).loadFileAsString());
+        }
+        else
+        {
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << result.getErrorMessage();
+        }
+        for (auto* show : shows)
+        {
+            if (c.written == nullptr || juce::String (show) != c.written)
+            {
+                EXPECT_EQ (juce::String (show), folder.getChildFile (show).loadFileAsString()) << show;
+            }
+        }
+        for (const auto& [where, content] : c.links)
+            EXPECT_TRUE (folder.getChildFile (where).isSymbolicLink()) << where;
+        if (c.written != nullptr && ! before.contains (c.written))
+        {
+            before.add (c.written);
+            before.sort (false);
+        }
+        EXPECT_EQ (before, listing()) << "no file made but the one written";
+        folder.deleteRecursively();
+    }
+}
+
 // A write killed before its rename leaves its full-size temporary: the next write of that file removes it,
 // and nothing else, however alike its name.
 TEST (ProjectFile, WriteRemovesOnlyItsOwnStaleTemporaries)
@@ -225,6 +315,40 @@ TEST (ProjectFile, WriteRemovesOnlyItsOwnStaleTemporaries)
     EXPECT_TRUE (folder.getChildFile (".show.dmx.saving-Linked").isSymbolicLink());
     EXPECT_EQ (elsewhere.loadFileAsString(), juce::String ("kept"));
     elsewhere.getParentDirectory().deleteRecursively();
+    folder.deleteRecursively();
+}
+
+// Two consoles saving one show on a shared folder: the second save's clean-up leaves the temporary the first
+// is still writing, and both saves succeed in turn. The first writer here is another thread of this process,
+// which holds its temporary as another process would.
+TEST (ProjectFile, WriteLeavesATemporaryThatAnotherWriterIsStillWriting)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-two-writers");
+    const auto target = folder.getChildFile ("show.dmx");
+    ASSERT_TRUE (target.replaceWithText ("old show"));
+
+    juce::WaitableEvent halfWritten, secondDone;
+    juce::Result first = juce::Result::fail ("not run");
+    std::thread firstWriter ([&]
+    {
+        first = CProjectFile::writeAtomically (target, [&] (juce::OutputStream& out)
+        {
+            out << "first ";
+            out.flush();
+            halfWritten.signal();
+            secondDone.wait (TestDeadline::hangMs);
+            out << "show";
+        });
+    });
+    ASSERT_TRUE (halfWritten.wait (TestDeadline::hangMs));
+    const auto second = CProjectFile::writeAtomically (target, "second show");
+    secondDone.signal();
+    firstWriter.join();
+
+    EXPECT_TRUE (second.wasOk()) << second.getErrorMessage();
+    EXPECT_TRUE (first.wasOk()) << first.getErrorMessage();
+    EXPECT_EQ (juce::String ("first show"), target.loadFileAsString());
+    EXPECT_EQ (1, folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*")) << "no temporary left";
     folder.deleteRecursively();
 }
 
@@ -260,6 +384,14 @@ TEST (ProjectFile, EachProjectFileHasAnAutoSavedCopyOfItsOwn)
     EXPECT_NE (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile ("5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5b", a));
     EXPECT_EQ (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile (id, a));
     EXPECT_EQ (CProjectFile::getAutoSaveFile (id, a), CProjectFile::getAutoSaveFile (id, link));
+    // A show not saved yet, named through a linked folder or a link not yet pointing at a file, has the copy
+    // of the file its first save writes.
+    const auto linkedFolder = folder.getChildFile ("view");
+    ASSERT_EQ (0, ::symlink (folder.getFullPathName().toRawUTF8(), linkedFolder.getFullPathName().toRawUTF8()));
+    const auto dangling = folder.getChildFile ("next-link.dmx");
+    ASSERT_EQ (0, ::symlink ("view/next.dmx", dangling.getFullPathName().toRawUTF8()));
+    EXPECT_EQ (CProjectFile::getAutoSaveFile (id, folder.getChildFile ("next.dmx")), CProjectFile::getAutoSaveFile (id, linkedFolder.getChildFile ("next.dmx")));
+    EXPECT_EQ (CProjectFile::getAutoSaveFile (id, folder.getChildFile ("next.dmx")), CProjectFile::getAutoSaveFile (id, dangling));
     // The id's end and the path's start cannot be traded against each other.
     EXPECT_NE (CProjectFile::getAutoSaveFile ("ab", juce::File ("/c/d.dmx")), CProjectFile::getAutoSaveFile ("a", juce::File ("/bc/d.dmx")));
     folder.deleteRecursively();
@@ -295,9 +427,14 @@ TEST (ProjectFile, ReadsOnlyARegularFileAndNeverWaits)
         ASSERT_GE (child, 0);
         if (child == 0)
         {
-            // A read without end runs into this instead of taking the machine's memory.
-            rlimit memory { 1024L * 1024 * 1024, 1024L * 1024 * 1024 };
-            setrlimit (RLIMIT_AS, &memory);
+            // A read without end runs into this instead of taking the machine's memory. The sanitizers reserve
+            // far more address space than this for their shadow memory, so there the reader's own size limit
+            // ends such a read, with a reason the case does not expect.
+            if (! underAddressSanitizerOrThreadSanitizer)
+            {
+                rlimit memory { 1024L * 1024 * 1024, 1024L * 1024 * 1024 };
+                setrlimit (RLIMIT_AS, &memory);
+            }
             juce::var project;
             const auto result = CProjectFile::read (c.file, project);
             if (c.reason == nullptr)

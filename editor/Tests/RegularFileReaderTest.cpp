@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 // The bound holds for the bytes read: a file up to the limit comes whole, one byte more is refused and
@@ -24,6 +28,36 @@ TEST (RegularFileReader, ReadsAFileUpToTheLimitAndRefusesOneByteMore)
             EXPECT_TRUE (result.getErrorMessage().startsWith ("larger than")) << result.getErrorMessage();
         }
     }
+    folder.deleteRecursively();
+}
+// Opening a device has effects of its own (a serial port raises its modem lines, a watchdog is armed), so
+// what is not a regular file is refused before it is opened. A FIFO of the test's own stands for the device:
+// the system reports every open of it to a watch on it, as it happens.
+TEST (RegularFileReader, RefusesWhatIsNoRegularFileWithoutOpeningIt)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("regular-file-kinds");
+    const auto fifo = folder.getChildFile ("port");
+    ASSERT_EQ (0, ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600));
+    const auto link = folder.getChildFile ("show.dmx");
+    ASSERT_EQ (0, ::symlink ("port", link.getFullPathName().toRawUTF8()));
+    const auto linkedFolder = folder.getChildFile ("through");
+    ASSERT_EQ (0, ::symlink (".", linkedFolder.getFullPathName().toRawUTF8()));
+
+    const int watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, fifo.getFullPathName().toRawUTF8(), IN_OPEN), 0);
+
+    for (const auto& file : { fifo, link, linkedFolder.getChildFile ("port"), folder })
+    {
+        juce::MemoryBlock bytes;
+        const auto result = CRegularFileReader::read (file, 1 << 20, bytes);
+        EXPECT_TRUE (result.failed()) << file.getFullPathName();
+        EXPECT_TRUE (result.getErrorMessage().startsWith ("not a regular file")) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains (file.getFullPathName())) << result.getErrorMessage();
+        char events[4096];
+        EXPECT_LT (::read (watch, events, sizeof (events)), 0) << file.getFullPathName() << " was opened";
+    }
+    ::close (watch);
     folder.deleteRecursively();
 }
 } // namespace

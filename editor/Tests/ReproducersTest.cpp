@@ -1,6 +1,7 @@
 #include "CFixture.h"
 #include "CJSONText.h"
 #include "CParameterValueChange.h"
+#include "CProjectFile.h"
 #include "CProfile.h"
 #include "EngineRig.h"
 #include "TestData.h"
@@ -199,6 +200,24 @@ TEST_F (Reproducers, ALongNumberThatEndsTheFileIsReadWithinIt)
     const auto result = CJSONText::parseFile (TestData::reproducer ("json-long-number-ends-the-text.json"), value);
     EXPECT_EQ (String ("1:21: error: Expected ',' or ']'"), result.getErrorMessage());
     EXPECT_TRUE (value.isVoid());
+}
+
+// A reply of a web service, or any text handed over as a juce::String, can be bytes that are not UTF-8: they
+// are checked before the reader sees them, and the broken character becomes U+FFFD.
+TEST_F (Reproducers, TextThatIsNotUTF8HandedOverAsAStringIsRepairedNotOverread)
+{
+    const auto bytes = TestData::bytesOf (TestData::reproducer ("invalid-utf8-version-string.json"));
+    ASSERT_GT (bytes.getSize(), 0u);
+    const auto text = String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    juce::var value;
+    ASSERT_TRUE (CJSONText::parse (text, value).wasOk());
+    EXPECT_EQ (String::fromUTF8 ("\xef\xbf\xbd"), value["version"].toString());
+
+    juce::var project;
+    const auto header = CProjectFile::parse (text, project);
+    EXPECT_TRUE (header.failed());
+    EXPECT_TRUE (header.getErrorMessage().contains ("newer version")) << header.getErrorMessage();
+    EXPECT_TRUE (project.isVoid());
 }
 
 // The file the review used: 16,000 one-channel fixtures over 8 universes, so that everything beyond the

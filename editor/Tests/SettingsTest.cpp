@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <unistd.h>
+
 using juce::File;
 using juce::String;
 
@@ -246,6 +249,31 @@ TEST_F (Settings, UnreadableFileIsMovedAsideAndTheDefaultsAreUsed)
         settings = CSettings::getInstance();
         EXPECT_EQ (String(), settings->getLoadProblem());
         EXPECT_EQ (String ("<a>t<b><c/></b></a>"), settings->getValue ("artnetOutput"));
+    }
+}
+
+// A settings file that is a device, or a folder, is refused before it is opened (opening a device has
+// effects of its own, and a FIFO would hold the start for a writer): set aside, the defaults used.
+TEST_F (Settings, ASettingsFileThatIsNoRegularFileIsRefusedUnopened)
+{
+    struct Case { const char* name; std::function<bool()> make; };
+    const Case cases[] = {
+        { "a link to a device", [] { return ::symlink ("/dev/null", settingsFile().getFullPathName().toRawUTF8()) == 0; } },
+        { "a folder", [] { return settingsFile().createDirectory().wasOk(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CSettings::deleteInstance();
+        settingsFolder().deleteRecursively();
+        ASSERT_TRUE (settingsFolder().createDirectory());
+        ASSERT_TRUE (c.make());
+
+        auto* settings = CSettings::getInstance();
+        EXPECT_EQ (0, settings->getAllProperties().size());
+        const auto problem = settings->takeLoadProblem();
+        EXPECT_TRUE (problem.contains ("not a regular file")) << problem;
+        EXPECT_TRUE (settingsFolder().getChildFile ("settings.xml.bad").exists()) << "set aside";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CRequestDeadline.h"
 #include "CRequestPool.h"
 #include "CSettings.h"
+#include "CUTF8.h"
 
 namespace
 {
@@ -145,7 +146,8 @@ CCloudReply CCloudRequest::send (const juce::URL& endpoint, const juce::String& 
     if ((int) replyBytes.getDataSize() > maxReplyBytes)
         return CCloudReply (CCloudReply::Outcome::notJSON);
 
-    const auto text = replyBytes.toUTF8();
+    // A reply can be any bytes: checked as UTF-8 before they become a juce::String.
+    const auto text = CUTF8::decode (replyBytes.getData(), replyBytes.getDataSize());
     // Replies carry the project's cloud id: they go to the log in debug builds only.
     DBG ("Cloud service reply: " << text);
     return CCloudReply::parse (text);

@@ -169,7 +169,8 @@ void writeNumber (std::string& out, const char* text, const NumberToken& t)
 
 juce::Result CJSONText::prepare (const juce::String& source, std::string& out)
 {
-    return prepare (source.toRawUTF8(), source.getNumBytesAsUTF8(), out);
+    const auto text = CUTF8::repair (source);
+    return prepare (text.toRawUTF8(), text.getNumBytesAsUTF8(), out);
 }
 
 juce::Result CJSONText::prepare (const char* text, size_t length, std::string& out,
@@ -301,8 +302,10 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
     return juce::Result::ok();
 }
 
-juce::Result CJSONText::parse (const juce::String& text, juce::var& result)
+juce::Result CJSONText::parse (const juce::String& source, juce::var& result)
 {
+    // Text from outside may reach here as a juce::String holding any bytes.
+    const auto text = CUTF8::repair (source);
     return parseValidUTF8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), result);
 }
 
@@ -351,7 +354,8 @@ juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& res
     // Valid text (no NUL either) is read where it lies; only broken text is repaired into a copy first.
     if (CUTF8::isValid (utf8, numBytes))
         return parseValidUTF8 (static_cast<const char*> (utf8), numBytes, result);
-    return parse (CUTF8::decode (utf8, numBytes), result);
+    const auto repaired = CUTF8::decode (utf8, numBytes);
+    return parseValidUTF8 (repaired.toRawUTF8(), repaired.getNumBytesAsUTF8(), result);
 }
 
 juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result)

@@ -21,7 +21,7 @@ public:
     static constexpr juce::int64 maxFileBytes = 256 * 1024 * 1024;
 
     // Parses an object or array. On refusal the result says why (with line and column where it helps) and
-    // the value is left void.
+    // the value is left void. Text whose bytes are not well-formed UTF-8 is read with U+FFFD in their place.
     static juce::Result parse (const juce::String& text, juce::var& result);
     // The same for raw bytes; malformed UTF-8 becomes U+FFFD.
     static juce::Result parse (const void* utf8, size_t numBytes, juce::var& result);

@@ -13,6 +13,11 @@ juce::Result unreadable (const juce::String& path, int error)
     return juce::Result::fail ("cannot be read: " + path + " (" + juce::String (std::strerror (error)) + ")");
 }
 
+juce::Result notRegular (const juce::String& path)
+{
+    return juce::Result::fail ("not a regular file: " + path);
+}
+
 juce::Result tooLarge (const juce::String& path, juce::int64 maxBytes)
 {
     return juce::Result::fail ("larger than " + juce::String (maxBytes / (1024 * 1024)) + " MB: " + path);
@@ -23,7 +28,18 @@ juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBy
 {
     bytes.reset();
     const auto path = file.getFullPathName();
-    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
+    // The kind of file is known before it is opened: opening a device has effects of its own (a serial port
+    // raises its modem lines, a watchdog is armed), and a FIFO would wait for a writer.
+    struct stat named;
+    if (::stat (path.toRawUTF8(), &named) != 0)
+        return unreadable (path, errno);
+    if (! S_ISREG (named.st_mode))
+        return notRegular (path);
+    if ((juce::int64) named.st_size > maxBytes)
+        return tooLarge (path, maxBytes);
+
+    // O_NONBLOCK and O_NOCTTY in case the name was given to another kind of file meanwhile; what was
+    // opened is checked again before anything is read.
     const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return unreadable (path, errno);
@@ -32,8 +48,8 @@ juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBy
     juce::Result result = juce::Result::ok();
     if (::fstat (fd, &status) != 0)
         result = unreadable (path, errno);
-    else if (! S_ISREG (status.st_mode))
-        result = juce::Result::fail ("not a regular file: " + path);
+    else if (! S_ISREG (status.st_mode) || status.st_dev != named.st_dev || status.st_ino != named.st_ino)
+        result = notRegular (path);
     else if ((juce::int64) status.st_size > maxBytes)
         result = tooLarge (path, maxBytes);
 

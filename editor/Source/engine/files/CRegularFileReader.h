@@ -3,9 +3,9 @@
 #include <juce_core/juce_core.h>
 
 // Reads a whole file that was named from outside (a command line, a second start, a dialog, a folder
-// listing). Only a regular file (after following links) is read, and only up to a size limit: a device such
-// as /dev/zero would be read without end and a FIFO would block its reader, so neither is opened for
-// reading. The opening itself never waits.
+// listing). Only a regular file (after following links) is opened, and read only up to a size limit: opening a
+// device can have effects of its own, /dev/zero would be read without end and a FIFO would block its reader.
+// The kind of file is checked before the open, and the open itself never waits.
 class CRegularFileReader
 {
 public:

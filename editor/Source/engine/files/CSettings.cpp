@@ -1,5 +1,6 @@
 #include "CSettings.h"
 
+#include "CRegularFileReader.h"
 #include "CSettingsFile.h"
 
 JUCE_IMPLEMENT_SINGLETON (CSettings)
@@ -33,15 +34,11 @@ void CSettings::load()
     if (! file.exists())
         return;
 
+    // A folder, a FIFO or a device of that name is refused without being opened: reading a FIFO would wait
+    // for a writer, and opening a device has effects of its own.
     juce::MemoryBlock bytes;
-    auto result = juce::Result::ok();
-    if (file.isDirectory())
-        result = juce::Result::fail ("it is a folder");
-    else if (file.getSize() > (juce::int64) CSettingsFile::maxFileBytes)
-        result = juce::Result::fail ("larger than " + juce::String ((int) (CSettingsFile::maxFileBytes / (1024 * 1024))) + " MB");
-    else if (! file.loadFileAsData (bytes))
-        result = juce::Result::fail ("it cannot be opened");
-    else
+    auto result = CRegularFileReader::read (file, (juce::int64) CSettingsFile::maxFileBytes, bytes);
+    if (result.wasOk())
     {
         juce::StringPairArray values (false);
         result = CSettingsFile::parse (bytes.getData(), bytes.getSize(), values);

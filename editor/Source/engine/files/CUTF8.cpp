@@ -84,6 +84,15 @@ juce::String CUTF8::decode (const void* data, size_t numBytes)
     return juce::String::fromUTF8 (static_cast<const char*> (repaired.getData()), (int) repaired.getDataSize());
 }
 
+juce::String CUTF8::repair (const juce::String& text)
+{
+    // The bytes as stored, counted without decoding them: JUCE's own count steps over a broken sequence's
+    // claimed length, past the end.
+    const auto* bytes = text.getCharPointer().getAddress();
+    const auto numBytes = std::strlen (bytes);
+    return isValid (bytes, numBytes) ? text : decode (bytes, numBytes);
+}
+
 void CUTF8::append (std::string& text, juce::juce_wchar c)
 {
     char bytes[8];

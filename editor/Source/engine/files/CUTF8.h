@@ -15,6 +15,9 @@ public:
 
     // The text, with every malformed sequence and every 0 byte replaced by U+FFFD.
     static juce::String decode (const void* data, size_t numBytes);
+    // A juce::String that may hold any bytes (JUCE copies what it is given without a check): the text itself
+    // when its bytes are well-formed, else a repaired copy as decode() makes it.
+    static juce::String repair (const juce::String& text);
 
     // Appends the character's UTF-8 bytes.
     static void append (std::string& text, juce::juce_wchar c);

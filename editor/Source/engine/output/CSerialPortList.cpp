@@ -1,12 +1,17 @@
 #include "CSerialPortList.h"
 
+#include "CUTF8.h"
+
+#include <cstring>
+
 #include <libserialport.h>
 
 namespace
 {
 juce::String textOf (const char* text)
 {
-    return text == nullptr ? juce::String() : juce::String (juce::CharPointer_UTF8 (text));
+    // Names and descriptions come from the devices themselves: checked as UTF-8.
+    return text == nullptr ? juce::String() : CUTF8::decode (text, std::strlen (text));
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "CBackgroundFileSync.h"
 #include "CDescriptorOutputStream.h"
 #include "CJSONText.h"
+#include "CLinkTarget.h"
 #include "CReplacedFile.h"
 #include "CSettings.h"
 #include "JSONNumbers.h"
@@ -10,12 +11,10 @@
 #include <openssl/evp.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace
@@ -39,8 +38,21 @@ bool isTemporaryOf (const juce::String& prefix, const char* name)
     return candidate.substring (prefix.length()).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 }
 
+// A lock on the whole of a temporary, held by its writer for as long as the descriptor is open, and on
+// network folders seen by the writers of other machines. Open-file-description locks: a second descriptor
+// conflicts even within one process, and a writer's death lets go of its lock.
+bool lockWhole (int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl (fd, F_OFD_SETLK, &lock) == 0;
+}
+
 // A write killed before its rename leaves its temporary, as large as the show: the next write of the same
-// file removes them. Only regular files of exactly that name are touched.
+// file removes them. Only regular files of exactly that name are touched, and only those whose writer is
+// gone: a temporary that another console is still writing is locked. Where locks cannot be taken, nothing
+// is removed.
 void removeStaleTemporaries (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
@@ -53,32 +65,49 @@ void removeStaleTemporaries (const juce::File& target)
         if (! isTemporaryOf (prefix, entry->d_name))
             continue;
         struct stat status;
-        if (::fstatat (::dirfd (listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (status.st_mode))
+        if (::fstatat (::dirfd (listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (status.st_mode))
+            continue;
+        const int fd = ::openat (::dirfd (listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        const bool same = ::fstat (fd, &opened) == 0 && opened.st_dev == status.st_dev && opened.st_ino == status.st_ino;
+        // Removed while the lock is held: the writer then finds its temporary gone and makes another.
+        if (same && lockWhole (fd, F_RDLCK))
             ::unlinkat (::dirfd (listing), entry->d_name, 0);
+        ::close (fd);
     }
     ::closedir (listing);
 }
 
-// The file a write of this path replaces: symbolic links followed to the file they name.
-juce::File followLinks (const juce::File& file)
+// Makes and locks a temporary beside the target; its path goes to `path`. -1 with errno on failure. One
+// that a clean-up removed between its making and its locking is made again.
+int makeLockedTemporary (const juce::File& target, std::string& path)
 {
-    auto current = file;
-    // As many links as the system itself follows in one path.
-    for (int hops = 0; hops < 40; ++hops)
+    const auto pattern = target.getSiblingFile (temporaryPrefix (target) + "XXXXXX").getFullPathName().toStdString();
+    for (int attempt = 0;; ++attempt)
     {
-        const auto path = current.getFullPathName();
-        struct stat status;
-        if (::lstat (path.toRawUTF8(), &status) != 0 || ! S_ISLNK (status.st_mode))
-            break;
-        char linked[PATH_MAX];
-        const auto length = ::readlink (path.toRawUTF8(), linked, sizeof (linked) - 1);
-        if (length <= 0)
-            break;
-        linked[length] = 0;
-        // A relative link names its target from the link's own folder.
-        current = current.getParentDirectory().getChildFile (juce::String::fromUTF8 (linked, (int) length));
+        path = pattern;
+        const int fd = ::mkostemp (path.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        bool removed = false;
+        if (lockWhole (fd, F_WRLCK))
+        {
+            struct stat named;
+            removed = ::stat (path.c_str(), &named) != 0 && errno == ENOENT;
+        }
+        else if (errno == EAGAIN || errno == EACCES)
+        {
+            // A clean-up holds it and is about to remove it.
+            ::unlink (path.c_str());
+            removed = true;
+        }
+        // Otherwise the folder takes no locks: written all the same, and its clean-up removes nothing.
+        if (! removed || attempt >= 8)
+            return fd;
+        ::close (fd);
     }
-    return current;
 }
 
 // The SHA-256 of the text's UTF-8 bytes in lower-case hexadecimal digits; empty if it cannot be made.
@@ -159,20 +188,28 @@ juce::Result CProjectFile::writeAtomically (const juce::File& target, const void
 juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const std::function<void (juce::OutputStream&)>& writeText,
                                             CReplacedFile* replaced)
 {
+    // Missing folders of the path given are made; those a link names are not, as the system makes none.
+    const auto givenFolder = givenTarget.getParentDirectory();
+    if (! givenFolder.createDirectory())
+        return juce::Result::fail ("Unable to create the folder " + givenFolder.getFullPathName());
     // Renaming over a link would replace the link and leave the file it names unchanged.
-    const auto target = followLinks (givenTarget);
+    juce::File target;
+    const auto resolved = CLinkTarget::resolve (givenTarget, target);
+    if (resolved.failed())
+        return juce::Result::fail ("Unable to write " + givenTarget.getFullPathName() + ": " + resolved.getErrorMessage());
     const auto folder = target.getParentDirectory();
-    if (! folder.createDirectory())
-        return juce::Result::fail ("Unable to create the folder " + folder.getFullPathName());
     if (target.isDirectory())
         return juce::Result::fail (target.getFullPathName() + " is a folder");
 
     removeStaleTemporaries (target);
-    auto pattern = folder.getChildFile (temporaryPrefix (target) + "XXXXXX").getFullPathName().toStdString();
-    const int fd = ::mkostemp (pattern.data(), O_CLOEXEC);
+    std::string temporaryPath;
+    const int fd = makeLockedTemporary (target, temporaryPath);
     if (fd < 0)
         return failure ("Unable to write in " + folder.getFullPathName(), errno);
-    const juce::File temporary (juce::String (pattern.c_str()));
+    const juce::File temporary (juce::String::fromUTF8 (temporaryPath.c_str()));
+    // The lock lasts until the rename: a second descriptor of the same open file keeps it past the close
+    // that reports the write's last error.
+    const int lockHolder = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
 
     // A file replaced by a save keeps the permissions the operator gave it.
     struct stat existing;
@@ -214,10 +251,11 @@ juce::Result CProjectFile::writeAtomically (const juce::File& givenTarget, const
         ok = false;
     }
     if (! ok)
-    {
         ::unlink (temporary.getFullPathName().toRawUTF8());
+    if (lockHolder >= 0)
+        ::close (lockHolder);
+    if (! ok)
         return failure ("Unable to write " + target.getFullPathName(), error);
-    }
     syncFolder (folder);
     return juce::Result::ok();
 }
@@ -267,12 +305,13 @@ juce::File CProjectFile::getDefaultProjectFile()
 
 juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile)
 {
-    // The file by its real path, so that a link to it and the file itself share one copy. The id's length
-    // leads, so that no other pair of id and path gives the same text.
+    // The file by its real path, the one a save writes, so that a link to it and the file itself share one
+    // copy, also before the file is first written. The id's length leads, so that no other pair of id and path
+    // gives the same text.
     auto owner = projectFile.getFullPathName();
-    char resolved[PATH_MAX];
-    if (owner.isNotEmpty() && ::realpath (owner.toRawUTF8(), resolved) != nullptr)
-        owner = juce::String::fromUTF8 (resolved);
+    juce::File real;
+    if (owner.isNotEmpty() && CLinkTarget::resolve (projectFile, real).wasOk())
+        owner = real.getFullPathName();
     const auto key = juce::String (projectUniqueID.getNumBytesAsUTF8()) + ":" + projectUniqueID + owner;
     const auto name = sha256 (key).substring (0, 32);
     return CSettings::getInstance()->getBackupFolder().getChildFile (name + ".dmx");

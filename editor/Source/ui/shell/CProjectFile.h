@@ -24,8 +24,9 @@ public:
     static juce::Result checkHeader (const juce::var& project);
 
     // Replaces the file's content with the text as UTF-8, atomically; missing parent folders are made. A
-    // symbolic link is followed and its target written, so the link stays. Temporaries that an earlier,
-    // interrupted write of the same file left beside it are removed first.
+    // symbolic link is followed as the system follows it and its target written, so the link stays; a loop
+    // or more links than the system follows is refused. Temporaries that an earlier, interrupted write of
+    // the same file left beside it are removed first; one that another writer still holds is left.
     static juce::Result writeAtomically (const juce::File& target, const juce::String& text);
     static juce::Result writeAtomically (const juce::File& target, const void* utf8, size_t numBytes);
     // The same with the text written by writeText into a buffered stream on the temporary file, so that a

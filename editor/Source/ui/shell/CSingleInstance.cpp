@@ -1,6 +1,7 @@
 #include "CSingleInstance.h"
 
 #include "CSettings.h"
+#include "CUTF8.h"
 
 #include <juce_events/juce_events.h>
 
@@ -213,7 +214,8 @@ bool CSingleInstance::serve (Peer& peer)
         if (buffer[0] == confirmByte)
         {
             const auto end = peer.received.find ('\n');
-            const auto commandLine = juce::String::fromUTF8 (peer.received.data(), (int) end);
+            // Bytes from another process: checked as UTF-8 before they become a juce::String.
+            const auto commandLine = CUTF8::decode (peer.received.data(), end);
             auto receiver = onCommandLine;
             juce::MessageManager::callAsync ([receiver, commandLine] { if (receiver) receiver (commandLine); });
         }
