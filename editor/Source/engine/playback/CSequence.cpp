@@ -97,11 +97,22 @@ void CSequence::setCurrentTime (double seconds)
     }
 }
 
+double CSequence::getEventSpan() const
+{
+    return events.isEmpty() ? 60.0 : events.getLast()->time + 10.0;
+}
+
 double CSequence::getLength() const
 {
     if (isOnTimeCode())
-        return events.isEmpty() ? 60.0 : events.getLast()->time + 10.0;
+        return getEventSpan();
     return soundTrackLength;
+}
+
+double CSequence::getTimelineLength() const
+{
+    const double length = getLength();
+    return length > 0.0 ? length : getEventSpan();
 }
 
 void CSequence::play()
