@@ -404,3 +404,36 @@ TEST_F (SequenceEditorPanel, TheDemoShowsSequenceOpensWithItsSoundTrackAndNotes)
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return track.getThumbnail().isFullyLoaded(); }));
     EXPECT_FALSE (engine->isChanged()) << "showing the sequence changes nothing";
 }
+
+TEST_F (SequenceEditorPanel, ASequenceWithoutASoundTrackStillShowsItsEvents)
+{
+    struct Case
+    {
+        const char* what;
+        const char* json;
+        double shownSeconds; // as far as the last event and 10 s more, or 60 s without events
+    };
+    const Case cases[] = {
+        { "its track is not found",
+          R"({"name":"A","audioFile":"/nonexistent-tavlo-audio/gone.wav","zoomFactor":50,
+              "events":[{"time":1},{"time":5,"y":0.5},{"time":30,"y":0.9}]})", 40.0 },
+        { "it has no track", R"({"name":"B","audioFile":"","zoomFactor":50,"events":[{"time":2},{"time":12,"y":0.5}]})", 22.0 },
+        { "it has neither track nor events", R"({"name":"C","zoomFactor":50,"events":[]})", 60.0 },
+    };
+
+    int id = 0;
+    for (const auto& c : cases)
+        engine->addSequence (new CSequence (++id, juce::JSON::parse (c.json)));
+    for (int i = 0; i < juce::numElementsInArray (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        auto& editor = showEditor (i);
+        ASSERT_NE (nullptr, editor.getSequence());
+        EXPECT_FALSE (editor.getSequence()->hasSoundTrack());
+        auto& track = editor.getTrack();
+        EXPECT_EQ ((int) (cases[i].shownSeconds * 50.0), track.getWidth());
+        EXPECT_EQ (editor.getSequence()->getEvents().size(), track.getNotes().size());
+        for (auto* note : track.getNotes())
+            EXPECT_TRUE (track.getLocalBounds().contains (note->getBounds())) << note->getBounds().toString();
+    }
+}

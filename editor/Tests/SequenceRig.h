@@ -2,6 +2,7 @@
 
 #include "CAudioEngine.h"
 #include "CMidiInputDevices.h"
+#include "CProjectPaths.h"
 #include "CSequence.h"
 #include "EngineRig.h"
 #include "SoundTrackFiles.h"
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         engine = EngineRig::freshEngine();
+        // Stored sound-track paths are read and written for no show file unless a test names one.
+        CProjectPaths::setProjectFile ({});
         CAudioEngine::getInstance()->getDeviceManager().closeAudioDevice();
         CAudioEngine::getInstance()->setGain (0.0f);
         TestHelpers::deliverPendingMessages();

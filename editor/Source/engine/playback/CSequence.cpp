@@ -4,7 +4,6 @@
 #include "CExecuter.h"
 #include "CMidiInputDevices.h"
 #include "CProjectPaths.h"
-#include "CSettings.h"
 #include "JSONNumbers.h"
 
 namespace
@@ -31,24 +30,6 @@ bool looksLikeMP3 (const juce::File& file)
     const int version = (head[1] >> 3) & 3, layer = (head[1] >> 1) & 3;
     const int bitrate = head[2] >> 4, rate = (head[2] >> 2) & 3;
     return sync && version != 1 && layer != 0 && bitrate != 15 && rate != 3;
-}
-
-// The sound track's path as the project stores it: relative to the project folder when both lie
-// under the same top folder, else in full.
-juce::String pathForProject (const juce::File& file, const juce::String& projectFolder)
-{
-    if (! juce::File::isAbsolutePath (projectFolder))
-        return file.getFullPathName();
-
-    const auto topFolder = [] (const juce::String& path)
-    {
-        return path.trimCharactersAtStart (juce::File::getSeparatorString())
-                   .upToFirstOccurrenceOf (juce::File::getSeparatorString(), false, false);
-    };
-    const juce::File folder (projectFolder);
-    if (topFolder (file.getFullPathName()) != topFolder (folder.getFullPathName()))
-        return file.getFullPathName();
-    return file.getRelativePathFrom (folder);
 }
 } // namespace
 
@@ -116,11 +97,22 @@ void CSequence::setCurrentTime (double seconds)
     }
 }
 
+double CSequence::getEventSpan() const
+{
+    return events.isEmpty() ? 60.0 : events.getLast()->time + 10.0;
+}
+
 double CSequence::getLength() const
 {
     if (isOnTimeCode())
-        return events.isEmpty() ? 60.0 : events.getLast()->time + 10.0;
+        return getEventSpan();
     return soundTrackLength;
+}
+
+double CSequence::getTimelineLength() const
+{
+    const double length = getLength();
+    return length > 0.0 ? length : getEventSpan();
 }
 
 void CSequence::play()
@@ -762,9 +754,7 @@ juce::var CSequence::toJSON()
 {
     // A track that was not found is kept as the project stored it: the path is the operator's, and the
     // file may be found again on another machine or once the folder is back.
-    auto audioPath = CProjectPaths::getUnresolvedText (audioFile);
-    if (audioPath.isEmpty() && audioFile != juce::File())
-        audioPath = pathForProject (audioFile, CSettings::getInstance()->getValue ("projectFolder"));
+    const auto audioPath = CProjectPaths::toStoredPath (audioFile);
 
     auto* json = new juce::DynamicObject();
     json->setProperty ("name", name);

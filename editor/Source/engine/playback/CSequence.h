@@ -48,6 +48,9 @@ public:
     double getCurrentTime() const;
     void setCurrentTime (double seconds);
     double getLength() const;
+    // The span a timeline of the sequence shows: its length, or, when that is 0 (no sound track on the
+    // audio clock, or one that was not found), the span the time-code clock gives its events.
+    double getTimelineLength() const;
 
     // --- sound track
     // An unreadable file leaves the sequence without a track; the path is kept for the project file and
@@ -99,6 +102,7 @@ private:
     void audioEngineClosing() override;
 
     bool isOnTimeCode() const { return midiInput != nullptr; }
+    double getEventSpan() const;
     void fireEvent (CSequenceEvent& event);
     void replayFaderEvents (double t);
     void setExecuterFader (int executerID, float value, int faderMode);

@@ -87,9 +87,10 @@ void CSequenceTrack::setZoom (float pixelsPerSecond)
 
 void CSequenceTrack::fitToLength()
 {
-    // Also for a saved zoom that was refused: the width follows the sound track at the zoom in use.
+    // Also for a saved zoom that was refused: the width follows the sound track at the zoom in use, or
+    // the events when there is no track to follow.
     if (sequence != nullptr)
-        setSize ((int) (sequence->getLength() * zoom), getHeight());
+        setSize ((int) (sequence->getTimelineLength() * zoom), getHeight());
 }
 
 void CSequenceTrack::updatePlayhead()

@@ -419,11 +419,11 @@ bool CMainComponent::openProject (const juce::File& file)
 {
     juce::var project;
     auto result = CProjectFile::read (file, project);
-    const auto previousFolder = CProjectPaths::getProjectFileFolder();
-    CProjectPaths::setProjectFileFolder (file.getParentDirectory());
+    const auto previousFile = CProjectPaths::getProjectFile();
+    CProjectPaths::setProjectFile (file);
     const bool loaded = result.wasOk() && loadProject (project);
     if (! loaded)
-        CProjectPaths::setProjectFileFolder (previousFolder);
+        CProjectPaths::setProjectFile (previousFile);
     parsedProjects.release (std::move (project));
     if (loaded)
     {
@@ -511,8 +511,11 @@ bool CMainComponent::loadProject (const juce::var& project)
     return true;
 }
 
-std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool fixturesOnly)
+std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile)
 {
+    // Stored paths are written for the show's file: the one written, or for an auto-saved copy the show's
+    // own, whose folder is where they are looked up when the copy is loaded.
+    const CProjectPaths::ScopedProjectFile pathsFor (showFile);
     juce::String state;
     bool fullscreen = false;
     if (auto* window = mainWindow.getComponent())
@@ -572,7 +575,7 @@ bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hud
 
 void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText)
 {
-    auto snapshot = makeProjectSnapshot (fixturesOnly);
+    auto snapshot = makeProjectSnapshot (fixturesOnly, file);
     // Edits made while the text is written set the flag again; a failed write sets it back.
     engine->setChanged (false);
     juce::WeakReference<CMainComponent> self (this);
@@ -602,7 +605,7 @@ void CMainComponent::autoSave()
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (target, makeProjectSnapshot (false), [self] (const juce::Result& result)
+    saver.save (target, makeProjectSnapshot (false, projectFile), [self] (const juce::Result& result)
     {
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
@@ -616,7 +619,7 @@ void CMainComponent::saveForUnattendedQuit()
     {
         const auto target = getAutoSaveFile();
         if (target != projectFile)
-            saver.save (target, makeProjectSnapshot (false), {});
+            saver.save (target, makeProjectSnapshot (false, projectFile), {});
     }
     saver.waitForAll();
 }

@@ -55,8 +55,9 @@ public:
     void newProject();
     // The export commands: the show leaves its file, so the next save asks for one.
     void forgetProjectFile() { projectFile = juce::File(); }
-    // The whole project as text, built on the message thread: what a save job writes.
-    std::shared_ptr<const CJSONSnapshot> makeProjectSnapshot (bool fixturesOnly);
+    // The whole project as text, built on the message thread: what a save job writes. Stored paths are
+    // written for the given show file.
+    std::shared_ptr<const CJSONSnapshot> makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile);
     // Quit without a question (a signal): a changed show goes to its auto-saved copy; then every queued
     // save is written.
     void saveForUnattendedQuit();

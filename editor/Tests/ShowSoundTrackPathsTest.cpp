@@ -1,0 +1,192 @@
+// A show's sound track through the main component, with real files in a folder of the test's own and the
+// working folder holding another show's tracks of the same names: opened by its full path, saved to its
+// own file, saved as another file elsewhere, its folder moved, and its auto-saved copy loaded.
+#include "CConfirmation.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CNotice.h"
+#include "CProjectFileChooser.h"
+#include "CProjectPaths.h"
+#include "CSaveQuestion.h"
+#include "CSettings.h"
+#include "CCommandTable.h"
+#include "DemoSequence.h"
+#include "DemoShow.h"
+#include "ScopedWorkingFolder.h"
+#include "SoundTrackFiles.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using juce::String;
+
+namespace
+{
+class ShowSoundTrackPaths : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CSettings::getInstance()->removeValue ("projectFolder");
+        CConfirmation::setHandler ([this] (const String&, const String&) { return confirmAnswer; });
+        CSaveQuestion::setHandler ([] { return CSaveQuestion::no; });
+        CProjectFileChooser::setHandler ([this] (bool, const juce::File&) { return chosenFile; });
+        CNotice::setHandler ([this] (CNotice::Kind, const String&, const String& message) { notices.add (message); });
+    }
+
+    void TearDown() override
+    {
+        if (main != nullptr)
+        {
+            main->waitForSaves();
+            main->getAutoSaveFile().deleteFile();
+        }
+        main = nullptr;
+        TestHelpers::deliverPendingMessages();
+        CConfirmation::setHandler ({});
+        CSaveQuestion::setHandler ({});
+        CProjectFileChooser::setHandler ({});
+        CNotice::setHandler ({});
+        CSettings::getInstance()->removeValue ("project");
+        CSettings::getInstance()->removeValue ("projectFolder");
+        CProjectPaths::setProjectFile ({});
+    }
+
+    juce::File at (const String& relative) const { return files.getFolder().getChildFile (relative); }
+
+    // The demo show in the given folder, naming its sound track by the text given.
+    juce::File writeShow (const String& folder, const String& audioFile)
+    {
+        auto project = DemoShow::parse();
+        project["sequences"]["1"].getDynamicObject()->setProperty ("audioFile", audioFile);
+        const auto file = at (folder + "/demo.dmx");
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (file.replaceWithText (juce::JSON::toString (project)));
+        return file;
+    }
+
+    void open (const juce::File& file)
+    {
+        if (main != nullptr)
+            main->waitForSaves();
+        main = nullptr;
+        main = std::make_unique<CMainComponent> (file);
+        TestHelpers::deliverPendingMessages();
+    }
+
+    void finishSaves()
+    {
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+    }
+
+    static String storedTrack (const juce::File& show)
+    {
+        return juce::JSON::parse (show.loadFileAsString())["sequences"]["1"]["audioFile"].toString();
+    }
+
+    // The demo sequence of the show in the engine; null when the show has none.
+    static CSequence* sequence()
+    {
+        auto found = CEngine::getInstance()->getSequence (DemoSequence::sequenceID);
+        return found.get();
+    }
+
+    static juce::File trackFile() { return sequence() != nullptr ? sequence()->getAudioFile() : juce::File(); }
+    static double trackLength() { return sequence() != nullptr ? sequence()->getLength() : -1.0; }
+
+    SoundTrackFolder files;
+    std::unique_ptr<CMainComponent> main;
+    juce::File chosenFile;
+    juce::StringArray notices;
+    bool confirmAnswer = false;
+};
+} // namespace
+
+TEST_F (ShowSoundTrackPaths, AShowKeepsItsOwnTrackThroughSavesMovesAndItsAutoSavedCopy)
+{
+    for (const String text : { "soundtrack.wav", "audio/opener.wav" })
+    {
+        SCOPED_TRACE (text);
+        const auto base = text.upToFirstOccurrenceOf (".", false, false).replace ("/", "-");
+        const auto show = writeShow (base + "/show", text);
+        const auto ownTrack = show.getParentDirectory().getChildFile (text);
+        ASSERT_TRUE (ownTrack.getParentDirectory().createDirectory());
+        ASSERT_TRUE (DemoSequence::soundTrack().copyFileTo (ownTrack));
+        // Another show's tracks of the same names, shorter, where the console was started.
+        files.write (base + "/work/" + text, 5.0);
+        const ScopedWorkingFolder working (at (base + "/work"));
+
+        open (show);
+        EXPECT_EQ (show.getParentDirectory().getChildFile (text), trackFile());
+        EXPECT_DOUBLE_EQ (DemoSequence::trackSeconds, trackLength());
+
+        main->saveProjectFile (false, {});
+        finishSaves();
+        EXPECT_EQ (text, storedTrack (show)) << "saved to its own file";
+
+        // The auto-saved copy lies in the backup folder; its path still leads beside the show.
+        CEngine::getInstance()->setChanged (true);
+        main->autoSave();
+        finishSaves();
+        const auto copy = main->getAutoSaveFile();
+        EXPECT_EQ (text, storedTrack (copy)) << "auto-saved copy";
+
+        // Saved as a file in another folder: the text leads from there to the same track.
+        chosenFile = at (base + "/other/demo.dmx");
+        ASSERT_TRUE (chosenFile.getParentDirectory().createDirectory());
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::exportProject));
+        finishSaves();
+        CSettings::getInstance()->removeValue ("projectFolder");
+        open (chosenFile);
+        EXPECT_EQ (show.getParentDirectory().getChildFile (text), trackFile()) << storedTrack (chosenFile);
+        EXPECT_DOUBLE_EQ (DemoSequence::trackSeconds, trackLength());
+
+        // The newer auto-saved copy loaded in the show's place finds the track beside the show.
+        open (show);
+        CEngine::getInstance()->setChanged (true);
+        main->autoSave();
+        finishSaves();
+        ASSERT_TRUE (copy.setLastModificationTime (show.getLastModificationTime() + juce::RelativeTime::minutes (1)));
+        confirmAnswer = true;
+        open (show);
+        confirmAnswer = false;
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return CEngine::getInstance()->isChanged(); }))
+            << "the auto-saved copy was not loaded";
+        EXPECT_EQ (show.getParentDirectory().getChildFile (text), trackFile());
+        EXPECT_DOUBLE_EQ (DemoSequence::trackSeconds, trackLength());
+
+        // The show's folder moved whole.
+        main = nullptr;
+        ASSERT_TRUE (copy.deleteFile());
+        const auto moved = at (base + "/moved");
+        ASSERT_TRUE (show.getParentDirectory().moveFileTo (moved));
+        open (moved.getChildFile ("demo.dmx"));
+        EXPECT_EQ (moved.getChildFile (text), trackFile());
+        EXPECT_DOUBLE_EQ (DemoSequence::trackSeconds, trackLength());
+    }
+}
+
+TEST_F (ShowSoundTrackPaths, ATrackNotFoundKeepsItsTextInEverySave)
+{
+    const String text ("audio/gone.wav");
+    const auto show = writeShow ("show", text);
+    files.write ("work/" + text, 5.0);
+    const ScopedWorkingFolder working (at ("work"));
+
+    open (show);
+    ASSERT_NE (nullptr, sequence());
+    EXPECT_FALSE (sequence()->hasSoundTrack());
+    EXPECT_EQ (show.getParentDirectory().getChildFile (text), trackFile());
+    EXPECT_FALSE (sequence()->getEvents().isEmpty());
+
+    main->saveProjectFile (false, {});
+    finishSaves();
+    EXPECT_EQ (text, storedTrack (show));
+
+    chosenFile = at ("other/demo.dmx");
+    ASSERT_TRUE (chosenFile.getParentDirectory().createDirectory());
+    main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::exportProject));
+    finishSaves();
+    EXPECT_EQ (text, storedTrack (chosenFile));
+}
