@@ -1,23 +1,33 @@
 #include "CEffectEditor.h"
 
 #include "CEngine.h"
+#include "CNumberListRule.h"
 #include "CParameter.h"
 #include "NumberLists.h"
 #include "ThemeColours.h"
 
+#include <limits>
+
 namespace
 {
-// Where the value fields read a number: only digits and the point can be typed, the value is kept to 0..1.
+const juce::String fixtureSeparators = ", ";
+
+// What each number field accepts. Phases are parts of a cycle: 0.5 is half a cycle later, 1 a whole one.
+// The value fields keep a number above 1 to 1, as the output goes no further.
+const CNumberListRule fixturesRule { "Fixtures", "fixture numbers, e.g. 1, 2, 3", fixtureSeparators, 1.0,
+                                     (double) std::numeric_limits<int>::max(), true };
+const CNumberListRule phaseRule { "Phase", "numbers from 0 to 1 (cycles), e.g. 0-0.5", "- ", 0.0, 1.0, false };
+const CNumberListRule highRule { "High", "a number from 0 to 1", {}, 0.0, std::numeric_limits<double>::max(), false };
+const CNumberListRule lowRule { "Low", "a number from 0 to 1", {}, 0.0, std::numeric_limits<double>::max(), false };
+
 float unitRangeValue (const juce::String& text) { return juce::jlimit (0.0f, 1.0f, text.getFloatValue()); }
 
 juce::Array<int> parseFixtureIDs (const juce::String& text)
 {
-    juce::StringArray pieces;
-    pieces.addTokens (text, ", ", "");
     juce::Array<int> ids;
-    for (const auto& piece : pieces)
-        if (const int id = piece.getIntValue(); id != 0)
-            ids.add (id);
+    for (const auto& piece : juce::StringArray::fromTokens (text, fixtureSeparators, ""))
+        if (piece.isNotEmpty())
+            ids.add (piece.getIntValue());
     return ids;
 }
 
@@ -73,6 +83,11 @@ CEffectEditor::CEffectEditor (juce::WeakReference<CEffect> effectToEdit, UnitPtr
     lowField.setInputRestrictions (8, "0.123456789");
     attachLabel (fixturesField, "Fixtures:");
     attachLabel (phaseField, "Phase:");
+    reasonLabel.setName ("Reason");
+    reasonLabel.setColour (juce::Label::textColourId, getAlertColour());
+    reasonLabel.setFont (juce::Font (13.0f));
+    reasonLabel.setMinimumHorizontalScale (0.7f);
+    groupBox.addAndMakeVisible (reasonLabel);
 
     takeSelectionButton.setName ("Take Selection");
     shuffleButton.setName ("Shuffle");
@@ -211,6 +226,50 @@ void CEffectEditor::updateControls()
         ids.add (juce::String (id));
     fixturesField.setText (ids.joinIntoString (", "), false);
     phaseField.setText (floatArrayToString (s.phases), false);
+    clearRefusals();
+}
+
+bool CEffectEditor::checkNumberField (juce::TextEditor& field)
+{
+    const CNumberListRule* rule = &field == &fixturesField ? &fixturesRule
+                                : &field == &phaseField    ? &phaseRule
+                                : &field == &highField     ? &highRule
+                                : &field == &lowField      ? &lowRule
+                                                           : nullptr;
+    if (rule == nullptr)
+        return true;
+    const auto reason = rule->check (field.getText());
+    if (reason.isEmpty())
+        refusals.erase (&field);
+    else
+        refusals[&field] = reason;
+    showRefusals();
+    return reason.isEmpty();
+}
+
+void CEffectEditor::clearRefusals()
+{
+    refusals.clear();
+    showRefusals();
+}
+
+void CEffectEditor::showRefusals()
+{
+    juce::String firstReason;
+    for (auto* field : { &fixturesField, &highField, &lowField, &phaseField })
+    {
+        const auto refused = refusals.find (field);
+        for (auto colourID : { juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
+        {
+            if (refused == refusals.end())
+                field->removeColour (colourID);
+            else
+                field->setColour (colourID, getAlertColour());
+        }
+        if (refused != refusals.end() && firstReason.isEmpty())
+            firstReason = refused->second;
+    }
+    reasonLabel.setText (firstReason, juce::dontSendNotification);
 }
 
 void CEffectEditor::edit (std::function<void (CEffectUnit::Settings&)> change)
@@ -270,6 +329,7 @@ void CEffectEditor::resized()
     groupSlider.setBounds (250, 390, 100, 30);
     directionBox.setBounds (70, 430, 200, 30);
     bounceToggle.setBounds (290, 430, 100, 30);
+    reasonLabel.setBounds (10, 465, W - 20, 20);
 
     // The handles sit at pixel positions of the editor's size: a new width places them anew.
     if (oldCurveSize != curveEditor->getWidth() && getSelectedUnit() != nullptr)
@@ -373,6 +433,9 @@ void CEffectEditor::targetChosen (int itemID)
 
 void CEffectEditor::textEditorTextChanged (juce::TextEditor& field)
 {
+    // A refused text changes nothing: the unit plays on as it was until the field holds numbers again.
+    if (! checkNumberField (field))
+        return;
     const auto text = field.getText();
     if (&field == &fixturesField)
     {
