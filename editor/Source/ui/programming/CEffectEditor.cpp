@@ -6,28 +6,22 @@
 #include "NumberLists.h"
 #include "ThemeColours.h"
 
-#include <limits>
-
 namespace
 {
-const juce::String fixtureSeparators = ", ";
-
-// What each number field accepts. Phases are parts of a cycle: 0.5 is half a cycle later, 1 a whole one.
-// The value fields keep a number above 1 to 1, as the output goes no further.
-const CNumberListRule fixturesRule { "Fixtures", "fixture numbers, e.g. 1, 2, 3", fixtureSeparators, 1.0,
-                                     (double) std::numeric_limits<int>::max(), true };
-const CNumberListRule phaseRule { "Phase", "numbers from 0 to 1 (cycles), e.g. 0-0.5", "- ", 0.0, 1.0, false };
-const CNumberListRule highRule { "High", "a number from 0 to 1", {}, 0.0, std::numeric_limits<double>::max(), false };
-const CNumberListRule lowRule { "Low", "a number from 0 to 1", {}, 0.0, std::numeric_limits<double>::max(), false };
+// Phases are parts of a cycle: 0.5 is half a cycle later, 1 a whole one. Degrees such as 0-360, spread
+// over the fixtures, would scramble their order, so they are refused with the reason.
+const CNumberListRule phaseRule { "Phase", "numbers from 0 to 1 (cycles), e.g. 0-0.5", "- ", 0.0, 1.0 };
 
 float unitRangeValue (const juce::String& text) { return juce::jlimit (0.0f, 1.0f, text.getFloatValue()); }
 
 juce::Array<int> parseFixtureIDs (const juce::String& text)
 {
+    juce::StringArray pieces;
+    pieces.addTokens (text, ", ", "");
     juce::Array<int> ids;
-    for (const auto& piece : juce::StringArray::fromTokens (text, fixtureSeparators, ""))
-        if (piece.isNotEmpty())
-            ids.add (piece.getIntValue());
+    for (const auto& piece : pieces)
+        if (const int id = piece.getIntValue(); id != 0)
+            ids.add (id);
     return ids;
 }
 
@@ -226,50 +220,27 @@ void CEffectEditor::updateControls()
         ids.add (juce::String (id));
     fixturesField.setText (ids.joinIntoString (", "), false);
     phaseField.setText (floatArrayToString (s.phases), false);
-    clearRefusals();
+    showPhaseRefusal ({});
 }
 
 bool CEffectEditor::checkNumberField (juce::TextEditor& field)
 {
-    const CNumberListRule* rule = &field == &fixturesField ? &fixturesRule
-                                : &field == &phaseField    ? &phaseRule
-                                : &field == &highField     ? &highRule
-                                : &field == &lowField      ? &lowRule
-                                                           : nullptr;
-    if (rule == nullptr)
+    if (&field != &phaseField)
         return true;
-    const auto reason = rule->check (field.getText());
-    if (reason.isEmpty())
-        refusals.erase (&field);
-    else
-        refusals[&field] = reason;
-    showRefusals();
-    return reason.isEmpty();
+    showPhaseRefusal (phaseRule.check (field.getText()));
+    return reasonLabel.getText().isEmpty();
 }
 
-void CEffectEditor::clearRefusals()
+void CEffectEditor::showPhaseRefusal (const juce::String& reason)
 {
-    refusals.clear();
-    showRefusals();
-}
-
-void CEffectEditor::showRefusals()
-{
-    juce::String firstReason;
-    for (auto* field : { &fixturesField, &highField, &lowField, &phaseField })
+    for (auto colourID : { juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
     {
-        const auto refused = refusals.find (field);
-        for (auto colourID : { juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
-        {
-            if (refused == refusals.end())
-                field->removeColour (colourID);
-            else
-                field->setColour (colourID, getAlertColour());
-        }
-        if (refused != refusals.end() && firstReason.isEmpty())
-            firstReason = refused->second;
+        if (reason.isEmpty())
+            phaseField.removeColour (colourID);
+        else
+            phaseField.setColour (colourID, getAlertColour());
     }
-    reasonLabel.setText (firstReason, juce::dontSendNotification);
+    reasonLabel.setText (reason, juce::dontSendNotification);
 }
 
 void CEffectEditor::edit (std::function<void (CEffectUnit::Settings&)> change)

@@ -7,7 +7,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <map>
 
 // The "Effect Editor" dialog. Effect mode edits every unit of one effect (a list with add, remove and
 // duplicate); unit mode edits one unit alone (the parameter view's "Effect..."). Every control writes
@@ -76,16 +75,15 @@ public:
     juce::ToggleButton masterSpeedToggle { "Use master speed" }, oneShotToggle { "Oneshot" },
         relativeToggle { "Relative" }, symmetricToggle { "Symmetric" }, bounceToggle { "Bounce" };
     juce::TextButton okButton, cancelButton { "Cancel" };
-    // Why the text of a number field was refused; empty while every field holds what it accepts.
+    // Why the phase field's text was refused; empty while it holds phases.
     juce::Label reasonLabel;
 
 private:
     void edit (std::function<void (CEffectUnit::Settings&)> change);
     // Checks a number field's text as typed: marks it and shows the reason when refused. True when accepted.
     bool checkNumberField (juce::TextEditor& field);
-    // The marks and the reason go: the fields show the unit's own values.
-    void clearRefusals();
-    void showRefusals();
+    // Marks the phase field and shows the reason; an empty reason takes both away.
+    void showPhaseRefusal (const juce::String& reason);
     void selectRow (int row);
     juce::Label* attachLabel (juce::Component& control, const juce::String& text);
     static void closeDialog (juce::Component& from, int result);
@@ -94,8 +92,6 @@ private:
     UnitPtr unit;
     bool effectMode;
     juce::OwnedArray<juce::Label> labels;
-    // The reason each number field's text was refused, in the order of the fields on screen.
-    std::map<juce::TextEditor*, juce::String> refusals;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CEffectEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CEffectEditor)

@@ -1,18 +1,20 @@
 #include "CNumberListRule.h"
 
-CNumberListRule::CNumberListRule (juce::String name, juce::String howToType, juce::String separatorCharacters,
-                                  double lowest, double highest, bool whole)
-    : fieldName (std::move (name)), usage (std::move (howToType)), separators (std::move (separatorCharacters)),
-      minimum (lowest), maximum (highest), wholeNumbers (whole)
+namespace
 {
-}
-
-bool CNumberListRule::isNumber (const juce::String& piece) const
+// Digits with at most one point and at least one digit: no sign, exponent or other text.
+bool isNumber (const juce::String& piece)
 {
-    // Digits with at most one point and at least one digit: no sign, exponent or other text.
-    const juce::String allowed = wholeNumbers ? "0123456789" : "0123456789.";
-    return piece.containsAnyOf ("0123456789") && piece.containsOnly (allowed)
+    return piece.containsAnyOf ("0123456789") && piece.containsOnly ("0123456789.")
            && piece.indexOfChar ('.') == piece.lastIndexOfChar ('.');
+}
+} // namespace
+
+CNumberListRule::CNumberListRule (juce::String name, juce::String howToType, juce::String separatorCharacters,
+                                  double lowest, double highest)
+    : fieldName (std::move (name)), usage (std::move (howToType)), separators (std::move (separatorCharacters)),
+      minimum (lowest), maximum (highest)
+{
 }
 
 juce::String CNumberListRule::refuse (const juce::String& what) const
@@ -22,23 +24,17 @@ juce::String CNumberListRule::refuse (const juce::String& what) const
 
 juce::String CNumberListRule::check (const juce::String& text) const
 {
-    const auto pieces = isList() ? juce::StringArray::fromTokens (text, separators, "")
-                                 : juce::StringArray (text.trim());
-    int numbers = 0;
-    for (const auto& piece : pieces)
+    for (const auto& piece : juce::StringArray::fromTokens (text, separators, ""))
     {
         if (piece.isEmpty())
             continue;
         if (! isNumber (piece))
-            return refuse ("\"" + piece + "\" is not " + (wholeNumbers ? "a whole number" : "a number"));
+            return refuse ("\"" + piece + "\" is not a number");
         const double value = piece.getDoubleValue();
         if (value < minimum)
             return refuse (piece + " is too small");
         if (value > maximum)
             return refuse (piece + " is too large");
-        ++numbers;
     }
-    if (numbers == 0 && ! isList())
-        return refuse ("a number is needed");
     return {};
 }
