@@ -112,6 +112,16 @@ const ScreenshotScene::Registrar effectEditor { "effect-editor", { 0, 0, 700, 60
                                                                       nullptr, juce::String()));
 } };
 
+// Degrees typed into the phase field: refused, with the reason below the fields.
+const ScreenshotScene::Registrar effectEditorRefused { "effect-editor-phase-refused", { 0, 0, 700, 600 }, [] {
+    DemoShow::load();
+    auto editor = std::make_unique<CEffectEditor> (CEngine::getInstance()->getEffect (DemoShow::circleEffect), nullptr,
+                                                   juce::String());
+    editor->phaseField.setText ("0-360", false);
+    editor->textEditorTextChanged (editor->phaseField);
+    return std::make_unique<Backed> (std::move (editor));
+} };
+
 const ScreenshotScene::Registrar effectEditorUnit { "effect-editor-unit", { 0, 0, 700, 550 }, [] {
     loadSelection();
     auto editor = std::make_unique<CEffectEditor> (nullptr, nullptr, "dimmer.dimmer");

@@ -376,6 +376,36 @@ TEST_F (DemoShowTest, OpensWithTheSpotsCirclingAndTheMainListPlaysItsTimedCues)
     EXPECT_EQ (0, byte (1, 13));
 }
 
+TEST_F (DemoShowTest, NothingStrobesWhereNoCueAsksForIt)
+{
+    // Every list off: the fixtures send their profiles' defaults.
+    for (auto& list : engine->getCueLists())
+        if (list != nullptr)
+            list->off (true, false);
+    renderAt (0);
+    renderAt (10000);
+
+    struct Case { const char* kind; int firstID, count, universe; std::function<int (int)> address; const char* type; int offset; };
+    const Case cases[] {
+        { "spot shutter", DemoShow::firstHead, DemoShow::numHeads, 2, DemoShow::headAddress, "dimmer.shutter", 6 },
+        { "wash strobe", DemoShow::firstPar, DemoShow::numPars, 1, DemoShow::parAddress, "dimmer.strobe", 5 },
+    };
+    for (const auto& c : cases)
+    {
+        for (int id = c.firstID; id < c.firstID + c.count; ++id)
+        {
+            SCOPED_TRACE (juce::String (c.kind) + " of fixture " + juce::String (id));
+            auto value = engine->getFixture (id)->getParameterValue (c.type);
+            ASSERT_NE (value, nullptr);
+            // What the byte on the wire means, by the profile's own ranges.
+            const int sent = byte (c.universe, c.address (id) + c.offset);
+            const auto& parameter = value->getParameter();
+            const auto option = parameter.getOption (parameter.getOptionIndex ((float) sent / 255.0f));
+            EXPECT_EQ (option.name, juce::String ("Open")) << "DMX " << sent;
+        }
+    }
+}
+
 TEST_F (DemoShowTest, SavesBackToTheSameModel)
 {
     // The file is what the engine itself writes: a change to the model format shows up here first.

@@ -3,6 +3,7 @@
 #include "CEffectEditor.h"
 #include "NumberLists.h"
 #include "ProgrammingRig.h"
+#include "ThemeColours.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,54 @@ TEST_F (EffectEditor, FieldsWriteIntoTheUnitAtEveryEditAndMarkTheProjectChanged)
     EXPECT_EQ (again.phaseField.getText(), juce::String ("0-0.50"));
     EXPECT_EQ (again.highField.getText(), juce::String ("0.50"));
     EXPECT_EQ (again.directionBox.getSelectedId(), 2);
+}
+
+TEST_F (EffectEditor, ThePhaseFieldRefusesTextThatIsNoPhaseAndSaysWhy)
+{
+    CEffectEditor editor (nullptr, nullptr, "dimmer.dimmer");
+    editor.setBounds (editor.getLocalBounds());
+    auto unit = editor.getSelectedUnit();
+    type (editor.fixturesField, "1, 2, 3");
+    type (editor.phaseField, "0-0.5");
+    type (editor.highField, "0.8");
+    type (editor.lowField, "0.2");
+    const auto accepted = unit->getSettings();
+    ASSERT_EQ (editor.reasonLabel.getText(), juce::String());
+
+    struct Case { juce::TextEditor* field; const char* typed; const char* reason; };
+    const Case cases[] {
+        // Degrees are no phase: spread over eight fixtures they would scramble the order.
+        { &editor.phaseField, "0-360", "Phase: 360 is too large; type numbers from 0 to 1 (cycles), e.g. 0-0.5." },
+        { &editor.phaseField, "0 to 0.5", "Phase: \"to\" is not a number; type numbers from 0 to 1 (cycles), e.g. 0-0.5." },
+        { &editor.phaseField, "0-0.5.5", "Phase: \"0.5.5\" is not a number; type numbers from 0 to 1 (cycles), e.g. 0-0.5." },
+        { &editor.phaseField, "0-.", "Phase: \".\" is not a number; type numbers from 0 to 1 (cycles), e.g. 0-0.5." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto accepting = c.field->getText();
+        engine->setChanged (false);
+        type (*c.field, c.typed);
+        EXPECT_EQ (editor.reasonLabel.getText(), juce::String (c.reason));
+        EXPECT_EQ (c.field->findColour (juce::TextEditor::outlineColourId), getAlertColour());
+        // The unit plays on as it was.
+        const auto s = unit->getSettings();
+        EXPECT_EQ (s.phases, accepted.phases);
+        EXPECT_EQ (s.targetFixtures, accepted.targetFixtures);
+        EXPECT_EQ (s.sourceHighValue, accepted.sourceHighValue);
+        EXPECT_EQ (s.sourceLowValue, accepted.sourceLowValue);
+        EXPECT_FALSE (engine->isChanged());
+
+        // Numbers again: accepted, and the mark and reason go.
+        type (*c.field, accepting);
+        EXPECT_EQ (editor.reasonLabel.getText(), juce::String());
+        EXPECT_NE (c.field->findColour (juce::TextEditor::outlineColourId), getAlertColour());
+    }
+
+    // The reason is in sight, inside the editor's frame, below the last row of controls.
+    EXPECT_TRUE (editor.reasonLabel.isVisible());
+    EXPECT_TRUE (editor.groupBox.getLocalBounds().contains (editor.reasonLabel.getBounds()));
+    EXPECT_GT (editor.reasonLabel.getY(), editor.directionBox.getBottom());
 }
 
 TEST_F (EffectEditor, SourcePresetsReplaceTheCurveAndACurveEditMakesItCustomized)

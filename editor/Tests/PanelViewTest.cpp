@@ -1,6 +1,7 @@
 // Panel frames: geometry, the factory by type word, the saved panel object and its round trip, options,
 // and frames that stay in reach.
 #include "CEngine.h"
+#include "CLayout.h"
 #include "CExecuterView.h"
 #include "CExecutersView.h"
 #include "CPanelContentView.h"
@@ -131,9 +132,52 @@ TEST_F (PanelView, UnknownWordsGiveAnEmptyPanelWithoutOptions)
     EXPECT_EQ (3, (int) saved["option"]);
     EXPECT_EQ (String ("40 50 320 160"), saved["bounds"].toString());
 
-    // The same content added from the menu shows its (empty) option box.
+    // The same content added from the menu has no option box either: it shows as it will after a reopen.
     CPanelView added (new CPanelContentView());
-    EXPECT_TRUE (added.getOptionBox().isVisible());
+    EXPECT_FALSE (added.getOptionBox().isVisible());
+}
+
+TEST_F (PanelView, TheOptionBoxShowsWhileTheContentHasOptionsHoweverTheFrameWasMade)
+{
+    // A panel whose list fills and empties later, added from the menu or opened from the file (a layout
+    // panel, before the first layout), and one with a list from the start.
+    const auto setOwnOptions = [] (juce::StringArray options)
+    {
+        return [options] (CPanelView& frame) { dynamic_cast<OptionsContent&> (*frame.getContent()).options = options; };
+    };
+    struct Case
+    {
+        const char* made;
+        std::function<CPanelView*()> make;
+        bool optionsAtFirst;
+        std::function<void (CPanelView&)> fill, empty;
+        int filled;
+    };
+    const Case cases[] {
+        { "from the menu, options later", [] { return new CPanelView (new OptionsContent()); }, false,
+          setOwnOptions ({ "one", "two" }), setOwnOptions ({}), 2 },
+        { "from the file, options later", [] { return new CPanelView (parse (R"({"type": "layout", "bounds": "0 0 500 300"})")); },
+          false, [this] (CPanelView&) { engine->addLayout (new CLayout (7)); }, [this] (CPanelView&) { engine->removeLayout (7); }, 1 },
+        { "from the menu, options at once", [] { return new CPanelView (new OptionsContent ({ "a" })); }, true,
+          setOwnOptions ({ "a", "b", "c" }), setOwnOptions ({}), 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.made);
+        std::unique_ptr<CPanelView> frame (c.make());
+        EXPECT_EQ (frame->getOptionBox().isVisible(), c.optionsAtFirst);
+
+        c.fill (*frame);
+        frame->optionsChanged();
+        EXPECT_TRUE (frame->getOptionBox().isVisible());
+        EXPECT_EQ (c.filled, frame->getOptionBox().getNumItems());
+
+        c.empty (*frame);
+        frame->optionsChanged();
+        EXPECT_FALSE (frame->getOptionBox().isVisible());
+        frame.reset();
+        TestHelpers::deliverPendingMessages();
+    }
 }
 
 TEST_F (PanelView, OptionBoxAndContentStayInStep)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using ProgrammingRig::t0;
 
 namespace
@@ -60,6 +62,64 @@ protected:
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             items.add (juce::String (it.getItem().itemID) + " " + it.getItem().text);
         return items;
+    }
+};
+
+// Eight heads, all selected: 1 to 4 at their default 0, 5 to 8 at full from a cue. The views show the first.
+class MixedSelection : public ParameterView
+{
+protected:
+    void SetUp() override
+    {
+        ParameterView::SetUp();
+        addRig (8, 0);
+        select ({ 1, 2, 3, 4, 5, 6, 7, 8 });
+        for (int id = 5; id <= 8; ++id)
+        {
+            addCueValue (id, "dimmer.dimmer", 1.0f);
+            addCueValue (id, "gobo.gobo1", 210.0f / 255.0f);
+        }
+    }
+
+    // Each fixture's target, in selection order.
+    juce::Array<float> targets (const juce::String& type)
+    {
+        juce::Array<float> levels;
+        for (int id = 1; id <= 8; ++id)
+            levels.add (target (id, type));
+        return levels;
+    }
+
+    static juce::Array<float> all (float level)
+    {
+        juce::Array<float> levels;
+        levels.insertMultiple (0, level, 8);
+        return levels;
+    }
+
+    static juce::Array<float> asBefore (float cueLevel)
+    {
+        auto levels = all (0.0f);
+        for (int i = 4; i < 8; ++i)
+            levels.set (i, cueLevel);
+        return levels;
+    }
+
+    // The operator's typing into the knob's text box: it opens, takes the text and closes by the key (or, with
+    // no key, by losing the focus).
+    static void typeInto (CParameterKnob& knob, const juce::String& text, std::optional<juce::KeyPress> key)
+    {
+        auto* box = ViewTestKit::findChildOfType<juce::Label> (knob);
+        ASSERT_NE (box, nullptr);
+        box->showEditor();
+        auto* editor = box->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (text, false);
+        if (key)
+            editor->keyPressed (*key);
+        else
+            editor->focusLost (juce::Component::focusChangedDirectly);
+        deliver();
     }
 };
 
@@ -287,4 +347,69 @@ TEST_F (ParameterView, AFannedParameterLeavesTheKnobWhereTheOperatorPutIt)
     view->update();
     EXPECT_EQ (view->getKnob()->getValue(), 60.0);
     EXPECT_EQ (view->getKnob()->findColour (juce::Slider::textBoxTextColourId), getAlertColour());
+}
+
+TEST_F (MixedSelection, AnEntryOnTheKnobIsWrittenToEverySelectedFixtureEvenWhenTheKnobShowsIt)
+{
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey), escapeKey (juce::KeyPress::escapeKey);
+    using Gesture = std::function<void (CParameterKnob&)>;
+    const auto drag = [] (float fromY, float toY)
+    {
+        return [fromY, toY] (CParameterKnob& knob)
+        {
+            knob.mouseDown (ViewTestKit::mouseEvent (knob, { 50.0f, fromY }));
+            for (float y : { (fromY + toY) / 2.0f, toY })
+                knob.mouseDrag (ProgrammingRig::dragEvent (knob, { 50.0f, y }, { 50.0f, fromY }, fromY != toY));
+            knob.mouseUp (ProgrammingRig::dragEvent (knob, { 50.0f, toY }, { 50.0f, fromY }, fromY != toY));
+        };
+    };
+    struct Case { const char* name; Gesture gesture; juce::Array<float> expected; const char* shown; };
+    const Case cases[] {
+        { "0 typed while 0.0 shows", [&] (auto& knob) { typeInto (knob, "0", returnKey); }, all (0.0f), "0.0" },
+        { "the shown text typed again", [&] (auto& knob) { typeInto (knob, "0.0", returnKey); }, all (0.0f), "0.0" },
+        { "a number below the range", [&] (auto& knob) { typeInto (knob, "-5", returnKey); }, all (0.0f), "0.0" },
+        { "a new value", [&] (auto& knob) { typeInto (knob, "40", returnKey); }, all (0.4f), "40.0" },
+        { "the shown text, left by the focus", [&] (auto& knob) { typeInto (knob, "0.0", std::nullopt); }, all (0.0f), "0.0" },
+        { "an entry given up with escape", [&] (auto& knob) { typeInto (knob, "0", escapeKey); }, asBefore (1.0f), "0.0" },
+        { "turned down against its end", drag (60.0f, 110.0f), all (0.0f), "0.0" },
+        { "clicked without turning", drag (60.0f, 60.0f), asBefore (1.0f), "0.0" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        programmer().releaseParameter ("dimmer.dimmer");
+        ASSERT_EQ (targets ("dimmer.dimmer"), asBefore (1.0f));
+        auto view = viewFor ("dimmer.dimmer");
+        auto& knob = *view->getKnob();
+        ASSERT_EQ (knob.getValue(), 0.0);
+
+        c.gesture (knob);
+        EXPECT_EQ (targets ("dimmer.dimmer"), c.expected);
+        view->update();
+        auto* box = ViewTestKit::findChildOfType<juce::Label> (knob);
+        EXPECT_FALSE (box->isBeingEdited());
+        EXPECT_EQ (box->getText(), juce::String (c.shown));
+    }
+}
+
+TEST_F (MixedSelection, AClickOnTheOptionShownSetsItOnEverySelectedFixture)
+{
+    auto view = viewFor ("gobo.gobo1");
+    auto& list = view->getOptionList();
+    ASSERT_EQ (list.getSelectedRow(), 0);
+    const auto clickRow = [&list] (int row)
+    {
+        auto* rowComponent = list.getComponentAt (juce::Point<int> (10, row * list.getRowHeight() + 5));
+        ASSERT_NE (rowComponent, nullptr);
+        ASSERT_NE (rowComponent, &list);
+        ViewTestKit::click (*rowComponent, { 10.0f, 5.0f });
+    };
+
+    // The first fixture's option, clicked: every fixture gets it.
+    clickRow (0);
+    EXPECT_EQ (targets ("gobo.gobo1"), all (0.0f));
+
+    // Another option, chosen by the same click.
+    clickRow (1);
+    EXPECT_EQ (targets ("gobo.gobo1"), all (128.0f / 255.0f));
 }

@@ -9,6 +9,7 @@
 #include "CExecuterView.h"
 #include "CExecutersView.h"
 #include "CPanelContentView.h"
+#include "CPanelFactory.h"
 #include "CPanelView.h"
 #include "CTabbedView.h"
 #include "CWorkSpaceView.h"
@@ -193,6 +194,42 @@ TEST_F (WorkspaceWindow, PanelsAreDraggedResizedSnappedAndClosed)
     Pointer::click (window, Pointer::at (*close, { 12, 12 }));
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return workspace().getPanels().size() == 1; }));
     EXPECT_TRUE (engine->isChanged());
+}
+
+TEST_F (WorkspaceWindow, AReopenedWorkspaceDrawsItsPanelsAsTheyWereBeforeTheSave)
+{
+    auto& window = *tabs;
+    auto& bank = panel (0);
+    // A grid without options added from the menu, and the bank stretched by its border down to the
+    // workspace's bottom edge, where the resizer stops it.
+    workspace().addPanel (new CPanelView (CPanelFactory::createContent ("group")), { 600, 420 });
+    Pointer::drag (window, Pointer::at (bank, { 80, bank.getHeight() - 2 }), Pointer::at (bank, { 80, 2000 }));
+    ASSERT_GT (bank.getHeight(), 245);
+
+    // What each panel shows: where it lies and its option box.
+    const auto drawn = [] (CTabbedView& view)
+    {
+        juce::StringArray panels;
+        for (auto* frame : view.getWorkspace (0)->getPanels())
+            panels.add (frame->getName() + " at " + frame->getBounds().toString() + ", options "
+                        + (frame->getOptionBox().isVisible() ? "\"" + frame->getOptionBox().getText() + "\" of "
+                                                                     + String (frame->getOptionBox().getNumItems())
+                                                               : String ("none")));
+        return panels;
+    };
+    TestHelpers::deliverPendingMessages();
+    const auto beforeTheSave = drawn (window);
+
+    auto* project = new juce::DynamicObject();
+    const juce::var keep (project);
+    window.saveWorkspaces (project);
+    CTabbedView reopened;
+    reopened.loadWorkspaces (keep);
+    reopened.setBounds (window.getBounds());
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (beforeTheSave, drawn (reopened));
+    // Off the bottom edge, as the workspace keeps every panel.
+    EXPECT_EQ (workspace().getHeight() - CWorkSpaceView::bottomSnap, bank.getBottom());
 }
 
 TEST_F (WorkspaceWindow, AddPanelMenuPlacesTheNewPanelAtTheClick)

@@ -25,12 +25,14 @@ void COutputFollower::componentVisibilityChanged (juce::Component& changed)
 
 bool COutputFollower::isInSight() const
 {
-    if (view.getPeer() != nullptr)
-        return view.isShowing();
+    // Not isShowing: a minimised window hides every view in it, and its restore tells no view on Linux (X
+    // reports it without a move or resize), so a view that stopped there would stay frozen. A view in a
+    // minimised window keeps following, as one does that showed when the window went down.
     // Off screen the top level's own flag says nothing (no one shows it), except where the view is the
     // top level itself, as a tab page taken out of its tabs is.
+    const bool inWindow = view.getPeer() != nullptr;
     for (auto* c = &view; c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible() && (c == &view || c->getParentComponent() != nullptr))
+        if (! c->isVisible() && (inWindow || c == &view || c->getParentComponent() != nullptr))
             return false;
     return true;
 }

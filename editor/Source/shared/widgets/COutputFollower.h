@@ -6,10 +6,10 @@
 
 class CChangeListener;
 
-// Subscribes a view to the engine's "dmxOutput" while the operator can see it: in a window, while it shows
-// there; in no window (painted off screen), while it and its parents below the top level are visible. A
-// hidden view, such as a control page whose tab is not chosen, gets no output messages; back in sight it is
-// told at once, since it missed the output meanwhile.
+// Subscribes a view to the engine's "dmxOutput" while the operator can see it: in a window, while it and
+// every parent are visible, the window minimised or not; in no window (painted off screen), while it and its
+// parents below the top level are visible. A hidden view, such as a control page whose tab is not chosen,
+// gets no output messages; back in sight it is told at once, since it missed the output meanwhile.
 class COutputFollower : private juce::ComponentMovementWatcher
 {
 public:
@@ -19,8 +19,9 @@ public:
     bool isFollowing() const { return following; }
 
 private:
-    // The watcher reports only changes of isShowing, which a view in no window never has: every
-    // visibility change of the view or a parent is looked at here.
+    // The watcher reports only changes of isShowing, which a view in no window never has, and which a
+    // minimised window gives without any visibility change: every visibility change of the view or a
+    // parent is looked at here.
     void componentVisibilityChanged (juce::Component& changed) override;
     void componentVisibilityChanged() override {}
     void componentPeerChanged() override { update (true); }

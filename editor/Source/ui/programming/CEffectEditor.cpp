@@ -1,13 +1,17 @@
 #include "CEffectEditor.h"
 
 #include "CEngine.h"
+#include "CNumberListRule.h"
 #include "CParameter.h"
 #include "NumberLists.h"
 #include "ThemeColours.h"
 
 namespace
 {
-// Where the value fields read a number: only digits and the point can be typed, the value is kept to 0..1.
+// Phases are parts of a cycle: 0.5 is half a cycle later, 1 a whole one. Degrees such as 0-360, spread
+// over the fixtures, would scramble their order, so they are refused with the reason.
+const CNumberListRule phaseRule { "Phase", "numbers from 0 to 1 (cycles), e.g. 0-0.5", "- ", 0.0, 1.0 };
+
 float unitRangeValue (const juce::String& text) { return juce::jlimit (0.0f, 1.0f, text.getFloatValue()); }
 
 juce::Array<int> parseFixtureIDs (const juce::String& text)
@@ -73,6 +77,11 @@ CEffectEditor::CEffectEditor (juce::WeakReference<CEffect> effectToEdit, UnitPtr
     lowField.setInputRestrictions (8, "0.123456789");
     attachLabel (fixturesField, "Fixtures:");
     attachLabel (phaseField, "Phase:");
+    reasonLabel.setName ("Reason");
+    reasonLabel.setColour (juce::Label::textColourId, getAlertColour());
+    reasonLabel.setFont (juce::Font (13.0f));
+    reasonLabel.setMinimumHorizontalScale (0.7f);
+    groupBox.addAndMakeVisible (reasonLabel);
 
     takeSelectionButton.setName ("Take Selection");
     shuffleButton.setName ("Shuffle");
@@ -211,6 +220,27 @@ void CEffectEditor::updateControls()
         ids.add (juce::String (id));
     fixturesField.setText (ids.joinIntoString (", "), false);
     phaseField.setText (floatArrayToString (s.phases), false);
+    showPhaseRefusal ({});
+}
+
+bool CEffectEditor::checkNumberField (juce::TextEditor& field)
+{
+    if (&field != &phaseField)
+        return true;
+    showPhaseRefusal (phaseRule.check (field.getText()));
+    return reasonLabel.getText().isEmpty();
+}
+
+void CEffectEditor::showPhaseRefusal (const juce::String& reason)
+{
+    for (auto colourID : { juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
+    {
+        if (reason.isEmpty())
+            phaseField.removeColour (colourID);
+        else
+            phaseField.setColour (colourID, getAlertColour());
+    }
+    reasonLabel.setText (reason, juce::dontSendNotification);
 }
 
 void CEffectEditor::edit (std::function<void (CEffectUnit::Settings&)> change)
@@ -270,6 +300,7 @@ void CEffectEditor::resized()
     groupSlider.setBounds (250, 390, 100, 30);
     directionBox.setBounds (70, 430, 200, 30);
     bounceToggle.setBounds (290, 430, 100, 30);
+    reasonLabel.setBounds (10, 465, W - 20, 20);
 
     // The handles sit at pixel positions of the editor's size: a new width places them anew.
     if (oldCurveSize != curveEditor->getWidth() && getSelectedUnit() != nullptr)
@@ -373,6 +404,9 @@ void CEffectEditor::targetChosen (int itemID)
 
 void CEffectEditor::textEditorTextChanged (juce::TextEditor& field)
 {
+    // A refused text changes nothing: the unit plays on as it was until the field holds numbers again.
+    if (! checkNumberField (field))
+        return;
     const auto text = field.getText();
     if (&field == &fixturesField)
     {

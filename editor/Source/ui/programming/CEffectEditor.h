@@ -75,9 +75,15 @@ public:
     juce::ToggleButton masterSpeedToggle { "Use master speed" }, oneShotToggle { "Oneshot" },
         relativeToggle { "Relative" }, symmetricToggle { "Symmetric" }, bounceToggle { "Bounce" };
     juce::TextButton okButton, cancelButton { "Cancel" };
+    // Why the phase field's text was refused; empty while it holds phases.
+    juce::Label reasonLabel;
 
 private:
     void edit (std::function<void (CEffectUnit::Settings&)> change);
+    // Checks a number field's text as typed: marks it and shows the reason when refused. True when accepted.
+    bool checkNumberField (juce::TextEditor& field);
+    // Marks the phase field and shows the reason; an empty reason takes both away.
+    void showPhaseRefusal (const juce::String& reason);
     void selectRow (int row);
     juce::Label* attachLabel (juce::Component& control, const juce::String& text);
     static void closeDialog (juce::Component& from, int result);

@@ -13,6 +13,7 @@ CParameterKnob::CParameterKnob (CParameterKnobDelegate* delegateToUse)
     setColour (textBoxTextColourId, getTextColour());
     setValueSource ({}, {});
     setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 20);
+    takeOverTextBox();
 }
 
 CParameterKnob::~CParameterKnob() = default;
@@ -71,6 +72,98 @@ void CParameterKnob::menuItemChosen (int itemID)
         case effectItem: delegate->editEffect (this); break;
         default: break;
     }
+}
+
+void CParameterKnob::lookAndFeelChanged()
+{
+    // The slider builds a new text box here.
+    juce::Slider::lookAndFeelChanged();
+    takeOverTextBox();
+}
+
+juce::Label* CParameterKnob::findTextBox() const
+{
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+    return nullptr;
+}
+
+void CParameterKnob::takeOverTextBox()
+{
+    auto* box = findTextBox();
+    if (box == nullptr)
+        return;
+    box->onEditorShow = [this]
+    {
+        if (auto* shown = findTextBox())
+            if (auto* editor = shown->getCurrentTextEditor())
+                editor->addListener (this);
+    };
+    box->onTextChange = [this]
+    {
+        if (auto* changed = findTextBox())
+            enterText (changed->getText());
+    };
+}
+
+void CParameterKnob::textEditorReturnKeyPressed (juce::TextEditor& editor)
+{
+    enterUnchangedText (editor);
+}
+
+void CParameterKnob::textEditorFocusLost (juce::TextEditor& editor)
+{
+    // The box keeps its editor open while the focus stays inside it or a modal component blocks it.
+    auto* box = findTextBox();
+    if (box != nullptr && ! (box->hasKeyboardFocus (true) || box->isCurrentlyBlockedByAnotherModalComponent()))
+        enterUnchangedText (editor);
+}
+
+void CParameterKnob::enterUnchangedText (juce::TextEditor& editor)
+{
+    auto* box = findTextBox();
+    // A changed text comes back through the box's onTextChange.
+    if (box == nullptr || box->getCurrentTextEditor() != &editor || editor.getText() != box->getText())
+        return;
+    const auto text = editor.getText();
+    box->hideEditor (true);
+    enterText (text);
+}
+
+void CParameterKnob::enterText (const juce::String& text)
+{
+    enterValue (snapValue (getValueFromText (text), notDragging));
+    // A text the value does not change, such as "00", is shown as the value again.
+    updateText();
+}
+
+void CParameterKnob::enterValue (double newValue)
+{
+    // The slider notifies only a move: from a value it already holds it first steps away, quietly.
+    const double legal = juce::NormalisableRange<double> (getMinimum(), getMaximum(), getInterval()).snapToLegalValue (newValue);
+    if (legal == getValue())
+        setValue (legal == getMaximum() ? getMinimum() : getMaximum(), juce::dontSendNotification);
+    setValue (newValue, juce::sendNotificationSync);
+}
+
+void CParameterKnob::valueChanged()
+{
+    notifiedSinceMouseDown = true;
+}
+
+void CParameterKnob::mouseDown (const juce::MouseEvent& e)
+{
+    notifiedSinceMouseDown = false;
+    juce::Slider::mouseDown (e);
+}
+
+void CParameterKnob::mouseDrag (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseDrag (e);
+    // Turned against its end, the knob moves nothing; the turn still sets what it shows on every fixture.
+    if (isEnabled() && e.mouseWasDraggedSinceMouseDown() && ! notifiedSinceMouseDown)
+        enterValue (getValue());
 }
 
 void CParameterKnob::mouseUp (const juce::MouseEvent& e)

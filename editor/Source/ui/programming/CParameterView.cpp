@@ -5,6 +5,8 @@
 #include "CEngine.h"
 #include "ThemeColours.h"
 
+#include <utility>
+
 CParameterView::CParameterView (const juce::Array<juce::WeakReference<CFixture>>& fixtureList,
                                 const juce::String& type, int index)
     : fixtures (fixtureList), parameterType (type)
@@ -61,6 +63,8 @@ void CParameterView::setValue (float ratio)
 
 void CParameterView::update()
 {
+    // Output has been rendered since any selection the operator made.
+    rowWrittenBySelection = -1;
     nameLabel.setText (parameter.getName(), juce::dontSendNotification);
     updateKnob();
     updateOptionList();
@@ -161,6 +165,20 @@ void CParameterView::selectedRowsChanged (int row)
 {
     if (showingOption)
         return;
+    setOptionValue (row);
+    rowWrittenBySelection = row;
+}
+
+void CParameterView::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    // A click on the option already shown selects nothing new, yet it is the operator's choice for every
+    // selected fixture, whatever the first one already has.
+    if (std::exchange (rowWrittenBySelection, -1) != row)
+        setOptionValue (row);
+}
+
+void CParameterView::setOptionValue (int row)
+{
     const auto options = parameter.getOptions();
     if (! juce::isPositiveAndBelow (row, options.size()))
         return;

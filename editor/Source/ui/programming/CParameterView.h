@@ -36,6 +36,7 @@ public:
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
     juce::String getTooltipForRow (int row) override;
     void selectedRowsChanged (int lastRowSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
     void listWasScrolled() override;
 
     void knobDoubleClicked (CParameterKnob* knob) override;
@@ -49,6 +50,7 @@ public:
 private:
     void updateKnob();
     void updateOptionList();
+    void setOptionValue (int row);
 
     juce::Array<juce::WeakReference<CFixture>> fixtures;
     juce::String parameterType;
@@ -58,6 +60,8 @@ private:
     // Set while the view itself lays out, selects or scrolls the option list, so that no value is written
     // back and the list's own moves do not count as the operator's scrolling.
     bool showingOption = false;
+    // The row the last selection change has written: the click that made it need not write it again.
+    int rowWrittenBySelection = -1;
 
     juce::Label nameLabel { "Name" }, indexLabel { "Index" };
     CParameterKnob knob { this };

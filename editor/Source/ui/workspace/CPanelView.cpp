@@ -50,8 +50,6 @@ CPanelView::CPanelView (juce::var panel)
     content->loadState (panel.getDynamicObject() != nullptr ? juce::var (panel.getDynamicObject()->clone().get())
                                                             : panel);
     optionBox.setSelectedItemIndex (JSONNumbers::readInt (panel["option"], 0), juce::sendNotificationAsync);
-    if (optionBox.getNumItems() == 0)
-        optionBox.setVisible (false);
 
     const auto boundsText = panel["bounds"].toString();
     auto bounds = boundsText.isNotEmpty() ? boundsFromText (boundsText)
@@ -95,6 +93,7 @@ void CPanelView::attach (CPanelContentView* newContent)
 
     optionBox.addItemList (content->getOptions(), 1);
     optionBox.setSelectedItemIndex (content->getOption(), juce::sendNotificationAsync);
+    showOptionBoxWhileThereAreOptions();
 
     if (content->getWidth() <= 0 || content->getHeight() <= 0)
         setSize (defaultWidth, defaultHeight);
@@ -170,6 +169,14 @@ void CPanelView::optionsChanged()
     else if (old < count)
         selected = old;
     optionBox.setSelectedItemIndex (selected, juce::sendNotificationAsync);
+    showOptionBoxWhileThereAreOptions();
+}
+
+void CPanelView::showOptionBoxWhileThereAreOptions()
+{
+    // Reopened, a frame shows what it showed before: a list that fills later appears then, on a frame
+    // from the file as on one from the menu.
+    optionBox.setVisible (optionBox.getNumItems() > 0);
 }
 
 void CPanelView::selectOption (int index)
@@ -238,4 +245,17 @@ void CPanelView::mouseDrag (const juce::MouseEvent& e)
         dragger.dragComponent (this, e, &reachConstrainer);
     if (getBounds() != boundsAtMouseDown)
         CEngine::getInstance()->setChanged (true);
+}
+
+void CPanelView::mouseUp (const juce::MouseEvent&)
+{
+    // Let go with its bottom at the workspace's bottom edge, a frame is kept off it at once, as the
+    // workspace's layout keeps it when the project is opened again: what is saved is what was drawn.
+    if (auto* workspace = dynamic_cast<CWorkSpaceView*> (getParentComponent()); workspace != nullptr
+                                                                                && getBounds() != boundsAtMouseDown)
+    {
+        const auto snapped = workspace->snappedOffBottom (getBounds());
+        if (snapped != getBounds())
+            setBounds (snapped);
+    }
 }

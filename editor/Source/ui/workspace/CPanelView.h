@@ -68,9 +68,12 @@ public:
     void moved() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
 private:
     void attach (CPanelContentView* newContent);
+    // The box is there while the content has options to choose from, however the frame was made.
+    void showOptionBoxWhileThereAreOptions();
 
     std::unique_ptr<CPanelContentView> content;
     juce::TextButton closeButton { "X" };

@@ -69,18 +69,18 @@ void CWorkSpaceView::paint (juce::Graphics& g)
     g.fillAll (getBackgroundColour());
 }
 
-void CWorkSpaceView::resized()
+juce::Rectangle<int> CWorkSpaceView::snappedOffBottom (juce::Rectangle<int> bounds) const
 {
     const int height = getHeight();
-    if (height <= 0 || getWidth() <= 0)
-        return;
+    if (height > 0 && std::abs (bounds.getBottom() - height) <= bottomSnap)
+        bounds.setHeight (juce::jmax (CPanelView::minimumHeight, height - bounds.getY() - bottomSnap));
+    return bounds;
+}
 
-    const auto snap = [height] (juce::Rectangle<int> bounds)
-    {
-        if (std::abs (bounds.getBottom() - height) <= bottomSnap)
-            bounds.setHeight (juce::jmax (CPanelView::minimumHeight, height - bounds.getY() - bottomSnap));
-        return bounds;
-    };
+void CWorkSpaceView::resized()
+{
+    if (getHeight() <= 0 || getWidth() <= 0)
+        return;
 
     for (auto* frame : getPanels())
     {
@@ -89,13 +89,13 @@ void CWorkSpaceView::resized()
         // saved as it was read.
         if (const auto placement = frame->getFilePlacement())
         {
-            frame->setBoundsFromFilePlacement (snap (CPanelView::keepReachable (*placement, getLocalBounds())));
+            frame->setBoundsFromFilePlacement (snappedOffBottom (CPanelView::keepReachable (*placement, getLocalBounds())));
             continue;
         }
 
         if (! panelsPlaced)
             frame->keepReachableInParent();
-        const auto snapped = snap (frame->getBounds());
+        const auto snapped = snappedOffBottom (frame->getBounds());
         // A snap changes what is saved; the first layout of a workspace is no edit.
         if (snapped != frame->getBounds() && panelsPlaced)
             CEngine::getInstance()->setChanged (true);

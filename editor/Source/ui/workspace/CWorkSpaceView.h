@@ -27,6 +27,8 @@ public:
     // Frames whose bottom edge lies this close to the workspace's bottom, either side, are snapped to lie
     // this far above it.
     static constexpr int bottomSnap = 20;
+    // The bounds of a frame snapped off the bottom edge at the workspace's present height.
+    juce::Rectangle<int> snappedOffBottom (juce::Rectangle<int> bounds) const;
 
     void paint (juce::Graphics&) override;
     void resized() override;
