@@ -255,7 +255,7 @@ TEST_F (SequenceEditorWindow, F14PlaysFromAnywhereInTheWindow)
             return false;
         }
         return true;
-    }, 5000));
+    }));
 
     ASSERT_TRUE (run ({ "xdotool", "key", "F14" })) << "xdotool is needed (tools/install-deps.sh)";
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return sequence->isPlaying(); }));
