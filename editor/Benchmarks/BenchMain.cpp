@@ -1,3 +1,4 @@
+#include "CDisplayChoice.h"
 #include "CMemoryTuning.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 
 int main (int argc, char** argv)
 {
+    // The benchmarks paint views into images only: they open no display, whatever DISPLAY names.
+    CDisplayChoice::noDisplay();
     // The allocator as the console sets it.
     CMemoryTuning::apply();
 

@@ -40,7 +40,7 @@ TEST_F (AutoSavedCopy, AStopRequestWritesItInsideTheBackupFolderAndTheNextStartO
     ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
 
     kill (console->getPID(), SIGTERM);
-    ASSERT_TRUE (console->waitForExit (20000));
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
 
     EXPECT_EQ (juce::String ("weeks of work"), victim.loadFileAsString());
@@ -54,11 +54,11 @@ TEST_F (AutoSavedCopy, AStopRequestWritesItInsideTheBackupFolderAndTheNextStartO
     ASSERT_TRUE (show.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
     console = std::make_unique<ConsoleProcess> (home);
     ASSERT_TRUE (console->start ({ show.getFullPathName() }));
-    const auto offer = x.waitForWindow (console->getPID(), 30000, [this] (XDisplayClient::WindowID w)
+    const auto offer = x.waitForWindow (console->getPID(), TestDeadline::hangMs, [this] (XDisplayClient::WindowID w)
                                         { return x.getTitle (w) == "Auto Saved Project Found"; });
     ASSERT_NE (0u, offer) << console->getLog();
     ASSERT_TRUE (answer (offer, "Escape"));
-    window = x.waitForWindowTitled (console->getPID(), "demo - TavloDMX", 30000);
+    window = x.waitForWindowTitled (console->getPID(), "demo - TavloDMX", TestDeadline::hangMs);
     ASSERT_NE (0u, window) << console->getLog();
     EXPECT_EQ (juce::String ("weeks of work"), victim.loadFileAsString());
 }

@@ -216,7 +216,7 @@ protected:
     bool waitForWindow (const std::function<bool (const juce::Image&)>& shows)
     {
         // Only a hang takes a minute; a console starved of a core may take seconds to show a line.
-        const auto end = juce::Time::getMillisecondCounter() + 60000;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
         while (juce::Time::getMillisecondCounter() < end)
         {
             if (shows (x.grab (window)))
@@ -345,7 +345,7 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
                              << (console->isRunning() ? "still runs" : "has ended") << "\n" << console->getLog();
     EXPECT_EQ (juce::String ("Tavlo DMX"), x.getTitle (question));
     ASSERT_TRUE (answer (question, "n"));
-    ASSERT_TRUE (console->waitForExit (20000)) << "Exit did not end the console";
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << "Exit did not end the console";
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_EQ (cuesBefore + 1, cuesIn (juce::JSON::parse (show))->getProperties().size()) << "No saved the new project over the show";
 }

@@ -18,7 +18,7 @@ namespace
     ConsoleProcess second (home);
     if (! second.start ({ argument }, workingFolder))
         return ::testing::AssertionFailure() << "the second start did not start";
-    if (! second.waitForExit (20000) || second.getExitCode() != 0)
+    if (! second.waitForExit (TestDeadline::hangMs) || second.getExitCode() != 0)
         return ::testing::AssertionFailure() << "the second start did not end cleanly\n" << second.getLog();
     return ::testing::AssertionSuccess();
 }
@@ -40,20 +40,20 @@ TEST (CommandLineFile, ARelativePathIsOpenedFromTheFolderTheConsoleWasStartedIn)
 
     ConsoleProcess console (home);
     ASSERT_TRUE (console.start ({ "shows/first show.dmx" }, home));
-    auto window = x.waitForWindowTitled (console.getPID(), "first show - TavloDMX", 30000);
+    auto window = x.waitForWindowTitled (console.getPID(), "first show - TavloDMX", TestDeadline::hangMs);
     ASSERT_NE (0u, window) << console.getLog();
 
     // From inside the shows folder: the running console, started elsewhere, opens the file meant.
     ASSERT_TRUE (handOver (home, "second.dmx", shows));
-    ASSERT_NE (0u, x.waitForWindowTitled (console.getPID(), "second - TavloDMX", 20000)) << console.getLog();
+    ASSERT_NE (0u, x.waitForWindowTitled (console.getPID(), "second - TavloDMX", TestDeadline::hangMs)) << console.getLog();
 
     // A FIFO is refused at once: the console goes on taking files handed over.
     ASSERT_TRUE (handOver (home, "fifo.dmx", shows));
     ASSERT_TRUE (handOver (home, "first show.dmx", shows));
-    EXPECT_NE (0u, x.waitForWindowTitled (console.getPID(), "first show - TavloDMX", 20000)) << console.getLog();
+    EXPECT_NE (0u, x.waitForWindowTitled (console.getPID(), "first show - TavloDMX", TestDeadline::hangMs)) << console.getLog();
 
     kill (console.getPID(), SIGTERM);
-    EXPECT_TRUE (console.waitForExit (20000));
+    EXPECT_TRUE (console.waitForExit (TestDeadline::hangMs));
     EXPECT_EQ (0, console.getExitCode()) << console.getLog();
     home.deleteRecursively();
 }

@@ -30,7 +30,7 @@ void DemoConsoleTest::SetUp()
     ASSERT_NO_FATAL_FAILURE (prepareShow());
     console = std::make_unique<ConsoleProcess> (home);
     ASSERT_TRUE (console->start ({ show.getFullPathName() }));
-    window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");
+    window = x.waitForWindowOf (console->getPID(), TestDeadline::hangMs, "demo - TavloDMX");
     ASSERT_NE (0u, window) << console->getLog();
 }
 
@@ -39,7 +39,7 @@ void DemoConsoleTest::TearDown()
     if (console != nullptr && console->isRunning())
     {
         kill (console->getPID(), SIGTERM);
-        EXPECT_TRUE (console->waitForExit (20000));
+        EXPECT_TRUE (console->waitForExit (TestDeadline::hangMs));
         EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     }
     if (home.isDirectory())

@@ -22,18 +22,14 @@ TEST_F (GoOnTheWire, SpacePressesGoAndTheDimmersChangeOnTheWire)
                                       const bool same = w.dimmers() == last;
                                       last = w.dimmers();
                                       return same;
-                                  }, 60000)) << "the dimmers never stand still\n" << console->getLog();
+                                  }, TestDeadline::hangMs)) << "the dimmers never stand still\n" << console->getLog();
     const auto before = wire->dimmers();
     // Without Go the dimmers' universe stands still, so a change below is Go's.
     for (int i = 0; i < 6; ++i)
         wire->hear();
     ASSERT_EQ (wire->dimmers(), before) << "the dimmers change without Go";
 
-    bool changed = false;
-    for (int attempt = 0; attempt < 5 && ! changed; ++attempt)
-    {
-        ASSERT_TRUE (x.pressKeys (window, "space"));
-        changed = wire->hearUntil ([&before] (const ArtNetWire& w) { return w.dimmers() != before; }, 3000);
-    }
-    EXPECT_TRUE (changed) << "Go changed nothing on the wire\n" << console->getLog();
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    EXPECT_TRUE (wire->hearUntil ([&before] (const ArtNetWire& w) { return w.dimmers() != before; }, TestDeadline::hangMs))
+        << "Go changed nothing on the wire\n" << console->getLog();
 }

@@ -89,35 +89,31 @@ class MenuBar : public DemoConsoleTest
 {
 protected:
     // The menu window with a row per entry of `hasKey` that opens after `open` ran, once it is painted: a
-    // window of the console titled "menu" that was not seen before. Asked again a few times, as a click may
-    // arrive while the window is busy.
+    // window of the console titled "menu" that was not seen before.
     ShownMenu waitForNewMenu (const std::function<void()>& open, const std::vector<bool>& hasKey)
     {
-        for (int attempt = 0; attempt < 4; ++attempt)
+        open();
+        const auto menu = x.waitForWindow (console->getPID(), TestDeadline::hangMs, [this] (XDisplayClient::WindowID w)
+                                           { return seenMenus.count (w) == 0 && x.getTitle (w) == "menu"; });
+        if (menu == 0)
+            return {};
+        seenMenus.insert (menu);
+        const auto mappedAt = juce::Time::getMillisecondCounter();
+        // Painted once two looks a moment apart agree and every row shows its name, and its key text where
+        // it has one: a busy console maps the window before it paints it, and may paint it in parts. One
+        // never painted whole is handed over as last seen, for the checks to say what it lacks.
+        juce::Image previous;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+        while (juce::Time::getMillisecondCounter() < end)
         {
-            open();
-            const auto menu = x.waitForWindow (console->getPID(), 20000, [this] (XDisplayClient::WindowID w)
-                                               { return seenMenus.count (w) == 0 && x.getTitle (w) == "menu"; });
-            if (menu == 0)
-                continue;
-            seenMenus.insert (menu);
-            const auto mappedAt = juce::Time::getMillisecondCounter();
-            // Painted once two looks a moment apart agree and every row shows its name, and its key text where
-            // it has one: a busy console maps the window before it paints it, and may paint it in parts. One
-            // never painted whole is handed over as last seen, for the checks to say what it lacks.
-            juce::Image previous;
-            const auto end = juce::Time::getMillisecondCounter() + 30000;
-            while (juce::Time::getMillisecondCounter() < end)
-            {
-                auto image = x.grab (menu);
-                if (image.isValid() && previous.isValid() && sameImage (image, previous) && rowsPainted (image, hasKey))
-                    return { menu, x.getGeometry (menu), image, mappedAt };
-                previous = image;
-                juce::Thread::sleep (50);
-            }
-            if (previous.isValid())
-                return { menu, x.getGeometry (menu), previous, mappedAt };
+            auto image = x.grab (menu);
+            if (image.isValid() && previous.isValid() && sameImage (image, previous) && rowsPainted (image, hasKey))
+                return { menu, x.getGeometry (menu), image, mappedAt };
+            previous = image;
+            juce::Thread::sleep (50);
         }
+        if (previous.isValid())
+            return { menu, x.getGeometry (menu), previous, mappedAt };
         return {};
     }
 
@@ -266,7 +262,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
         return now.isValid() && now.getPixelAt (rowX - (menu.geometry.x - x.getGeometry (window).x), rowTop (blackOutRow) + 2)
                                     != menu.image.getPixelAt (40, rowTop (blackOutRow) + 2);
     };
-    const auto highlightEnd = juce::Time::getMillisecondCounter() + 20000;
+    const auto highlightEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
     while (! highlighted() && juce::Time::getMillisecondCounter() < highlightEnd)
         juce::Thread::sleep (20);
     ASSERT_TRUE (highlighted()) << "the row under the pointer is not highlighted";
@@ -275,7 +271,7 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
         juce::Thread::sleep (20);
     ASSERT_TRUE (x.click (window, rowX, rowY));
     // The menu closes once it has taken the click; a click elsewhere before that would dismiss it instead.
-    const auto closedEnd = juce::Time::getMillisecondCounter() + 20000;
+    const auto closedEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
     while (x.isMapped (menu.id) && juce::Time::getMillisecondCounter() < closedEnd)
         juce::Thread::sleep (20);
     ASSERT_FALSE (x.isMapped (menu.id)) << "the menu stayed open after the click on its item";
@@ -288,11 +284,13 @@ TEST_F (MenuBar, AClickedItemPerformsItsCommandAndTheMenuShowsItsState)
         return ink.inkColumns (rowTop (blackOutRow), rowTop (blackOutRow + 1), 3).first < nameStart - 4;
     };
     bool ticked = false;
-    for (int attempt = 0; attempt < 10 && ! ticked; ++attempt)
+    const auto tickEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+    while (! ticked && juce::Time::getMillisecondCounter() < tickEnd)
     {
         menu = waitForNewMenu (clickTitle, executer->hasKey);
         ASSERT_TRUE (menu.image.isValid());
-        x.pressKeys (window, "Escape");
+        ASSERT_TRUE (x.pressKeys (window, "Escape"));
+        ASSERT_TRUE (x.waitUntilUnmapped (menu.id, TestDeadline::hangMs)) << "Escape did not close the menu";
         ticked = isTicked (menu);
     }
     EXPECT_TRUE (ticked) << "Black Out is not ticked after its click";

@@ -10,17 +10,12 @@ bool isSaveQuestion (XDisplayClient& x, XDisplayClient::WindowID window)
     return x.getTitle (window) == "Tavlo DMX";
 }
 
-// The window manager's close request, asked again while neither the question nor the end has come: a
-// request that arrives while the console is busy can sit unread until its next event.
+// The window manager's close request, and the save question it brings up; 0 when none came.
 XDisplayClient::WindowID closeUntilAsked (XDisplayClient& x, XDisplayClient::WindowID window, ConsoleProcess& console)
 {
-    for (int attempt = 0; attempt < 15 && console.isRunning(); ++attempt)
-    {
-        x.requestClose (window);
-        if (const auto question = x.waitForWindow (console.getPID(), 1000, [&x] (auto w) { return isSaveQuestion (x, w); }))
-            return question;
-    }
-    return 0;
+    if (! x.requestClose (window))
+        return 0;
+    return x.waitForWindow (console.getPID(), TestDeadline::hangMs, [&x] (auto w) { return isSaveQuestion (x, w); });
 }
 
 class QuitWithChanges : public DemoConsoleTest
@@ -60,7 +55,7 @@ TEST_F (QuitWithChanges, AsksAndCancelKeepsTheConsoleRunningThenNoQuitsWithoutSa
     question = closeUntilAsked (x, window, *console);
     ASSERT_NE (0u, question) << "the second close did not ask\n" << console->getLog();
     ASSERT_TRUE (answer (question, "n"));
-    ASSERT_TRUE (console->waitForExit (20000)) << "No did not quit";
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << "No did not quit";
     EXPECT_TRUE (console->exitedNormally());
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_EQ (showText, show.loadFileAsString()) << "No saved the show";
@@ -81,7 +76,7 @@ TEST_F (QuitWithChanges, CloseRequestsWhileTheQuestionIsOpenAskNothingMoreAndNoE
     ASSERT_TRUE (x.requestClose (window));
     ASSERT_TRUE (answer (question, "n")) << "No did not close the question";
 
-    ASSERT_TRUE (console->waitForExit (60000)) << "the console kept running after No\n" << console->getLog();
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << "the console kept running after No\n" << console->getLog();
     EXPECT_TRUE (console->exitedNormally());
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_TRUE (wire->staysQuiet (500)) << "Art-Net still flowing after the console ended";

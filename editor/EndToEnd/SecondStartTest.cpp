@@ -1,5 +1,6 @@
 // A second start of the console hands its file to the one running and ends; the running console opens it.
 #include "ConsoleProcess.h"
+#include "TestDeadline.h"
 #include "TestHelpers.h"
 #include "XDisplayClient.h"
 
@@ -20,49 +21,44 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
 
     ConsoleProcess first (home);
     ASSERT_TRUE (first.start());
-    ASSERT_NE (0u, x.waitForWindowOf (first.getPID(), 30000)) << first.getLog();
-    auto window = x.waitForWindowTitled (first.getPID(), "default - TavloDMX", 10000);
+    ASSERT_NE (0u, x.waitForWindowOf (first.getPID(), TestDeadline::hangMs)) << first.getLog();
+    auto window = x.waitForWindowTitled (first.getPID(), "default - TavloDMX", TestDeadline::hangMs);
     ASSERT_NE (0u, window);
 
     // The same user's second start, with a quoted path, as a desktop's "open with" passes it.
     ConsoleProcess second (home);
     ASSERT_TRUE (second.start ({ "\"" + show.getFullPathName() + "\"" }));
-    ASSERT_TRUE (second.waitForExit (20000)) << second.getLog();
+    ASSERT_TRUE (second.waitForExit (TestDeadline::hangMs)) << second.getLog();
     EXPECT_TRUE (second.exitedNormally());
     EXPECT_EQ (0, second.getExitCode());
-    window = x.waitForWindowTitled (first.getPID(), "demo show - TavloDMX", 10000);
+    window = x.waitForWindowTitled (first.getPID(), "demo show - TavloDMX", TestDeadline::hangMs);
     ASSERT_NE (0u, window);
 
     // A start without a file changes nothing in the running console.
     ConsoleProcess third (home);
     ASSERT_TRUE (third.start());
-    ASSERT_TRUE (third.waitForExit (20000));
+    ASSERT_TRUE (third.waitForExit (TestDeadline::hangMs));
     EXPECT_EQ (0, third.getExitCode());
     EXPECT_EQ (juce::String ("demo show - TavloDMX"), x.getTitle (window));
 
-    bool quit = false;
-    for (int attempt = 0; attempt < 15 && ! quit; ++attempt)
-    {
-        ASSERT_TRUE (x.requestClose (window));
-        quit = first.waitForExit (1000);
-    }
-    ASSERT_TRUE (quit) << first.getLog();
+    ASSERT_TRUE (x.requestClose (window));
+    ASSERT_TRUE (first.waitForExit (TestDeadline::hangMs)) << first.getLog();
     EXPECT_EQ (0, first.getExitCode());
 
     // A socket left behind, as by a console that crashed, is replaced by the next start.
     const auto socket = home.getChildFile (".config/TavloDMX/console.socket");
     ConsoleProcess crashed (home);
     ASSERT_TRUE (crashed.start());
-    ASSERT_NE (0u, x.waitForWindowOf (crashed.getPID(), 30000));
+    ASSERT_NE (0u, x.waitForWindowOf (crashed.getPID(), TestDeadline::hangMs));
     kill (crashed.getPID(), SIGKILL);
-    crashed.waitForExit (5000);
+    crashed.waitForExit (TestDeadline::hangMs);
     EXPECT_TRUE (socket.exists());
     ConsoleProcess next (home);
     ASSERT_TRUE (next.start());
-    const auto nextWindow = x.waitForWindowOf (next.getPID(), 30000);
+    const auto nextWindow = x.waitForWindowOf (next.getPID(), TestDeadline::hangMs);
     EXPECT_NE (0u, nextWindow) << next.getLog();
     kill (next.getPID(), SIGTERM);
-    EXPECT_TRUE (next.waitForExit (20000));
+    EXPECT_TRUE (next.waitForExit (TestDeadline::hangMs));
     EXPECT_EQ (0, next.getExitCode());
 
     home.deleteRecursively();
@@ -87,7 +83,7 @@ TEST (SecondStart, AConsoleThatHoldsTheSocketWithoutAnsweringIsNotJoinedByASecon
 
     ConsoleProcess second (home);
     ASSERT_TRUE (second.start());
-    ASSERT_TRUE (second.waitForExit (60000)) << "the second start became a console\n" << second.getLog();
+    ASSERT_TRUE (second.waitForExit (TestDeadline::hangMs)) << "the second start became a console\n" << second.getLog();
     EXPECT_EQ (1, second.getExitCode());
     EXPECT_TRUE (second.getLog().contains ("did not answer")) << second.getLog();
 

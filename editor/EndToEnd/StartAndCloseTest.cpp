@@ -1,6 +1,7 @@
 // The console as an operator meets it: started, its window seen on the display, closed by the window
 // manager's close request.
 #include "ConsoleProcess.h"
+#include "PollUntil.h"
 #include "TestHelpers.h"
 #include "XDisplayClient.h"
 
@@ -16,7 +17,7 @@ TEST (StartAndClose, TheConsoleOpensItsWindowAndQuitsCleanlyWhenTheWindowIsClose
     ConsoleProcess console (home);
     ASSERT_TRUE (console.start());
 
-    ASSERT_NE (0u, x.waitForWindowOf (console.getPID(), 30000)) << console.getLog();
+    ASSERT_NE (0u, x.waitForWindowOf (console.getPID(), TestDeadline::hangMs)) << console.getLog();
     // The window may be mapped a moment before it is named and given its size, and the console may replace
     // it (a new native peer) while it opens its project: looked up again on every poll.
     XDisplayClient::WindowID window = 0;
@@ -26,9 +27,7 @@ TEST (StartAndClose, TheConsoleOpensItsWindowAndQuitsCleanlyWhenTheWindowIsClose
         const auto geometry = x.getGeometry (window);
         return window != 0 && geometry.width == 1160 && geometry.height == 780;
     };
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (! settled() && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (10);
+    pollUntil (settled);
     ASSERT_NE (0u, window) << "no window titled after the default project\n" << console.getLog();
     // A first start without settings makes the default project from the template and opens it, in the
     // template's window size.
@@ -38,15 +37,8 @@ TEST (StartAndClose, TheConsoleOpensItsWindowAndQuitsCleanlyWhenTheWindowIsClose
     EXPECT_EQ (780, geometry.height);
     EXPECT_TRUE (home.getChildFile (".config/TavloDMX/default.dmx").existsAsFile());
 
-    // A request that arrives while the console is still setting its window up can sit unread in its X
-    // queue until the next event: asked again each second, as an operator clicks again.
-    bool quit = false;
-    for (int attempt = 0; attempt < 15 && ! quit; ++attempt)
-    {
-        ASSERT_TRUE (x.requestClose (window));
-        quit = console.waitForExit (1000);
-    }
-    ASSERT_TRUE (quit) << "the console did not quit on the close request";
+    ASSERT_TRUE (x.requestClose (window));
+    ASSERT_TRUE (console.waitForExit (TestDeadline::hangMs)) << "the console did not quit on the close request";
     EXPECT_TRUE (console.exitedNormally()) << console.getLog();
     EXPECT_EQ (0, console.getExitCode()) << console.getLog();
 

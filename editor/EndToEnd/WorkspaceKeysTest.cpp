@@ -39,7 +39,7 @@ protected:
     juce::Image settled()
     {
         auto previous = x.grab (window);
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
         for (;;)
         {
             juce::Thread::sleep (100);
@@ -56,7 +56,7 @@ protected:
     {
         if (! x.pressKeys (window, keys))
             return {};
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
         while (juce::Time::getMillisecondCounter() < end)
         {
             if (changedShare (x.grab (window), from, band.top, band.bottom) > changed)

@@ -2,30 +2,17 @@
 // at the screen's size (maximised, on a server without a window manager) are saved where the file had them,
 // however the console laid them out before its window took its saved size.
 #include "ConsoleProcess.h"
+#include "PollUntil.h"
 #include "TestHelpers.h"
 #include "XDisplayClient.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 
 namespace
 {
-// Polls the condition until it holds or the time runs out; returns the condition.
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep (10);
-    }
-    return true;
-}
-
 class WorkspaceLayout : public ::testing::Test
 {
 protected:
@@ -44,7 +31,7 @@ protected:
         if (console != nullptr && console->isRunning())
         {
             kill (console->getPID(), SIGTERM);
-            console->waitForExit (20000);
+            console->waitForExit (TestDeadline::hangMs);
         }
         if (home.isDirectory())
             home.deleteRecursively();
@@ -61,21 +48,29 @@ protected:
         console = std::make_unique<ConsoleProcess> (home);
         if (! console->start ({ show.getFullPathName() }))
             return {};
-        const auto window = x.waitForWindowOf (console->getPID(), 30000, "demo - TavloDMX");
+        // The key goes to the window once it has its saved size: the console takes keys once it has opened
+        // its show, and the window it then shows is the one that keeps it.
+        const auto window = waitForShowWindow();
         if (window == 0)
             return {};
 
-        // The key is pressed again while no save has come: a console still opening its show may not have taken it.
-        bool saved = false;
-        for (int attempt = 0; attempt < 10 && ! saved; ++attempt)
-        {
-            x.pressKeys (window, "ctrl+s");
-            saved = waitUntil ([&] { return show.getLastModificationTime() != before; }, 3000);
-        }
+        const bool saved = x.pressKeys (window, "ctrl+s")
+                           && pollUntil ([&] { return show.getLastModificationTime() != before; });
         kill (console->getPID(), SIGTERM);
-        const bool ended = console->waitForExit (20000);
+        const bool ended = console->waitForExit (TestDeadline::hangMs);
         EXPECT_TRUE (ended && console->getExitCode() == 0) << console->getLog();
         return saved ? juce::JSON::parse (show) : juce::var();
+    }
+
+    // The console's window named after the show, once it has the show's size ("window" in the file: the
+    // screen's); 0 when it never came.
+    XDisplayClient::WindowID waitForShowWindow()
+    {
+        return x.waitForWindow (console->getPID(), TestDeadline::hangMs, [this] (XDisplayClient::WindowID w)
+        {
+            const auto geometry = x.getGeometry (w);
+            return x.getTitle (w) == "demo - TavloDMX" && geometry.width == 1920 && geometry.height == 1080;
+        });
     }
 
     // "type bounds" of every panel of every workspace, in the order saved.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CDisplayChoice.h"
 #include "CEngine.h"
 #include "CJSONText.h"
 #include "CMidiInputDevices.h"
@@ -19,9 +20,9 @@
 // that nothing runs but the harness.
 namespace FuzzSupport
 {
-// With DISPLAY unset JUCE opens X display ":0.0", so a harness that builds views would draw on whatever X
-// server runs there, and die with it. ":" names no display at all: every harness stays headless.
-inline const bool headless = [] { return setenv ("DISPLAY", ":", 1) == 0; }();
+// A harness that builds views would otherwise draw on whatever X server DISPLAY names (or runs at ":0"),
+// and die with it: every harness stays headless.
+inline const bool headless = [] { CDisplayChoice::noDisplay(); return true; }();
 
 // A broken property: stop here, so that the fuzzer keeps the input.
 inline void require (bool condition)

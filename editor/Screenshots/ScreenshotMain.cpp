@@ -1,6 +1,7 @@
 // Writes a PNG of every registered view: tavlo_screenshots <folder> [name filter, a wildcard].
 #include "ScreenshotScenes.h"
 
+#include "CDisplayChoice.h"
 #include "CLookAndFeel.h"
 
 #include <cstdlib>
@@ -53,6 +54,9 @@ int main (int argc, char* argv[])
     }
 
     useTemporaryHome();
+    // The pictures are painted on the display DISPLAY names (tools/screenshots.sh starts one where there is
+    // none), never on whatever server runs at ":0".
+    CDisplayChoice::onlyTheNamedDisplay();
     // As a standalone application JUCE initialises Xlib for threads and ignores X errors.
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;

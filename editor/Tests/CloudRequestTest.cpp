@@ -107,7 +107,7 @@ TEST (CloudRequest, ATricklingReplyEndsAtTheRequestsDeadline)
                                      CCloudRequest::makeBody ("get", {}), CCloudRequest::versionTimeoutMs, 300);
         done = true;
     });
-    const bool ended = TestHelpers::pumpMessagesUntil ([&] { return done.load(); }, 60000);
+    const bool ended = TestHelpers::pumpMessagesUntil ([&] { return done.load(); });
     // Stopping the server ends the trickle, so a request that did not end is released to be joined.
     server.reset();
     request.join();

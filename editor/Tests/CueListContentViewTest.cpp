@@ -342,7 +342,7 @@ TEST_F (CueListContentViewTest, BroadcastsRepaintOnlyTheRowsWhoseTextsOrBarChang
     const auto settle = [&]
     {
         TestHelpers::deliverPendingMessages();
-        return TestHelpers::pumpMessagesUntil ([&] { return ! view->isFollowPending(); }, 20000);
+        return TestHelpers::pumpMessagesUntil ([&] { return ! view->isFollowPending(); });
     };
     ASSERT_TRUE (settle());
     probe.reset();

@@ -73,7 +73,7 @@ protected:
         // A dialog a failed test left open goes with its modal state.
         if (dialog != nullptr)
             dialog->exitModalState (0);
-        TestHelpers::pumpMessagesUntil ([this] { return dialog == nullptr; }, 1000);
+        TestHelpers::pumpMessagesUntil ([this] { return dialog == nullptr; });
     }
 
     // Shows the real prompt and waits until its text field has the keyboard focus of a window the X server
@@ -95,7 +95,7 @@ protected:
                 return false;
             }
             return true;
-        }, 5000));
+        }));
         EXPECT_EQ (initialText, dialog->getTextEditorContents ("text"));
         EXPECT_EQ (String ("Data Entry"), dialog->getName());
     }
@@ -132,7 +132,7 @@ protected:
     // The dialog has gone and its caller was answered (or not) by then.
     bool closed()
     {
-        return TestHelpers::pumpMessagesUntil ([this] { return dialog == nullptr; }, 5000);
+        return TestHelpers::pumpMessagesUntil ([this] { return dialog == nullptr; });
     }
 
     Outcome outcome;

@@ -511,7 +511,7 @@ TEST_F (ExecuterViews, ExecuterViewsRepaintOnlyWhatTheyShowChanged)
         return TestHelpers::pumpMessagesUntil ([&]
         {
             return ! same.isUpdatePending() && ! other.isUpdatePending() && ! free.isUpdatePending();
-        }, 20000);
+        });
     };
     ASSERT_TRUE (settle());
     for (auto& view : views)
@@ -563,7 +563,7 @@ TEST_F (ExecuterViews, MainExecuterViewRepaintsOnlyItsChangedHeader)
     {
         for (int hop = 0; hop < 3; ++hop)
             TestHelpers::deliverPendingMessages();
-        return TestHelpers::pumpMessagesUntil ([&] { return ! view.isUpdatePending(); }, 20000);
+        return TestHelpers::pumpMessagesUntil ([&] { return ! view.isUpdatePending(); });
     };
     ASSERT_TRUE (settle());
     probe.reset();

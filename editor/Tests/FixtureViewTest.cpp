@@ -342,7 +342,7 @@ TEST_F (FixtureViewTest, OutputRepaintsOnlyTheCellsThatChanged)
     {
         const int before = view.getOutputRepaintCount();
         engine->sendChangeMessage ("dmxOutput");
-        return TestHelpers::pumpMessagesUntil ([&] { return view.getOutputRepaintCount() > before; }, 20000);
+        return TestHelpers::pumpMessagesUntil ([&] { return view.getOutputRepaintCount() > before; });
     };
     render (0);
     ASSERT_TRUE (outputRepaint());

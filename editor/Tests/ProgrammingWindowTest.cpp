@@ -43,7 +43,7 @@ bool focus (juce::Component& target)
             return false;
         }
         return true;
-    }, 5000);
+    });
 }
 
 // Types into a field of a dialog window with real keys. Without a window manager the keys reach the window

@@ -239,7 +239,7 @@ TEST_F (SequenceEditorWindow, F14PlaysFromAnywhereInTheWindow)
 {
     // The virtual server's keyboard has no F14 key: its spare function key becomes one.
     const auto keymap = TestHelpers::makeTemporaryFolder ("tavlo-keymap").getChildFile ("keymap.xkb");
-    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", ":0");
+    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
     ASSERT_TRUE (run ({ "xkbcomp", "-w", "0", display, keymap.getFullPathName() }));
     keymap.replaceWithText (keymap.loadFileAsString().replace ("[     XF86Launch5 ]", "[ F14 ]"));
     ASSERT_TRUE (run ({ "xkbcomp", "-w", "0", keymap.getFullPathName(), display }));
@@ -255,7 +255,7 @@ TEST_F (SequenceEditorWindow, F14PlaysFromAnywhereInTheWindow)
             return false;
         }
         return true;
-    }, 5000));
+    }));
 
     ASSERT_TRUE (run ({ "xdotool", "key", "F14" })) << "xdotool is needed (tools/install-deps.sh)";
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return sequence->isPlaying(); }));

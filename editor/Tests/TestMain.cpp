@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "CDisplayChoice.h"
 #include "CLookAndFeel.h"
 
 #include <juce_events/juce_events.h>
@@ -42,6 +43,12 @@ public:
     // Views are painted with the console's own look, as in the application.
     void SetUp() override
     {
+        // Set up once the tests to run are known, before anything asks for a display.
+        if (runsWindowTests())
+            CDisplayChoice::onlyTheNamedDisplay();
+        else
+            CDisplayChoice::noDisplay();
+
         // JUCE treats X11 as the application's own only in a standalone application: then it initialises
         // Xlib for threads and ignores X errors as the console does. The tests count as one.
         juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
@@ -59,6 +66,19 @@ public:
     }
 
 private:
+    // Only suites named "...Window..." need a real window; the others paint into images and need no display.
+    static bool runsWindowTests()
+    {
+        const auto* run = ::testing::UnitTest::GetInstance();
+        for (int i = 0; i < run->total_test_suite_count(); ++i)
+        {
+            const auto* suite = run->GetTestSuite (i);
+            if (suite->test_to_run_count() > 0 && std::string (suite->name()).find ("Window") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
     std::unique_ptr<CLookAndFeel> lookAndFeel;
 };

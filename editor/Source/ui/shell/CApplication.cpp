@@ -3,6 +3,7 @@
 #include "CMemoryTuning.h"
 
 #include "CCommandTable.h"
+#include "CDisplayChoice.h"
 #include "CEffectEditor.h"
 #include "CEngine.h"
 #include "CMainComponent.h"
@@ -24,6 +25,9 @@ constexpr int quitTimeoutMs = 15000;
 
 CApplication::CApplication()
 {
+    // Before anything asks for a display: without one named, the console says it needs one instead of
+    // opening whatever server runs at ":0".
+    CDisplayChoice::onlyTheNamedDisplay();
     // Before any window exists, so that every component is drawn in the console's look.
     lookAndFeel = std::make_unique<CLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
