@@ -25,8 +25,8 @@ juce::String toString (const juce::var& value, bool allOnOneLine,
 // One number's text, "null" for NaN and infinity as JSON has no such numbers. Exact: a whole number below
 // 1e15 in its digits; a double that is a float (as the model's values are) in the float's shortest text
 // unless the double's own has at most the nine digits a float needs; any other double in its shortest
-// text. Rounded: to the decimals, without trailing zeros. A magnitude of 1e15 or more keeps its shortest
-// exact form either way.
+// text; each in a form that JUCE's reader, and so the console's, reads exactly. Rounded: to the decimals,
+// without trailing zeros. A magnitude of 1e15 or more keeps its shortest exact form either way.
 void writeNumber (juce::OutputStream& out, double value, int maximumDecimalPlaces = exactNumbers);
 juce::String numberToString (double value, int maximumDecimalPlaces = exactNumbers);
 // A whole number's text, as juce::String gives it.
