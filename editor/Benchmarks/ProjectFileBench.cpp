@@ -182,7 +182,7 @@ static void BM_ProjectFileSnapshotParts (benchmark::State& state)
             engine.toJSON (project, false);
         }
         copyMs += juce::Time::getMillisecondCounterHiRes() - start;
-        const CJSONSnapshot snapshot (keep, 5);
+        const CJSONSnapshot snapshot (keep);
         const auto taken = juce::Time::getMillisecondCounterHiRes();
         benchmark::DoNotOptimize (snapshot.render().getSize());
         snapshotMs += taken - start;

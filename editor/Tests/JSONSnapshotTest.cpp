@@ -57,9 +57,9 @@ protected:
 TEST_F (JSONSnapshotTest, TheDemoShowIsWrittenByteForByteAsTheObjectsWriteIt)
 {
     auto& engine = *CEngine::getInstance();
-    const auto expected = CJSONWriter::toString (projectOf (engine, false), false, 5);
+    const auto expected = CJSONWriter::toString (projectOf (engine, false), false);
     const auto deferred = projectOf (engine, true);
-    const CJSONSnapshot snapshot (deferred, 5);
+    const CJSONSnapshot snapshot (deferred);
     EXPECT_EQ (expected, rendered (snapshot));
     // A second render (a retried save) gives the same text.
     EXPECT_EQ (expected, rendered (snapshot));
@@ -93,19 +93,21 @@ TEST_F (JSONSnapshotTest, ChangeDataOfEveryShapeIsWrittenAsItsOwnObjectWritesIt)
         "9": {"color.blue": {"sourceType": "someone's", "sourceSubType": "effect", "endValue": 0.5,
                              "effect": {"targetType": "color.blue"}},
               "pos.pan": {"endValue": -1}}})")));
-    ASSERT_TRUE (CJSONWriter::toString (everyField.toJSON(), false, 5).contains ("\"effect\": {"));
+    ASSERT_TRUE (CJSONWriter::toString (everyField.toJSON(), false).contains ("\"effect\": {"));
 
     for (auto* source : { &data, &repeated, &everyField })
     {
-        const auto expected = CJSONWriter::toString (source->toJSON(), false, 5);
+        const auto expected = CJSONWriter::toString (source->toJSON(), false);
         juce::var deferred;
         {
             const CJSONSnapshot::Scope scope;
             deferred = source->toJSON();
         }
-        EXPECT_EQ (expected, rendered (CJSONSnapshot (deferred, 5)));
-        // Outside a snapshot's stream the deferred object writes its text at once, the same text.
-        EXPECT_EQ (expected, juce::JSON::toString (deferred, false, 5));
+        EXPECT_EQ (expected, rendered (CJSONSnapshot (deferred)));
+        // Outside a snapshot's stream the deferred object writes its text at once, the same text, in
+        // whichever form of numbers it is asked for.
+        EXPECT_EQ (expected, juce::JSON::toString (deferred, false, CJSONWriter::exactNumbers));
+        EXPECT_EQ (CJSONWriter::toString (source->toJSON(), false, 5), juce::JSON::toString (deferred, false, 5));
         EXPECT_EQ (CJSONWriter::toString (source->toJSON(), true, 5), juce::JSON::toString (deferred, true, 5));
     }
 }
@@ -119,8 +121,8 @@ TEST_F (JSONSnapshotTest, TheTextHoldsTheShowAsItWasWhenTheSnapshotWasTaken)
     auto* cue = list->getCue (0).get();
     ASSERT_NE (nullptr, cue);
 
-    const auto before = CJSONWriter::toString (projectOf (engine, false), false, 5);
-    const CJSONSnapshot snapshot (projectOf (engine, true), 5);
+    const auto before = CJSONWriter::toString (projectOf (engine, false), false);
+    const CJSONSnapshot snapshot (projectOf (engine, true));
 
     // Edits and deletions after the snapshot, as the operator goes on working while the worker writes.
     const auto fixtures = cue->getData().getFixtureIDs();
@@ -130,5 +132,5 @@ TEST_F (JSONSnapshotTest, TheTextHoldsTheShowAsItWasWhenTheSnapshotWasTaken)
     cue->getData().clear();
 
     EXPECT_EQ (before, rendered (snapshot));
-    EXPECT_NE (before, CJSONWriter::toString (projectOf (engine, false), false, 5));
+    EXPECT_NE (before, CJSONWriter::toString (projectOf (engine, false), false));
 }

@@ -18,9 +18,9 @@ void CJSONSnapshot::Stream::defer (const CDeferredJSONObject& object, int indent
                         indentLevel, allOnOneLine, maximumDecimalPlaces });
 }
 
-CJSONSnapshot::CJSONSnapshot (const juce::var& value, int maximumDecimalPlaces)
+CJSONSnapshot::CJSONSnapshot (const juce::var& value)
 {
-    CJSONWriter::write (text, value, 0, false, maximumDecimalPlaces);
+    CJSONWriter::write (text, value, 0, false, CJSONWriter::exactNumbers);
 }
 
 juce::MemoryBlock CJSONSnapshot::render() const

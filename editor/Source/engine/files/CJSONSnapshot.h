@@ -22,8 +22,8 @@ public:
     };
     static bool isTaking();
 
-    // The text as CJSONWriter::toString (value, false, maximumDecimalPlaces) writes it.
-    explicit CJSONSnapshot (const juce::var& value, int maximumDecimalPlaces = 5);
+    // The text as CJSONWriter::toString (value, false) writes it: a saved file's, every number exact.
+    explicit CJSONSnapshot (const juce::var& value);
 
     // The whole text as UTF-8. Any thread, any number of times.
     juce::MemoryBlock render() const;

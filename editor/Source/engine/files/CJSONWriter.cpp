@@ -2,6 +2,7 @@
 
 #include "CDeferredJSONObject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -157,6 +158,147 @@ void writeEscapedText (juce::OutputStream& out, const juce::String& text)
     }
 }
 
+// Above this a double has no fraction worth writing in fixed form, and the fixed form of 1e300 would run
+// to 300 digits: such a magnitude keeps its shortest form.
+constexpr double largestFixed = 1.0e15;
+// The significant digits that tell every float apart.
+constexpr int floatDigits = 9;
+// The digits JUCE's number reader (and so CJSONParser) keeps; it counts the zeros that lead a fraction.
+constexpr int digitsJUCEReads = 18;
+
+// The digits of a number's text before its exponent: the significant ones, and the ones JUCE's reader
+// counts (every digit of a fraction, but no zero leading the whole part).
+struct Digits
+{
+    int significant = 0, asRead = 0;
+};
+
+Digits countDigits (const char* text, const char* end)
+{
+    Digits digits;
+    bool fraction = false, nonZeroSeen = false;
+    for (const char* p = text; p < end && *p != 'e'; ++p)
+    {
+        if (*p == '.')
+        {
+            fraction = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9')
+            continue;
+        nonZeroSeen = nonZeroSeen || *p != '0';
+        digits.significant += nonZeroSeen ? 1 : 0;
+        digits.asRead += (nonZeroSeen || fraction) ? 1 : 0;
+    }
+    return digits;
+}
+
+// JUCE's reader takes any exponent below -308 for zero, even where the digits before it make a number
+// a double still holds (5.8e-309). Such a text is written again with the exponent -308 and the digits
+// moved behind zeros: 0.58e-308. A double that small has few enough digits for the reader to keep them.
+char* withReadableExponent (char* text, char* end)
+{
+    const auto* e = std::find (text, end, 'e');
+    int exponent = 0;
+    if (e == end || std::from_chars (e + 1 + (e[1] == '+'), end, exponent).ec != std::errc() || exponent > -309)
+        return end;
+
+    char digits[32];
+    size_t numDigits = 0;
+    for (const char* p = text; p < e && numDigits < sizeof (digits); ++p)
+        if (*p >= '0' && *p <= '9')
+            digits[numDigits++] = *p;
+
+    char* out = text + (*text == '-' ? 1 : 0);
+    *out++ = '0';
+    *out++ = '.';
+    for (int zeros = -309 - exponent; zeros > 0; --zeros)
+        *out++ = '0';
+    std::memcpy (out, digits, numDigits);
+    out += numDigits;
+    std::memcpy (out, "e-308", 5);
+    return out + 5;
+}
+
+// True when the text, read into a double as a file is, gives the float.
+bool readsBackAs (const char* text, const char* end, float value)
+{
+    double read = 0.0;
+    const auto result = std::from_chars (text, end, read);
+    return result.ec == std::errc() && result.ptr == end && static_cast<float> (read) == value;
+}
+
+// The shortest text that reads back to exactly the value; a value that is a float reads back to that
+// float, the form the model keeps.
+char* writeExact (char* buffer, double value)
+{
+    char* const last = buffer + 63;
+    // "-0" reads back as the integer 0 in any case.
+    if (value == 0.0)
+    {
+        *buffer = '0';
+        return buffer + 1;
+    }
+
+    if (std::abs (value) >= largestFixed)
+        return std::to_chars (buffer, last, value).ptr;
+
+    // Whole numbers in their digits, never as 1e+14.
+    if (value == std::trunc (value))
+        return std::to_chars (buffer, last, value, std::chars_format::fixed).ptr;
+
+    char* end = std::to_chars (buffer, last, value).ptr;
+    auto digits = countDigits (buffer, end);
+    // A float put into a double has the double's noise (0.800000011920929 for 0.8f); the float's own
+    // shortest text reads back to the same float. A double with a short text (0.0009765625) keeps it, as
+    // that reads back to the same double and to the same float.
+    const auto asFloat = static_cast<float> (value);
+    if (digits.significant > floatDigits && static_cast<double> (asFloat) == value)
+    {
+        // The file is read into doubles: rounded to a double first, a float's shortest text can land on
+        // the next float (7.038531e-26 for 7.03853069e-26f, the one float in all of them that does). Nine
+        // digits then tell it apart; failing that, the double's own text is left.
+        char floatText[32];
+        auto* floatEnd = std::to_chars (floatText, floatText + sizeof (floatText), asFloat).ptr;
+        if (! readsBackAs (floatText, floatEnd, asFloat))
+            floatEnd = std::to_chars (floatText, floatText + sizeof (floatText), asFloat, std::chars_format::general,
+                                      floatDigits).ptr;
+        if (readsBackAs (floatText, floatEnd, asFloat))
+        {
+            end = std::copy (floatText, floatEnd, buffer);
+            digits = countDigits (buffer, end);
+        }
+    }
+    // 0.00012345678901234567 would lose its last digits to JUCE's reader; its exponent form keeps them.
+    if (digits.asRead > digitsJUCEReads || std::abs (value) < 1.0e-300)
+        end = std::to_chars (buffer, last, value, std::chars_format::scientific).ptr;
+    return withReadableExponent (buffer, end);
+}
+
+// The value rounded to the decimals, without trailing zeros.
+char* writeRounded (char* buffer, double value, int places)
+{
+    char* const last = buffer + 63;
+    if (std::abs (value) >= largestFixed)
+        return std::to_chars (buffer, last, value).ptr;
+
+    auto* end = std::to_chars (buffer, last, value, std::chars_format::fixed, places).ptr;
+    if (places > 0)
+    {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    // A small negative number rounds to "-0".
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
+    {
+        *buffer = '0';
+        return buffer + 1;
+    }
+    return end;
+}
+
 void writeArray (juce::OutputStream& out, const juce::Array<juce::var>& array, int indentLevel, bool allOnOneLine,
                  int maximumDecimalPlaces)
 {
@@ -262,35 +404,10 @@ void writeNumber (juce::OutputStream& out, double value, int maximumDecimalPlace
         return;
     }
 
-    // Above this a double has no fifth decimal to show, and the fixed form of 1e300 would run to 300 digits.
-    constexpr double largestFixed = 1.0e15;
     char buffer[64];
-    std::to_chars_result written;
-    const auto places = juce::jlimit (0, 17, maximumDecimalPlaces);
-    if (std::abs (value) < largestFixed)
-    {
-        written = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, places);
-        jassert (written.ec == std::errc());
-        if (places > 0)
-        {
-            while (written.ptr[-1] == '0')
-                --written.ptr;
-            if (written.ptr[-1] == '.')
-                --written.ptr;
-        }
-        // A small negative number rounds to "-0".
-        if (written.ptr - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
-        {
-            out << '0';
-            return;
-        }
-    }
-    else
-    {
-        written = std::to_chars (buffer, buffer + sizeof (buffer), value);
-        jassert (written.ec == std::errc());
-    }
-    out.write (buffer, (size_t) (written.ptr - buffer));
+    const auto* end = maximumDecimalPlaces < 0 ? writeExact (buffer, value)
+                                               : writeRounded (buffer, value, juce::jmin (17, maximumDecimalPlaces));
+    out.write (buffer, (size_t) (end - buffer));
 }
 
 juce::String numberToString (double value, int maximumDecimalPlaces)

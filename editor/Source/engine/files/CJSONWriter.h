@@ -3,25 +3,32 @@
 #include <juce_core/juce_core.h>
 
 // Writes values as JSON text in the layout juce::JSON gives (two-space indents, CR LF line ends, the
-// same escapes), but with numbers as a person would write them: a double has at most the given number of
-// decimals and no trailing zeros (0.8, 1, 0.33333), so the float noise of the model's values never reaches
-// a file and a value read and written again keeps its text. JUCE 7's own writer ignores its decimal places.
+// same escapes), but with numbers that read back to exactly the values written: each is the shortest text
+// that does (0.8 for the float 0.8, not the 0.800000011920929 of the double it became), so a show opened,
+// saved and opened again holds the same values and sends the same DMX. JUCE 7's own writer ignores its
+// decimal places.
 //
 // Objects that write themselves (CDeferredJSONObject) are handed the stream; all others are walked here.
 namespace CJSONWriter
 {
-constexpr int defaultDecimalPlaces = 5;
+// The number form of saved files: each number the shortest text that reads back to exactly its value.
+// A count of 0 or more rounds each number to at most that many decimals instead, for texts that are
+// read by people or peers rather than opened again.
+constexpr int exactNumbers = -1;
 
 void write (juce::OutputStream& out, const juce::var& value, int indentLevel, bool allOnOneLine,
-            int maximumDecimalPlaces = defaultDecimalPlaces);
+            int maximumDecimalPlaces = exactNumbers);
 
 juce::String toString (const juce::var& value, bool allOnOneLine,
-                       int maximumDecimalPlaces = defaultDecimalPlaces);
+                       int maximumDecimalPlaces = exactNumbers);
 
-// One number's text: rounded to the decimals, shortest form, "null" for NaN and infinity as JSON has no
-// such numbers. A magnitude too large for the decimals to matter keeps its shortest exact form.
-void writeNumber (juce::OutputStream& out, double value, int maximumDecimalPlaces = defaultDecimalPlaces);
-juce::String numberToString (double value, int maximumDecimalPlaces = defaultDecimalPlaces);
+// One number's text, "null" for NaN and infinity as JSON has no such numbers. Exact: a whole number below
+// 1e15 in its digits; a double that is a float (as the model's values are) in the float's shortest text
+// unless the double's own has at most the nine digits a float needs; any other double in its shortest
+// text; each in a form that JUCE's reader, and so the console's, reads exactly. Rounded: to the decimals,
+// without trailing zeros. A magnitude of 1e15 or more keeps its shortest exact form either way.
+void writeNumber (juce::OutputStream& out, double value, int maximumDecimalPlaces = exactNumbers);
+juce::String numberToString (double value, int maximumDecimalPlaces = exactNumbers);
 // A whole number's text, as juce::String gives it.
 void writeInt (juce::OutputStream& out, int value);
 

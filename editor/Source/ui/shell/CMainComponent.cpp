@@ -550,7 +550,7 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
         engine->toJSON (project, fixturesOnly);
     }
     workspaceTabs->saveWorkspaces (project);
-    return std::make_shared<const CJSONSnapshot> (keepAlive, 5);
+    return std::make_shared<const CJSONSnapshot> (keepAlive);
 }
 
 bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText)
