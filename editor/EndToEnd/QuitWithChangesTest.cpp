@@ -86,3 +86,29 @@ TEST_F (QuitWithChanges, CloseRequestsWhileTheQuestionIsOpenAskNothingMoreAndNoE
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_TRUE (wire->staysQuiet (500)) << "Art-Net still flowing after the console ended";
 }
+
+// The last frame on the wire at quit is the show's own: the output stops before the show is cleared, so no
+// dark frame follows (the stage would go black at once and moving heads swing to their zero position).
+TEST_F (QuitWithChanges, TheLastFrameOnTheWireIsTheShowsOwn)
+{
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    const auto lit = [] (const ArtNetWire& w) { return w.allDimmersAre (153); };
+    ASSERT_TRUE (wire->hearUntil (lit, TestDeadline::hangMs)) << "Go did not reach the wire";
+    // Black Out on and off: a change of the show, which stays lit.
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    ASSERT_TRUE (wire->hearUntil (lit, TestDeadline::hangMs));
+
+    const auto question = closeUntilAsked (x, window, *console);
+    ASSERT_NE (0u, question) << "closing with changes did not ask\n" << console->getLog();
+    ASSERT_TRUE (answer (question, "n"));
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << "No did not quit";
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+
+    // Everything sent up to the end is waiting on the listener's socket.
+    wire->hear();
+    const auto dimmers = wire->dimmers();
+    EXPECT_TRUE (wire->allDimmersAre (153)) << "last frame's first dimmer: " << dimmers[0];
+}
