@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 // The bound holds for the bytes read: a file up to the limit comes whole, one byte more is refused and
@@ -22,6 +24,28 @@ TEST (RegularFileReader, ReadsAFileUpToTheLimitAndRefusesOneByteMore)
         if (! c.read)
         {
             EXPECT_TRUE (result.getErrorMessage().startsWith ("larger than")) << result.getErrorMessage();
+        }
+    }
+    folder.deleteRecursively();
+}
+// Only the start is read: a file up to the limit comes whole, a longer one gives its first bytes.
+TEST (RegularFileReader, ReadStartGivesTheFirstBytesUpToTheLimit)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("regular-file-reader-start");
+    std::string digits;
+    for (int i = 0; digits.size() < 200000; ++i)
+        digits += std::to_string (i) + ",";
+    const juce::String text (digits);
+    for (const int size : { 0, 99, 100, 101, 70000, 200000 })
+    {
+        const auto file = folder.getChildFile ("file-" + juce::String (size));
+        ASSERT_TRUE (file.replaceWithText (text.substring (0, size)));
+        for (const int limit : { 100, 65536 })
+        {
+            juce::MemoryBlock bytes;
+            const auto result = CRegularFileReader::readStart (file, limit, bytes);
+            ASSERT_TRUE (result.wasOk()) << size << ": " << result.getErrorMessage();
+            EXPECT_EQ (bytes.toString(), text.substring (0, juce::jmin (size, limit))) << size << " " << limit;
         }
     }
     folder.deleteRecursively();

@@ -21,6 +21,16 @@ juce::Result tooLarge (const juce::String& path, juce::int64 maxBytes)
 
 juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes)
 {
+    return readBounded (file, maxBytes, true, bytes);
+}
+
+juce::Result CRegularFileReader::readStart (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes)
+{
+    return readBounded (file, maxBytes, false, bytes);
+}
+
+juce::Result CRegularFileReader::readBounded (const juce::File& file, juce::int64 maxBytes, bool wholeFile, juce::MemoryBlock& bytes)
+{
     bytes.reset();
     const auto path = file.getFullPathName();
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
@@ -34,7 +44,7 @@ juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBy
         result = unreadable (path, errno);
     else if (! S_ISREG (status.st_mode))
         result = juce::Result::fail ("not a regular file: " + path);
-    else if ((juce::int64) status.st_size > maxBytes)
+    else if (wholeFile && (juce::int64) status.st_size > maxBytes)
         result = tooLarge (path, maxBytes);
 
     if (result.wasOk())
@@ -44,7 +54,12 @@ juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBy
         char buffer[65536];
         for (;;)
         {
-            const auto received = ::read (fd, buffer, sizeof (buffer));
+            auto wanted = (juce::int64) sizeof (buffer);
+            if (! wholeFile)
+                wanted = juce::jmin (wanted, maxBytes - (juce::int64) out.getPosition());
+            if (wanted <= 0)
+                break;
+            const auto received = ::read (fd, buffer, (size_t) wanted);
             if (received < 0 && errno == EINTR)
                 continue;
             if (received < 0)
