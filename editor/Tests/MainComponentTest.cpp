@@ -6,6 +6,7 @@
 #include "CNotice.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
+#include "CProjectHead.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
 #include "DemoShow.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -777,7 +779,8 @@ TEST_F (MainComponentTest, UnattendedQuitAfterAFailedSaveStillBeingWrittenKeepsT
 // A show moved or renamed after its auto-saved copy was made: opened at its new place, the copy is offered
 // when it is newer, and the question names the file it was made for; accepted, it is the new file's copy
 // from then on. One older than the file is removed. Copies of other files of the show are left alone
-// (EachFileIsOfferedOnlyItsOwnAutoSavedCopy).
+// (EachFileIsOfferedOnlyItsOwnAutoSavedCopy), and so are copies of other shows and those whose head does not
+// say the file they were made for.
 TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedOrRemoved)
 {
     const juce::String id ("7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c");
@@ -789,6 +792,36 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedOrRemoved)
     main->saveForUnattendedQuit();
     const auto copyOfBefore = main->getAutoSaveFile();
     ASSERT_TRUE (copyOfBefore.existsAsFile());
+    // The open reads only the head of each copy: this one reaches past it.
+    ASSERT_GT (copyOfBefore.getSize(), CProjectHead::maxBytes);
+
+    // Beside it, newer copies made for the same file that has gone, which are not this show's copies as far
+    // as their heads say: all left alone, and none is offered. A FIFO among them does not hold up the open.
+    const auto copyText = copyOfBefore.loadFileAsString();
+    const auto madeForBefore = "\"autoSavedFrom\": " + juce::JSON::toString (before.getFullPathName());
+    ASSERT_TRUE (copyText.contains (madeForBefore)) << copyText.substring (0, 300);
+    struct Stranger
+    {
+        const char* name;
+        juce::String text;
+    };
+    const Stranger strangers[] = {
+        { "other-show.dmx", copyText.replace (id, "8d8d8d8d8d8d8d8d8d8d8d8d8d8d8d8d") },
+        { "not-made-for-a-file.dmx", copyText.replace (madeForBefore, "\"madeFor\": \"\"") },
+        { "made-for-inside-an-object.dmx",
+          copyText.replace (madeForBefore, "\"madeFor\": \"\"").replace ("\"settings\": {", "\"settings\": {" + madeForBefore + ",") },
+        { "newer-version.dmx", copyText.replace ("\"version\": " + juce::String (CProjectFile::currentVersion), "\"version\": 999999999") },
+    };
+    const auto backup = copyOfBefore.getParentDirectory();
+    for (const auto& stranger : strangers)
+    {
+        ASSERT_NE (stranger.text, copyText) << stranger.name;
+        const auto file = backup.getChildFile (stranger.name);
+        ASSERT_TRUE (file.replaceWithText (stranger.text));
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
+    }
+    const auto fifo = backup.getChildFile ("fifo.dmx");
+    ASSERT_EQ (0, ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600));
 
     const auto moved = folder.getChildFile ("moved").getChildFile ("after.dmx");
     ASSERT_TRUE (moved.getParentDirectory().createDirectory());
@@ -813,6 +846,15 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedOrRemoved)
     EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
     EXPECT_FALSE (copyOfMoved.existsAsFile());
     EXPECT_FALSE (main->getAutoSaveFile().existsAsFile());
+
+    for (const auto& stranger : strangers)
+    {
+        const auto file = backup.getChildFile (stranger.name);
+        EXPECT_EQ (file.loadFileAsString(), stranger.text) << stranger.name;
+        file.deleteFile();
+    }
+    EXPECT_TRUE (fifo.exists());
+    fifo.deleteFile();
 }
 
 // A file named on the command line that is not there is said, and the console opens what it would without

@@ -9,6 +9,7 @@
 #include "CParameter.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
+#include "CProjectHead.h"
 #include "CProjectPaths.h"
 #include "CSaveQuestion.h"
 #include "CScriptEngine.h"
@@ -460,7 +461,8 @@ juce::File CMainComponent::getAutoSaveFile()
 juce::File CMainComponent::takeOverCopyOfMovedFile (const juce::File& ownCopy)
 {
     // Only copies of this show (its unique id) whose file is gone: a file that is still there is another
-    // copy of the show, with an auto-saved copy of its own.
+    // copy of the show, with an auto-saved copy of its own. Each copy says both in its head, so a folder of
+    // large copies costs the open little; a copy whose head does not say both is left alone.
     const auto id = engine->getProjectUniqueID();
     juce::File newest, madeFor;
     for (const auto& entry : juce::RangedDirectoryIterator (ownCopy.getParentDirectory(), false, "*.dmx", juce::File::findFiles))
@@ -468,10 +470,14 @@ juce::File CMainComponent::takeOverCopyOfMovedFile (const juce::File& ownCopy)
         const auto copy = entry.getFile();
         if (copy == ownCopy)
             continue;
-        juce::var project;
-        if (CProjectFile::read (copy, project).failed() || project["projectUniqueID"].toString() != id)
+        juce::var head;
+        if (CProjectHead::read (copy, head).failed() || CProjectFile::checkHeader (head).failed())
             continue;
-        const auto path = project[autoSavedFromKey].toString();
+        const auto& copyID = head["projectUniqueID"];
+        const auto& from = head[autoSavedFromKey];
+        if (! copyID.isString() || copyID.toString() != id || ! from.isString())
+            continue;
+        const auto path = from.toString();
         if (! juce::File::isAbsolutePath (path) || juce::File (path).exists())
             continue;
         if (newest == juce::File() || copy.getLastModificationTime() > newest.getLastModificationTime())
