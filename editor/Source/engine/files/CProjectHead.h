@@ -18,7 +18,7 @@ public:
     static constexpr juce::int64 maxBytes = 64 * 1024;
 
     // The members of the head of a regular file (a device or FIFO is not read). On failure `members` is void
-    // and the result says why; a head that is not the start of an object gives no members (void).
+    // and the result says why; a head that parse refuses leaves them void too, the result being ok.
     static juce::Result read (const juce::File& file, juce::var& members);
 
     // The members of the given start of a text: an object, or void when the text does not start an object

@@ -584,6 +584,7 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
     juce::var keepAlive (project);
     project->setProperty ("cookie", CProjectFile::cookie);
     project->setProperty ("version", CProjectFile::currentVersion);
+    // Near the start, before anything large: the open reads only the head of each copy (CProjectHead).
     if (autoSavedFrom != juce::File())
         project->setProperty (autoSavedFromKey, autoSavedFrom.getFullPathName());
     project->setProperty ("window", state);
