@@ -3,6 +3,8 @@
 #include "CMainComponent.h"
 #include "CMemoryTuning.h"
 #include "CNotice.h"
+#include "CProjectFile.h"
+#include "CSettings.h"
 #include "LargeShow.h"
 
 #include <benchmark/benchmark.h>
@@ -110,6 +112,34 @@ static void BM_ProjectFileOpenLargeShow (benchmark::State& state)
     state.counters["bytes"] = (double) show.file.getSize();
 }
 BENCHMARK (BM_ProjectFileOpenLargeShow)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// Opening a small show while the backup folder holds large auto-saved copies of other shows (Arg: how
+// many): the open looks through every copy for one made for a file that has gone, on the message thread.
+static void BM_ProjectFileOpenBesideLargeCopies (benchmark::State& state)
+{
+    const auto& large = largeShowFile();
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    juce::Array<juce::File> copies;
+    for (int i = 0; i < (int) state.range (0); ++i)
+    {
+        copies.add (backup.getChildFile ("large-copy-" + juce::String (i) + ".dmx"));
+        large.copyFileTo (copies.getLast());
+    }
+    const auto small = large.getSiblingFile ("small.dmx");
+    small.replaceWithText (CProjectFile::getTemplate());
+    CEngine::getInstance()->stopTimer();
+    {
+        // Gone before the next benchmark builds an engine of its own (see OpenLargeShow).
+        CMainComponent main (small);
+        for (auto _ : state)
+            benchmark::DoNotOptimize (main.openProject (small));
+    }
+    for (const auto& copy : copies)
+        copy.deleteFile();
+    small.deleteFile();
+    state.counters["copyBytes"] = (double) large.getSize();
+}
+BENCHMARK (BM_ProjectFileOpenBesideLargeCopies)->Arg (0)->Arg (4)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 // What the open show holds: resident memory after the open, once the parsed file is freed, above that of
 // the emptied console before it.

@@ -62,3 +62,35 @@ TEST_F (AutoSavedCopy, AStopRequestWritesItInsideTheBackupFolderAndTheNextStartO
     ASSERT_NE (0u, window) << console->getLog();
     EXPECT_EQ (juce::String ("weeks of work"), victim.loadFileAsString());
 }
+
+// A stop request while the start-up question "Auto Saved Project Found" is open ends the console as at any
+// other time, and loses nothing: the copy stays for the next start and the show file is untouched.
+TEST_F (AutoSavedCopy, AStopRequestWhileTheCopyIsOfferedAtStartEndsTheConsoleAndKeepsTheCopy)
+{
+    const auto showText = show.loadFileAsString();
+    const auto backup = home.getChildFile (".config/TavloDMX/backup");
+
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
+    kill (console->getPID(), SIGTERM);
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
+    const auto copies = backup.findChildFiles (juce::File::findFiles, false, "*");
+    ASSERT_EQ (1, copies.size());
+    const auto copyText = copies[0].loadFileAsString();
+
+    ASSERT_TRUE (show.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    console = std::make_unique<ConsoleProcess> (home);
+    ASSERT_TRUE (console->start ({ show.getFullPathName() }));
+    const auto offer = x.waitForWindow (console->getPID(), 30000, [this] (XDisplayClient::WindowID w)
+                                        { return x.getTitle (w) == "Auto Saved Project Found"; });
+    ASSERT_NE (0u, offer) << console->getLog();
+
+    kill (console->getPID(), SIGTERM);
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << "the console kept running with the question open";
+    EXPECT_TRUE (console->exitedNormally());
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+    EXPECT_EQ (showText, show.loadFileAsString());
+    ASSERT_TRUE (copies[0].existsAsFile());
+    EXPECT_EQ (copyText, copies[0].loadFileAsString());
+}

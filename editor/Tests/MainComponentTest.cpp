@@ -6,6 +6,7 @@
 #include "CNotice.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
+#include "CProjectHead.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
 #include "DemoShow.h"
@@ -14,6 +15,9 @@
 #include "ViewTestKit.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -640,7 +644,9 @@ TEST_F (MainComponentTest, NoToTheSaveQuestionRemovesTheAutoSavedCopy)
     engine->setSpeed (88.0f, false, nullptr);
     engine->setChanged (true);
     main->autoSave();
+    finishSaves();
     const auto copy = main->getAutoSaveFile();
+    ASSERT_TRUE (copy.existsAsFile()) << "no auto-saved copy to remove";
     saveAnswer = CSaveQuestion::no;
     EXPECT_TRUE (main->askToSave());
     EXPECT_FALSE (copy.existsAsFile());
@@ -649,6 +655,206 @@ TEST_F (MainComponentTest, NoToTheSaveQuestionRemovesTheAutoSavedCopy)
     open (showFile);
     EXPECT_TRUE (questions.isEmpty());
     EXPECT_NE (engine->getSpeed(), 88.0f);
+}
+
+// Yes to the save question when the save fails: the quit, new show or open that asked does not go on. The
+// show stays as it was, changed, the reason is said with a way out, and the operator can then save it
+// elsewhere or leave it unsaved. (The folder chosen for the file is a regular file: no user, root included,
+// can write there.)
+TEST_F (MainComponentTest, AFailedSaveStopsTheQuitNewOrOpenThatAskedForIt)
+{
+    const auto other = writeShowWithID (folder.getChildFile ("other.dmx"), "6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b6b");
+    const auto plainFile = folder.getChildFile ("plain");
+    ASSERT_TRUE (plainFile.replaceWithText ("not a folder"));
+    const auto unwritable = plainFile.getChildFile ("show.dmx");
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool (CMainComponent&)> ask; // true when what asked went on
+    };
+    const Case cases[] = {
+        { "quit", [] (CMainComponent& m) { return m.askToSave(); } },
+        { "new", [] (CMainComponent& m) { m.newProject(); return m.getProjectFile() == juce::File(); } },
+        { "open", [&other] (CMainComponent& m) { m.openProjectFile (other); return m.getProjectFile() == other; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open (showFile);
+        auto* engine = CEngine::getInstance();
+        const int fixtures = engine->getFixtures().size();
+        // A show without a file of its own (as after New): Yes asks where to save it.
+        main->forgetProjectFile();
+        engine->setSpeed (123.0f, false, nullptr);
+        engine->setChanged (true);
+        notices.clear();
+        saveAnswer = CSaveQuestion::yes;
+        chosenFile = unwritable;
+
+        EXPECT_FALSE (c.ask (*main));
+        EXPECT_EQ (engine->getFixtures().size(), fixtures);
+        EXPECT_FLOAT_EQ (engine->getSpeed(), 123.0f);
+        EXPECT_TRUE (engine->isChanged());
+        ASSERT_EQ (notices.size(), 1);
+        EXPECT_TRUE (notices[0].startsWith ("Project not saved: ")) << notices[0];
+        EXPECT_TRUE (notices[0].contains ("Export Project...")) << notices[0];
+
+        // Another file chosen at the next try: saved, and what asked goes on.
+        chosenFile = folder.getChildFile (juce::String ("saved-") + c.what + ".dmx");
+        main->forgetProjectFile();
+        EXPECT_TRUE (c.ask (*main));
+        finishSaves();
+        EXPECT_EQ ((int) juce::JSON::parse (chosenFile.loadFileAsString())["speed"], 123);
+        EXPECT_EQ (notices.size(), 1);
+    }
+
+    // Or No: the show is left unsaved.
+    open (showFile);
+    CEngine::getInstance()->setChanged (true);
+    main->forgetProjectFile();
+    saveAnswer = CSaveQuestion::yes;
+    chosenFile = unwritable;
+    EXPECT_FALSE (main->askToSave());
+    saveAnswer = CSaveQuestion::no;
+    EXPECT_TRUE (main->askToSave());
+}
+
+// Save, then at once a quit (or new show, or open) while the text is still being written: the quit waits
+// for the save and honours its result. A save that fails leaves the show changed, so the question comes;
+// one that succeeds lets the quit go on without a question.
+TEST_F (MainComponentTest, AQuitWaitsForASaveStillBeingWrittenAndHonoursItsResult)
+{
+    const auto blocked = folder.getChildFile ("blocked.dmx");
+    ASSERT_TRUE (blocked.createDirectory());
+    struct Case
+    {
+        const char* what;
+        juce::File target;
+        bool quits;
+    };
+    const Case cases[] = {
+        { "failed save", blocked, false },
+        { "good save", showFile, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open (showFile);
+        auto* engine = CEngine::getInstance();
+        engine->setSpeed (131.0f, false, nullptr);
+        engine->setChanged (true);
+        notices.clear();
+        const int asked = saveQuestions;
+        saveAnswer = CSaveQuestion::cancel;
+
+        main->saveProject (c.target, false, "Project Saved");
+        EXPECT_EQ (c.quits, main->askToSave());
+        EXPECT_EQ (c.quits ? asked : asked + 1, saveQuestions);
+        EXPECT_EQ (c.quits ? 0 : 1, notices.size()) << notices.joinIntoString ("\n");
+        EXPECT_EQ (! c.quits, engine->isChanged());
+    }
+    EXPECT_EQ ((int) juce::JSON::parse (showFile.loadFileAsString())["speed"], 131);
+}
+
+// A stop request while a save is still being written: when that save fails, the changes go to the
+// auto-saved copy.
+TEST_F (MainComponentTest, UnattendedQuitAfterAFailedSaveStillBeingWrittenKeepsTheChangesInTheCopy)
+{
+    open (showFile);
+    auto* engine = CEngine::getInstance();
+    const auto copy = main->getAutoSaveFile();
+    copy.deleteFile();
+    const auto blocked = folder.getChildFile ("blocked.dmx");
+    ASSERT_TRUE (blocked.createDirectory());
+    engine->setSpeed (117.0f, false, nullptr);
+    engine->setChanged (true);
+    main->saveProject (blocked, false, {});
+    main->saveForUnattendedQuit();
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ ((int) juce::JSON::parse (copy.loadFileAsString())["speed"], 117);
+    copy.deleteFile();
+}
+
+// A show moved or renamed after its auto-saved copy was made: opened at its new place, the copy is offered
+// when it is newer, and the question names the file it was made for; accepted, it is the new file's copy
+// from then on. One older than the file is removed. Copies of other files of the show are left alone
+// (EachFileIsOfferedOnlyItsOwnAutoSavedCopy), and so are copies of other shows and those whose head does not
+// say the file they were made for.
+TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedOrRemoved)
+{
+    const juce::String id ("7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c");
+    const auto before = writeShowWithID (folder.getChildFile ("before.dmx"), id);
+    auto* engine = CEngine::getInstance();
+    open (before);
+    engine->setSpeed (97.0f, false, nullptr);
+    engine->setChanged (true);
+    main->saveForUnattendedQuit();
+    const auto copyOfBefore = main->getAutoSaveFile();
+    ASSERT_TRUE (copyOfBefore.existsAsFile());
+    // The open reads only the head of each copy: this one reaches past it.
+    ASSERT_GT (copyOfBefore.getSize(), CProjectHead::maxBytes);
+
+    // Beside it, newer copies made for the same file that has gone, which are not this show's copies as far
+    // as their heads say: all left alone, and none is offered. A FIFO among them does not hold up the open.
+    const auto copyText = copyOfBefore.loadFileAsString();
+    const auto madeForBefore = "\"autoSavedFrom\": " + juce::JSON::toString (before.getFullPathName());
+    ASSERT_TRUE (copyText.contains (madeForBefore)) << copyText.substring (0, 300);
+    struct Stranger
+    {
+        const char* name;
+        juce::String text;
+    };
+    const Stranger strangers[] = {
+        { "other-show.dmx", copyText.replace (id, "8d8d8d8d8d8d8d8d8d8d8d8d8d8d8d8d") },
+        { "not-made-for-a-file.dmx", copyText.replace (madeForBefore, "\"madeFor\": \"\"") },
+        { "made-for-inside-an-object.dmx",
+          copyText.replace (madeForBefore, "\"madeFor\": \"\"").replace ("\"settings\": {", "\"settings\": {" + madeForBefore + ",") },
+        { "newer-version.dmx", copyText.replace ("\"version\": " + juce::String (CProjectFile::currentVersion), "\"version\": 999999999") },
+    };
+    const auto backup = copyOfBefore.getParentDirectory();
+    for (const auto& stranger : strangers)
+    {
+        ASSERT_NE (stranger.text, copyText) << stranger.name;
+        const auto file = backup.getChildFile (stranger.name);
+        ASSERT_TRUE (file.replaceWithText (stranger.text));
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
+    }
+    const auto fifo = backup.getChildFile ("fifo.dmx");
+    ASSERT_EQ (0, ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600));
+
+    const auto moved = folder.getChildFile ("moved").getChildFile ("after.dmx");
+    ASSERT_TRUE (moved.getParentDirectory().createDirectory());
+    ASSERT_TRUE (before.moveFileTo (moved));
+    ASSERT_TRUE (moved.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    confirmAnswer = true;
+    open (moved);
+    ASSERT_EQ (questions, juce::StringArray ({ "Auto Saved Project Found" }));
+    EXPECT_TRUE (questionTexts[0].contains ("made for\n" + before.getFullPathName() + ":")) << questionTexts[0];
+    EXPECT_FLOAT_EQ (engine->getSpeed(), 97.0f);
+    EXPECT_TRUE (engine->isChanged());
+    EXPECT_FALSE (copyOfBefore.existsAsFile());
+    const auto copyOfMoved = main->getAutoSaveFile();
+    EXPECT_TRUE (copyOfMoved.existsAsFile());
+
+    // Renamed again, and written since the copy was made: the copy is stale and goes.
+    const auto renamed = moved.getSiblingFile ("renamed.dmx");
+    ASSERT_TRUE (moved.moveFileTo (renamed));
+    ASSERT_TRUE (renamed.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
+    questions.clear();
+    open (renamed);
+    EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
+    EXPECT_FALSE (copyOfMoved.existsAsFile());
+    EXPECT_FALSE (main->getAutoSaveFile().existsAsFile());
+
+    for (const auto& stranger : strangers)
+    {
+        const auto file = backup.getChildFile (stranger.name);
+        EXPECT_EQ (file.loadFileAsString(), stranger.text) << stranger.name;
+        file.deleteFile();
+    }
+    EXPECT_TRUE (fifo.exists());
+    fifo.deleteFile();
 }
 
 // A file named on the command line that is not there is said, and the console opens what it would without

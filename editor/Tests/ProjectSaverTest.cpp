@@ -64,3 +64,28 @@ TEST (ProjectSaver, WritesInOrderAndLetsGoOfEveryFileItReplaced)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
     folder.deleteRecursively();
 }
+
+// What waits on a save (a quit, a new show) sees its result: finishAll returns once every queued save is
+// written and its completion has run, in the order queued, a failure included. The message loop does not
+// run any of them a second time.
+TEST (ProjectSaver, FinishAllRunsEveryCompletionOnceBeforeItReturns)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-finish");
+    const auto blocked = folder.getChildFile ("blocked.dmx");
+    ASSERT_TRUE (blocked.createDirectory());
+    const juce::File targets[] = { folder.getChildFile ("a.dmx"), blocked, folder.getChildFile ("b.dmx") };
+
+    juce::StringArray reports;
+    {
+        CProjectSaver saver;
+        int generation = 0;
+        for (const auto& target : targets)
+            saver.save (target, snapshotOf (++generation), [&reports, target] (const juce::Result& result)
+                        { reports.add (target.getFileName() + (result.wasOk() ? " ok" : " failed")); });
+        saver.finishAll();
+        EXPECT_EQ (reports, juce::StringArray ({ "a.dmx ok", "blocked.dmx failed", "b.dmx ok" }));
+        TestHelpers::deliverPendingMessages();
+        EXPECT_EQ (3, reports.size());
+    }
+    folder.deleteRecursively();
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@ TEST (RegularFileReader, ReadsAFileUpToTheLimitAndRefusesOneByteMore)
     }
     folder.deleteRecursively();
 }
+
 // Opening a device has effects of its own (a serial port raises its modem lines, a watchdog is armed), so
 // what is not a regular file is refused before it is opened. A FIFO of the test's own stands for the device:
 // the system reports every open of it to a watch on it, as it happens.
@@ -58,6 +60,29 @@ TEST (RegularFileReader, RefusesWhatIsNoRegularFileWithoutOpeningIt)
         EXPECT_LT (::read (watch, events, sizeof (events)), 0) << file.getFullPathName() << " was opened";
     }
     ::close (watch);
+    folder.deleteRecursively();
+}
+
+// Only the start is read: a file up to the limit comes whole, a longer one gives its first bytes.
+TEST (RegularFileReader, ReadStartGivesTheFirstBytesUpToTheLimit)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("regular-file-reader-start");
+    std::string digits;
+    for (int i = 0; digits.size() < 200000; ++i)
+        digits += std::to_string (i) + ",";
+    const juce::String text (digits);
+    for (const int size : { 0, 99, 100, 101, 70000, 200000 })
+    {
+        const auto file = folder.getChildFile ("file-" + juce::String (size));
+        ASSERT_TRUE (file.replaceWithText (text.substring (0, size)));
+        for (const int limit : { 100, 65536 })
+        {
+            juce::MemoryBlock bytes;
+            const auto result = CRegularFileReader::readStart (file, limit, bytes);
+            ASSERT_TRUE (result.wasOk()) << size << ": " << result.getErrorMessage();
+            EXPECT_EQ (bytes.toString(), text.substring (0, juce::jmin (size, limit))) << size << " " << limit;
+        }
+    }
     folder.deleteRecursively();
 }
 } // namespace

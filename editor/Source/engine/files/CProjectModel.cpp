@@ -105,6 +105,8 @@ void CProjectModel::write (CEngine& engine, juce::DynamicObject* project, bool f
     project->setProperty ("speed", engine.getSpeed());
     project->setProperty ("programmerTime", programmer.programmerTime);
     project->setProperty ("cueTime", programmer.cueTime);
+    // The show's ids and name before any object: a look through many files reads only their heads
+    // (CProjectHead).
     if (engine.getProjectID().isNotEmpty())
         project->setProperty ("projectID", engine.getProjectID());
     if (engine.getProjectName().isNotEmpty())

@@ -26,6 +26,16 @@ juce::Result tooLarge (const juce::String& path, juce::int64 maxBytes)
 
 juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes)
 {
+    return readBounded (file, maxBytes, true, bytes);
+}
+
+juce::Result CRegularFileReader::readStart (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes)
+{
+    return readBounded (file, maxBytes, false, bytes);
+}
+
+juce::Result CRegularFileReader::readBounded (const juce::File& file, juce::int64 maxBytes, bool wholeFile, juce::MemoryBlock& bytes)
+{
     bytes.reset();
     const auto path = file.getFullPathName();
     // The kind of file is known before it is opened: opening a device has effects of its own (a serial port
@@ -35,7 +45,7 @@ juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBy
         return unreadable (path, errno);
     if (! S_ISREG (named.st_mode))
         return notRegular (path);
-    if ((juce::int64) named.st_size > maxBytes)
+    if (wholeFile && (juce::int64) named.st_size > maxBytes)
         return tooLarge (path, maxBytes);
 
     // O_NONBLOCK and O_NOCTTY in case the name was given to another kind of file meanwhile; what was
@@ -50,7 +60,7 @@ juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBy
         result = unreadable (path, errno);
     else if (! S_ISREG (status.st_mode) || status.st_dev != named.st_dev || status.st_ino != named.st_ino)
         result = notRegular (path);
-    else if ((juce::int64) status.st_size > maxBytes)
+    else if (wholeFile && (juce::int64) status.st_size > maxBytes)
         result = tooLarge (path, maxBytes);
 
     if (result.wasOk())
@@ -60,7 +70,12 @@ juce::Result CRegularFileReader::read (const juce::File& file, juce::int64 maxBy
         char buffer[65536];
         for (;;)
         {
-            const auto received = ::read (fd, buffer, sizeof (buffer));
+            auto wanted = (juce::int64) sizeof (buffer);
+            if (! wholeFile)
+                wanted = juce::jmin (wanted, maxBytes - (juce::int64) out.getPosition());
+            if (wanted <= 0)
+                break;
+            const auto received = ::read (fd, buffer, (size_t) wanted);
             if (received < 0 && errno == EINTR)
                 continue;
             if (received < 0)

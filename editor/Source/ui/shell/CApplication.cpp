@@ -99,6 +99,9 @@ void CApplication::initialise (const juce::String& commandLine)
 
     xEventQueueDrain = std::make_unique<CXEventQueueDrain>();
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
+    // Watched before the window opens its show: a stop request while a question of the opening is up
+    // (an auto-saved copy found) ends that question and the console, as at any other time.
+    terminationSignal->start ([this] { quitUnattended(); });
     mainWindow = std::make_unique<CMainWindow> (getApplicationName(), givenFile);
     CMainMenu::getInstance()->registerAllCommandsForTarget (this);
 
@@ -106,7 +109,6 @@ void CApplication::initialise (const juce::String& commandLine)
     const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
     if (settingsProblem.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings", settingsProblem);
-    terminationSignal->start ([this] { quitUnattended(); });
 }
 
 void CApplication::shutdown()
@@ -114,7 +116,12 @@ void CApplication::shutdown()
     terminationSignal = nullptr;
     singleInstance = nullptr;
     if (auto* main = getMainComponent())
+    {
         main->waitForSaves();
+        // The render stops before the show is cleared: the last frame on the wire is the show's own, not a
+        // dark one (moving heads would swing to their zero position).
+        CEngine::getInstance()->stopTimer();
+    }
     // The show is on disk: nothing left may hold the process.
     CQuitWatchdog::start (quitTimeoutMs, "closing the main window");
     mainWindow = nullptr;
@@ -154,6 +161,9 @@ void CApplication::systemRequestedQuit()
     }
     if (! mayQuit)
         return;
+    // The quit is under way: another stop request ends it even if the disk stalls from here on.
+    if (terminationSignal != nullptr)
+        terminationSignal->release();
     if (auto* main = getMainComponent())
         main->waitForSaves();
     quit();
@@ -161,7 +171,10 @@ void CApplication::systemRequestedQuit()
 
 void CApplication::quitUnattended()
 {
-    // Nobody can answer a question: the changed show is kept in its auto-saved copy.
+    if (terminationSignal != nullptr)
+        terminationSignal->release();
+    // Nobody can answer a question: the changed show is kept in its auto-saved copy. During the opening of
+    // the first show (its window is being made) nothing is changed yet, and a copy offered stays for later.
     if (auto* main = getMainComponent())
         main->saveForUnattendedQuit();
     quit();

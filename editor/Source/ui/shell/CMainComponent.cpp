@@ -9,6 +9,7 @@
 #include "CParameter.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
+#include "CProjectHead.h"
 #include "CProjectPaths.h"
 #include "CSaveQuestion.h"
 #include "CScriptEngine.h"
@@ -27,6 +28,12 @@ constexpr int focusTimer = 3;
 constexpr int hudShowMs = 1500;
 constexpr int hudFadeMs = 300;
 constexpr int controlTabCount = CMainComponent::numControlTabs;
+// In an auto-saved copy: the project file it was made for, so that a copy whose file was moved or renamed
+// is still found.
+const char* const autoSavedFromKey = "autoSavedFrom";
+// After a failed save that a quit, a new show or an open waited for.
+const char* const keptShowAdvice = "The show stays open. Save it elsewhere with \"Export Project...\", "
+                                   "or answer No to the save question to go on without saving it.";
 
 const char* const categoryTabNames[] = { "Dimmer", "Position", "Color", "Focus", "Gobo", "Beam", "Shape", "Control" };
 
@@ -451,16 +458,64 @@ juce::File CMainComponent::getAutoSaveFile()
     return CProjectFile::getAutoSaveFile (engine->getProjectUniqueID(), projectFile);
 }
 
+juce::File CMainComponent::takeOverCopyOfMovedFile (const juce::File& ownCopy)
+{
+    // Only copies of this show (its unique id) whose file is gone: a file that is still there is another
+    // copy of the show, with an auto-saved copy of its own. Each copy says both in its head, so a folder of
+    // large copies costs the open little; a copy whose head does not say both is left alone.
+    const auto id = engine->getProjectUniqueID();
+    juce::File newest, madeFor;
+    for (const auto& entry : juce::RangedDirectoryIterator (ownCopy.getParentDirectory(), false, "*.dmx", juce::File::findFiles))
+    {
+        const auto copy = entry.getFile();
+        if (copy == ownCopy)
+            continue;
+        juce::var head;
+        if (CProjectHead::read (copy, head).failed() || CProjectFile::checkHeader (head).failed())
+            continue;
+        const auto& copyID = head["projectUniqueID"];
+        const auto& from = head[autoSavedFromKey];
+        if (! copyID.isString() || copyID.toString() != id || ! from.isString())
+            continue;
+        const auto path = from.toString();
+        if (! juce::File::isAbsolutePath (path) || juce::File (path).exists())
+            continue;
+        if (newest == juce::File() || copy.getLastModificationTime() > newest.getLastModificationTime())
+        {
+            if (newest != juce::File())
+                newest.deleteFile();
+            newest = copy;
+            madeFor = juce::File (path);
+        }
+        else
+        {
+            copy.deleteFile();
+        }
+    }
+    if (newest == juce::File())
+        return {};
+    // Newer than the file and than this file's own copy: it becomes this file's copy and is offered as such.
+    const auto written = newest.getLastModificationTime();
+    if (written > projectFile.getLastModificationTime()
+        && (! ownCopy.existsAsFile() || written > ownCopy.getLastModificationTime())
+        && newest.moveFileTo (ownCopy))
+        return madeFor;
+    newest.deleteFile();
+    return {};
+}
+
 void CMainComponent::offerAutoSavedCopy()
 {
     // A copy belongs to the file it was made for: a show without a file has none to offer.
     if (! projectFile.existsAsFile())
         return;
     const auto copy = getAutoSaveFile();
+    const auto madeFor = takeOverCopyOfMovedFile (copy);
     if (! copy.existsAsFile() || copy == projectFile
         || copy.getLastModificationTime() <= projectFile.getLastModificationTime())
         return;
-    if (! CConfirmation::ask ("Auto Saved Project Found", CProjectFile::describeAutoSavedCopy (projectFile, copy)))
+    // A stop request while this is open ends the console: the answer is then no, and the copy stays.
+    if (! CConfirmation::ask ("Auto Saved Project Found", CProjectFile::describeAutoSavedCopy (projectFile, copy, madeFor)))
         return;
     juce::WeakReference<CMainComponent> self (this);
     juce::MessageManager::callAsync ([self, copy]
@@ -511,7 +566,8 @@ bool CMainComponent::loadProject (const juce::var& project)
     return true;
 }
 
-std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile)
+std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile,
+                                                                          bool forAutoSavedCopy)
 {
     // Stored paths are written for the show's file: the one written, or for an auto-saved copy the show's
     // own, whose folder is where they are looked up when the copy is loaded.
@@ -532,6 +588,9 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
     juce::var keepAlive (project);
     project->setProperty ("cookie", CProjectFile::cookie);
     project->setProperty ("version", CProjectFile::currentVersion);
+    // Near the start, before anything large: the open reads only the head of each copy (CProjectHead).
+    if (forAutoSavedCopy && showFile != juce::File())
+        project->setProperty (autoSavedFromKey, showFile.getFullPathName());
     project->setProperty ("window", state);
     project->setProperty ("fullscreen", fullscreen);
     if (auto* audioEngine = CAudioEngine::getInstanceWithoutCreating())
@@ -553,7 +612,7 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
     return std::make_shared<const CJSONSnapshot> (keepAlive);
 }
 
-bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText)
+bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice)
 {
     if (! projectFile.existsAsFile())
     {
@@ -569,25 +628,31 @@ bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hud
         CSettings::getInstance()->setValue ("projectFolder", chosen.getParentDirectory().getFullPathName());
         nameWindowAfterProject();
     }
-    saveProject (projectFile, fixturesOnly, hudText);
+    saveProject (projectFile, fixturesOnly, hudText, failureAdvice);
     return true;
 }
 
-void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText)
+void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText,
+                                  const juce::String& failureAdvice)
 {
     auto snapshot = makeProjectSnapshot (fixturesOnly, file);
     // Edits made while the text is written set the flag again; a failed write sets it back.
     engine->setChanged (false);
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (file, std::move (snapshot), [self, hudText] (const juce::Result& result)
+    saver.save (file, std::move (snapshot), [self, hudText, failureAdvice] (const juce::Result& result)
     {
         auto* main = self.get();
         if (result.failed())
         {
             CEngine::getInstance()->setChanged (true);
-            const auto message = CProjectFile::describeSaveFailure (result);
+            auto message = CProjectFile::describeSaveFailure (result);
+            if (failureAdvice.isNotEmpty())
+                message << "\n" << failureAdvice;
             if (main != nullptr)
+            {
+                ++main->failedSaves;
                 main->showHUDMessage ("Project not saved");
+            }
             CNotice::show (CNotice::warning, "TavloDMX", message);
             return;
         }
@@ -605,7 +670,7 @@ void CMainComponent::autoSave()
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (target, makeProjectSnapshot (false, projectFile), [self] (const juce::Result& result)
+    saver.save (target, makeProjectSnapshot (false, projectFile, true), [self] (const juce::Result& result)
     {
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
@@ -615,25 +680,35 @@ void CMainComponent::autoSave()
 
 void CMainComponent::saveForUnattendedQuit()
 {
+    // A save still being written that fails leaves the show changed: its changes then go to the copy.
+    saver.finishAll();
     if (engine->isChanged())
     {
         const auto target = getAutoSaveFile();
         if (target != projectFile)
-            saver.save (target, makeProjectSnapshot (false, projectFile), {});
+            saver.save (target, makeProjectSnapshot (false, projectFile, true), {});
     }
-    saver.waitForAll();
+    saver.finishAll();
 }
 
 bool CMainComponent::askToSave()
 {
+    // A save still being written decides first: one that fails has marked the show changed and said why.
+    saver.finishAll();
     if (! engine->isChanged())
         return true;
     switch (CSaveQuestion::ask())
     {
         case CSaveQuestion::yes:
-            // The text is taken now, before a new show replaces this one. A cancelled save dialog
-            // cancels what the question was asked for, so the show is not dropped unsaved.
-            return saveProjectFile (false, {});
+        {
+            // The text is taken now, before a new show replaces this one, and what asked goes on only once
+            // it is written: a cancelled save dialog or a failed save keeps the show.
+            const int failedBefore = failedSaves;
+            if (! saveProjectFile (false, {}, keptShowAdvice))
+                return false;
+            saver.finishAll();
+            return failedSaves == failedBefore;
+        }
         case CSaveQuestion::no:
             discardAutoSavedCopy();
             return true;

@@ -46,18 +46,21 @@ public:
     void openProjectFile (const juce::File& file);
     bool openProject (const juce::File& file);
     bool loadProject (const juce::var& project);
-    // False when the operator cancelled the save dialog.
-    bool saveProjectFile (bool fixturesOnly, const juce::String& hudText);
-    void saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText);
+    // False when the operator cancelled the save dialog. A failed save says why, with the advice given.
+    bool saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice = {});
+    void saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText,
+                      const juce::String& failureAdvice = {});
     void autoSave();
-    // The save question; false when the operator cancels.
+    // The save question, asked when the show has changes (also those of a save still being written that
+    // failed); false when the operator cancels, or answers Yes and the save is cancelled or fails.
     bool askToSave();
     void newProject();
     // The export commands: the show leaves its file, so the next save asks for one.
     void forgetProjectFile() { projectFile = juce::File(); }
     // The whole project as text, built on the message thread: what a save job writes. Stored paths are
-    // written for the given show file.
-    std::shared_ptr<const CJSONSnapshot> makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile);
+    // written for the given show file; an auto-saved copy also names it, the file it was made for.
+    std::shared_ptr<const CJSONSnapshot> makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile,
+                                                              bool forAutoSavedCopy = false);
     // Quit without a question (a signal): a changed show goes to its auto-saved copy; then every queued
     // save is written.
     void saveForUnattendedQuit();
@@ -109,6 +112,10 @@ private:
     void registerScriptUI();
     void openFirstProject (const juce::File& givenFile);
     void offerAutoSavedCopy();
+    // A copy of this show made for a file that has gone (the show was moved or renamed) becomes the copy of
+    // the file opened when it is newer than the file and its own copy, and is removed otherwise. Returns the
+    // file it was made for when it was taken over.
+    juce::File takeOverCopyOfMovedFile (const juce::File& ownCopy);
     // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
     void discardAutoSavedCopy();
     void nameWindowAfterProject();
@@ -135,6 +142,8 @@ private:
     int lastControlTab = -1;
 
     juce::File projectFile;
+    // Saves of the show (not its auto-saved copies) that failed, so that whoever waits on one sees it.
+    int failedSaves = 0;
     juce::String windowState;
     juce::Component::SafePointer<juce::DocumentWindow> mainWindow;
     juce::RecentlyOpenedFilesList recentFiles;

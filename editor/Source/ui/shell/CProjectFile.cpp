@@ -317,13 +317,15 @@ juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID, c
     return CSettings::getInstance()->getBackupFolder().getChildFile (name + ".dmx");
 }
 
-juce::String CProjectFile::describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy)
+juce::String CProjectFile::describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy, const juce::File& madeFor)
 {
     const auto when = [] (const juce::File& file) { return file.getLastModificationTime().toString (true, true, true, false); };
     // Short lines: the box wraps long ones wherever they reach its edge.
     return "Show \"" + projectFile.getFileNameWithoutExtension() + "\"\n" + projectFile.getFullPathName() + "\n"
            + "File written " + when (projectFile) + ".\n"
-           + "Auto-saved copy:\nLast modified " + when (copy) + ".\nDo you want to load that instead?";
+           + (madeFor != juce::File() ? "Auto-saved copy, made for\n" + madeFor.getFullPathName() + ":\n"
+                                      : juce::String ("Auto-saved copy:\n"))
+           + "Last modified " + when (copy) + ".\nDo you want to load that instead?";
 }
 
 juce::String CProjectFile::describeSaveFailure (const juce::Result& result)

@@ -42,8 +42,10 @@ public:
     // settings' backup folder. Its name is a digest of both, so no text from the file reaches the name and
     // copies of one show (they share the id) each have an auto-saved copy of their own.
     static juce::File getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile);
-    // The offer of a newer auto-saved copy: which show it belongs to and when each file was last written.
-    static juce::String describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy);
+    // The offer of a newer auto-saved copy: which show it belongs to and when each file was last written;
+    // madeFor, when given, is the file the copy was made for before the show was moved or renamed.
+    static juce::String describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy,
+                                               const juce::File& madeFor = {});
 
     // "Project not saved: " and the reason, the heads-up text of a failed save.
     static juce::String describeSaveFailure (const juce::Result& result);

@@ -20,10 +20,15 @@ void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONS
         // Rendered straight into the file: the text of a large show is never held whole.
         const auto result = CProjectFile::writeAtomically (target, [&snapshot] (juce::OutputStream& out)
                                                            { snapshot->render (out); }, &replaced);
-        juce::MessageManager::callAsync ([self, result, onDone]
         {
-            if (self.get() != nullptr && onDone)
-                onDone (result);
+            // Queued before the count goes down, so that finishAll finds it once the count is 0.
+            const juce::ScopedLock sl (pending->lock);
+            pending->finished.push_back ([onDone, result] { if (onDone) onDone (result); });
+        }
+        juce::MessageManager::callAsync ([self]
+        {
+            if (auto* saver = self.get())
+                saver->runFinished();
         });
         if (pending->count.fetch_sub (1) == 1)
             pending->noneLeft.signal();
@@ -35,6 +40,32 @@ void CProjectSaver::waitForAll()
 {
     while (pending->count.load() > 0)
         pending->noneLeft.wait (-1);
+}
+
+void CProjectSaver::finishAll()
+{
+    waitForAll();
+    runFinished();
+}
+
+void CProjectSaver::runFinished()
+{
+    juce::WeakReference<CProjectSaver> self (this);
+    for (;;)
+    {
+        std::function<void()> completion;
+        {
+            const juce::ScopedLock sl (pending->lock);
+            if (pending->finished.empty())
+                return;
+            completion = std::move (pending->finished.front());
+            pending->finished.pop_front();
+        }
+        completion();
+        // A completion may end the owner of this saver.
+        if (self.get() == nullptr)
+            return;
+    }
 }
 
 int CProjectSaver::getNumPending() const

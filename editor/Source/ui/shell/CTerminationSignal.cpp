@@ -32,14 +32,25 @@ CTerminationSignal::CTerminationSignal()
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset (&action.sa_mask);
-    sigaction (SIGTERM, &action, nullptr);
-    sigaction (SIGINT, &action, nullptr);
+    sigaction (SIGTERM, &action, &previousTerm);
+    sigaction (SIGINT, &action, &previousInt);
+    installed = true;
 }
 
 CTerminationSignal::~CTerminationSignal()
 {
+    release();
     if (watching)
         juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
+}
+
+void CTerminationSignal::release()
+{
+    if (! installed)
+        return;
+    installed = false;
+    sigaction (SIGTERM, &previousTerm, nullptr);
+    sigaction (SIGINT, &previousInt, nullptr);
 }
 
 void CTerminationSignal::start (std::function<void()> onRequest)
