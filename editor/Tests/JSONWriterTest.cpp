@@ -2,6 +2,7 @@
 #include "CJSONText.h"
 #include "CJSONWriter.h"
 #include "DemoShow.h"
+#include "SavedModelText.h"
 #include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +47,6 @@ juce::var read (const juce::String& text)
     juce::var value;
     EXPECT_TRUE (CJSONText::parse (text, value).wasOk()) << text;
     return value;
-}
-
-juce::String rendered (const CJSONSnapshot& snapshot)
-{
-    const auto block = snapshot.render();
-    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());
 }
 } // namespace
 
@@ -240,16 +235,7 @@ TEST (JSONWriter, EveryNumberReadsBackToTheValueWritten)
 class JSONWriterDemoShow : public ValueTestSupport::EngineTest
 {
 protected:
-    juce::String save()
-    {
-        auto* project = new juce::DynamicObject();
-        const juce::var keep (project);
-        {
-            const CJSONSnapshot::Scope deferBulkyParts;
-            engine->toJSON (project, false);
-        }
-        return rendered (CJSONSnapshot (keep));
-    }
+    juce::String save() { return savedModelText (*engine); }
 
     void open (const juce::String& text)
     {

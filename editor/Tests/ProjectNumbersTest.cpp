@@ -4,6 +4,7 @@
 #include "CJSONText.h"
 #include "CParameter.h"
 #include "CProfile.h"
+#include "SavedModelText.h"
 #include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -117,17 +118,7 @@ juce::var parsed (const juce::String& text)
 class ProjectNumbers : public ValueTestSupport::EngineTest
 {
 protected:
-    juce::String save()
-    {
-        auto* project = new juce::DynamicObject();
-        const juce::var keep (project);
-        {
-            const CJSONSnapshot::Scope deferBulkyParts;
-            engine->toJSON (project, false);
-        }
-        const auto block = CJSONSnapshot (keep).render();
-        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());
-    }
+    juce::String save() { return savedModelText (*engine); }
 
     void open (const juce::String& text)
     {
