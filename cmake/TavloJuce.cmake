@@ -47,7 +47,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TAVLO_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg)
 
 # Small patches to JUCE (cmake/juce-patches/README.md): each patched module is compiled from a copy in the
-# build folder, patched once; the installed JUCE is never touched. Patches are named after their module.
+# build folder, made again when a patch or the installed JUCE changes; the installed JUCE is never touched.
+# Patches are named after their module.
 set(TAVLO_JUCE_PATCHES
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-script-engine.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-string-pool.patch"
@@ -55,35 +56,9 @@ set(TAVLO_JUCE_PATCHES
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_gui_basics-linux-frames.patch")
 set(TAVLO_PATCHED_JUCE_MODULES juce_core juce_events juce_gui_basics)
 set(TAVLO_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
-set(TAVLO_PATCH_STAMP "${TAVLO_PATCHED_JUCE}/applied.txt")
-set(TAVLO_PATCH_ID "${JUCE_MODULES_DIR}")
-foreach(juce_patch ${TAVLO_JUCE_PATCHES})
-    file(SHA256 "${juce_patch}" juce_patch_hash)
-    string(APPEND TAVLO_PATCH_ID " ${juce_patch_hash}")
-endforeach()
-set(TAVLO_APPLIED_ID "")
-if(EXISTS "${TAVLO_PATCH_STAMP}")
-    file(READ "${TAVLO_PATCH_STAMP}" TAVLO_APPLIED_ID)
-endif()
-if(NOT TAVLO_APPLIED_ID STREQUAL TAVLO_PATCH_ID)
-    file(REMOVE_RECURSE "${TAVLO_PATCHED_JUCE}")
-    find_program(TAVLO_PATCH_PROGRAM patch REQUIRED)
-    foreach(juce_module ${TAVLO_PATCHED_JUCE_MODULES})
-        file(COPY "${JUCE_MODULES_DIR}/${juce_module}" DESTINATION "${TAVLO_PATCHED_JUCE}")
-    endforeach()
-    foreach(juce_patch ${TAVLO_JUCE_PATCHES})
-        get_filename_component(juce_patch_name "${juce_patch}" NAME)
-        string(REGEX REPLACE "-.*" "" juce_module "${juce_patch_name}")
-        execute_process(COMMAND "${TAVLO_PATCH_PROGRAM}" -p1 --binary --forward -i "${juce_patch}"
-                        WORKING_DIRECTORY "${TAVLO_PATCHED_JUCE}/${juce_module}" RESULT_VARIABLE patch_result
-                        OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output)
-        if(NOT patch_result EQUAL 0)
-            message(FATAL_ERROR "JUCE patch ${juce_patch} does not apply:\n${patch_output}")
-        endif()
-    endforeach()
-    file(WRITE "${TAVLO_PATCH_STAMP}" "${TAVLO_PATCH_ID}")
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVLO_JUCE_PATCHES})
+include("${CMAKE_CURRENT_LIST_DIR}/TavloJucePatches.cmake")
+tavlo_patch_juce("${JUCE_MODULES_DIR}" "${TAVLO_PATCHED_JUCE}" TAVLO_JUCE_PATCH_INPUTS ${TAVLO_JUCE_PATCHES})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVLO_JUCE_PATCH_INPUTS})
 
 foreach(juce_module ${TAVLO_PATCHED_JUCE_MODULES})
     set(original "${JUCE_MODULES_DIR}/${juce_module}/${juce_module}.cpp")

@@ -37,9 +37,10 @@ fi
 HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" "$home/show.dmx" > "$home/console.log" 2>&1 &
 pid=$!
 
+# The main window by its title ("<show> - TavloDMX"): the console owns other, hidden windows too.
 window=""
 for _ in $(seq 1 300); do
-    window="$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)"
+    window="$(xdotool search --all --pid "$pid" --name ' - TavloDMX$' 2>/dev/null | head -1 || true)"
     [ -n "$window" ] && break
     sleep 0.1
 done

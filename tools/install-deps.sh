@@ -15,7 +15,22 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages: ${missing[*]}" >&2
+        self="$(realpath "$0")"
+        echo "Install them once as root: sudo bash $self (where there is no sudo: su -c 'bash $self')" >&2
+        exit 1
+    fi
+    # apt's output (a few thousand lines on a fresh machine) goes to a log, shown only when something fails.
+    echo "Installing ${#missing[@]} Debian packages and what they need (on a fresh Debian 12 about 440 packages in all, 7 to 10 minutes):"
+    echo "    ${missing[*]}"
+    log="$(mktemp "${TMPDIR:-/tmp}/tavlo-install-deps.XXXXXX")"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if ! { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; } > "$log" 2>&1; then
+        cat "$log" >&2
+        echo "Installing the packages failed (the output above is kept in $log)." >&2
+        exit 1
+    fi
+    rm -f "$log"
+    echo "Packages installed."
 fi

@@ -2,6 +2,16 @@
 # Installs what is missing, builds the console alone (not the tests or benchmarks) and starts it. Without a
 # display it runs under a virtual X server of its own, where its window cannot be seen, and says so.
 set -euo pipefail
+# A file named on the command line is taken from the folder this was started in, not from the project folder
+# the build runs in.
+arguments=()
+for argument in "$@"; do
+    case "$argument" in
+        "" | /* | -*) arguments+=("$argument") ;;
+        *) arguments+=("$PWD/$argument") ;;
+    esac
+done
+set -- ${arguments[@]+"${arguments[@]}"}
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 # juce_core uses __DATE__; the base folder makes paths relative so that clones share the cache.

@@ -2,6 +2,7 @@
 // first start and by a second one started elsewhere, which hands it to the running console. A FIFO handed
 // over is refused instead of blocking the running console.
 #include "ConsoleProcess.h"
+#include "TestData.h"
 #include "TestHelpers.h"
 #include "XDisplayClient.h"
 
@@ -32,7 +33,7 @@ TEST (CommandLineFile, ARelativePathIsOpenedFromTheFolderTheConsoleWasStartedIn)
     const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-relative");
     const auto shows = home.getChildFile ("shows");
     ASSERT_TRUE (shows.createDirectory());
-    const auto demo = juce::File (TAVLO_TEST_DATA).getChildFile ("demo/demo.dmx");
+    const auto demo = TestData::file ("demo/demo.dmx");
     ASSERT_TRUE (demo.copyFileTo (shows.getChildFile ("first show.dmx")));
     ASSERT_TRUE (demo.copyFileTo (shows.getChildFile ("second.dmx")));
     const auto fifo = shows.getChildFile ("fifo.dmx");

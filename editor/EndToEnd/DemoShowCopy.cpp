@@ -1,10 +1,12 @@
 #include "DemoShowCopy.h"
 
+#include "TestData.h"
+
 namespace DemoShowCopy
 {
 juce::File write (const juce::File& folder, const juce::String& consoleAddress, const juce::String& nodeAddress)
 {
-    const auto demo = juce::File (TAVLO_TEST_DATA).getChildFile ("demo/demo.dmx");
+    const auto demo = TestData::file ("demo/demo.dmx");
     const auto copy = folder.getChildFile ("demo.dmx");
     if (nodeAddress.isEmpty())
         return demo.copyFileTo (copy) ? copy : juce::File();

@@ -1,5 +1,6 @@
 // A second start of the console hands its file to the one running and ends; the running console opens it.
 #include "ConsoleProcess.h"
+#include "TestData.h"
 #include "TestDeadline.h"
 #include "TestHelpers.h"
 #include "XDisplayClient.h"
@@ -17,7 +18,7 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
 
     const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-second");
     const auto show = home.getChildFile ("demo show.dmx");
-    ASSERT_TRUE (juce::File (TAVLO_TEST_DATA).getChildFile ("demo/demo.dmx").copyFileTo (show));
+    ASSERT_TRUE (TestData::file ("demo/demo.dmx").copyFileTo (show));
 
     ConsoleProcess first (home);
     ASSERT_TRUE (first.start());

@@ -3,6 +3,7 @@
 // however the console laid them out before its window took its saved size.
 #include "ConsoleProcess.h"
 #include "PollUntil.h"
+#include "TestData.h"
 #include "TestHelpers.h"
 #include "XDisplayClient.h"
 
@@ -93,7 +94,7 @@ protected:
 
 TEST_F (WorkspaceLayout, PanelsNearTheEdgesOfAMaximisedWindowComeBackAndAreSavedWhereTheyWere)
 {
-    auto project = juce::JSON::parse (juce::File (TAVLO_TEST_DATA).getChildFile ("demo/demo.dmx"));
+    auto project = juce::JSON::parse (TestData::file ("demo/demo.dmx"));
     ASSERT_TRUE (project.isObject());
     project.getDynamicObject()->setProperty ("window", "0 0 1920 1080");
     project.getDynamicObject()->setProperty ("currentWorkspace", 0);

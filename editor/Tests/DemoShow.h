@@ -2,6 +2,7 @@
 
 #include "CEngine.h"
 #include "CSettings.h"
+#include "TestData.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,7 +10,7 @@
 // screenshots share. editor/Tests/data/demo/README.md says what it holds and how it is made.
 namespace DemoShow
 {
-inline juce::File folder() { return juce::File (TAVLO_TEST_DATA).getChildFile ("demo"); }
+inline juce::File folder() { return TestData::file ("demo"); }
 inline juce::File file() { return folder().getChildFile ("demo.dmx"); }
 inline juce::File profileFile (const juce::String& name) { return folder().getChildFile ("profiles").getChildFile (name); }
 

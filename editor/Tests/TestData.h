@@ -5,9 +5,19 @@
 // Files kept with the tests in editor/Tests/data.
 namespace TestData
 {
+// The build names the folder relative to the test program's own folder, not by its full path, so that the
+// compile flags are the same in every clone and clones share the compiler cache. The program finds it from
+// wherever it is started.
+inline juce::File folder()
+{
+    static const auto data = juce::File ("/proc/self/exe").getLinkedTarget().getParentDirectory()
+                                 .getChildFile (TAVLO_TEST_DATA_FROM_PROGRAM);
+    return data;
+}
+
 inline juce::File file (const juce::String& relativePath)
 {
-    return juce::File (TAVLO_TEST_DATA).getChildFile (relativePath);
+    return folder().getChildFile (relativePath);
 }
 
 inline juce::File reproducer (const juce::String& name) { return file ("reproducers").getChildFile (name); }

@@ -9,6 +9,22 @@
 #include <limits>
 #include <typeinfo>
 
+namespace
+{
+// GCC names AddressSanitizer with a macro, clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+ #else
+constexpr bool addressSanitizer = false;
+ #endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+} // namespace
+
 CParameterValue::CParameterValue (const CParameter& parameter_, juce::WeakReference<CFixture> fixture_)
     : engine (CEngine::getInstance()),
       channel (parameter_.getChannel()),
@@ -390,14 +406,12 @@ void CParameterValue::recycle (ChangePtr change)
 {
     // AddressSanitizer must see every change freed to catch a late use of one. Only the memory of a
     // plain change fits the next.
-#if ! defined(__SANITIZE_ADDRESS__)
-    if (spare == nullptr && change != nullptr && typeid (*change) == typeid (CParameterValueChange))
+    if (! addressSanitizer && spare == nullptr && change != nullptr && typeid (*change) == typeid (CParameterValueChange))
     {
         auto* block = change.release();
         block->~CParameterValueChange();
         spare.reset (block);
     }
-#endif
 }
 
 void CParameterValue::SpareBlock::operator() (void* block) const
