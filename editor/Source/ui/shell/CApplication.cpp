@@ -93,6 +93,7 @@ void CApplication::initialise (const juce::String& commandLine)
         return;
     }
 
+    xEventQueueDrain = std::make_unique<CXEventQueueDrain>();
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
     mainWindow = std::make_unique<CMainWindow> (getApplicationName(), givenFile);
     CMainMenu::getInstance()->registerAllCommandsForTarget (this);

@@ -4,6 +4,7 @@
 #include "CMainWindow.h"
 #include "CSingleInstance.h"
 #include "CTerminationSignal.h"
+#include "CXEventQueueDrain.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,5 +48,6 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<CSingleInstance> singleInstance;
     std::unique_ptr<CMainWindow> mainWindow;
+    std::unique_ptr<CXEventQueueDrain> xEventQueueDrain;
     bool askingToQuit = false;
 };
