@@ -2,6 +2,7 @@
 #include "CACNSettings.h"
 #include "CArtNetInterface.h"
 #include "CArtnetSettings.h"
+#include "CHostResolver.h"
 #include "CRequestPool.h"
 #include "CSACNInterface.h"
 #include "CSerialDMXInterface.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -139,6 +141,8 @@ TEST_F (OutputPage, NetworkPagesSayRunningOnlyWhileTheBoundOutputIsEnabled)
     };
     auto* sacn = engine->getSACNInterface();
     auto* artNet = engine->getArtNetInterface();
+    // Art-Net sends only with a destination.
+    artNet->setAddress (TestAddresses::node (17));
     const Case cases[] = {
         { "sACN", sacn, [sacn] (const String& a) { return sacn->bind (a); },
           [] { return std::make_unique<CACNSettings>(); } },
@@ -163,6 +167,158 @@ TEST_F (OutputPage, NetworkPagesSayRunningOnlyWhileTheBoundOutputIsEnabled)
         EXPECT_EQ (String ("Status: Stopped"), page->getStatusText());
         EXPECT_EQ (String ("Status: Stopped"), c.makePage()->getStatusText()) << "a page built afresh";
     }
+    CSettings::getInstance()->removeValue ("artnetOutput");
+}
+
+TEST_F (OutputPage, AnEnabledOutputThatSendsNothingSaysWhatIsMissing)
+{
+    struct Case
+    {
+        const char* what;
+        // Sets the engine's outputs up; the page of the output is built afterwards.
+        std::function<void (CEngine&)> setUp;
+        std::function<std::unique_ptr<COutputSettingsPage>()> makePage;
+        String status;
+    };
+    const auto console = TestAddresses::console (17);
+    const auto node = TestAddresses::node (17);
+    const String elsewhere ("198.51.100.77"); // an address no adapter of a test machine has
+    const auto folder = TestHelpers::makeTemporaryFolder ("tavlo-status");
+    const auto missingPort = folder.getChildFile ("no-such-port").getFullPathName();
+    const auto artNetPage = [] { return std::make_unique<CArtnetSettings>(); };
+    const auto sacnPage = [] { return std::make_unique<CACNSettings>(); };
+    const auto serialPage = [] { return std::make_unique<CSerialSettings>(); };
+
+    const Case cases[] = {
+        { "Art-Net without a destination",
+          [&] (CEngine& e) { e.getArtNetInterface()->bind (console); e.getArtNetInterface()->setAddress ({}); },
+          artNetPage, "Status: Stopped (no destination)" },
+        { "Art-Net to a name that does not resolve",
+          [&] (CEngine& e) { e.getArtNetInterface()->bind (console); e.getArtNetInterface()->setAddress ("no-node.test"); },
+          artNetPage, "Status: Stopped (no-node.test not found)" },
+        { "Art-Net never bound",
+          [&] (CEngine& e) { e.getArtNetInterface()->setAddress (node); },
+          artNetPage, "Status: Stopped (no adapter)" },
+        { "Art-Net on an adapter this machine does not have",
+          [&] (CEngine& e) { e.getArtNetInterface()->bind (elsewhere); e.getArtNetInterface()->setAddress (node); },
+          artNetPage, "Status: Stopped (" + elsewhere + " is not an address of this machine)" },
+        { "Art-Net on an adapter that is no address",
+          [&] (CEngine& e) { e.getArtNetInterface()->bind ("no.such.adapter"); e.getArtNetInterface()->setAddress (node); },
+          artNetPage, "Status: Stopped (\"no.such.adapter\" is not an IPv4 address)" },
+        { "Art-Net bound and with a destination",
+          [&] (CEngine& e) { e.getArtNetInterface()->bind (console); e.getArtNetInterface()->setAddress (node); },
+          artNetPage, "Status: Running" },
+        { "sACN never bound", [] (CEngine&) {}, sacnPage, "Status: Stopped (no adapter)" },
+        { "sACN on an adapter this machine does not have",
+          [&] (CEngine& e) { e.getSACNInterface()->bind (elsewhere); },
+          sacnPage, "Status: Stopped (" + elsewhere + " is not an address of this machine)" },
+        { "sACN bound", [&] (CEngine& e) { e.getSACNInterface()->bind (console); }, sacnPage, "Status: Running" },
+        { "serial without a port", [] (CEngine&) {}, serialPage, "Status: Stopped (no port)" },
+        { "serial on a port that does not exist",
+          [&] (CEngine& e) { e.getSerialInterface()->open (missingPort); },
+          serialPage, "Status: Stopped (Serial port " + missingPort + " does not exist)" },
+    };
+
+    CHostResolver::setLookup ([] (const String&, juce::uint32&) { return false; });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* fresh = EngineRig::freshEngine();
+        c.setUp (*fresh);
+        for (auto* output : fresh->getInterfaces())
+            output->setEnabled (true);
+        auto page = c.makePage();
+        page->setBounds (0, 0, 600, 300);
+        EXPECT_EQ (c.status, page->getStatusText());
+
+        // Switched off, nothing is missing: the toggle says why nothing leaves.
+        toggle (page->getEnableToggle(), false);
+        EXPECT_EQ (String ("Status: Stopped"), page->getStatusText());
+    }
+    CHostResolver::setLookup ({});
+    CSettings::getInstance()->removeValue ("artnetOutput");
+    folder.deleteRecursively();
+}
+
+TEST_F (OutputPage, TheStatusFollowsTheOutputWhileThePageIsShown)
+{
+    // The name resolves at the second try, a second after the first, as when the network comes up late.
+    const auto node = TestAddresses::node (17);
+    auto tries = std::make_shared<std::atomic<int>> (0);
+    CHostResolver::setLookup ([tries, node] (const String& name, juce::uint32& hostOrder) {
+        return name == "late-node.test" && ++*tries >= 2 && CHostResolver::parseIPv4 (node, hostOrder);
+    });
+
+    auto* artNet = engine->getArtNetInterface();
+    ASSERT_TRUE (artNet->bind (TestAddresses::console (17)));
+    artNet->setEnabled (true);
+    artNet->setAddress ("late-node.test");
+
+    CArtnetSettings page;
+    page.setBounds (0, 0, 600, 300);
+    EXPECT_EQ (String ("Status: Stopped (late-node.test not found)"), page.getStatusText());
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return page.getStatusText() == "Status: Running"; }))
+        << page.getStatusText();
+
+    // Going away elsewhere (a project load binds again) shows without a refresh of the page.
+    artNet->close();
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return page.getStatusText() == "Status: Stopped (no adapter)"; }))
+        << page.getStatusText();
+
+    CHostResolver::setLookup ({});
+    CSettings::getInstance()->removeValue ("artnetOutput");
+}
+
+TEST_F (OutputPage, ATypedArtNetAddressIsSentToOnlyOnceFinished)
+{
+    // The node sits at the address typed on the way to the whole one: it must never hear from the console.
+    const auto halfTyped = TestAddresses::address (17, 2);
+    const auto whole = TestAddresses::address (17, 25);
+    ArtNetTestListener atHalfTyped (halfTyped);
+    ArtNetTestListener atWhole (whole);
+    ASSERT_TRUE (atHalfTyped.isBound() && atWhole.isBound());
+
+    auto* artNet = engine->getArtNetInterface();
+    ASSERT_TRUE (artNet->bind (TestAddresses::console (17)));
+    artNet->setEnabled (true);
+    artNet->setAddress ({});
+    engine->setChanged (false);
+
+    CArtnetSettings page;
+    page.setBounds (0, 0, 600, 300);
+    auto& editor = page.getAddressEditor();
+    juce::int64 now = 2000;
+    const auto tick = [&] {
+        engine->markDirty();
+        engine->tick (now += 25);
+    };
+    const auto press = [&] (const juce::KeyPress& key) {
+        EXPECT_TRUE (editor.keyPressed (key));
+        TestHelpers::deliverPendingMessages();
+        tick();
+    };
+
+    for (auto c : whole)
+        press (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    EXPECT_EQ (whole, editor.getText());
+    EXPECT_EQ (String(), artNet->getAddress()) << "not finished yet";
+    EXPECT_FALSE (engine->isChanged());
+    EXPECT_TRUE (atHalfTyped.collect().empty()) << "sent to the half-typed " << halfTyped;
+
+    press (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (whole, artNet->getAddress());
+    EXPECT_EQ (whole, CSettings::getInstance()->getValue ("artnetOutput"));
+    EXPECT_TRUE (engine->isChanged());
+    EXPECT_EQ (String ("Status: Running"), page.getStatusText());
+    EXPECT_EQ (2u, atWhole.collect().size()) << "universes 1 and 3";
+
+    // Escape drops what was typed since and keeps the destination in use.
+    press (juce::KeyPress (juce::KeyPress::backspaceKey));
+    press (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (whole, editor.getText());
+    EXPECT_EQ (whole, artNet->getAddress());
+    EXPECT_TRUE (atHalfTyped.collect().empty()) << "sent to the half-typed " << halfTyped;
+    CSettings::getInstance()->removeValue ("artnetOutput");
 }
 
 namespace
@@ -230,22 +386,21 @@ TEST_F (OutputPageNetns, ArtNetPageBindsSetsTheDestinationAndTheOutputIsOnTheWir
 
     toggle (page.getEnableToggle(), true);
     EXPECT_TRUE (engine->getArtNetInterface()->isEnabled());
-    EXPECT_EQ (String ("Status: Stopped"), page.getStatusText()) << "enabled but not bound";
+    EXPECT_EQ (String ("Status: Stopped (no adapter)"), page.getStatusText()) << "enabled but not bound";
 
     choose (page.getChoice(), "127.0.0.1");
-    EXPECT_EQ (String ("Status: Running"), page.getStatusText());
+    EXPECT_EQ (String ("Status: Stopped (no destination)"), page.getStatusText());
 
-    // Typed one character at a time: the destination follows every change.
+    // Typed, then finished with Return.
     auto& editor = page.getAddressEditor();
     editor.setText ({}, false);
-    for (auto c : String ("127.0.0.2"))
-    {
-        editor.insertTextAtCaret (String::charToString (c));
-        TestHelpers::deliverPendingMessages();
-        EXPECT_EQ (editor.getText(), engine->getArtNetInterface()->getAddress());
-    }
+    editor.insertTextAtCaret ("127.0.0.2");
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (String ("127.0.0.2"), engine->getArtNetInterface()->getAddress());
     EXPECT_EQ (String ("127.0.0.2"), CSettings::getInstance()->getValue ("artnetOutput"));
     EXPECT_TRUE (engine->isChanged());
+    EXPECT_EQ (String ("Status: Running"), page.getStatusText());
 
     engine->markDirty();
     engine->tick (2000);
@@ -253,6 +408,24 @@ TEST_F (OutputPageNetns, ArtNetPageBindsSetsTheDestinationAndTheOutputIsOnTheWir
     ASSERT_EQ (2u, packets.size()) << "universes 1 and 3";
     EXPECT_EQ (11, packets[0].channel (1));
     EXPECT_EQ (33, packets[1].channel (10));
+
+    // A destination this namespace has no route to: the sends fail, and the page says so.
+    editor.setText ("10.9.9.9", false);
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    TestHelpers::deliverPendingMessages();
+    engine->tick (3100); // the keep-alive
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return page.getStatusText() == "Status: Stopped (network is unreachable)"; }))
+        << page.getStatusText();
+
+    // Back to a node that can be reached: the failure is forgotten until the next send tells otherwise.
+    editor.setText ("127.0.0.2", false);
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (String ("Status: Running"), page.getStatusText());
+    engine->tick (4200);
+    EXPECT_EQ (2u, node.collect (300).size());
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (String ("Status: Running"), page.getStatusText());
     CSettings::getInstance()->removeValue ("artnetOutput");
 }
 
@@ -314,7 +487,13 @@ TEST_F (OutputPageNetns, SACNPageBindsSetsThePriorityAndTheOutputIsOnTheWire)
     EXPECT_EQ (100.0, page.getPrioritySlider().getValue());
 
     toggle (page.getEnableToggle(), true);
-    EXPECT_EQ (String ("Status: Stopped"), page.getStatusText());
+    EXPECT_EQ (String ("Status: Stopped (no adapter)"), page.getStatusText());
+
+    // Bound to all addresses, as a project saved without an adapter binds it: the system's route decides.
+    ASSERT_TRUE (engine->getSACNInterface()->bind ({}));
+    page.updateStatus();
+    EXPECT_EQ (String ("Status: Running (default route)"), page.getStatusText());
+
     choose (page.getChoice(), "127.0.0.1");
     EXPECT_EQ (String ("Status: Running"), page.getStatusText());
     page.getPrioritySlider().setValue (177.0, juce::sendNotificationSync);

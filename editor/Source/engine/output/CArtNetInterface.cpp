@@ -28,12 +28,8 @@ bool CArtNetInterface::bind (const juce::String& adapterAddress)
 {
     close();
 
-    // JUCE turns an unparsable address into INADDR_NONE, which would bind the broadcast address: refuse it.
     juce::uint32 unused = 0;
-    if (adapterAddress.isNotEmpty() && ! CHostResolver::parseIPv4 (adapterAddress, unused))
-        return isConnected();
-
-    auto newSocket = openSocket (port, adapterAddress, true);
+    auto newSocket = openSocket (port, adapterAddress, true, unused);
     if (newSocket == nullptr)
         return isConnected();
 
@@ -51,6 +47,17 @@ void CArtNetInterface::setDestination (const juce::String& address)
 {
     destination = address;
     resolver.setName (address);
+    clearSendFailure();
+}
+
+juce::String CArtNetInterface::whatIsMissing() const
+{
+    if (destination.isEmpty())
+        return "no destination";
+    juce::uint32 unused = 0;
+    if (! resolver.getAddress (unused))
+        return destination + " not found";
+    return {};
 }
 
 bool CArtNetInterface::send (const juce::uint8* block, int universeIndex)

@@ -51,6 +51,9 @@ public:
     };
     static std::optional<Settings> readSettings (const juce::var& settings);
 
+protected:
+    juce::String whatIsMissing() const override;
+
 private:
     // Takes the destination text; a name is resolved off the message and render threads.
     void setDestination (const juce::String& address);

@@ -2,6 +2,8 @@
 
 #include "CEngine.h"
 
+#include <cstring>
+
 CDMXInterface::CDMXInterface() = default;
 
 CDMXInterface::~CDMXInterface() = default;
@@ -39,4 +41,24 @@ void CDMXInterface::recordSend (int universeIndex)
 {
     if (juce::isPositiveAndBelow (universeIndex, numUniverses))
         lastSendTimes[universeIndex].store (sendClockMs.load());
+}
+
+void CDMXInterface::recordSendResult (int errorNumber)
+{
+    // Read first: the render thread writes this for every packet, and a store would dirty the line each time.
+    if (lastSendError.load (std::memory_order_relaxed) != errorNumber)
+        lastSendError.store (errorNumber, std::memory_order_relaxed);
+}
+
+juce::String CDMXInterface::whyNotSending() const
+{
+    if (! isEnabled())
+        return "disabled";
+    if (! isConnected())
+        return whyNotConnected();
+    if (const auto missing = whatIsMissing(); missing.isNotEmpty())
+        return missing;
+    if (const auto error = lastSendError.load(); error != 0)
+        return juce::String (std::strerror (error)).toLowerCase();
+    return {};
 }

@@ -28,6 +28,11 @@ public:
     // Whether the render tick hands universes to this output: enabled and connected.
     bool isSending() const { return isEnabled() && isConnected(); }
 
+    // Why no packets leave this output, in a few words for the settings pages: "disabled", what its
+    // configuration lacks, or the system's reason for the last failed send. Empty while packets leave (or
+    // would, once a universe is handed over). Called on the message thread.
+    juce::String whyNotSending() const;
+
     bool wantsKeepAlive() const { return keepAlive; }
 
     // Wall-clock milliseconds of the last successful send of a universe; 0 when never.
@@ -48,6 +53,16 @@ protected:
     // The next tick hands over every patched universe, as after connecting.
     void requestRefresh() { refreshRequested.store (true); }
 
+    // The outcome of a send: the system's error number, or 0 when the packet left. Any thread.
+    void recordSendResult (int errorNumber);
+    // Forgets a failed send, for a new socket, port or destination whose sends are still to come.
+    void clearSendFailure() { lastSendError.store (0); }
+
+    // Why an enabled output is not connected.
+    virtual juce::String whyNotConnected() const { return "not connected"; }
+    // What a connected output still lacks before its packets can leave; empty when nothing.
+    virtual juce::String whatIsMissing() const { return {}; }
+
     bool keepAlive = false;
 
 private:
@@ -55,6 +70,7 @@ private:
     std::atomic<bool> connected { false };
     std::atomic<bool> refreshRequested { false };
     std::atomic<juce::int64> sendClockMs { 0 };
+    std::atomic<int> lastSendError { 0 };
     // Fixed slots rather than a map: the render thread writes them without allocating.
     std::atomic<juce::int64> lastSendTimes[numUniverses] {};
 

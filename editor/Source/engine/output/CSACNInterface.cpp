@@ -14,11 +14,6 @@ juce::MACAddress firstMACAddress()
     const auto addresses = juce::MACAddress::getAllAddresses();
     return addresses.isEmpty() ? juce::MACAddress() : addresses.getReference (0);
 }
-
-bool isOwnAddress (const juce::String& text)
-{
-    return juce::IPAddress::getAllAddresses (false).contains (juce::IPAddress (text));
-}
 } // namespace
 
 CSACNInterface::CSACNInterface() : packet (firstMACAddress()) {}
@@ -32,33 +27,20 @@ bool CSACNInterface::bind (const juce::String& adapterAddress)
 {
     close();
 
-    // JUCE turns an unparsable address into INADDR_NONE, which would bind the broadcast address: refuse it.
     juce::uint32 adapterHostOrder = 0;
-    if (adapterAddress.isNotEmpty() && ! CHostResolver::parseIPv4 (adapterAddress, adapterHostOrder))
-    {
-        lastError = "\"" + adapterAddress + "\" is not an IPv4 address";
-        return isConnected();
-    }
-
-    auto newSocket = openSocket (port, adapterAddress, false);
+    auto newSocket = openSocket (port, adapterAddress, false, adapterHostOrder);
     if (newSocket == nullptr)
-    {
-        lastError = isOwnAddress (adapterAddress)
-                        ? "Unable to open UDP port " + juce::String (port) + " on " + adapterAddress
-                        : adapterAddress + " is not an address of this machine";
         return isConnected();
-    }
 
     in_addr adapterIPv4 {};
     adapterIPv4.s_addr = htonl (adapterHostOrder);
     if (adapterAddress.isNotEmpty()
         && setsockopt (newSocket->getRawSocketHandle(), IPPROTO_IP, IP_MULTICAST_IF, &adapterIPv4, sizeof (adapterIPv4)) != 0)
     {
-        lastError = "Unable to send multicast through " + adapterAddress;
+        bindError = "Unable to send multicast through " + adapterAddress;
         return isConnected();
     }
 
-    lastError = {};
     installSocket (std::move (newSocket), adapterAddress);
     return isConnected();
 }

@@ -25,9 +25,6 @@ public:
     juce::uint8 getPriority() const { return priority.load(); }
     void setPriority (juce::uint8 newPriority) { priority.store (newPriority); }
 
-    // Why the last bind failed, for the settings page; empty after a successful one.
-    juce::String getLastError() const { return lastError; }
-
     // The multicast group of a universe index 0..7: 239.255.0.(index + 1).
     static juce::String getGroupAddress (int universeIndex);
 
@@ -46,7 +43,6 @@ public:
     static std::optional<Settings> readSettings (const juce::var& settings);
 
 private:
-    juce::String lastError;
     std::atomic<juce::uint8> priority { (juce::uint8) defaultPriority };
 
     // Touched only by send.

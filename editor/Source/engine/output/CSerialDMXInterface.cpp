@@ -42,7 +42,7 @@ bool CSerialDMXInterface::open (const juce::String& name)
     auto newPort = std::make_unique<CSerialPort>();
     if (! newPort->open (name))
     {
-        lastError = newPort->getLastError();
+        lastError = portError = newPort->getLastError();
         return isConnected();
     }
 
@@ -58,7 +58,7 @@ bool CSerialDMXInterface::open (const juce::String& name)
         port = std::move (newPort);
         writer = std::move (newWriter);
     }
-    lastError = {};
+    lastError = portError = {};
     // Also asks for a full refresh: the widget shows the current state at once, not at the next change.
     setConnected (true);
     return isConnected();
@@ -96,7 +96,7 @@ void CSerialDMXInterface::handleAsyncUpdate()
         return;
 
     shutDownPort();
-    lastError = "Serial port " + portName + " was disconnected";
+    lastError = portError = "Serial port " + portName + " was disconnected";
     DBG (lastError);
     sendChangeMessage();
 }
@@ -113,6 +113,21 @@ bool CSerialDMXInterface::setUniverse (int universeIndex)
         return false;
     }
     return true;
+}
+
+juce::String CSerialDMXInterface::whyNotConnected() const
+{
+    if (portName.isEmpty())
+        return "no port";
+    return portError.isNotEmpty() ? portError : "Serial port " + portName + " is not open";
+}
+
+juce::String CSerialDMXInterface::whatIsMissing() const
+{
+    const int index = universe.load();
+    if (! juce::isPositiveAndBelow (index, numUniverses))
+        return "universe " + juce::String ((juce::int64) index + 1) + " does not exist";
+    return {};
 }
 
 bool CSerialDMXInterface::send (const juce::uint8* block, int universeIndex)

@@ -55,6 +55,10 @@ public:
     };
     static std::optional<Settings> readSettings (const juce::var& settings);
 
+protected:
+    juce::String whyNotConnected() const override;
+    juce::String whatIsMissing() const override;
+
 private:
     void handleAsyncUpdate() override;
     // Stops the writer and closes the device; the port name stays.
@@ -67,6 +71,8 @@ private:
 
     juce::String portName;
     juce::String lastError;
+    // Why the port is not open; the last error may also be a refused universe.
+    juce::String portError;
     std::atomic<int> universe { 0 };
 
     // Touched only by send.

@@ -1,6 +1,9 @@
 #include "CUDPDMXInterface.h"
 
+#include "CHostResolver.h"
+
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -15,12 +18,26 @@ CUDPDMXInterface::~CUDPDMXInterface()
 }
 
 std::unique_ptr<juce::DatagramSocket> CUDPDMXInterface::openSocket (int port, const juce::String& adapterAddress,
-                                                                   bool enableBroadcast)
+                                                                   bool enableBroadcast, juce::uint32& adapterHostOrder)
 {
+    // JUCE turns an unparsable address into INADDR_NONE, which would bind the broadcast address: refuse it.
+    adapterHostOrder = 0;
+    if (adapterAddress.isNotEmpty() && ! CHostResolver::parseIPv4 (adapterAddress, adapterHostOrder))
+    {
+        bindError = "\"" + adapterAddress + "\" is not an IPv4 address";
+        return nullptr;
+    }
+
     auto newSocket = std::make_unique<juce::DatagramSocket> (enableBroadcast);
     newSocket->setEnablePortReuse (true);
     if (! newSocket->bindToPort (port, adapterAddress))
+    {
+        const bool ownAddress = juce::IPAddress::getAllAddresses (false).contains (juce::IPAddress (adapterAddress));
+        bindError = ownAddress || adapterAddress.isEmpty()
+                        ? "Unable to open UDP port " + juce::String (port) + " on " + (adapterAddress.isEmpty() ? juce::String ("all adapters") : adapterAddress)
+                        : adapterAddress + " is not an address of this machine";
         return nullptr;
+    }
     return newSocket;
 }
 
@@ -31,7 +48,14 @@ void CUDPDMXInterface::installSocket (std::unique_ptr<juce::DatagramSocket> boun
         socket = std::move (bound);
     }
     adapter = adapterAddress;
+    bindError = {};
+    clearSendFailure();
     setConnected (true);
+}
+
+juce::String CUDPDMXInterface::whyNotConnected() const
+{
+    return bindError.isNotEmpty() ? bindError : juce::String ("no adapter");
 }
 
 void CUDPDMXInterface::close()
@@ -65,5 +89,14 @@ bool CUDPDMXInterface::sendDatagram (const void* data, size_t size, juce::uint32
 
     const auto written = ::sendto (socket->getRawSocketHandle(), data, size, MSG_DONTWAIT | MSG_NOSIGNAL,
                                    reinterpret_cast<const sockaddr*> (&to), sizeof (to));
-    return written == (ssize_t) size;
+    if (written == (ssize_t) size)
+    {
+        recordSendResult (0);
+        return true;
+    }
+    // A full send buffer passes: the tick offers the universe again. Anything else stops the output.
+    const int error = written < 0 ? errno : EMSGSIZE;
+    if (error != EAGAIN && error != EWOULDBLOCK && error != ENOBUFS)
+        recordSendResult (error);
+    return false;
 }

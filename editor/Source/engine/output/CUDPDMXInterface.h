@@ -16,11 +16,15 @@ public:
 
     juce::String getAdapter() const { return adapter; }
 
+    // Why the last bind failed, for the settings pages; empty after a successful one.
+    juce::String getLastError() const { return bindError; }
+
 protected:
     // A socket with port reuse, bound to the port on the adapter's address (empty: all local addresses);
-    // null when the bind fails.
-    static std::unique_ptr<juce::DatagramSocket> openSocket (int port, const juce::String& adapterAddress,
-                                                            bool enableBroadcast);
+    // null when the bind fails, with the reason in bindError. adapterHostOrder receives the adapter's
+    // address (0 for all).
+    std::unique_ptr<juce::DatagramSocket> openSocket (int port, const juce::String& adapterAddress,
+                                                     bool enableBroadcast, juce::uint32& adapterHostOrder);
 
     // Sends from the bound socket from now on and counts the output as connected.
     void installSocket (std::unique_ptr<juce::DatagramSocket> bound, const juce::String& adapterAddress);
@@ -39,7 +43,10 @@ protected:
     // closes or re-binds meanwhile; the close shuts it down, which ends the discovery's wait.
     std::shared_ptr<juce::DatagramSocket> socket;
 
+    juce::String whyNotConnected() const override;
+
     juce::String adapter;
+    juce::String bindError;
 
 private:
     // Touched only by send.

@@ -63,3 +63,14 @@ void CACNSettings::sliderValueChanged (juce::Slider* slider)
     output->setPriority ((juce::uint8) juce::jlimit (1, (int) CSACNInterface::maxPriority, juce::roundToInt (priority.getValue())));
     outputChanged();
 }
+
+CDMXInterface* CACNSettings::getOutput() const
+{
+    return CEngine::getInstance()->getSACNInterface();
+}
+
+juce::String CACNSettings::getRunningNote() const
+{
+    auto* output = CEngine::getInstance()->getSACNInterface();
+    return output != nullptr && output->getAdapter().isEmpty() ? juce::String ("default route") : juce::String();
+}

@@ -18,6 +18,10 @@ public:
 
 protected:
     juce::Component& getSecondRowControl() override { return priority; }
+    CDMXInterface* getOutput() const override;
+    // Bound to all addresses, the multicast leaves by the system's default route, which is seldom the
+    // lighting network's: no adapter in the list is selected then.
+    juce::String getRunningNote() const override;
 
 private:
     juce::Slider priority;

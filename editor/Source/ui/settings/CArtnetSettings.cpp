@@ -56,6 +56,10 @@ void CArtnetSettings::buttonClicked (juce::Button* button)
     if (output == nullptr)
         return;
 
+    // The field's own report of the focus it lost to this button comes later, after the refresh below
+    // would have put the old address back into it.
+    applyTypedAddress();
+
     if (button == &enable)
     {
         output->setEnabled (enable.getToggleState());
@@ -68,14 +72,44 @@ void CArtnetSettings::buttonClicked (juce::Button* button)
     }
 }
 
-void CArtnetSettings::textEditorTextChanged (juce::TextEditor& editor)
+void CArtnetSettings::textEditorReturnKeyPressed (juce::TextEditor& editor)
+{
+    if (&editor == &address)
+        applyTypedAddress();
+}
+
+void CArtnetSettings::textEditorFocusLost (juce::TextEditor& editor)
+{
+    if (&editor == &address)
+        applyTypedAddress();
+}
+
+void CArtnetSettings::textEditorEscapeKeyPressed (juce::TextEditor& editor)
 {
     auto* output = CEngine::getInstance()->getArtNetInterface();
-    if (output == nullptr || &editor != &address)
+    if (output != nullptr && &editor == &address)
+        address.setText (output->getAddress(), false);
+}
+
+void CArtnetSettings::applyTypedAddress()
+{
+    auto* output = CEngine::getInstance()->getArtNetInterface();
+    if (output == nullptr)
         return;
 
-    output->setAddress (address.getText());
+    // Spaces are never part of an address; unchanged text is no change of the project.
+    const auto typed = address.getText().trim();
+    if (typed == output->getAddress())
+        return;
+
+    output->setAddress (typed);
     outputChanged();
+    updateStatus();
+}
+
+CDMXInterface* CArtnetSettings::getOutput() const
+{
+    return CEngine::getInstance()->getArtNetInterface();
 }
 
 void CArtnetSettings::startDiscovery()
@@ -115,7 +149,7 @@ void CArtnetSettings::discoveryEnded (const juce::String& node)
     if (output == nullptr)
         return;
 
-    // As if typed; directly, since the editor reports its changes later, after the refresh below.
+    // As if typed and finished.
     if (node.isNotEmpty())
     {
         output->setAddress (node);

@@ -15,7 +15,11 @@ public:
     void resized() override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void buttonClicked (juce::Button* button) override;
-    void textEditorTextChanged (juce::TextEditor& editor) override;
+    // The destination takes the typed address when the operator finishes it (Return, or leaving the field),
+    // never a half-typed one; Escape puts back the destination in use.
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    void textEditorFocusLost (juce::TextEditor& editor) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
 
     juce::TextEditor& getAddressEditor() { return address; }
     juce::TextButton& getDiscoverButton() { return discover; }
@@ -23,8 +27,10 @@ public:
 
 protected:
     juce::Component& getSecondRowControl() override { return address; }
+    CDMXInterface* getOutput() const override;
 
 private:
+    void applyTypedAddress();
     void startDiscovery();
     void discoveryEnded (const juce::String& node);
 

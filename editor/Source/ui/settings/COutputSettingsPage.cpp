@@ -3,6 +3,14 @@
 #include "CDMXInterface.h"
 #include "CEngine.h"
 
+namespace
+{
+// Often enough that a change reads as at once, rarely enough to cost nothing.
+constexpr int statusIntervalMs = 500;
+// Wide enough for a reason beside the status, up to the right edge of the rows below.
+constexpr int statusWidth = 470;
+} // namespace
+
 COutputSettingsPage::COutputSettingsPage (const juce::String& toggleText, const juce::String& firstRowText,
                                           const juce::String& secondRowText)
     : enable (toggleText), firstRowLabel ({}, firstRowText), secondRowLabel ({}, secondRowText)
@@ -11,17 +19,19 @@ COutputSettingsPage::COutputSettingsPage (const juce::String& toggleText, const 
         addAndMakeVisible (c);
     enable.addListener (this);
     choice.addListener (this);
+    startTimer (statusIntervalMs);
 }
 
 COutputSettingsPage::~COutputSettingsPage()
 {
+    stopTimer();
     enable.removeListener (this);
     choice.removeListener (this);
 }
 
 void COutputSettingsPage::resized()
 {
-    status.setBounds (0, 10, 200, 30);
+    status.setBounds (0, 10, statusWidth, 30);
     enable.setBounds (5, 50, 200, 30);
     firstRowLabel.setBounds (0, 100, 150, 30);
     choice.setBounds (150, 100, getChoiceWidth(), 30);
@@ -31,8 +41,19 @@ void COutputSettingsPage::resized()
 
 juce::String COutputSettingsPage::statusTextFor (const CDMXInterface& output)
 {
-    // What the output does: a bound socket or an open port sends nothing while the output is disabled.
-    return juce::String ("Status: ") + (output.isSending() ? "Running" : "Stopped");
+    const auto reason = output.whyNotSending();
+    if (reason.isEmpty())
+        return "Status: Running";
+    // A disabled output is the operator's choice, shown by the toggle: nothing is missing.
+    if (! output.isEnabled())
+        return "Status: Stopped";
+    return "Status: Stopped (" + reason + ")";
+}
+
+void COutputSettingsPage::updateStatus()
+{
+    if (auto* output = getOutput())
+        showStatus (*output);
 }
 
 void COutputSettingsPage::outputChanged()
@@ -44,7 +65,10 @@ void COutputSettingsPage::outputChanged()
 
 void COutputSettingsPage::showStatus (const CDMXInterface& output)
 {
-    status.setText (statusTextFor (output), juce::dontSendNotification);
+    auto text = statusTextFor (output);
+    if (const auto note = getRunningNote(); note.isNotEmpty() && output.whyNotSending().isEmpty())
+        text << " (" << note << ")";
+    status.setText (text, juce::dontSendNotification);
 }
 
 void COutputSettingsPage::fillChoice (const juce::StringArray& items)

@@ -10,7 +10,8 @@ class CDMXInterface;
 // changed (the output settings are saved with the project).
 class COutputSettingsPage : public juce::Component,
                             public juce::ComboBox::Listener,
-                            public juce::Button::Listener
+                            public juce::Button::Listener,
+                            private juce::Timer
 {
 public:
     COutputSettingsPage (const juce::String& toggleText, const juce::String& firstRowText,
@@ -26,7 +27,11 @@ public:
     juce::ComboBox& getChoice() { return choice; }
     juce::String getStatusText() const { return status.getText(); }
 
+    // "Status: Running" only while packets leave; else "Status: Stopped", with what is missing when the
+    // output is enabled.
     static juce::String statusTextFor (const CDMXInterface& output);
+    // Shows the status of the output as it is now.
+    void updateStatus();
 
 protected:
     // The output's settings changed: the next tick renders for it, and the project counts as changed.
@@ -37,6 +42,10 @@ protected:
     // Selects the first item with this text, or none.
     void selectChoice (const juce::String& text);
 
+    // The engine's output this page sets; null when the engine has none.
+    virtual CDMXInterface* getOutput() const = 0;
+    // Said beside "Running" where the packets' way is not the one the page shows; empty when it is.
+    virtual juce::String getRunningNote() const { return {}; }
     virtual int getChoiceWidth() const { return 200; }
     virtual juce::Component& getSecondRowControl() = 0;
 
@@ -46,5 +55,9 @@ protected:
     juce::ComboBox choice;
 
 private:
+    // The status follows what happens without the page: a name that resolves later, a send that fails,
+    // a port that goes away.
+    void timerCallback() override { updateStatus(); }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (COutputSettingsPage)
 };

@@ -67,3 +67,8 @@ void CSerialSettings::sliderValueChanged (juce::Slider* slider)
     output->setUniverse (juce::jlimit (1, numUniverses, juce::roundToInt (universe.getValue())) - 1);
     outputChanged();
 }
+
+CDMXInterface* CSerialSettings::getOutput() const
+{
+    return CEngine::getInstance()->getSerialInterface();
+}

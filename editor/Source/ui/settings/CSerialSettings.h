@@ -19,6 +19,7 @@ public:
 protected:
     int getChoiceWidth() const override { return 300; }
     juce::Component& getSecondRowControl() override { return universe; }
+    CDMXInterface* getOutput() const override;
 
 private:
     juce::Slider universe;

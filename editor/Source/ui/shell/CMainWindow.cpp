@@ -1,8 +1,8 @@
 #include "CMainWindow.h"
 
 #include "CAppIcon.h"
+#include "CCommandKeys.h"
 #include "CEngine.h"
-#include "CKeypadKeys.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
 
@@ -17,10 +17,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
     setContentOwned (mainComponent, true);
     setIcon (CAppIcon::get());
     mainComponent->setWindow (this);
-    auto* mappings = CMainMenu::getInstance()->getCommandManager()->getKeyMappings();
-    addKeyListener (mappings);
-    keypadKeys = std::make_unique<CKeypadKeys> (*mappings);
-    addKeyListener (keypadKeys.get());
+    commandKeys = std::make_unique<CCommandKeys> (*CMainMenu::getInstance()->getCommandManager()->getKeyMappings());
+    addKeyListener (commandKeys.get());
     setMenuBar (CMainMenu::getInstance());
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
@@ -30,9 +28,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
 
 CMainWindow::~CMainWindow()
 {
-    removeKeyListener (keypadKeys.get());
-    if (auto* menu = CMainMenu::getInstanceWithoutCreating())
-        removeKeyListener (menu->getCommandManager()->getKeyMappings());
+    removeKeyListener (commandKeys.get());
     setMenuBar (nullptr);
     clearContentComponent();
 }

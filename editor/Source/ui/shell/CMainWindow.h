@@ -2,11 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CKeypadKeys;
+class CCommandKeys;
 class CMainComponent;
 
 // The console's one resizable document window: the main component as content, the menu bar of the main
-// menu, and the command key mappings as its key listener (with the keypad keys as the framework delivers them).
+// menu, and the command key mappings as its key listener (with the keypad keys as the framework delivers them;
+// never for a key typed into a text field).
 class CMainWindow : public juce::DocumentWindow
 {
 public:
@@ -21,7 +22,7 @@ public:
 
 private:
     CMainComponent* mainComponent = nullptr;
-    std::unique_ptr<CKeypadKeys> keypadKeys;
+    std::unique_ptr<CCommandKeys> commandKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainWindow)
 };
