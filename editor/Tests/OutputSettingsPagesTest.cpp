@@ -242,11 +242,11 @@ TEST_F (OutputPage, AnEnabledOutputThatSendsNothingSaysWhatIsMissing)
 
 TEST_F (OutputPage, TheStatusFollowsTheOutputWhileThePageIsShown)
 {
-    // The name resolves at the second try, a second after the first, as when the network comes up late.
+    // The name resolves only once the test lets it, as when the network comes up late.
     const auto node = TestAddresses::node (17);
-    auto tries = std::make_shared<std::atomic<int>> (0);
-    CHostResolver::setLookup ([tries, node] (const String& name, juce::uint32& hostOrder) {
-        return name == "late-node.test" && ++*tries >= 2 && CHostResolver::parseIPv4 (node, hostOrder);
+    auto networkUp = std::make_shared<std::atomic<bool>> (false);
+    CHostResolver::setLookup ([networkUp, node] (const String& name, juce::uint32& hostOrder) {
+        return name == "late-node.test" && networkUp->load() && CHostResolver::parseIPv4 (node, hostOrder);
     });
 
     auto* artNet = engine->getArtNetInterface();
@@ -257,6 +257,7 @@ TEST_F (OutputPage, TheStatusFollowsTheOutputWhileThePageIsShown)
     CArtnetSettings page;
     page.setBounds (0, 0, 600, 300);
     EXPECT_EQ (String ("Status: Stopped (late-node.test not found)"), page.getStatusText());
+    networkUp->store (true);
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return page.getStatusText() == "Status: Running"; }))
         << page.getStatusText();
 
