@@ -38,7 +38,7 @@ expectNoConnection "$bench" --benchmark_filter='BM_ControlPageRefreshOnOutput/0'
 # The log does show a test process that opens the display: one that runs a window test. Its result is its
 # own entry's business.
 before="$(connections)"
-"$tests" --gtest_filter='XEventQueueDrainWindowTest.*' > /dev/null
+"$tests" --gtest_filter='QueuedXEventsWindow.*' > /dev/null
 if [ "$(connections)" = "$before" ]; then
     echo "FAILED: a window test's connection did not show in the server's log"
     cat "$TAVLO_X_LOG"

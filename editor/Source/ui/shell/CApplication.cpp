@@ -97,7 +97,6 @@ void CApplication::initialise (const juce::String& commandLine)
         return;
     }
 
-    xEventQueueDrain = std::make_unique<CXEventQueueDrain>();
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
     // Watched before the window opens its show: a stop request while a question of the opening is up
     // (an auto-saved copy found) ends that question and the console, as at any other time.

@@ -4,7 +4,6 @@
 #include "CMainWindow.h"
 #include "CSingleInstance.h"
 #include "CTerminationSignal.h"
-#include "CXEventQueueDrain.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,6 +47,5 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<CSingleInstance> singleInstance;
     std::unique_ptr<CMainWindow> mainWindow;
-    std::unique_ptr<CXEventQueueDrain> xEventQueueDrain;
     bool askingToQuit = false;
 };

@@ -1,0 +1,222 @@
+// The Art-Net page in the real main window, driven by real clicks and keys through xdotool as the operator
+// does it: an adapter picked from the list, then an address typed into "IP Address:". The field must take
+// the keyboard focus at the first click, keep every key typed into it from the console's key map, and give
+// the address to the output only when it is finished.
+#include "CArtNetInterface.h"
+#include "CArtnetSettings.h"
+#include "CCommandTable.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CMainMenu.h"
+#include "CMainWindow.h"
+#include "CNotice.h"
+#include "CSettings.h"
+#include "CSettingsView.h"
+#include "DemoShow.h"
+#include "TestAddresses.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace
+{
+void xdotool (juce::StringArray arguments)
+{
+    arguments.insert (0, "xdotool");
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (arguments)) << "xdotool is needed (tools/install-deps.sh)";
+    ASSERT_TRUE (process.waitForProcessToFinish (TestDeadline::hangMs));
+    EXPECT_EQ (0u, process.getExitCode()) << arguments.joinIntoString (" ");
+}
+
+// "--sync" waits for the pointer to move, so a move onto where it already is would wait for ever.
+void clickAt (juce::Point<int> screenPoint)
+{
+    if (juce::Desktop::getMousePosition() != screenPoint)
+        xdotool ({ "mousemove", "--sync", juce::String (screenPoint.x), juce::String (screenPoint.y) });
+    xdotool ({ "click", "1" });
+}
+
+template <typename ComponentType>
+ComponentType* findInside (juce::Component& root)
+{
+    if (auto* found = dynamic_cast<ComponentType*> (&root))
+        return found;
+    for (auto* child : root.getChildren())
+        if (auto* found = findInside<ComponentType> (*child))
+            return found;
+    return nullptr;
+}
+
+// Takes every command of the console and writes down which ones the keys reached.
+class CommandRecorder : public juce::ApplicationCommandTarget
+{
+public:
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& ids) override { CCommandTable::getApplicationCommands (ids, true); }
+    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override { CCommandTable::describe (id, info); }
+    bool perform (const InvocationInfo& info) override
+    {
+        performed.add (info.commandID);
+        return true;
+    }
+
+    juce::Array<juce::CommandID> performed;
+};
+
+class OutputSettingsWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CMainMenu::deleteInstance();
+        folder = TestHelpers::makeTemporaryFolder ("output-settings-window");
+        const auto show = folder.getChildFile ("demo.dmx");
+        ASSERT_TRUE (DemoShow::file().copyFileTo (show));
+        CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
+        window = std::make_unique<CMainWindow> ("TavloDMX", show);
+        CMainMenu::getInstance()->registerAllCommandsForTarget (window->getMainComponent());
+        CMainMenu::getInstance()->getCommandManager()->setFirstCommandTarget (&commands);
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return window->isShowing(); }));
+    }
+
+    void TearDown() override
+    {
+        CMainMenu::getInstance()->getCommandManager()->setFirstCommandTarget (nullptr);
+        CEngine::getInstance()->allOff();
+        TestHelpers::deliverPendingMessages();
+        window = nullptr;
+        TestHelpers::deliverPendingMessages();
+        CMainMenu::deleteInstance();
+        CNotice::setHandler ({});
+        CSettings::getInstance()->removeValue ("artnetOutput");
+        folder.deleteRecursively();
+    }
+
+    // The settings tab with the row of the Art-Net page clicked.
+    CArtnetSettings* openArtNetPage()
+    {
+        auto& tabs = window->getMainComponent()->getWorkspaceTabs();
+        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
+        CSettingsView* view = nullptr;
+        if (! TestHelpers::pumpMessagesUntil ([&] {
+                view = findInside<CSettingsView> (*window);
+                return view != nullptr && view->isShowing();
+            }))
+            return nullptr;
+
+        auto& list = view->getList();
+        const int artNetRow = 6;
+        clickAt (list.getScreenPosition() + list.getRowPosition (artNetRow, true).getCentre());
+        CArtnetSettings* page = nullptr;
+        TestHelpers::pumpMessagesUntil ([&] {
+            page = dynamic_cast<CArtnetSettings*> (view->getPage());
+            return page != nullptr && page->isShowing();
+        });
+        return page;
+    }
+
+    // Opens the list with a click and clicks the item with this text, as the operator picks an adapter.
+    static void pick (juce::ComboBox& box, const juce::String& text)
+    {
+        clickAt (box.getScreenBounds().getCentre());
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] {
+            menu = juce::Component::getCurrentlyModalComponent();
+            return menu != nullptr && menu->isShowing();
+        })) << "the list did not open";
+
+        int index = -1;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == text)
+                index = i;
+        ASSERT_GE (index, 0);
+        // The menu's children are its items, in order.
+        auto* item = menu->getChildComponent (index);
+        ASSERT_NE (item, nullptr);
+
+        // A menu takes no click in its first quarter second: the operator clicks again until it closes.
+        const juce::Component::SafePointer<juce::Component> open (menu);
+        while (open != nullptr && open->isShowing())
+        {
+            clickAt (item->getScreenBounds().getCentre());
+            TestHelpers::pumpMessagesUntil ([&] { return open == nullptr || ! open->isShowing(); }, 300);
+        }
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return box.getText() == text; }));
+    }
+
+    juce::File folder;
+    std::unique_ptr<CMainWindow> window;
+    CommandRecorder commands;
+};
+} // namespace
+
+TEST_F (OutputSettingsWindowTest, TheAddressFieldTakesTheFirstClickAndKeepsItsKeysFromTheConsole)
+{
+    const auto console = TestAddresses::console (13);
+    const auto whole = TestAddresses::address (13, 25);
+
+    auto* artNet = CEngine::getInstance()->getArtNetInterface();
+    artNet->setAddress ({});
+    artNet->setEnabled (true);
+
+    auto* page = openArtNetPage();
+    ASSERT_NE (page, nullptr) << "the Art-Net page did not open";
+    // The test's own address stands in for an adapter of the machine.
+    page->getChoice().addItem (console, 1000);
+    pick (page->getChoice(), console);
+    ASSERT_EQ (console, artNet->getAdapter());
+
+    // The list's menu is a window of its own: a click on it takes the X focus from the main window, which
+    // gets it back only with the operator's next click. Whether the main window had it back before the menu
+    // closed depends on timing; another window that takes the focus the same way and goes makes it certain.
+    {
+        juce::Component menuLike;
+        menuLike.setBounds (window->getScreenBounds().getRight() + 20, 100, 200, 100);
+        menuLike.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        menuLike.setVisible (true);
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return menuLike.isShowing(); }));
+        clickAt (menuLike.getScreenBounds().getCentre());
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }))
+            << "the main window kept the focus";
+    }
+
+    auto& field = page->getAddressEditor();
+    clickAt (field.getScreenBounds().getCentre());
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }))
+        << "the first click did not give the field the keyboard focus";
+
+    // The focus event of the window coming back arrives after the click: the keys typed after it show
+    // whether the field kept the focus.
+    xdotool ({ "type", "--delay", "1", whole });
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == whole; }))
+        << "typed into the field: \"" << field.getText() << "\"; the focus is on "
+        << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+    EXPECT_EQ (juce::String(), artNet->getAddress()) << "taken before it was finished";
+
+    // Keys the console maps, typed into the field: none reaches a command.
+    xdotool ({ "key", "--clearmodifiers", "ctrl+a", "ctrl+f", "ctrl+l", "F12" });
+    // A key after them, which the field does use, tells that they have all been handled.
+    xdotool ({ "key", "End", "BackSpace" });
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == whole.dropLastCharacters (1); }))
+        << field.getText();
+    EXPECT_TRUE (commands.performed.isEmpty()) << "command " << commands.performed.getFirst() << " was performed";
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+
+    // Return finishes the address.
+    xdotool ({ "type", "--delay", "1", whole.getLastCharacters (1) });
+    xdotool ({ "key", "Return" });
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return artNet->getAddress() == whole; })) << artNet->getAddress();
+
+    // Leaving the field finishes it too.
+    const auto other = TestAddresses::address (13, 26);
+    xdotool ({ "key", "BackSpace" });
+    xdotool ({ "type", "--delay", "1", other.getLastCharacters (1) });
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == other; })) << field.getText();
+    EXPECT_EQ (whole, artNet->getAddress());
+    clickAt (page->getEnableToggle().getScreenBounds().getCentre());
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return artNet->getAddress() == other; })) << artNet->getAddress();
+    EXPECT_TRUE (commands.performed.isEmpty());
+}
