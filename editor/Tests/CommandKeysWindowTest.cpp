@@ -3,26 +3,13 @@
 #include "CCommandKeys.h"
 #include "CCommandTable.h"
 #include "CMainMenu.h"
+#include "PerformedCommands.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class PerformedCommands : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& ids) override { CCommandTable::getApplicationCommands (ids, true); }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override { CCommandTable::describe (id, info); }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.add (info.commandID);
-        return true;
-    }
-    juce::Array<juce::CommandID> performed;
-};
-
 struct FocusTarget : public juce::Component
 {
     FocusTarget() { setWantsKeyboardFocus (true); }

@@ -3,6 +3,7 @@
 #include "CDataEntryDialog.h"
 #include "DataEntryAnswers.h"
 #include "TestHelpers.h"
+#include "XdoTool.h"
 #include "ViewTestKit.h"
 
 #include <gtest/gtest.h>
@@ -100,20 +101,11 @@ protected:
         EXPECT_EQ (String ("Data Entry"), dialog->getName());
     }
 
-    static void xdotool (juce::StringArray arguments)
-    {
-        arguments.insert (0, "xdotool");
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (arguments)) << "xdotool is needed (tools/install-deps.sh)";
-        ASSERT_TRUE (process.waitForProcessToFinish (TestDeadline::hangMs));
-        EXPECT_EQ (0u, process.getExitCode());
-    }
-
     void typeIntoTheField (const String& text)
     {
-        xdotool ({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+        XdoTool::run ({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
         if (text.isNotEmpty())
-            xdotool ({ "type", "--delay", "1", text });
+            XdoTool::run ({ "type", "--delay", "1", text });
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this, text]
                                                      { return dialog != nullptr && dialog->getTextEditorContents ("text") == text; },
                                                      5000))
@@ -126,7 +118,7 @@ protected:
             *dialog, [name] (juce::TextButton& b) { return b.getButtonText() == name; });
         ASSERT_NE (nullptr, button) << name;
         const auto centre = button->getScreenBounds().getCentre();
-        xdotool ({ "mousemove", "--sync", String (centre.x), String (centre.y), "click", "1" });
+        XdoTool::run ({ "mousemove", "--sync", String (centre.x), String (centre.y), "click", "1" });
     }
 
     // The dialog has gone and its caller was answered (or not) by then.
@@ -144,7 +136,7 @@ TEST_F (DataEntryDialogWindow, ReturnAnswersOKWithTheTextAsTyped)
 {
     showAndFocus ("Main");
     typeIntoTheField (" Wash 2 ");
-    xdotool ({ "key", "Return" });
+    XdoTool::run ({ "key", "Return" });
     ASSERT_TRUE (closed());
     EXPECT_EQ (String (" Wash 2 "), outcome.okText.value_or ("(none)"));
     EXPECT_EQ (0, outcome.cancels);
@@ -154,7 +146,7 @@ TEST_F (DataEntryDialogWindow, ReturnOnAnEmptyFieldAnswersOKWithNothing)
 {
     showAndFocus ("Main");
     typeIntoTheField ("");
-    xdotool ({ "key", "Return" });
+    XdoTool::run ({ "key", "Return" });
     ASSERT_TRUE (closed());
     EXPECT_EQ (String(), outcome.okText.value_or ("(none)"));
 }
@@ -163,7 +155,7 @@ TEST_F (DataEntryDialogWindow, EscapeCancels)
 {
     showAndFocus ("Main");
     typeIntoTheField ("Chase");
-    xdotool ({ "key", "Escape" });
+    XdoTool::run ({ "key", "Escape" });
     ASSERT_TRUE (closed());
     EXPECT_FALSE (outcome.okText.has_value());
     EXPECT_EQ (1, outcome.cancels);
@@ -172,7 +164,7 @@ TEST_F (DataEntryDialogWindow, EscapeCancels)
 TEST_F (DataEntryDialogWindow, EscapeWithoutACancelFunctionJustCloses)
 {
     showAndFocus ("Main", false);
-    xdotool ({ "key", "Escape" });
+    XdoTool::run ({ "key", "Escape" });
     ASSERT_TRUE (closed());
     EXPECT_FALSE (outcome.okText.has_value());
     EXPECT_EQ (0, outcome.cancels);

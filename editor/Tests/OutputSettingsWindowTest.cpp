@@ -4,7 +4,6 @@
 // the address to the output only when it is finished.
 #include "CArtNetInterface.h"
 #include "CArtnetSettings.h"
-#include "CCommandTable.h"
 #include "CEngine.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
@@ -13,8 +12,11 @@
 #include "CSettings.h"
 #include "CSettingsView.h"
 #include "DemoShow.h"
+#include "PerformedCommands.h"
 #include "TestAddresses.h"
 #include "TestHelpers.h"
+#include "ViewTestKit.h"
+#include "XdoTool.h"
 
 #include <gtest/gtest.h>
 
@@ -22,50 +24,6 @@
 
 namespace
 {
-void xdotool (juce::StringArray arguments)
-{
-    arguments.insert (0, "xdotool");
-    juce::ChildProcess process;
-    ASSERT_TRUE (process.start (arguments)) << "xdotool is needed (tools/install-deps.sh)";
-    ASSERT_TRUE (process.waitForProcessToFinish (TestDeadline::hangMs));
-    EXPECT_EQ (0u, process.getExitCode()) << arguments.joinIntoString (" ");
-}
-
-// "--sync" waits for the pointer to move, so a move onto where it already is would wait for ever.
-void clickAt (juce::Point<int> screenPoint)
-{
-    if (juce::Desktop::getMousePosition() != screenPoint)
-        xdotool ({ "mousemove", "--sync", juce::String (screenPoint.x), juce::String (screenPoint.y) });
-    xdotool ({ "click", "1" });
-}
-
-template <typename ComponentType>
-ComponentType* findInside (juce::Component& root)
-{
-    if (auto* found = dynamic_cast<ComponentType*> (&root))
-        return found;
-    for (auto* child : root.getChildren())
-        if (auto* found = findInside<ComponentType> (*child))
-            return found;
-    return nullptr;
-}
-
-// Takes every command of the console and writes down which ones the keys reached.
-class CommandRecorder : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& ids) override { CCommandTable::getApplicationCommands (ids, true); }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override { CCommandTable::describe (id, info); }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.add (info.commandID);
-        return true;
-    }
-
-    juce::Array<juce::CommandID> performed;
-};
-
 class OutputSettingsWindowTest : public ::testing::Test
 {
 protected:
@@ -102,14 +60,14 @@ protected:
         tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
         CSettingsView* view = nullptr;
         if (! TestHelpers::pumpMessagesUntil ([&] {
-                view = findInside<CSettingsView> (*window);
+                view = ViewTestKit::findChildOfType<CSettingsView> (*window);
                 return view != nullptr && view->isShowing();
             }))
             return nullptr;
 
         auto& list = view->getList();
         const int artNetRow = 6;
-        clickAt (list.getScreenPosition() + list.getRowPosition (artNetRow, true).getCentre());
+        XdoTool::clickAt (list.getScreenPosition() + list.getRowPosition (artNetRow, true).getCentre());
         CArtnetSettings* page = nullptr;
         TestHelpers::pumpMessagesUntil ([&] {
             page = dynamic_cast<CArtnetSettings*> (view->getPage());
@@ -121,7 +79,7 @@ protected:
     // Opens the list with a click and clicks the item with this text, as the operator picks an adapter.
     static void pick (juce::ComboBox& box, const juce::String& text)
     {
-        clickAt (box.getScreenBounds().getCentre());
+        XdoTool::clickAt (box.getScreenBounds().getCentre());
         juce::Component* menu = nullptr;
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] {
             menu = juce::Component::getCurrentlyModalComponent();
@@ -141,7 +99,7 @@ protected:
         const juce::Component::SafePointer<juce::Component> open (menu);
         while (open != nullptr && open->isShowing())
         {
-            clickAt (item->getScreenBounds().getCentre());
+            XdoTool::clickAt (item->getScreenBounds().getCentre());
             TestHelpers::pumpMessagesUntil ([&] { return open == nullptr || ! open->isShowing(); }, 300);
         }
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return box.getText() == text; }));
@@ -149,7 +107,7 @@ protected:
 
     juce::File folder;
     std::unique_ptr<CMainWindow> window;
-    CommandRecorder commands;
+    PerformedCommands commands;
 };
 } // namespace
 
@@ -178,45 +136,45 @@ TEST_F (OutputSettingsWindowTest, TheAddressFieldTakesTheFirstClickAndKeepsItsKe
         menuLike.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         menuLike.setVisible (true);
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return menuLike.isShowing(); }));
-        clickAt (menuLike.getScreenBounds().getCentre());
+        XdoTool::clickAt (menuLike.getScreenBounds().getCentre());
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }))
             << "the main window kept the focus";
     }
 
     auto& field = page->getAddressEditor();
-    clickAt (field.getScreenBounds().getCentre());
+    XdoTool::clickAt (field.getScreenBounds().getCentre());
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }))
         << "the first click did not give the field the keyboard focus";
 
     // The focus event of the window coming back arrives after the click: the keys typed after it show
     // whether the field kept the focus.
-    xdotool ({ "type", "--delay", "1", whole });
+    XdoTool::run ({ "type", "--delay", "1", whole });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == whole; }))
         << "typed into the field: \"" << field.getText() << "\"; the focus is on "
         << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
     EXPECT_EQ (juce::String(), artNet->getAddress()) << "taken before it was finished";
 
     // Keys the console maps, typed into the field: none reaches a command.
-    xdotool ({ "key", "--clearmodifiers", "ctrl+a", "ctrl+f", "ctrl+l", "F12" });
+    XdoTool::run ({ "key", "--clearmodifiers", "ctrl+a", "ctrl+f", "ctrl+l", "F12" });
     // A key after them, which the field does use, tells that they have all been handled.
-    xdotool ({ "key", "End", "BackSpace" });
+    XdoTool::run ({ "key", "End", "BackSpace" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == whole.dropLastCharacters (1); }))
         << field.getText();
     EXPECT_TRUE (commands.performed.isEmpty()) << "command " << commands.performed.getFirst() << " was performed";
     EXPECT_TRUE (field.hasKeyboardFocus (false));
 
     // Return finishes the address.
-    xdotool ({ "type", "--delay", "1", whole.getLastCharacters (1) });
-    xdotool ({ "key", "Return" });
+    XdoTool::run ({ "type", "--delay", "1", whole.getLastCharacters (1) });
+    XdoTool::run ({ "key", "Return" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return artNet->getAddress() == whole; })) << artNet->getAddress();
 
     // Leaving the field finishes it too.
     const auto other = TestAddresses::address (13, 26);
-    xdotool ({ "key", "BackSpace" });
-    xdotool ({ "type", "--delay", "1", other.getLastCharacters (1) });
+    XdoTool::run ({ "key", "BackSpace" });
+    XdoTool::run ({ "type", "--delay", "1", other.getLastCharacters (1) });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == other; })) << field.getText();
     EXPECT_EQ (whole, artNet->getAddress());
-    clickAt (page->getEnableToggle().getScreenBounds().getCentre());
+    XdoTool::clickAt (page->getEnableToggle().getScreenBounds().getCentre());
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return artNet->getAddress() == other; })) << artNet->getAddress();
     EXPECT_TRUE (commands.performed.isEmpty());
 }

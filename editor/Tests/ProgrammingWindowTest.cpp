@@ -6,6 +6,7 @@
 #include "CEffectEditor.h"
 #include "DemoShow.h"
 #include "ProgrammingRig.h"
+#include "XdoTool.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,6 @@ using ProgrammingRig::t0;
 
 namespace
 {
-void xdotool (juce::StringArray arguments)
-{
-    arguments.insert (0, "xdotool");
-    juce::ChildProcess process;
-    ASSERT_TRUE (process.start (arguments)) << "xdotool is needed (tools/install-deps.sh)";
-    ASSERT_TRUE (process.waitForProcessToFinish (TestDeadline::hangMs));
-    EXPECT_EQ (0u, process.getExitCode());
-}
-
-// "--sync" waits for the pointer to move, so a move onto where it already is would wait for ever.
-void moveTo (juce::Point<int> p)
-{
-    if (juce::Desktop::getMousePosition() != p)
-        xdotool ({ "mousemove", "--sync", juce::String (p.x), juce::String (p.y) });
-}
-
 // Waits until the component's window has the X input focus and the component the keyboard focus.
 bool focus (juce::Component& target)
 {
@@ -51,10 +36,10 @@ bool focus (juce::Component& target)
 void typeInto (juce::TextEditor& field, const juce::String& text)
 {
     ASSERT_TRUE (focus (field));
-    moveTo (field.getScreenBounds().getCentre());
-    xdotool ({ "click", "1" });
-    xdotool ({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
-    xdotool ({ "type", "--delay", "1", text });
+    XdoTool::moveTo (field.getScreenBounds().getCentre());
+    XdoTool::run ({ "click", "1" });
+    XdoTool::run ({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+    XdoTool::run ({ "type", "--delay", "1", text });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == text; })) << field.getText();
 }
 
@@ -123,20 +108,20 @@ TEST_F (ProgrammingWindow, TypedSelectionKnobTurnOutputAndReleaseWithRealKeysAnd
 
     console.line.show (CCommandLineView::selectFixtures);
     ASSERT_TRUE (focus (console.line.getEditor()));
-    xdotool ({ "type", "--delay", "1", "31+21" });
+    XdoTool::run ({ "type", "--delay", "1", "31+21" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return console.line.getEditor().getText() == "31+21"; }));
-    xdotool ({ "key", "Return" });
+    XdoTool::run ({ "key", "Return" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return console.page.getNumParameterViews() > 0; }));
     EXPECT_FALSE (console.line.isVisible());
     EXPECT_EQ (programmer.getSelectedFixtureIDs(), (juce::Array<int> { 31, 21 }));
 
     auto* knob = console.page.getParameterView (0)->getKnob();
     const auto centre = knob->getScreenBounds().getCentre();
-    moveTo (centre);
-    xdotool ({ "mousedown", "1" });
+    XdoTool::moveTo (centre);
+    XdoTool::run ({ "mousedown", "1" });
     for (int dy : { 10, 20, 40, 60 })
-        moveTo (centre - juce::Point<int> (0, dy));
-    xdotool ({ "mouseup", "1" });
+        XdoTool::moveTo (centre - juce::Point<int> (0, dy));
+    XdoTool::run ({ "mouseup", "1" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return programmer.hasModifiedFixtures() && knob->getValue() > 0.0; }));
 
     const int washDimmer = DemoShow::parAddress (21);
@@ -147,8 +132,8 @@ TEST_F (ProgrammingWindow, TypedSelectionKnobTurnOutputAndReleaseWithRealKeysAnd
     engine->tick (t0 + 25);
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return knob->getValue() == 20.0; }));
 
-    moveTo (centre);
-    xdotool ({ "click", "--repeat", "2", "--delay", "80", "1" });
+    XdoTool::moveTo (centre);
+    XdoTool::run ({ "click", "--repeat", "2", "--delay", "80", "1" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! programmer.hasModifiedFixtures(); }));
     engine->tick (t0 + 50);
     EXPECT_EQ (engine->getDMXImage()[washDimmer - 1], 0);
@@ -167,11 +152,11 @@ TEST_F (ProgrammingWindow, CurveHandlesDraggedWithTheMouseAndConfirmHandsTheUnit
     auto* last = editor->curveEditor->getDragPoints().back();
     // The handle sits on the editor's top right corner: grabbed at its part inside the editor.
     const auto from = last->getScreenBounds().getCentre() + juce::Point<int> (-3, 3);
-    moveTo (from);
-    xdotool ({ "mousedown", "1" });
+    XdoTool::moveTo (from);
+    XdoTool::run ({ "mousedown", "1" });
     for (int dy : { 10, 30, 50 })
-        moveTo (from + juce::Point<int> (0, dy));
-    xdotool ({ "mouseup", "1" });
+        XdoTool::moveTo (from + juce::Point<int> (0, dy));
+    XdoTool::run ({ "mouseup", "1" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return unit->getSettings().points[1].y < 0.7f; }));
 
     const auto curve = unit->getSettings();
@@ -182,8 +167,8 @@ TEST_F (ProgrammingWindow, CurveHandlesDraggedWithTheMouseAndConfirmHandsTheUnit
     EXPECT_EQ (editor->sourceBox.getSelectedId(), 1);
 
     const auto confirm = editor->okButton.getScreenBounds().getCentre();
-    moveTo (confirm);
-    xdotool ({ "click", "1" });
+    XdoTool::moveTo (confirm);
+    XdoTool::run ({ "click", "1" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return confirmed != nullptr; }));
     EXPECT_EQ (confirmed, unit);
     EXPECT_EQ (cancels, 0);
@@ -207,7 +192,7 @@ TEST_F (ProgrammingWindow, TheChangeDialogConfirmsOnReturnAndCancelsOnEscape)
     ASSERT_NE (dialog, nullptr);
     auto* target = dialog->getField (CChangeDialog::targetField);
     typeInto (*target, "0-100");
-    xdotool ({ "key", "Return" });
+    XdoTool::run ({ "key", "Return" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return oks == 1; }));
     auto change = [&] (int id) { return programmer.collectChanges().getChange (id, "dimmer.dimmer").get(); };
     EXPECT_NEAR (change (DemoShow::firstPar + 1)->getEndValue(), 1.0f / 3.0f, 1e-5f);
@@ -216,7 +201,7 @@ TEST_F (ProgrammingWindow, TheChangeDialogConfirmsOnReturnAndCancelsOnEscape)
     dialog = open();
     ASSERT_NE (dialog, nullptr);
     typeInto (*dialog->getField (CChangeDialog::targetField), "7");
-    xdotool ({ "key", "Escape" });
+    XdoTool::run ({ "key", "Escape" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return cancels == 1; }));
     EXPECT_EQ (change (DemoShow::firstPar + 3)->getEndValue(), 1.0f);
     EXPECT_EQ (oks, 1);
