@@ -4,6 +4,7 @@
 #include "CMainMenu.h"
 #include "CMainWindow.h"
 #include "CNotice.h"
+#include "DemoMainWindowTest.h"
 #include "DemoShow.h"
 #include "TestHelpers.h"
 
@@ -13,33 +14,15 @@ namespace
 {
 // The real main window on a copy of the demo show, under the virtual X server: its menu bar, and key
 // presses dispatched by its window peer through the command key mappings.
-class MainWindowWindowTest : public ::testing::Test
+class MainWindowWindowTest : public DemoMainWindowTest
 {
 protected:
     void SetUp() override
     {
-        CMainMenu::deleteInstance();
-        folder = TestHelpers::makeTemporaryFolder ("main-window");
-        show = folder.getChildFile ("demo.dmx");
-        ASSERT_TRUE (DemoShow::file().copyFileTo (show));
-        CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
-        window = std::make_unique<CMainWindow> ("TavloDMX", show);
-        CMainMenu::getInstance()->registerAllCommandsForTarget (window->getMainComponent());
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return window->isShowing(); }));
+        DemoMainWindowTest::SetUp();
+        ASSERT_FALSE (HasFatalFailure());
         window->getMainComponent()->grabKeyboardFocus();
         TestHelpers::deliverPendingMessages();
-    }
-
-    void TearDown() override
-    {
-        // Nothing of this show may still run or be queued when the next test starts.
-        CEngine::getInstance()->allOff();
-        TestHelpers::deliverPendingMessages();
-        window = nullptr;
-        TestHelpers::deliverPendingMessages();
-        CMainMenu::deleteInstance();
-        CNotice::setHandler ({});
-        folder.deleteRecursively();
     }
 
     bool press (int keyCode, int modifiers = 0)
@@ -48,8 +31,6 @@ protected:
         return peer != nullptr && peer->handleKeyPress (juce::KeyPress (keyCode, juce::ModifierKeys (modifiers), 0));
     }
 
-    juce::File folder, show;
-    std::unique_ptr<CMainWindow> window;
 };
 
 TEST_F (MainWindowWindowTest, IsNamedAfterTheShowAndSizedFromItsWindowState)

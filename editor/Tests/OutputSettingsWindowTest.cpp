@@ -11,6 +11,7 @@
 #include "CNotice.h"
 #include "CSettings.h"
 #include "CSettingsView.h"
+#include "DemoMainWindowTest.h"
 #include "DemoShow.h"
 #include "PerformedCommands.h"
 #include "TestAddresses.h"
@@ -24,33 +25,20 @@
 
 namespace
 {
-class OutputSettingsWindowTest : public ::testing::Test
+class OutputSettingsWindowTest : public DemoMainWindowTest
 {
 protected:
     void SetUp() override
     {
-        CMainMenu::deleteInstance();
-        folder = TestHelpers::makeTemporaryFolder ("output-settings-window");
-        const auto show = folder.getChildFile ("demo.dmx");
-        ASSERT_TRUE (DemoShow::file().copyFileTo (show));
-        CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
-        window = std::make_unique<CMainWindow> ("TavloDMX", show);
-        CMainMenu::getInstance()->registerAllCommandsForTarget (window->getMainComponent());
+        DemoMainWindowTest::SetUp();
         CMainMenu::getInstance()->getCommandManager()->setFirstCommandTarget (&commands);
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return window->isShowing(); }));
     }
 
     void TearDown() override
     {
         CMainMenu::getInstance()->getCommandManager()->setFirstCommandTarget (nullptr);
-        CEngine::getInstance()->allOff();
-        TestHelpers::deliverPendingMessages();
-        window = nullptr;
-        TestHelpers::deliverPendingMessages();
-        CMainMenu::deleteInstance();
-        CNotice::setHandler ({});
+        DemoMainWindowTest::TearDown();
         CSettings::getInstance()->removeValue ("artnetOutput");
-        folder.deleteRecursively();
     }
 
     // The settings tab with the row of the Art-Net page clicked.
@@ -105,8 +93,6 @@ protected:
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return box.getText() == text; }));
     }
 
-    juce::File folder;
-    std::unique_ptr<CMainWindow> window;
     PerformedCommands commands;
 };
 } // namespace
