@@ -1,5 +1,6 @@
 #include "CProjectFile.h"
 #include "CSettings.h"
+#include "SanitizerBuild.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define TAVLO_TEST_UNDER_SANITIZER 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define TAVLO_TEST_UNDER_SANITIZER 1
-#endif
-
 namespace
 {
-#ifdef TAVLO_TEST_UNDER_SANITIZER
-constexpr bool underAddressSanitizerOrThreadSanitizer = true;
-#else
-constexpr bool underAddressSanitizerOrThreadSanitizer = false;
-#endif
+constexpr bool underAddressSanitizerOrThreadSanitizer = SanitizerBuild::address || SanitizerBuild::thread;
 
 struct HeaderCase
 {

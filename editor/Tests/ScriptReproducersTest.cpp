@@ -6,6 +6,7 @@
 #include "CScriptGuard.h"
 #include "CScriptThread.h"
 #include "EngineRig.h"
+#include "SanitizerBuild.h"
 #include "ScriptProbe.h"
 #include "TestData.h"
 #include "TestHelpers.h"
@@ -28,17 +29,7 @@ double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
 // The sanitizers' allocators keep freed memory (quarantine, shadow): what is given back shows only
 // without them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool memoryShowsWhatIsGivenBack = false;
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool memoryShowsWhatIsGivenBack = false;
- #else
-constexpr bool memoryShowsWhatIsGivenBack = true;
- #endif
-#else
-constexpr bool memoryShowsWhatIsGivenBack = true;
-#endif
+constexpr bool memoryShowsWhatIsGivenBack = ! SanitizerBuild::address && ! SanitizerBuild::thread;
 
 // Bytes the allocator has handed out and not had back: what a script's values hold, unlike the
 // process's resident memory, which other threads' stacks and the allocator's own caches move too.

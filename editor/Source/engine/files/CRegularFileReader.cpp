@@ -34,33 +34,55 @@ juce::Result CRegularFileReader::readStart (const juce::File& file, juce::int64 
     return readBounded (file, maxBytes, false, bytes);
 }
 
+CRegularFileReader::Opened CRegularFileReader::openRegular (const juce::File& file, bool followLinks)
+{
+    Opened opened;
+    const auto& pathText = file.getFullPathName();
+    const auto* path = pathText.toRawUTF8();
+    // The kind of file is known before it is opened: opening a device has effects of its own (a serial port
+    // raises its modem lines, a watchdog is armed), and a FIFO would wait for a writer.
+    struct stat named;
+    if ((followLinks ? ::stat (path, &named) : ::lstat (path, &named)) != 0)
+    {
+        opened.error = errno;
+        return opened;
+    }
+    if (! S_ISREG (named.st_mode))
+        return opened;
+
+    // O_NONBLOCK and O_NOCTTY in case the name was given to another kind of file meanwhile.
+    const int fd = ::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+    {
+        opened.error = errno;
+        return opened;
+    }
+    if (::fstat (fd, &opened.status) != 0)
+    {
+        opened.error = errno;
+        ::close (fd);
+        return opened;
+    }
+    if (! S_ISREG (opened.status.st_mode) || opened.status.st_dev != named.st_dev || opened.status.st_ino != named.st_ino)
+    {
+        ::close (fd);
+        return opened;
+    }
+    opened.fd = fd;
+    return opened;
+}
+
 juce::Result CRegularFileReader::readBounded (const juce::File& file, juce::int64 maxBytes, bool wholeFile, juce::MemoryBlock& bytes)
 {
     bytes.reset();
     const auto path = file.getFullPathName();
-    // The kind of file is known before it is opened: opening a device has effects of its own (a serial port
-    // raises its modem lines, a watchdog is armed), and a FIFO would wait for a writer.
-    struct stat named;
-    if (::stat (path.toRawUTF8(), &named) != 0)
-        return unreadable (path, errno);
-    if (! S_ISREG (named.st_mode))
-        return notRegular (path);
-    if (wholeFile && (juce::int64) named.st_size > maxBytes)
-        return tooLarge (path, maxBytes);
+    const auto opened = openRegular (file, true);
+    if (opened.fd < 0)
+        return opened.error != 0 ? unreadable (path, opened.error) : notRegular (path);
+    const int fd = opened.fd;
 
-    // O_NONBLOCK and O_NOCTTY in case the name was given to another kind of file meanwhile; what was
-    // opened is checked again before anything is read.
-    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return unreadable (path, errno);
-
-    struct stat status;
     juce::Result result = juce::Result::ok();
-    if (::fstat (fd, &status) != 0)
-        result = unreadable (path, errno);
-    else if (! S_ISREG (status.st_mode) || status.st_dev != named.st_dev || status.st_ino != named.st_ino)
-        result = notRegular (path);
-    else if (wholeFile && (juce::int64) status.st_size > maxBytes)
+    if (wholeFile && (juce::int64) opened.status.st_size > maxBytes)
         result = tooLarge (path, maxBytes);
 
     if (result.wasOk())

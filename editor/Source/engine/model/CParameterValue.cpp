@@ -4,26 +4,11 @@
 #include "CEngine.h"
 #include "CFixture.h"
 #include "HTPLevels.h"
+#include "SanitizerBuild.h"
 
 #include <algorithm>
 #include <limits>
 #include <typeinfo>
-
-namespace
-{
-// GCC names AddressSanitizer with a macro, clang with a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
- #else
-constexpr bool addressSanitizer = false;
- #endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
-} // namespace
 
 CParameterValue::CParameterValue (const CParameter& parameter_, juce::WeakReference<CFixture> fixture_)
     : engine (CEngine::getInstance()),
@@ -406,7 +391,7 @@ void CParameterValue::recycle (ChangePtr change)
 {
     // AddressSanitizer must see every change freed to catch a late use of one. Only the memory of a
     // plain change fits the next.
-    if (! addressSanitizer && spare == nullptr && change != nullptr && typeid (*change) == typeid (CParameterValueChange))
+    if (! SanitizerBuild::address && spare == nullptr && change != nullptr && typeid (*change) == typeid (CParameterValueChange))
     {
         auto* block = change.release();
         block->~CParameterValueChange();

@@ -39,11 +39,11 @@ void COutputSettingsPage::resized()
     getSecondRowControl().setBounds (150, 150, 200, 30);
 }
 
-juce::String COutputSettingsPage::statusTextFor (const CDMXInterface& output)
+juce::String COutputSettingsPage::statusTextFor (const CDMXInterface& output, const juce::String& runningNote)
 {
     const auto reason = output.whyNotSending();
     if (reason.isEmpty())
-        return "Status: Running";
+        return runningNote.isEmpty() ? juce::String ("Status: Running") : "Status: Running (" + runningNote + ")";
     // A disabled output is the operator's choice, shown by the toggle: nothing is missing.
     if (! output.isEnabled())
         return "Status: Stopped";
@@ -65,10 +65,7 @@ void COutputSettingsPage::outputChanged()
 
 void COutputSettingsPage::showStatus (const CDMXInterface& output)
 {
-    auto text = statusTextFor (output);
-    if (const auto note = getRunningNote(); note.isNotEmpty() && output.whyNotSending().isEmpty())
-        text << " (" << note << ")";
-    status.setText (text, juce::dontSendNotification);
+    status.setText (statusTextFor (output, getRunningNote()), juce::dontSendNotification);
 }
 
 void COutputSettingsPage::fillChoice (const juce::StringArray& items)

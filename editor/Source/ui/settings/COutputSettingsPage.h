@@ -27,9 +27,9 @@ public:
     juce::ComboBox& getChoice() { return choice; }
     juce::String getStatusText() const { return status.getText(); }
 
-    // "Status: Running" only while packets leave; else "Status: Stopped", with what is missing when the
-    // output is enabled.
-    static juce::String statusTextFor (const CDMXInterface& output);
+    // "Status: Running" only while packets leave, with the note beside it if any; else "Status: Stopped",
+    // with what is missing when the output is enabled.
+    static juce::String statusTextFor (const CDMXInterface& output, const juce::String& runningNote = {});
     // Shows the status of the output as it is now.
     void updateStatus();
 
