@@ -1,3 +1,4 @@
+#include "CProjectPaths.h"
 #include "CSettings.h"
 #include "SequenceRig.h"
 
@@ -143,10 +144,13 @@ TEST_F (SequenceSoundTrack, TheSameTrackTwiceChangesNothing)
     EXPECT_TRUE (engine->isChanged());
 }
 
-TEST_F (SequenceSoundTrack, JSONKeepsTheTrackRelativeToTheProjectFolder)
+TEST_F (SequenceSoundTrack, JSONKeepsTheTrackRelativeToTheShowsFolder)
 {
     const auto project = folder.getFolder().getChildFile ("show");
     folder.write ("show/audio/song.wav", 1.5);
+    ASSERT_TRUE (project.getChildFile ("show.dmx").replaceWithText ("{}"));
+    CProjectPaths::setProjectFile (project.getChildFile ("show.dmx"));
+    // The setting names the show's folder too, as after the show was opened from a dialog.
     CSettings::getInstance()->setValue ("projectFolder", project.getFullPathName());
 
     auto& sequence = addSequence (3);
@@ -176,7 +180,8 @@ TEST_F (SequenceSoundTrack, JSONKeepsTheTrackRelativeToTheProjectFolder)
     // Another machine with the same layout under another folder finds the file.
     const auto moved = folder.getFolder().getChildFile ("elsewhere");
     ASSERT_TRUE (project.copyDirectoryTo (moved));
-    CSettings::getInstance()->setValue ("projectFolder", moved.getFullPathName());
+    CProjectPaths::setProjectFile (moved.getChildFile ("show.dmx"));
+    CSettings::getInstance()->removeValue ("projectFolder");
 
     CSequence copy (4, juce::JSON::parse (juce::JSON::toString (json)));
     EXPECT_EQ (String ("Opening"), copy.getName());
@@ -187,8 +192,8 @@ TEST_F (SequenceSoundTrack, JSONKeepsTheTrackRelativeToTheProjectFolder)
     ASSERT_EQ (3, copy.getEvents().size());
     EXPECT_EQ (2.5, copy.getEvents()[1]->time);
 
-    // A track that shares no root with the project folder is kept by its full path.
-    CSettings::getInstance()->setValue ("projectFolder", "/nonexistent-tavlo-project");
+    // A track that shares no top folder with the show's is kept by its full path.
+    CProjectPaths::setProjectFile (juce::File ("/nonexistent-tavlo-project/show.dmx"));
     EXPECT_EQ (copy.getAudioFile().getFullPathName(), copy.toJSON()["audioFile"].toString());
 }
 

@@ -190,3 +190,53 @@ TEST_F (ShowSoundTrackPaths, ATrackNotFoundKeepsItsTextInEverySave)
     finishSaves();
     EXPECT_EQ (text, storedTrack (chosenFile));
 }
+
+// A track outside the show's folder, named in full by the show, while the "projectFolder" setting (the
+// folder of the last file dialog) lies elsewhere in the same tree.
+class ShowSoundTrackOutsideTheShow : public ShowSoundTrackPaths
+{
+protected:
+    void SetUp() override
+    {
+        ShowSoundTrackPaths::SetUp();
+        ASSERT_TRUE (track.getParentDirectory().createDirectory());
+        ASSERT_TRUE (DemoSequence::soundTrack().copyFileTo (track));
+        show = writeShow ("shows/a", track.getFullPathName());
+        ASSERT_TRUE (at ("library/sets").createDirectory());
+        CSettings::getInstance()->setValue ("projectFolder", at ("library/sets").getFullPathName());
+    }
+
+    const juce::File track = at ("library/music/opener.wav");
+    juce::File show;
+};
+
+TEST_F (ShowSoundTrackOutsideTheShow, IsStillFoundAfterTheProjectFolderSettingChanged)
+{
+    open (show);
+    ASSERT_EQ (track, trackFile());
+    main->saveProjectFile (false, {});
+    finishSaves();
+
+    // Later the operator opens or saves a show elsewhere: the setting follows the dialog.
+    ASSERT_TRUE (at ("elsewhere/deeper").createDirectory());
+    CSettings::getInstance()->setValue ("projectFolder", at ("elsewhere/deeper").getFullPathName());
+    open (show);
+    EXPECT_EQ (track, trackFile()) << "stored as \"" << storedTrack (show) << "\": neither the show nor its track moved";
+}
+
+TEST_F (ShowSoundTrackOutsideTheShow, IsNotSwappedForAnotherShowsTrackOfTheSameName)
+{
+    // Another show's track of the same name, in the shows' own music folder.
+    files.write ("shows/music/opener.wav", 5.0);
+
+    open (show);
+    ASSERT_EQ (track, trackFile());
+    main->saveProjectFile (false, {});
+    finishSaves();
+    open (show);
+    EXPECT_EQ (track, trackFile()) << "stored as \"" << storedTrack (show) << "\"";
+    main->saveProjectFile (false, {});
+    finishSaves();
+    open (show);
+    EXPECT_EQ (track, trackFile()) << "stored as \"" << storedTrack (show) << "\" after the second save";
+}

@@ -11,6 +11,7 @@ struct State
 {
     juce::File projectFile;
     juce::StringPairArray unresolved { false }; // full path -> stored text
+    CProjectPaths::LookupRecord* record = nullptr;
 };
 
 State& state()
@@ -26,6 +27,52 @@ juce::File realPath (const juce::File& file)
     if (file == juce::File() || ::realpath (file.getFullPathName().toRawUTF8(), resolved) == nullptr)
         return {};
     return juce::File (juce::String::fromUTF8 (resolved));
+}
+
+// A folder's real path, also for one not made yet: the real path of its nearest folder that is there,
+// with the names below it that are still to be made.
+juce::File realFolder (const juce::File& folder)
+{
+    juce::StringArray toMake;
+    for (auto f = folder; f != juce::File(); f = f.getParentDirectory())
+    {
+        if (auto real = realPath (f); real != juce::File())
+        {
+            for (int i = toMake.size(); --i >= 0;)
+                real = real.getChildFile (toMake[i]);
+            return real;
+        }
+        if (f.isRoot())
+            break;
+        toMake.add (f.getFileName());
+    }
+    return folder;
+}
+
+// The file a relative path names from a folder with no link in it, as the system takes the path: a ".."
+// after a name goes up from where that name really leads (it may be a link), not by cutting the text as
+// juce::File does. Where a name before a ".." is not there the system finds nothing; the text is then
+// cut, and the file it names is looked for as any other.
+juce::File followFrom (const juce::File& realStart, const juce::String& relativePath)
+{
+    auto path = realStart;
+    bool pastAName = false;
+    for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", {}))
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..")
+        {
+            if (pastAName)
+                if (const auto real = realPath (path); real != juce::File())
+                    path = real;
+            path = path.getParentDirectory();
+            continue;
+        }
+        path = path.getChildFile (part);
+        pastAName = true;
+    }
+    return path;
 }
 
 juce::File projectFolderSetting()
@@ -59,20 +106,21 @@ juce::String relativeToProjectFile (const juce::File& file)
     return {};
 }
 
-juce::String relativeToProjectFolderSetting (const juce::File& file)
+juce::String topFolder (const juce::File& file)
 {
-    const auto folder = projectFolderSetting();
-    if (folder == juce::File())
-        return file.getFullPathName();
+    return file.getFullPathName()
+        .trimCharactersAtStart (juce::File::getSeparatorString())
+        .upToFirstOccurrenceOf (juce::File::getSeparatorString(), false, false);
+}
 
-    const auto topFolder = [] (const juce::File& f)
-    {
-        return f.getFullPathName()
-            .trimCharactersAtStart (juce::File::getSeparatorString())
-            .upToFirstOccurrenceOf (juce::File::getSeparatorString(), false, false);
-    };
-    if (topFolder (file) != topFolder (folder))
-        return file.getFullPathName();
+// A file outside the project file's folder, relative to the folder the project file really lies in. The
+// folder has no link in it, so each "../" leads up to a folder of its own path, which is where the file's
+// path is taken up again: the names below that are followed as the file was named.
+juce::String relativeToProjectFileFromOutside (const juce::File& file)
+{
+    const auto folder = CProjectPaths::getProjectFileFolder();
+    if (folder == juce::File() || topFolder (file) != topFolder (folder))
+        return {};
     return file.getRelativePathFrom (folder);
 }
 } // namespace
@@ -85,12 +133,9 @@ juce::File CProjectPaths::getProjectFileFolder()
     const auto& file = state().projectFile;
     if (file == juce::File())
         return {};
-    // A file not written yet has no real path of its own; its folder may.
     if (const auto real = realPath (file); real != juce::File())
         return real.getParentDirectory();
-    if (const auto real = realPath (file.getParentDirectory()); real != juce::File())
-        return real;
-    return file.getParentDirectory();
+    return realFolder (file.getParentDirectory());
 }
 
 CProjectPaths::ScopedProjectFile::ScopedProjectFile (const juce::File& file) : previous (getProjectFile())
@@ -100,36 +145,56 @@ CProjectPaths::ScopedProjectFile::ScopedProjectFile (const juce::File& file) : p
 
 CProjectPaths::ScopedProjectFile::~ScopedProjectFile() { setProjectFile (previous); }
 
+CProjectPaths::LookupRecord::LookupRecord() : outer (state().record) { state().record = this; }
+CProjectPaths::LookupRecord::~LookupRecord() { state().record = outer; }
+
+void CProjectPaths::record (const Lookup& lookup)
+{
+    if (auto* r = state().record)
+        r->lookups.add (lookup);
+}
+
 juce::File CProjectPaths::resolve (const juce::String& storedPath)
 {
     if (storedPath.isEmpty())
         return {};
 
-    juce::File file;
+    Lookup lookup;
+    lookup.storedText = storedPath;
     if (juce::File::isAbsolutePath (storedPath))
     {
-        file = juce::File (storedPath);
+        lookup.file = followFrom (juce::File ("/"), storedPath);
+        lookup.outcome = lookup.file.existsAsFile() ? Lookup::Outcome::found : Lookup::Outcome::notFound;
     }
     else
     {
-        for (const auto& folder : { getProjectFileFolder(), projectFolderSetting() })
+        lookup.showFolder = getProjectFileFolder();
+        if (lookup.showFolder != juce::File())
         {
-            if (folder == juce::File())
-                continue;
-            const auto candidate = folder.getChildFile (storedPath);
-            if (candidate.existsAsFile())
-                return candidate;
-            // Not found anywhere: the path is taken as lying beside the project file.
-            if (file == juce::File())
-                file = candidate;
+            lookup.file = followFrom (lookup.showFolder, storedPath);
+            if (lookup.file.existsAsFile())
+                lookup.outcome = Lookup::Outcome::found;
         }
-        if (file == juce::File())
-            return {};
+        // Files written before kept tracks outside the show's folder relative to the setting, as text.
+        if (lookup.outcome == Lookup::Outcome::notFound)
+        {
+            lookup.settingFolder = projectFolderSetting();
+            if (lookup.settingFolder != juce::File())
+            {
+                const auto candidate = lookup.settingFolder.getChildFile (storedPath);
+                if (candidate.existsAsFile())
+                    lookup.outcome = Lookup::Outcome::foundThroughSetting;
+                // Not found anywhere: the path is taken as lying beside the project file.
+                if (candidate.existsAsFile() || lookup.file == juce::File())
+                    lookup.file = candidate;
+            }
+        }
     }
 
-    if (! file.existsAsFile())
-        state().unresolved.set (file.getFullPathName(), storedPath);
-    return file;
+    record (lookup);
+    if (lookup.file != juce::File() && lookup.outcome == Lookup::Outcome::notFound)
+        state().unresolved.set (lookup.file.getFullPathName(), storedPath);
+    return lookup.file;
 }
 
 juce::String CProjectPaths::toStoredPath (const juce::File& file)
@@ -138,9 +203,13 @@ juce::String CProjectPaths::toStoredPath (const juce::File& file)
         return {};
     if (const auto text = getUnresolvedText (file); text.isNotEmpty())
         return text;
+    if (state().projectFile == juce::File())
+        return file.getFullPathName();
     if (const auto relative = relativeToProjectFile (file); relative.isNotEmpty())
         return relative;
-    return relativeToProjectFolderSetting (file);
+    if (const auto relative = relativeToProjectFileFromOutside (file); relative.isNotEmpty())
+        return relative;
+    return file.getFullPathName();
 }
 
 juce::String CProjectPaths::getUnresolvedText (const juce::File& file)
