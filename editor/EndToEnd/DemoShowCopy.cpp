@@ -8,6 +8,8 @@ juce::File write (const juce::File& folder, const juce::String& consoleAddress, 
 {
     const auto demo = TestData::file ("demo/demo.dmx");
     const auto copy = folder.getChildFile ("demo.dmx");
+    if (! demo.getSiblingFile ("soundtrack.wav").copyFileTo (folder.getChildFile ("soundtrack.wav")))
+        return {};
     if (nodeAddress.isEmpty())
         return demo.copyFileTo (copy) ? copy : juce::File();
 

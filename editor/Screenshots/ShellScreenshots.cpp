@@ -1,22 +1,31 @@
-// The main window's content on the demo show: every workspace tab, the control tabs and the status line, and
-// the window on the virtual X server after the first open and after a reopen.
+// The main window's content on the demo show: every workspace tab, the control tabs, the status line and the
+// notice of sound tracks not found beside the show, and the window on the virtual X server after the first
+// open and after a reopen.
 #include "ScreenshotScenes.h"
 
 #include "CEngine.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
 #include "CMainWindow.h"
+#include "CSettings.h"
 #include "DemoShow.h"
 
 namespace
 {
-// A copy of the demo show, so that nothing the console writes reaches the test data.
-juce::File demoCopy()
+juce::File shotsFolder()
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavlo-shell-shots");
     folder.createDirectory();
-    const auto copy = folder.getChildFile ("demo.dmx");
+    return folder;
+}
+
+// A copy of the demo show with its sound track beside it, so that nothing the console writes reaches the
+// test data.
+juce::File demoCopy()
+{
+    const auto copy = shotsFolder().getChildFile ("demo.dmx");
     DemoShow::file().copyFileTo (copy);
+    DemoShow::folder().getChildFile ("soundtrack.wav").copyFileTo (shotsFolder().getChildFile ("soundtrack.wav"));
     return copy;
 }
 
@@ -51,6 +60,34 @@ const ScreenshotScene::Registrar status { "main-window-status", { 0, 0, 1200, 80
     shell->getHUDLabel().setVisible (true);
     return main;
 } };
+// A show of the library whose opener lies in the library's music folder, named as files written before named
+// it (relative to the "projectFolder" setting), and whose second sequence names a track that is not there.
+const ScreenshotScene::Registrar trackNotice { "main-window-sound-track-notice", { 0, 0, 1200, 800 }, []
+{
+    const auto library = shotsFolder().getChildFile ("library");
+    const auto music = library.getChildFile ("music");
+    music.createDirectory();
+    DemoShow::folder().getChildFile ("soundtrack.wav").copyFileTo (music.getChildFile ("opener.wav"));
+    const auto sets = library.getChildFile ("sets");
+    sets.createDirectory();
+
+    auto project = DemoShow::parse();
+    auto sequences = project["sequences"];
+    sequences["1"].getDynamicObject()->setProperty ("audioFile", "../music/opener.wav");
+    auto finale = sequences["1"].getDynamicObject()->clone();
+    finale->setProperty ("name", "Finale");
+    finale->setProperty ("audioFile", "audio/finale-with-the-long-name-the-band-gave-it-2026-mix.wav");
+    sequences.getDynamicObject()->setProperty ("2", juce::var (finale.get()));
+    const auto show = library.getChildFile ("shows/spring-gala-in-the-main-hall/gala.dmx");
+    show.getParentDirectory().createDirectory();
+    show.replaceWithText (juce::JSON::toString (project));
+
+    CSettings::getInstance()->setValue ("projectFolder", sets.getFullPathName());
+    auto main = std::make_unique<CMainComponent> (show);
+    CSettings::getInstance()->removeValue ("projectFolder");
+    return main;
+} };
+
 // The main window's content as the window on the virtual X server lays it out (its menu bar above it),
 // painted off screen once the steps have run.
 struct WindowContent : juce::Component

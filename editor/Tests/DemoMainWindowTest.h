@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-// The real main window on a copy of the demo show in a folder of the test's own, under the virtual X
-// server, with the console's commands registered as the application registers them.
+// The real main window on a copy of the demo show (its sound track beside it) in a folder of the test's own,
+// under the virtual X server, with the console's commands registered as the application registers them.
 class DemoMainWindowTest : public ::testing::Test
 {
 protected:
@@ -21,6 +21,7 @@ protected:
         folder = TestHelpers::makeTemporaryFolder ("main-window");
         show = folder.getChildFile ("demo.dmx");
         ASSERT_TRUE (DemoShow::file().copyFileTo (show));
+        ASSERT_TRUE (DemoShow::folder().getChildFile ("soundtrack.wav").copyFileTo (folder.getChildFile ("soundtrack.wav")));
         CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
         window = std::make_unique<CMainWindow> ("TavloDMX", show);
         CMainMenu::getInstance()->registerAllCommandsForTarget (window->getMainComponent());

@@ -197,10 +197,12 @@ TEST_F (ProjectPaths, AStoredPathLeadsFromTheShowsRealFolderToTheSameFileWhateve
         { "a show file and folder not made yet, under a link", "link/new/show.dmx", "deep/b.wav", "", "", "../../b.wav" },
         { "a link to the show file: beside the link is outside", "desk/show.dmx", "desk/cue.wav", "", "", "../desk/cue.wav" },
         { "a show file not written yet", "music/new.dmx", "music/a.wav", "sets", "", "a.wav" },
+        { "a folder whose name begins as a home folder's", "real/show.dmx", "real/~old/a.wav", "", "", "./~old/a.wav" },
         { "a show without a file", "", "music/a.wav", "music", "", "" },
     };
 
-    for (const auto* track : { "real/soundtrack.wav", "real/audio/song.wav", "music/a.wav", "deep/b.wav", "desk/cue.wav" })
+    for (const auto* track : { "real/soundtrack.wav", "real/audio/song.wav", "music/a.wav", "deep/b.wav", "desk/cue.wav",
+                               "real/~old/a.wav" })
         files.write (track, 1.0);
     // What "../b.wav" names beside the link when its text is shortened rather than followed.
     files.write ("b.wav", 2.0);

@@ -240,3 +240,67 @@ TEST_F (ShowSoundTrackOutsideTheShow, IsNotSwappedForAnotherShowsTrackOfTheSameN
     open (show);
     EXPECT_EQ (track, trackFile()) << "stored as \"" << storedTrack (show) << "\" after the second save";
 }
+
+TEST_F (ShowSoundTrackPaths, AShowsOpenSaysOnceWhichTracksWereNotFoundBesideItAndAsksNothing)
+{
+    files.write ("library/music/opener.wav", 1.0);
+    ASSERT_TRUE (at ("library/sets").createDirectory());
+    files.write ("beside/soundtrack.wav", 1.0);
+    struct Case
+    {
+        const char* what;
+        const char* showFolder;
+        const char* audioFile;
+        const char* expected; // empty: no notice
+    };
+    const String shows = at ("shows").getFullPathName(), sets = at ("library/sets").getFullPathName();
+    const String throughSetting = "Sound track \"../music/opener.wav\" found only through the \"projectFolder\" setting: "
+                                  + at ("library/music/opener.wav").getFullPathName() + ". Not in " + shows
+                                  + "/old (the show's folder).";
+    const String notFound = "Sound track \"gone.wav\" not found. Looked in " + shows + "/gone (the show's folder) and "
+                            + sets + " (the \"projectFolder\" setting).";
+    const Case cases[] = {
+        { "found only through the setting", "shows/old", "../music/opener.wav", throughSetting.toRawUTF8() },
+        { "not found", "shows/gone", "gone.wav", notFound.toRawUTF8() },
+        { "found beside the show", "beside", "soundtrack.wav", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CSettings::getInstance()->setValue ("projectFolder", sets);
+        const auto show = writeShow (c.showFolder, c.audioFile);
+        open (show);
+        auto* notice = &main->getSoundTrackNotice();
+        EXPECT_EQ (String (c.expected).isNotEmpty(), notice->isVisible());
+        EXPECT_EQ (String (c.expected), notice->getText());
+        // Nothing waits for the operator: no box, nothing modal.
+        EXPECT_EQ (0, juce::ModalComponentManager::getInstance()->getNumModalComponents());
+        EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+        if (String (c.expected).isEmpty())
+            continue;
+
+        // Closed by the operator, it stays closed through saves; the next open of the show says it again
+        // as long as it holds.
+        notice->getCloseButton().triggerClick();
+        TestHelpers::deliverPendingMessages();
+        EXPECT_FALSE (notice->isVisible());
+        CEngine::getInstance()->setChanged (true);
+        main->saveProjectFile (false, {});
+        main->autoSave();
+        finishSaves();
+        EXPECT_FALSE (notice->isVisible());
+
+        // The auto-saved copy loaded into the show is a show loaded too: what it says holds for the copy,
+        // whose tracks were written for the show's file.
+        ASSERT_TRUE (main->getAutoSaveFile().setLastModificationTime (show.getLastModificationTime() + juce::RelativeTime::minutes (1)));
+        confirmAnswer = true;
+        open (show);
+        confirmAnswer = false;
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return CEngine::getInstance()->isChanged(); }))
+            << "the auto-saved copy was not loaded";
+        notice = &main->getSoundTrackNotice();
+        EXPECT_EQ (String (c.what) == "not found", notice->isVisible()) << notice->getText();
+        main->getAutoSaveFile().deleteFile();
+    }
+}

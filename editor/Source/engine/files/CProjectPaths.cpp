@@ -29,6 +29,13 @@ juce::File realPath (const juce::File& file)
     return juce::File (juce::String::fromUTF8 (resolved));
 }
 
+// The entry of the folder with the name given, taken as a plain name: juce::File::getChildFile would take
+// a name such as "~old" for a home folder.
+juce::File child (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
+}
+
 // A folder's real path, also for one not made yet: the real path of its nearest folder that is there,
 // with the names below it that are still to be made.
 juce::File realFolder (const juce::File& folder)
@@ -39,7 +46,7 @@ juce::File realFolder (const juce::File& folder)
         if (auto real = realPath (f); real != juce::File())
         {
             for (int i = toMake.size(); --i >= 0;)
-                real = real.getChildFile (toMake[i]);
+                real = child (real, toMake[i]);
             return real;
         }
         if (f.isRoot())
@@ -69,10 +76,20 @@ juce::File followFrom (const juce::File& realStart, const juce::String& relative
             path = path.getParentDirectory();
             continue;
         }
-        path = path.getChildFile (part);
+        path = child (path, part);
         pastAName = true;
     }
     return path;
+}
+
+// A full path as the system takes it, from the root or from a home folder ("~/", "~name/") as juce::File
+// names it. A home folder that cannot be named leaves the text under the root, where nothing is found.
+juce::File followFullPath (const juce::String& fullPath)
+{
+    if (fullPath.startsWithChar ('~'))
+        if (const juce::File home (fullPath.upToFirstOccurrenceOf ("/", false, false)); home.getFullPathName().startsWithChar ('/'))
+            return followFrom (realFolder (home), fullPath.fromFirstOccurrenceOf ("/", false, false));
+    return followFrom (juce::File ("/"), fullPath);
 }
 
 juce::File projectFolderSetting()
@@ -163,7 +180,7 @@ juce::File CProjectPaths::resolve (const juce::String& storedPath)
     lookup.storedText = storedPath;
     if (juce::File::isAbsolutePath (storedPath))
     {
-        lookup.file = followFrom (juce::File ("/"), storedPath);
+        lookup.file = followFullPath (storedPath);
         lookup.outcome = lookup.file.existsAsFile() ? Lookup::Outcome::found : Lookup::Outcome::notFound;
     }
     else
@@ -205,11 +222,13 @@ juce::String CProjectPaths::toStoredPath (const juce::File& file)
         return text;
     if (state().projectFile == juce::File())
         return file.getFullPathName();
-    if (const auto relative = relativeToProjectFile (file); relative.isNotEmpty())
-        return relative;
-    if (const auto relative = relativeToProjectFileFromOutside (file); relative.isNotEmpty())
-        return relative;
-    return file.getFullPathName();
+    auto relative = relativeToProjectFile (file);
+    if (relative.isEmpty())
+        relative = relativeToProjectFileFromOutside (file);
+    if (relative.isEmpty())
+        return file.getFullPathName();
+    // A text that begins with "~" would be read as a home folder.
+    return relative.startsWithChar ('~') ? "./" + relative : relative;
 }
 
 juce::String CProjectPaths::getUnresolvedText (const juce::File& file)

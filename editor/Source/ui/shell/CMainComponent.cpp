@@ -92,6 +92,7 @@ CMainComponent::CMainComponent (const juce::File& givenProjectFile)
     hudLabel.setColour (juce::Label::backgroundColourId, getBackgroundColour().withAlpha (0.6f));
     hudLabel.setFont (juce::Font (30.0f, juce::Font::bold));
     addChildComponent (hudLabel);
+    addChildComponent (soundTrackNotice);
 
     masterFader.setRange (0.0, 100.0, 0.1);
     masterFader.addListener (this);
@@ -206,6 +207,7 @@ void CMainComponent::resized()
     mainExecuterView->setBounds (controlTabs.getRight() + 2, workspaceTabs->getHeight() + 2, 198, 168);
     statusLabel.setBounds (w - 200, h - 30, 200, 30);
     hudLabel.setBounds ((w - 200) / 2, controlTabs.getY() - 40 - 10, 200, 40);
+    soundTrackNotice.placeAtBottomOf (workspaceTabs->getBounds());
     masterFader.setBounds (w - 60, 5, 55, 25);
     speedFader.setBounds (w - 160, 5, 55, 25);
     commandLine->setSize (600, 50);
@@ -540,7 +542,12 @@ bool CMainComponent::loadProject (const juce::var& project)
 
     workspaceTabs->clearTabs();
     engine->clearAll();
-    engine->fromJSON (project);
+    {
+        // Said once per show loaded, without a question: the operator works on while reading it.
+        const CProjectPaths::LookupRecord trackLookups;
+        engine->fromJSON (project);
+        soundTrackNotice.showFor (trackLookups.getLookups());
+    }
     windowState = project["window"].toString();
 
     workspaceTabs->loadWorkspaces (project);

@@ -3,6 +3,7 @@
 #include "CChangeListener.h"
 #include "CBackgroundRelease.h"
 #include "CProjectSaver.h"
+#include "CSoundTrackNotice.h"
 #include "ShellViews.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -81,6 +82,7 @@ public:
     juce::Component& getCommandLine() { return *commandLine; }
     juce::Label& getStatusLabel() { return statusLabel; }
     juce::Label& getHUDLabel() { return hudLabel; }
+    CSoundTrackNotice& getSoundTrackNotice() { return soundTrackNotice; }
     juce::Label& getMasterLabel() { return masterLabel; }
     juce::Slider& getMasterFader() { return masterFader; }
     juce::Slider& getSpeedFader() { return speedFader; }
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<juce::Component> mainExecuterView;
     juce::Label statusLabel { "Status" };
     juce::Label hudLabel;
+    CSoundTrackNotice soundTrackNotice;
     juce::Slider masterFader { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
     juce::Slider speedFader { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
     juce::Label masterLabel { {}, "GM:" };
