@@ -101,6 +101,15 @@ TEST (SoundTrackNotice, LiesAtTheFootOfItsAreaWithLongPathsShortenedInTheMiddleA
     EXPECT_GT (notice.getHeight(), oneTrackHeight);
     EXPECT_EQ (area.getBottom(), notice.getBottom());
 
+    // A file naming a track by a text of any length: drawn within the notice's rows, at once.
+    const String endless = String::repeatedString ("a-very-long-folder-name/", 20000) + "a.wav";
+    notice.showFor ({ lookup (endless, Lookup::Outcome::notFound, "/s" + endless, "/s", "") });
+    EXPECT_LT (notice.getTextAsShown().length(), 2100);
+    EXPECT_LE (notice.getHeight(), area.getHeight() / 2);
+    juce::Image image (juce::Image::ARGB, notice.getWidth(), notice.getHeight(), true);
+    juce::Graphics g (image);
+    notice.paintEntireComponent (g, false);
+
     // Nothing to say: hidden.
     notice.showFor ({ lookup ("a.wav", Lookup::Outcome::found, "/s/a.wav", "/s", "") });
     EXPECT_FALSE (notice.isVisible());

@@ -58,8 +58,8 @@ juce::File realFolder (const juce::File& folder)
 
 // The file a relative path names from a folder with no link in it, as the system takes the path: a ".."
 // after a name goes up from where that name really leads (it may be a link), not by cutting the text as
-// juce::File does. Where a name before a ".." is not there the system finds nothing; the text is then
-// cut, and the file it names is looked for as any other.
+// juce::File does. Where a name before a ".." is not there, or is no folder, the system finds nothing; the
+// text is then cut as juce::File would, and the file it names is looked for as any other.
 juce::File followFrom (const juce::File& realStart, const juce::String& relativePath)
 {
     auto path = realStart;

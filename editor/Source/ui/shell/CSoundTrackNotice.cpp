@@ -12,6 +12,9 @@ constexpr float entryGap = 5.0f;
 // Beyond these the first tracks are shown, with the number of the others; the tooltip holds them all.
 constexpr int maxLinesShown = 4;
 constexpr int maxTextHeight = 8 * 18;
+constexpr int maxCharactersShown = 2000;
+
+juce::String ellipsis() { return juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")); }
 
 juce::Font noticeFont() { return juce::Font (fontHeight); }
 
@@ -91,11 +94,17 @@ juce::Rectangle<int> CSoundTrackNotice::getTextArea() const
 
 juce::StringArray CSoundTrackNotice::getLinesShown() const
 {
-    if (lines.size() <= maxLinesShown)
-        return lines;
-    juce::StringArray shown (lines.begin(), maxLinesShown - 1);
-    shown.add ("... and " + juce::String (lines.size() - shown.size())
-               + " more sound tracks not found beside the show (point here for the whole list).");
+    juce::StringArray shown (lines);
+    if (lines.size() > maxLinesShown)
+    {
+        shown.removeRange (maxLinesShown - 1, lines.size());
+        shown.add ("... and " + juce::String (lines.size() - shown.size())
+                   + " more sound tracks not found beside the show (hold the pointer here to see them all).");
+    }
+    // No more than the notice's rows can hold: a path of any length costs a paint little.
+    for (auto& line : shown)
+        if (line.length() > maxCharactersShown)
+            line = line.substring (0, maxCharactersShown) + ellipsis();
     return shown;
 }
 
@@ -109,15 +118,18 @@ juce::String CSoundTrackNotice::fitToWidth (const juce::String& line, int width)
     {
         if (font.getStringWidthFloat (word) <= (float) width)
             continue;
-        const juce::String dots (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
-        int keep = word.length();
-        juce::String shortened;
-        do
+        const auto shortened = [&word] (int keep)
         {
-            --keep;
-            shortened = word.substring (0, keep / 2) + dots + word.substring (word.length() - (keep - keep / 2));
-        } while (keep > 0 && font.getStringWidthFloat (shortened) > (float) width);
-        word = shortened;
+            return word.substring (0, keep / 2) + ellipsis() + word.substring (word.length() - (keep - keep / 2));
+        };
+        // The most characters that fit, found by halving: the width grows with every character kept.
+        int fits = 0, tooMany = word.length();
+        while (tooMany - fits > 1)
+        {
+            const int keep = (fits + tooMany) / 2;
+            (font.getStringWidthFloat (shortened (keep)) <= (float) width ? fits : tooMany) = keep;
+        }
+        word = shortened (fits);
     }
     return words.joinIntoString (" ");
 }
