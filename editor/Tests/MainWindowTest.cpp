@@ -7,6 +7,7 @@
 #include "DemoMainWindowTest.h"
 #include "DemoShow.h"
 #include "TestHelpers.h"
+#include "XdoTool.h"
 
 #include <gtest/gtest.h>
 
@@ -79,5 +80,29 @@ TEST_F (MainWindowWindowTest, FunctionKeysSelectWorkspaceAndControlTabs)
     EXPECT_TRUE (CEngine::getInstance()->isBlackout());
     EXPECT_TRUE (press ('b', juce::ModifierKeys::commandModifier));
     EXPECT_FALSE (CEngine::getInstance()->isBlackout());
+}
+TEST_F (MainWindowWindowTest, TheSoundTrackNoticeAsksNothingClosesWithAClickAndLeavesTheKeysToTheConsole)
+{
+    // The demo's track gone from beside the show: opened again, the show says so over the window.
+    ASSERT_TRUE (folder.getChildFile ("soundtrack.wav").deleteFile());
+    auto* main = window->getMainComponent();
+    ASSERT_TRUE (main->openProject (show));
+    TestHelpers::deliverPendingMessages();
+    auto& notice = main->getSoundTrackNotice();
+    ASSERT_TRUE (notice.isShowing());
+    EXPECT_TRUE (notice.getText().contains ("\"soundtrack.wav\" not found")) << notice.getText();
+    EXPECT_EQ (nullptr, juce::Component::getCurrentlyModalComponent());
+    main->grabKeyboardFocus();
+
+    XdoTool::clickAt (notice.getCloseButton().getScreenBounds().getCentre());
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&notice] { return ! notice.isVisible(); }));
+    EXPECT_TRUE (main->hasKeyboardFocus (false));
+
+    // Space is Go on the main executer, straight after the click.
+    auto list = CEngine::getInstance()->getMainExecuter()->getCueList();
+    ASSERT_NE (list, nullptr);
+    const int before = list->getCurrentCueIndex();
+    XdoTool::run ({ "key", "space" });
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&list, before] { return list->getCurrentCueIndex() != before; }));
 }
 } // namespace

@@ -51,8 +51,11 @@ CSoundTrackNotice::CSoundTrackNotice()
     closeButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")));
     closeButton.setTooltip ("Close this notice");
     closeButton.onClick = [this] { setVisible (false); };
+    // A click here leaves the keyboard focus where it was: the command keys (Go on Space) work on.
+    closeButton.setWantsKeyboardFocus (false);
+    closeButton.setMouseClickGrabsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     addAndMakeVisible (closeButton);
-    setInterceptsMouseClicks (true, true);
 }
 
 juce::StringArray CSoundTrackNotice::describe (const juce::Array<CProjectPaths::Lookup>& lookups)
