@@ -556,7 +556,8 @@ TEST_F (MainComponentTest, AllOffReachesTheListTheMainExecuterGaveUp)
               auto* menu = CMainMenu::getInstance();
               const int executerMenu = menu->getMenuBarNames().indexOf ("Executer");
               juce::CommandID id = 0;
-              for (juce::PopupMenu::MenuItemIterator it (menu->getMenuForIndex (executerMenu, "Executer")); it.next();)
+              const auto items = menu->getMenuForIndex (executerMenu, "Executer");
+              for (juce::PopupMenu::MenuItemIterator it (items); it.next();)
                   if (it.getItem().text == "All Off")
                       id = it.getItem().itemID;
               ASSERT_NE (0, id);
