@@ -582,7 +582,8 @@ TEST_F (ExecuterViews, MainExecuterViewRepaintsOnlyItsChangedHeader)
 }
 
 // A plain click on an executer's header hands its list to the main executer: the main executer view shows
-// that list at once (its name, position and cues), before any Go, at the size the main window gives it.
+// that list at once (its name, position, cues and level), before any Go, at the size the main window gives
+// it; and a view built while the main executer holds a list shows it from the start.
 TEST_F (ExecuterViews, MainExecuterViewShowsAHandedListAtOnce)
 {
     auto* running = addList (1, threeCues ("Main"));
@@ -595,6 +596,7 @@ TEST_F (ExecuterViews, MainExecuterViewShowsAHandedListAtOnce)
 
     CMainExecuterView view;
     view.setSize (198, 168);
+    EXPECT_EQ (100.0, view.getFader().getValue()) << "a view built while the main executer holds a list shows its level";
     auto& probe = RepaintProbe::attach (view);
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! view.isUpdatePending(); }));
     const auto before = ViewTestKit::paint (view);
