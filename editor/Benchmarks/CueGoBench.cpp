@@ -7,7 +7,8 @@
 
 // Playback of a cue that holds a change for every channel of all 8 universes: 256 fixtures of 16 8-bit
 // parameters, or 4096 one-channel dimmers. "Go" is measured from the press to the 4096 changes stacked on
-// the values; the render tick is measured while that cue crossfades from the cue before it.
+// the values, also when it wraps round to a first cue that is still applied; the render tick is measured while
+// that cue crossfades from the cue before it.
 
 namespace
 {
@@ -102,6 +103,32 @@ void BM_GoOnCueOf4096Changes (benchmark::State& state, int footprint)
 }
 BENCHMARK_CAPTURE (BM_GoOnCueOf4096Changes, 256FixturesOf16, fullFootprint)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (BM_GoOnCueOf4096Changes, 4096Dimmers, dimmerFootprint)->Unit (benchmark::kMillisecond);
+
+// Go on the last cue of a looping list: the second cue is released and the first, still applied, runs
+// afresh: its 4096 changes are taken off and stacked again, each fading from the level it left on stage.
+void BM_GoThatWrapsToACueOf4096Changes (benchmark::State& state, int footprint)
+{
+    auto rig = build (footprint);
+    rig.list->setLoop (true);
+    juce::int64 now = startMs;
+    rig.list->goToCueIndex (0, 0.0f);
+    rig.engine->tick (now);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        rig.list->goToCueIndex (1, 0.0f); // on the last cue, the first still applied beneath it
+        rig.engine->tick (now += CEngine::renderPeriodMs);
+        state.ResumeTiming();
+
+        rig.list->go();
+    }
+
+    state.counters["changes"] = dmxImageSize;
+    CEngine::deleteInstance();
+}
+BENCHMARK_CAPTURE (BM_GoThatWrapsToACueOf4096Changes, 256FixturesOf16, fullFootprint)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_GoThatWrapsToACueOf4096Changes, 4096Dimmers, dimmerFootprint)->Unit (benchmark::kMillisecond);
 
 void BM_RenderTickWhileCueOf4096ChangesCrossfades (benchmark::State& state)
 {

@@ -24,6 +24,21 @@ bool ArtNetWire::hearUntil (const std::function<bool (const ArtNetWire&)>& holds
     }
 }
 
+bool ArtNetWire::hearEachUntil (const std::function<bool (const ArtNetTestListener::Packet&)>& enough, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        auto packet = listener.receive (50);
+        if (packet.universe() != 0 && packet.universe() != 1)
+            continue;
+        universes[packet.universe()] = packet.bytes;
+        if (enough (packet))
+            return true;
+    }
+    return false;
+}
+
 int ArtNetWire::channel (int universe, int c) const
 {
     if (universe < 0 || universe > 1)

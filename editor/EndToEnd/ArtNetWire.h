@@ -17,6 +17,9 @@ public:
     void hear();
     // Hears until `holds` is true of what was heard, up to the time; false when it never was.
     bool hearUntil (const std::function<bool (const ArtNetWire&)>& holds, int timeoutMs);
+    // Hands every packet of universe 0 or 1 to `enough` as it arrives, until it says enough or the time is
+    // out (then false): for what shows on the wire for one frame only.
+    bool hearEachUntil (const std::function<bool (const ArtNetTestListener::Packet&)>& enough, int timeoutMs);
     bool hasHeard() const { return ! universes[0].empty(); }
     // Drops what already arrived, then true when nothing more comes within quietMs (for a sender that ended).
     bool staysQuiet (int quietMs);

@@ -155,7 +155,8 @@ TEST_F (CueListTest, GoPastTheLastCueSwitchesOffOrLoops)
     single->go();
     EXPECT_EQ (0, single->getCurrentCueIndex());
     at (4000);
-    EXPECT_EQ (102, at (4500).second) << "the one cue runs again from its start";
+    EXPECT_EQ (204, at (4500).second) << "the one cue runs again, from what is on stage";
+    EXPECT_NEAR (0.5f, single->getCue (0)->getProgress(), 0.01f) << "its fade runs again";
 }
 
 TEST_F (CueListTest, BackOnTheFirstCueSwitchesOffIntensityFirstOrWrapsToTheLast)

@@ -221,9 +221,10 @@ TEST_F (CueTest, ReleaseAtOnceWithOwnTimesAndIntensityFirst)
 
 TEST_F (CueTest, RestartLeavesWhatReleaseAtOnceAndApplyLeave)
 {
-    // A restart stacks its new changes without looking for the cue's earlier ones, which its release has
-    // taken off; a fixture listed twice still releases its first new change. Either way stacks and output
-    // are those of a release at once followed by apply.
+    // A restart stacks its new changes without looking for the cue's earlier ones, which the same walk has
+    // taken off; a fixture listed twice still ends with one change of the cue on each value. While the cue's
+    // changes have not moved from what lies beneath them, stacks and output are those of a release at once
+    // followed by apply (a restart from what the cue shows on stage is LoopingList's).
     const char* const fixture1 = R"({"dimmer.dimmer": {"endValue": 1, "fadeInTime": 1, "fadeOutTime": 2},
                                      "pos.pan": {"endValue": 0.8, "fadeInTime": 2}})";
     const char* const fixture2 = R"({"dimmer.dimmer": {"endValue": 0.5, "fadeInTime": 1}})";

@@ -71,11 +71,13 @@ juce::var cueJSON (const String& name, const juce::var& data, int trigger = CCue
     return juce::var (cue);
 }
 
-void addList (CEngine& engine, int listID, const String& name, int priority, bool loop,
+// offTime: the seconds over which the list goes out when switched off (also by Back on its first cue).
+void addList (CEngine& engine, int listID, const String& name, int priority, bool loop, float offTime,
               const std::vector<std::pair<int, juce::var>>& cues, int runningCueIndex = -1)
 {
     auto* json = new juce::DynamicObject();
     json->setProperty ("name", name);
+    json->setProperty ("offTime", offTime);
     json->setProperty ("priority", priority);
     json->setProperty ("loop", loop);
     json->setProperty ("dimmer", 1.0);
@@ -191,9 +193,10 @@ void buildDemoShow (CEngine& engine)
         });
     }
 
-    // Main list: a timed build from preset to full stage and out again.
+    // Main list: a timed build from preset to full stage and out again. Each list goes out as its first
+    // cue comes in.
     const auto open = changesFor (heads, { { "dimmer.shutter", 12.0f / 255.0f } });
-    addList (engine, mainList, "Main", 0, false,
+    addList (engine, mainList, "Main", 0, false, 3.0f,
              { { 1, cueJSON ("Preset", changesFor (dimmers, { { "dimmer.dimmer", 0.6f, 3.0f } })) },
                { 2, cueJSON ("Warm wash", changesFor (pars, { { "dimmer.dimmer", 0.8f, 5.0f }, { "color.red", 1.0f, 5.0f },
                                                               { "color.green", 0.45f, 5.0f }, { "color.white", 0.2f, 5.0f } },
@@ -212,7 +215,7 @@ void buildDemoShow (CEngine& engine)
         return changesFor (lit, { { "dimmer.dimmer", 1.0f, 0.5f }, { "color.red", r }, { "color.blue", b } },
                            changesFor (dark, { { "dimmer.dimmer", 0.0f, 0.5f } }));
     };
-    addList (engine, chaseList, "Colour chase", 10, true,
+    addList (engine, chaseList, "Colour chase", 10, true, 0.5f,
              { { 1, cueJSON ("Odd red", chaseStep (odd, even, 1.0f, 0.0f), CCue::triggerFollow) },
                { 2, cueJSON ("Even blue", chaseStep (even, odd, 0.0f, 1.0f), CCue::triggerFollow) },
                { 3, cueJSON ("Odd blue", chaseStep (odd, even, 0.0f, 1.0f), CCue::triggerFollow) },
@@ -230,7 +233,7 @@ void buildDemoShow (CEngine& engine)
             ref->setProperty ("endValue", 1.0);
             circle[juce::Identifier (String (id))].getDynamicObject()->setProperty (type, juce::var (ref));
         }
-    addList (engine, effectList, "Spot circles", 20, false, { { 1, cueJSON ("Circles", circle) } }, 0);
+    addList (engine, effectList, "Spot circles", 20, false, 2.0f, { { 1, cueJSON ("Circles", circle) } }, 0);
 
     engine.getMainExecuter()->setCueList (mainList);
     engine.getExecuter (1, 1)->setCueList (chaseList);
@@ -299,6 +302,13 @@ protected:
             if (list != nullptr)
                 list->deliverRenderReports();
         return engine->getDMXImage();
+    }
+
+    // Universes 1 and 2, where the demo's fixtures are.
+    std::vector<juce::uint8> imageAt (juce::int64 ms)
+    {
+        const auto* image = renderAt (ms);
+        return { image, image + 2 * numChannelsPerUniverse };
     }
 
     // The byte of a 1-based channel in universe 1 or 2.
@@ -374,6 +384,50 @@ TEST_F (DemoShowTest, OpensWithTheSpotsCirclingAndTheMainListPlaysItsTimedCues)
     EXPECT_EQ (153, byte (1, 1));
     EXPECT_EQ (153, byte (1, 12));
     EXPECT_EQ (0, byte (1, 13));
+}
+
+// One Back too many on the first cue switches a list off over its off time (a looping list goes round to its
+// last cue instead, and goes off by its Off button): no light of the demo's lists may go out in one frame.
+TEST_F (DemoShowTest, BackPastTheFirstCueFadesEveryListOut)
+{
+    for (auto& list : engine->getCueLists())
+        if (list != nullptr)
+            list->off (true, false);
+    juce::int64 now = 0;
+    const auto dark = imageAt (now);
+
+    for (auto& listRef : engine->getCueLists())
+    {
+        auto* list = listRef.get();
+        ASSERT_NE (nullptr, list);
+        SCOPED_TRACE (list->getName());
+        EXPECT_GT (list->getOffTime(), 0.0f);
+
+        list->goToCueIndex (0, 0.0f);
+        now += 1000;
+        const auto lit = imageAt (now);
+        if (list->isLoop())
+            list->off (false, true);
+        else
+            list->back();
+        ASSERT_FALSE (list->isRunning());
+        now += CEngine::renderPeriodMs;
+        const auto* next = renderAt (now);
+
+        int lights = 0, cut = 0;
+        for (size_t i = 0; i < lit.size(); ++i)
+        {
+            lights += lit[i] > 0 ? 1 : 0;
+            cut += lit[i] > 0 && next[i] == 0 ? 1 : 0;
+        }
+        EXPECT_GT (lights, 0);
+        EXPECT_EQ (0, cut) << "of " << lights << " channels on, cut to 0 in one frame";
+
+        // And out after its off time (other parameters than intensity move half a second later).
+        now += (juce::int64) (list->getOffTime() * 1000.0f) + 1500;
+        const auto out = imageAt (now);
+        EXPECT_TRUE (out == dark);
+    }
 }
 
 TEST_F (DemoShowTest, NothingStrobesWhereNoCueAsksForIt)

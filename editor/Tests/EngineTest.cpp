@@ -505,11 +505,11 @@ TEST_F (Engine, LayerNamesOfAnEmptyShowAreJustAll)
     EXPECT_EQ (StringArray ("all"), engine->getLayerNames());
 }
 
-TEST_F (Engine, AllOffSwitchesOffPageExecutersBelowHighPriority)
+TEST_F (Engine, AllOffSwitchesOffEveryListBelowHighPriorityButTheMainExecuters)
 {
     struct Case
     {
-        int page, index, priority;
+        int page, index, priority; // page -1: the list runs on no executer
         bool stillRunning;
     };
     const Case cases[] = {
@@ -519,6 +519,10 @@ TEST_F (Engine, AllOffSwitchesOffPageExecutersBelowHighPriority)
         { 3, 7, CCueList::priorityHigh, true },
         { 20, 10, CCueList::prioritySuper, true },
         { 0, 1, CCueList::priorityLow, true }, // the main executer is never switched off
+        // A list no executer plays (one the main executer gave up for another) has no Off button of its own.
+        { -1, 0, CCueList::priorityNormal, false },
+        { -1, 0, 59, false },
+        { -1, 0, CCueList::priorityHigh, true },
     };
 
     int listID = 0;
@@ -529,14 +533,9 @@ TEST_F (Engine, AllOffSwitchesOffPageExecutersBelowHighPriority)
         list->insertCue (new CCue (0, 0, juce::var()), 0);
         list->go();
         engine->addCueList (list);
-        engine->getExecuter (c.page << 16 | c.index)->setCueList (listID);
+        if (c.page >= 0)
+            engine->getExecuter (c.page << 16 | c.index)->setCueList (listID);
     }
-
-    // A running list that no executer plays is not an executer's to switch off.
-    auto* unbound = new CCueList (++listID);
-    unbound->insertCue (new CCue (0, 0, juce::var()), 0);
-    unbound->go();
-    engine->addCueList (unbound);
 
     engine->allOff();
 
@@ -544,7 +543,6 @@ TEST_F (Engine, AllOffSwitchesOffPageExecutersBelowHighPriority)
     for (const auto& c : cases)
         EXPECT_EQ (c.stillRunning, engine->getCueList (++listID)->isRunning())
             << c.page << "." << c.index << " priority " << c.priority;
-    EXPECT_TRUE (engine->getCueList (listID + 1)->isRunning());
 }
 
 TEST_F (Engine, RemovingACueListUnbindsItsExecuters)

@@ -581,6 +581,47 @@ TEST_F (ExecuterViews, MainExecuterViewRepaintsOnlyItsChangedHeader)
     EXPECT_TRUE (probe.onlyWithin (view.getHeader().getBounds()));
 }
 
+// A plain click on an executer's header hands its list to the main executer: the main executer view shows
+// that list at once (its name, position, cues and level), before any Go, at the size the main window gives
+// it; and a view built while the main executer holds a list shows it from the start.
+TEST_F (ExecuterViews, MainExecuterViewShowsAHandedListAtOnce)
+{
+    auto* running = addList (1, threeCues ("Main"));
+    auto* handed = addList (2, threeCues ("Chase"));
+    handed->setDimmer (0.4f);
+    mainExecuter().setCueList (1);
+    executer (1, 1).setCueList (2);
+    running->go();
+    renderAndDeliver (0);
+
+    CMainExecuterView view;
+    view.setSize (198, 168);
+    EXPECT_EQ (100.0, view.getFader().getValue()) << "a view built while the main executer holds a list shows its level";
+    auto& probe = RepaintProbe::attach (view);
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! view.isUpdatePending(); }));
+    const auto before = ViewTestKit::paint (view);
+    probe.reset();
+
+    CExecuterHeader header (1 << 16 | 1);
+    header.setSize (70, 66);
+    header.mouseUp (ViewTestKit::mouseEvent (header, { 10.0f, 10.0f }, {}));
+    ASSERT_EQ (2, mainExecuter().getCueListID());
+    EXPECT_FALSE (handed->isRunning());
+
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.count > 0 && ! view.isUpdatePending(); }));
+    EXPECT_TRUE (probe.areas.intersectsRectangle (view.getHeader().getBounds())) << "the header is drawn again";
+    EXPECT_EQ (40.0, view.getFader().getValue());
+    const auto shown = view.getHeader().getShown (view.getHeader().getHeight());
+    EXPECT_EQ (String ("Chase"), shown.title);
+    EXPECT_EQ (String ("0/3"), shown.counter);
+    auto rows = rowsOf (shown);
+    rows.removeRange (4, rows.size());
+    EXPECT_EQ (StringArray ({ "-", "Open", "Cue 2", "Full" }), rows);
+    EXPECT_NE (ViewTestKit::countPixels (before, view.getHeader().getBounds(), getCueColour()),
+               ViewTestKit::countPixels (ViewTestKit::paint (view), view.getHeader().getBounds(), getCueColour()))
+        << "the running list's current cue is no longer shown";
+}
+
 // The header says it is opaque: it must cover every pixel of its bounds, or what lay beneath would show.
 TEST_F (ExecuterViews, HeadersPaintTheirWholeBounds)
 {

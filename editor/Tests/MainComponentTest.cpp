@@ -2,12 +2,16 @@
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
+#include "CExecuter.h"
+#include "CExecuterHeader.h"
 #include "CMainComponent.h"
+#include "CMainMenu.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
 #include "CProjectHead.h"
 #include "CSaveQuestion.h"
+#include "CScriptEngine.h"
 #include "CSettings.h"
 #include "DemoShow.h"
 #include "TestHelpers.h"
@@ -525,6 +529,101 @@ TEST_F (MainComponentTest, GoPressesTheMainExecuterAndPagingStopsAtTheEnds)
     main->getCommandInfo (CCommandTable::blackOut, info);
     EXPECT_TRUE ((info.flags & juce::ApplicationCommandInfo::isTicked) != 0);
     main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::blackOut));
+}
+
+// A plain click on an executer's header gives its list to the main executer; the list the main executer
+// played runs on, on no executer. Every road to All Off reaches it (the key, the menu item, the script
+// call), also once the show has been saved and opened again.
+TEST_F (MainComponentTest, AllOffReachesTheListTheMainExecuterGaveUp)
+{
+    struct Road
+    {
+        const char* name;
+        std::function<void (CMainComponent&)> press;
+    };
+    const auto invoke = [] (juce::CommandID id)
+    {
+        return CMainMenu::getInstance()->getCommandManager()->invokeDirectly (id, false);
+    };
+    const Road roads[] = {
+        { "Ctrl+K", [&] (CMainComponent&)
+          {
+              auto* keys = CMainMenu::getInstance()->getCommandManager()->getKeyMappings();
+              ASSERT_TRUE (invoke (keys->findCommandForKeyPress (juce::KeyPress ('k', juce::ModifierKeys::commandModifier, 0))));
+          } },
+        { "Executer > All Off", [&] (CMainComponent&)
+          {
+              auto* menu = CMainMenu::getInstance();
+              const int executerMenu = menu->getMenuBarNames().indexOf ("Executer");
+              juce::CommandID id = 0;
+              const auto items = menu->getMenuForIndex (executerMenu, "Executer");
+              for (juce::PopupMenu::MenuItemIterator it (items); it.next();)
+                  if (it.getItem().text == "All Off")
+                      id = it.getItem().itemID;
+              ASSERT_NE (0, id);
+              ASSERT_TRUE (invoke (id));
+          } },
+        { "dmx.turnOffAllExecuters", [] (CMainComponent&)
+          { ASSERT_TRUE (CScriptEngine::getInstance()->execute ("dmx.turnOffAllExecuters();")); } },
+    };
+
+    // The menu bar and key map of the window, on the main component; gone with the test, whatever its end.
+    struct MenuGoesLast
+    {
+        ~MenuGoesLast()
+        {
+            CMainMenu::deleteInstance();
+            CScriptEngine::deleteInstance();
+        }
+    } menuGoesLast;
+    const auto attachMenu = [this]
+    {
+        CMainMenu::deleteInstance();
+        CMainMenu::getInstance()->registerAllCommandsForTarget (main.get());
+        CMainMenu::getInstance()->getCommandManager()->setFirstCommandTarget (main.get());
+    };
+
+    for (const bool reopened : { false, true })
+    {
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE (juce::String (road.name) + (reopened ? " after save and reopen" : ""));
+            ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
+            open (showFile);
+            attachMenu();
+            auto* engine = CEngine::getInstance();
+            auto played = engine->getCueList (DemoShow::mainList);
+            auto handed = engine->getCueList (DemoShow::chaseList);
+
+            main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::go));
+            ASSERT_TRUE (played->isRunning());
+            auto* header = ViewTestKit::findChildOfType<CExecuterHeader> (main->getExecuterStrip(), [] (CExecuterHeader& h)
+                                                                          { return h.getExecuterID() == (1 << 16 | 1); });
+            ASSERT_NE (nullptr, header);
+            header->mouseUp (ViewTestKit::mouseEvent (*header, { 10.0f, 10.0f }, {}));
+            ASSERT_EQ (DemoShow::chaseList, engine->getMainExecuter()->getCueListID());
+            handed->go();
+
+            if (reopened)
+            {
+                main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+                finishSaves();
+                open (showFile);
+                attachMenu();
+                engine = CEngine::getInstance();
+                played = engine->getCueList (DemoShow::mainList);
+                handed = engine->getCueList (DemoShow::chaseList);
+                ASSERT_TRUE (played->isRunning()) << "the list on no executer was saved running";
+                ASSERT_EQ (DemoShow::chaseList, engine->getMainExecuter()->getCueListID());
+            }
+
+            road.press (*main);
+            EXPECT_FALSE (played->isRunning()) << "the list on no executer is switched off";
+            // The handed list also stays on executer 1.1, whose Off switched it off too.
+            EXPECT_FALSE (handed->isRunning());
+            EXPECT_EQ (DemoShow::chaseList, engine->getMainExecuter()->getCueListID());
+        }
+    }
 }
 
 TEST_F (MainComponentTest, PaintsThePanelColourAndTheStatusLine)

@@ -120,6 +120,8 @@ void CEngine::toggleBlackout()
 void CEngine::allOff()
 {
     const CChangeBatch batch (*this);
+    auto main = getMainExecuter();
+    juce::Array<int> held { main != nullptr ? main->getCueListID() : 0 };
     for (int page = 1; page <= numExecuterPages; ++page)
     {
         for (int index = 1; index <= numExecutersPerPage; ++index)
@@ -128,11 +130,20 @@ void CEngine::allOff()
             if (executer == nullptr || executer->getCueListID() <= 0)
                 continue;
 
+            held.add (executer->getCueListID());
             auto list = getCueList (executer->getCueListID());
             if (list != nullptr && list->getPriority() < CCueList::priorityHigh)
                 executer->pressButton (CExecuter::buttonOff, false);
         }
     }
+
+    // A list that runs on no executer (the main executer handed it over for another, or a script or a
+    // panel started it) has no Off button left: it goes off as that button would switch it, so that
+    // nothing plays out of the operator's reach.
+    for (auto& list : getCueLists())
+        if (list != nullptr && list->isRunning() && ! held.contains (list->getID())
+            && list->getPriority() < CCueList::priorityHigh)
+            list->off (false, true);
 }
 
 void CEngine::clearAll()

@@ -85,6 +85,8 @@ public:
     float getSpeed() const { return speed.load(); }
     void toggleBlackout();
     bool isBlackout() const { return blackout.load(); }
+    // Switches off every running cue list below high priority but the main executer's: the page executers'
+    // with their Off button, and those on no executer as that button would.
     void allOff();
     void clearAll();
 

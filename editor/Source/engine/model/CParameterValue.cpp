@@ -370,14 +370,55 @@ void CParameterValue::addChange (CParameterValueChange* change, bool releaseSame
     addChangeUnderLock (std::move (owned), releaseSameSource);
 }
 
-void CParameterValue::addChangeUnderLock (ChangePtr change, bool releaseSameSource)
+void CParameterValue::addChangeUnderLock (ChangePtr change, bool releaseSameSource, float levelOnStage)
 {
     if (change == nullptr)
         return;
 
     if (releaseSameSource)
         releaseUnderLock (change->getSourceWord(), change->getCueListID(), change->getCueID(), -1.0f, -1.0f);
+
+    auto* stacked = change.get();
     stackUnderLock (std::move (change));
+    if (levelOnStage < 0.0f)
+        return;
+
+    // The fade starts from the level on stage, fixed now: what lay beneath it when stacked is where a
+    // relative effect rides. Stored past the setters, as the stacking's own.
+    constexpr auto relaxed = std::memory_order_relaxed;
+    stacked->effectBase.store (stacked->startValue.load (relaxed), relaxed);
+    stacked->startValue.store (levelOnStage, relaxed);
+    stacked->currentValue.store (levelOnStage, relaxed);
+    stacked->startPending = false;
+}
+
+float CParameterValue::takeOffCueUnderLock (int cueListID, int cueID, CCueList& list, int priority)
+{
+    const auto ofCue = [cueListID, cueID] (const ChangePtr& c)
+    {
+        return c->isFromCue() && c->getCueListID() == cueListID && c->getCueID() == cueID;
+    };
+    if (std::none_of (changes.begin(), changes.end(), ofCue))
+        return -1.0f;
+
+    float level = -1.0f;
+    if (intensity.load (std::memory_order_relaxed) && list.isHTP())
+    {
+        // Every HTP list shows its own level, whatever lies between.
+        for (auto c = changes.rbegin(); c != changes.rend() && level < 0.0f; ++c)
+            if ((*c)->isFromCue() && (*c)->getCueListID() == list.getID())
+                level = (*c)->getCurrentValue();
+    }
+    else
+    {
+        // The change stacks above every change of its priority and below: it lands on the uppermost of them.
+        const auto landsOn = std::find_if (changes.rbegin(), changes.rend(),
+                                           [priority] (const ChangePtr& c) { return c->getPriority() <= priority; });
+        level = landsOn != changes.rend() ? (*landsOn)->getCurrentValue() : getBaseValue();
+    }
+
+    releaseUnderLock (CSourceWord (CSourceWord::cue), cueListID, cueID, 0.0f, -1.0f);
+    return level;
 }
 
 std::unique_ptr<CParameterValueChange> CParameterValue::makeChange (const CParameterValueChange& from)

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class CCueList;
 class CEngine;
 class CFixture;
 
@@ -59,9 +60,18 @@ public:
     // fades (fadeOutTime >= 0.001 s; below 0 means its own time) back to the value beneath; every other
     // match is deleted at once.
     void release (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
-    // addChange and release for a walk over many values that holds the render lock for all of them.
-    void addChangeUnderLock (std::unique_ptr<CParameterValueChange> change, bool releaseSameSource);
+    // addChange and release for a walk over many values that holds the render lock for all of them. A level
+    // on stage of 0 or more (see takeOffCueUnderLock) is where the change fades in from, in place of the
+    // level beneath it.
+    void addChangeUnderLock (std::unique_ptr<CParameterValueChange> change, bool releaseSameSource,
+                             float levelOnStage = -1.0f);
     void releaseUnderLock (const CSourceWord& sourceType, int cueListID, int cueID, float fadeOutTime, float delayOutTime);
+    // For a cue that runs afresh: deletes the cue's changes here at once and returns the level they left on
+    // stage where the cue's new change of the given list and priority lands, so that the new change fades
+    // from there and nothing falls to what lies beneath for a tick. That is the level of the change it lands
+    // on, or for an intensity of an HTP list the list's own level (its uppermost change that gives one).
+    // -1 when the cue had no change here: the new change then starts from beneath, as any other.
+    float takeOffCueUnderLock (int cueListID, int cueID, CCueList& list, int priority);
     // A copy of the change to stack here, made in the memory of a change this value deleted when it kept
     // one: a Go after a Back or a release allocates nothing. Message thread.
     std::unique_ptr<CParameterValueChange> makeChange (const CParameterValueChange& from);

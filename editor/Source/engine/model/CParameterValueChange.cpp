@@ -159,7 +159,15 @@ float CParameterValueChange::applyEffect (CEffectUnit& unit, juce::int64 nowMs, 
     const float e = unit.getValue (nowMs, owner != nullptr ? owner->getID() : 0);
 
     if (! isRelease)
-        return unit.isRelative() ? juce::jlimit (0.0f, 1.0f, from + (e - 0.5f) * p) : e * p;
+    {
+        const float base = effectBase.load (std::memory_order_relaxed);
+        if (base < 0.0f)
+            return unit.isRelative() ? juce::jlimit (0.0f, 1.0f, from + (e - 0.5f) * p) : e * p;
+
+        // Faded in from the level on stage: the fade ends on what the effect gives in full.
+        const float full = unit.isRelative() ? juce::jlimit (0.0f, 1.0f, base + e - 0.5f) : e;
+        return from + (full - from) * p;
+    }
 
     // A release fades the effect out towards the value beneath (to), so that it ends exactly where the
     // stack continues.

@@ -241,6 +241,9 @@ private:
     juce::WeakReference<CFixture> fixture;
     juce::WeakReference<CCueList> cueList;
     std::atomic<float> lastProgress { 0.0f };
+    // Set on a change that fades in from the level on stage (a cue run afresh over its own earlier change):
+    // the level beneath it, on which a relative effect rides once faded in. Below 0 on every other change.
+    std::atomic<float> effectBase { -1.0f };
     // Raised by the render thread when a finished release lets go of its unit. The pointer itself is only
     // written on the message thread, so readers there never see it change under them, and the unit is
     // freed with the change on the message thread rather than on the render thread.

@@ -242,8 +242,11 @@ void CCue::applyChanges (const FixtureRecords& records, float timeOverride, bool
     forEachStoredChange (*engine, records, [&] (CFixture* fixture, CParameterValue* value, const juce::String& type,
                                                 CParameterValueChange* stored)
     {
-        if (releaseOwnFirst)
-            value->releaseUnderLock (cueSource, cuelistID, id, 0.0f, -1.0f);
+        // Taken off before the copy is made, so that the copy may reuse the memory of what went.
+        const float levelOnStage = releaseOwnFirst ? value->takeOffCueUnderLock (cuelistID, id, *list, priority) : -1.0f;
+        // A fixture listed twice takes off in its second record what its first one stacked.
+        if (anyMarked && marked == nullptr)
+            anyMarked = false;
 
         std::unique_ptr<CParameterValueChange> copy;
 
@@ -291,7 +294,7 @@ void CCue::applyChanges (const FixtureRecords& records, float timeOverride, bool
             anyMarked = true;
         }
 
-        value->addChangeUnderLock (std::move (copy), releaseSameSource);
+        value->addChangeUnderLock (std::move (copy), releaseSameSource, levelOnStage);
     });
 
     if (anyMarked && ! noFollowMarker)
@@ -336,24 +339,20 @@ void CCue::release (float fadeTime, bool intensityFirst)
 void CCue::restart (float fadeTime)
 {
     const CChangeBatch batch;
-    // Released without a fade, every change of the cue goes at once wherever it is found, so the order
-    // of the deletions does not matter: the Move-In-Black changes go first, and each value of the data
-    // then loses the cue's changes in the walk that stacks the new ones.
+    // The Move-In-Black changes go at once. Each value of the data then loses the cue's changes in the walk
+    // that stacks the new ones there, which fade from the level the cue left on stage.
     releasePass (findRecords (mibData), 0.0f, false, true);
     const auto records = findRecords (data);
 
-    // A fixture listed twice would delete in its second record what its first one stacked: it is released
-    // whole first, and its second change releases its first, as apply does.
     auto* list = CEngine::getInstance()->getCueList (cuelistID).get();
-    if (list == nullptr || data.hasRepeatedFixtures())
+    if (list == nullptr)
     {
         releasePass (records, 0.0f, false, false);
-        applyChanges (records, fadeTime, false, true, false);
         return;
     }
 
-    // The release has taken every change of the cue off its values, so the new ones need not look for
-    // them again; unless the list's id differs from the one the release looked for.
+    // The walk has taken every change of the cue off its values before it stacks the new one there, so the
+    // new ones need not look for them again; unless the list's id differs from the one it looked for.
     applyChanges (records, fadeTime, false, list->getID() != cuelistID, true);
 }
 

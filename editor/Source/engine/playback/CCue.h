@@ -74,6 +74,9 @@ public:
     // Takes the cue's changes and its applied Move-In-Black changes off the values. Intensity first lets
     // the intensity fade over fadeTime while everything else holds and then moves over 0.5 s.
     void release (float fadeTime, bool intensityFirst);
+    // Runs the cue afresh: its changes go and come again, their fades, delays and effects starting anew,
+    // but each fades from the level the cue left on stage rather than from what lies beneath it, so a
+    // looping list never drops a light it keeps up for a tick.
     void restart (float fadeTime);
     void applyMoveInBlack (float fadeTime);
 
@@ -99,7 +102,8 @@ private:
     // The walks over the records.
     void releasePass (const FixtureRecords& records, float fadeTime, bool intensityFirst, bool isMoveInBlack);
     // apply, whose stacked changes release the earlier ones of their source only when releaseSameSource;
-    // with releaseOwnFirst each value first loses the cue's own changes at once, in the same walk.
+    // with releaseOwnFirst each value first loses the cue's own changes at once, in the same walk, and the
+    // new change fades from the level they left on stage.
     void applyChanges (const FixtureRecords& records, float timeOverride, bool noFollowMarker,
                        bool releaseSameSource, bool releaseOwnFirst);
 

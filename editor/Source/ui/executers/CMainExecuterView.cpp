@@ -26,6 +26,8 @@ CMainExecuterView::CMainExecuterView()
     listened = getMainExecuter();
     if (auto* main = listened.get())
         main->addChangeListener (this);
+    // What the main executer holds already shows now, not only after its next broadcast.
+    update();
 }
 
 CMainExecuterView::~CMainExecuterView()
