@@ -213,8 +213,8 @@ TEST_F (AutoSavedCopies, NothingIsOfferedForAFileThatIsNotThereOrIsItsOwnCopy)
     EXPECT_EQ (before, describeFolder (backup));
 }
 
-// Yes to a moved show's copy when, since the question, the copy has gone or the file's own copy has been
-// written again: nothing is moved and nothing is lost.
+// Yes to a moved show's copy when, since the question, the copy has gone, the file's own copy has been
+// written again or a link stands at its name: nothing is moved and nothing is lost.
 TEST_F (AutoSavedCopies, AdoptingAMovedShowsCopyNeverReplacesANewerOwnCopy)
 {
     ASSERT_NO_FATAL_FAILURE (makeShows (folder));
@@ -228,7 +228,22 @@ TEST_F (AutoSavedCopies, AdoptingAMovedShowsCopyNeverReplacesANewerOwnCopy)
     EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
     EXPECT_EQ (before, describeFolder (backup));
 
+    // A link at the own copy's name, to an older file or to nothing, is the operator's.
     ASSERT_TRUE (ownCopy.deleteFile());
+    const auto older = folder.getChildFile ("older.dmx");
+    ASSERT_TRUE (older.replaceWithText ("older"));
+    ASSERT_TRUE (older.setLastModificationTime (opensAt));
+    for (const auto& target : { older, folder.getChildFile ("nowhere.dmx") })
+    {
+        SCOPED_TRACE (target.getFileName());
+        ASSERT_TRUE (target.createSymbolicLink (ownCopy, true));
+        const auto withLink = describeFolder (backup);
+        EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
+        EXPECT_EQ (withLink, describeFolder (backup));
+        ASSERT_TRUE (ownCopy.deleteFile());
+    }
+    EXPECT_EQ (juce::String ("older"), older.loadFileAsString());
+
     ASSERT_TRUE (offer.copy.deleteFile());
     EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
     EXPECT_FALSE (ownCopy.exists());

@@ -18,6 +18,13 @@ bool isRegularFile (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
 }
 
+// Anything at all at this name, a link that leads nowhere too.
+bool isTaken (const juce::File& file)
+{
+    struct stat status;
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
 // The file a copy of this show was made for, when its head says so and that file is not there now; none
 // otherwise (a copy of another show, of a file that is there, or one that does not say).
 juce::File madeForAGoneFile (const juce::File& copy, const juce::String& projectUniqueID)
@@ -81,8 +88,11 @@ juce::Result CAutoSavedCopies::adopt (const Offer& offer, const juce::File& ownC
         return juce::Result::ok();
     if (! isRegularFile (offer.copy))
         return juce::Result::fail ("The auto-saved copy is no longer there: " + offer.copy.getFullPathName());
-    // An own copy written since the offer holds later edits than the one loaded: both stay.
-    if (ownCopy.exists() && ownCopy.getLastModificationTime() >= offer.copy.getLastModificationTime())
+    // A link or anything else at the own copy's name is not ours to replace; an own copy written since the
+    // offer holds later edits than the one loaded. Either way both stay.
+    if (isTaken (ownCopy) && ! isRegularFile (ownCopy))
+        return juce::Result::fail ("Something other than an auto-saved copy is at " + ownCopy.getFullPathName());
+    if (isTaken (ownCopy) && ownCopy.getLastModificationTime() >= offer.copy.getLastModificationTime())
         return juce::Result::fail ("A newer auto-saved copy is already there: " + ownCopy.getFullPathName());
     // One rename in one folder: the copy is at one of its two names whatever happens.
     if (std::rename (offer.copy.getFullPathName().toRawUTF8(), ownCopy.getFullPathName().toRawUTF8()) != 0)

@@ -31,7 +31,8 @@ public:
     static Offer find (const juce::File& projectFile, const juce::String& projectUniqueID, const juce::File& ownCopy);
 
     // The operator answered Yes and the show was loaded from the offered copy: a moved show's copy becomes the
-    // file's own copy (replacing an older one), so that the loaded edits stay on disk under this file until it
+    // file's own copy (replacing an older own copy, never a link or
+    // anything else at its name), so that the loaded edits stay on disk under this file until it
     // is saved or auto-saved. The file's own copy stays as it is. On failure the copy stays where it was.
     static juce::Result adopt (const Offer& offer, const juce::File& ownCopy);
 
