@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -211,6 +213,44 @@ TEST_F (AutoSavedCopies, NothingIsOfferedForAFileThatIsNotThereOrIsItsOwnCopy)
     const auto movedCopy = backup.getChildFile ("m.dmx");
     EXPECT_FALSE (CAutoSavedCopies::find (movedCopy, showID, backup.getChildFile ("other.dmx")).isOffered());
     EXPECT_EQ (before, describeFolder (backup));
+}
+
+// A file and its copy written within one second: the copy written after the file is newer and offered, one
+// written before it is not, as the file system's own times say (to the nanosecond, not the whole second).
+TEST_F (AutoSavedCopies, ACopyWrittenInTheSameSecondAsTheFileIsOfferedOnlyWhenWrittenAfterIt)
+{
+    // Times as nanoseconds past the whole second the file opened was written in.
+    auto setWrittenAt = [this] (const juce::File& file, long nanoseconds)
+    {
+        const timespec times[2] = { { (time_t) (opensAt.toMilliseconds() / 1000), nanoseconds },
+                                    { (time_t) (opensAt.toMilliseconds() / 1000), nanoseconds } };
+        return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
+    };
+    struct Case
+    {
+        const char* what;
+        Entry entry;
+        long fileAt, copyAt;
+        bool offered;
+    };
+    const Case cases[] = {
+        { "own copy after the file", { "own.dmx", "open/show.dmx" }, 200000000, 700000000, true },
+        { "own copy before the file", { "own.dmx", "open/show.dmx" }, 700000000, 200000000, false },
+        { "a moved show's copy after the file", { "m.dmx", "gone/show.dmx" }, 200000000, 200000001, true },
+        { "a moved show's copy before the file", { "m.dmx", "gone/show.dmx" }, 700000000, 699999999, false },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto root = folder.getChildFile (juce::String (++n));
+        ASSERT_NO_FATAL_FAILURE (makeShows (root));
+        ASSERT_NO_FATAL_FAILURE (write (c.entry, root));
+        const auto copy = backup.getChildFile (c.entry.name);
+        ASSERT_TRUE (setWrittenAt (opened, c.fileAt));
+        ASSERT_TRUE (setWrittenAt (copy, c.copyAt));
+        EXPECT_EQ (c.offered ? copy : juce::File(), CAutoSavedCopies::find (opened, showID, ownCopy).copy);
+    }
 }
 
 // Yes to a moved show's copy when, since the question, the copy has gone, the file's own copy has been

@@ -891,7 +891,6 @@ TEST_F (MainComponentTest, TheCrashCopyOfAShowOnADiskNotMountedSurvivesOpeningAn
     const auto stick = folder.getChildFile ("media").getChildFile ("stick");
     const auto onStick = writeShowWithID (stick.getChildFile ("show.dmx"), id);
     const auto onDisk = writeShowWithID (folder.getChildFile ("home").getChildFile ("show.dmx"), id);
-    ASSERT_TRUE (onStick.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
 
     // Edits to the show on the stick, left unsaved by a stop request: they are in its auto-saved copy only.
     const auto copyOfStick = leaveChangesInCopy (onStick, 123.0f);
@@ -954,7 +953,8 @@ TEST_F (MainComponentTest, OpeningAShowThatSharesItsIdLeavesTheOtherShowsCopyAlo
 
     const auto renamed = a.getSiblingFile ("a-renamed.dmx");
     ASSERT_TRUE (a.moveFileTo (renamed));
-    ASSERT_TRUE (b.setLastModificationTime (juce::Time::getCurrentTime()));
+    // B written since A's copy was made: a time set here is a whole second, so one second on.
+    ASSERT_TRUE (b.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (1)));
     open (b);
     EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
     EXPECT_EQ (copyText, copyOfA.loadFileAsString()) << "opening B deleted A's auto-saved copy";

@@ -4,6 +4,7 @@
 #include "CProjectHead.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -23,6 +24,16 @@ bool isTaken (const juce::File& file)
 {
     struct stat status;
     return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
+// When a file was last written, to the nanosecond where the file system keeps it (0 when it cannot say): a
+// copy written in the same second as the file, after it, is newer than it.
+int64_t writtenAt (const juce::File& file)
+{
+    struct stat status;
+    if (::stat (file.getFullPathName().toRawUTF8(), &status) != 0)
+        return 0;
+    return (int64_t) status.st_mtim.tv_sec * 1000000000 + (int64_t) status.st_mtim.tv_nsec;
 }
 
 // The file a copy of this show was made for, when its head says so and that file is not there now; none
@@ -52,13 +63,13 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
     // A show without a file has no copy; a file that is its own copy has none to offer either.
     if (! projectFile.existsAsFile() || ownCopy == projectFile)
         return {};
-    const auto written = projectFile.getLastModificationTime();
-    if (ownCopy.existsAsFile() && ownCopy.getLastModificationTime() > written)
+    const auto written = writtenAt (projectFile);
+    if (ownCopy.existsAsFile() && writtenAt (ownCopy) > written)
         return { ownCopy, {} };
 
     Offer best;
     bool bestHasTheName = false;
-    juce::Time bestTime;
+    int64_t bestTime = 0;
     // Only copies written after the file are read, and only their heads, so a folder of large copies costs
     // the open little.
     for (const auto& entry : juce::RangedDirectoryIterator (ownCopy.getParentDirectory(), false, "*.dmx", juce::File::findFiles))
@@ -66,7 +77,7 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
         const auto copy = entry.getFile();
         if (copy == ownCopy || copy == projectFile || ! isRegularFile (copy))
             continue;
-        const auto copyTime = copy.getLastModificationTime();
+        const auto copyTime = writtenAt (copy);
         if (copyTime <= written)
             continue;
         const auto madeFor = madeForAGoneFile (copy, projectUniqueID);
@@ -92,7 +103,7 @@ juce::Result CAutoSavedCopies::adopt (const Offer& offer, const juce::File& ownC
     // offer holds later edits than the one loaded. Either way both stay.
     if (isTaken (ownCopy) && ! isRegularFile (ownCopy))
         return juce::Result::fail ("Something other than an auto-saved copy is at " + ownCopy.getFullPathName());
-    if (isTaken (ownCopy) && ownCopy.getLastModificationTime() >= offer.copy.getLastModificationTime())
+    if (isTaken (ownCopy) && writtenAt (ownCopy) >= writtenAt (offer.copy))
         return juce::Result::fail ("A newer auto-saved copy is already there: " + ownCopy.getFullPathName());
     // One rename in one folder: the copy is at one of its two names whatever happens.
     if (std::rename (offer.copy.getFullPathName().toRawUTF8(), ownCopy.getFullPathName().toRawUTF8()) != 0)
