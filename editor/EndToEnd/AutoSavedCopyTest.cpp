@@ -1,5 +1,6 @@
 // A stop request keeps a changed show in its auto-saved copy: inside the console's backup folder whatever the
-// show file says its id is, never over another file. The next start with that file offers the copy.
+// show file says its id is, never over another file. The next start with that file offers the copy; a start
+// with the show moved elsewhere keeps it.
 #include "DemoConsoleTest.h"
 
 #include <csignal>
@@ -93,4 +94,40 @@ TEST_F (AutoSavedCopy, AStopRequestWhileTheCopyIsOfferedAtStartEndsTheConsoleAnd
     EXPECT_EQ (showText, show.loadFileAsString());
     ASSERT_TRUE (copies[0].existsAsFile());
     EXPECT_EQ (copyText, copies[0].loadFileAsString());
+}
+
+// A show moved by a copy that does not keep file times (cp -r, an unzip) after a stop request left its changes
+// in the auto-saved copy: the moved file is newer than the copy, so the copy is not offered, and it stays.
+TEST_F (AutoSavedCopy, AShowMovedWithoutItsFileTimesOpensAndItsCopyStays)
+{
+    const auto backup = home.getChildFile (".config/TavloDMX/backup");
+
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
+    kill (console->getPID(), SIGTERM);
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
+    const auto copies = backup.findChildFiles (juce::File::findFiles, false, "*");
+    ASSERT_EQ (1, copies.size());
+    const auto copyText = copies[0].loadFileAsString();
+
+    const auto moved = home.getChildFile ("moved").getChildFile (show.getFileName());
+    ASSERT_TRUE (moved.getParentDirectory().createDirectory());
+    ASSERT_TRUE (show.copyFileTo (moved));
+    ASSERT_TRUE (moved.setLastModificationTime (copies[0].getLastModificationTime() + juce::RelativeTime::seconds (2)));
+    ASSERT_TRUE (show.deleteFile());
+
+    console = std::make_unique<ConsoleProcess> (home);
+    ASSERT_TRUE (console->start ({ moved.getFullPathName() }));
+    const auto first = x.waitForWindow (console->getPID(), TestDeadline::hangMs, [this] (XDisplayClient::WindowID w)
+                                        { return x.getTitle (w) == "demo - TavloDMX" || x.getTitle (w) == "Auto Saved Project Found"; });
+    ASSERT_NE (0u, first) << console->getLog();
+    EXPECT_EQ (juce::String ("demo - TavloDMX"), x.getTitle (first));
+    kill (console->getPID(), SIGTERM);
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+
+    ASSERT_TRUE (copies[0].existsAsFile()) << "the auto-saved copy was deleted without being offered";
+    EXPECT_EQ (copyText, copies[0].loadFileAsString());
+    EXPECT_EQ (1, backup.findChildFiles (juce::File::findFiles, false, "*").size());
 }

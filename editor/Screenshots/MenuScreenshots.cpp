@@ -135,8 +135,9 @@ std::unique_ptr<juce::Component> openAboutBox()
 }
 
 // The question a start asks when a show's auto-saved copy is newer than its file, shown as the confirmation
-// box shows it, for a copy of the demo show in a folder of the tool's own.
-std::unique_ptr<juce::Component> openAutoSavedCopyOffer()
+// box shows it, for a copy of the demo show in a folder of the tool's own. With movedShow, the copy was made
+// for the show before its folder was renamed.
+std::unique_ptr<juce::Component> openAutoSavedCopyOffer (bool movedShow)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavlo-offer-shots");
     folder.createDirectory();
@@ -146,7 +147,8 @@ std::unique_ptr<juce::Component> openAutoSavedCopyOffer()
     DemoShow::file().copyFileTo (copy);
     show.setLastModificationTime (juce::Time (2026, 11, 14, 21, 5, 12));
     copy.setLastModificationTime (juce::Time (2026, 11, 14, 21, 45, 3));
-    const auto message = CProjectFile::describeAutoSavedCopy (show, copy);
+    const auto madeFor = movedShow ? folder.getSiblingFile ("tavlo-offer-shots-2025").getChildFile ("demo.dmx") : juce::File();
+    const auto message = CProjectFile::describeAutoSavedCopy (show, copy, madeFor);
     return photographNewWindow ([message]
                                 {
                                     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
@@ -170,5 +172,6 @@ const ScreenshotScene::Registrar cue { "menu-cue", {}, [] { return openMenu ("Cu
 const ScreenshotScene::Registrar view { "menu-view", {}, [] { return openMenu ("View"); } };
 const ScreenshotScene::Registrar help { "menu-help", {}, [] { return openMenu ("Help"); } };
 const ScreenshotScene::Registrar about { "about-box", {}, [] { return openAboutBox(); } };
-const ScreenshotScene::Registrar offer { "auto-saved-copy-offer", {}, [] { return openAutoSavedCopyOffer(); } };
+const ScreenshotScene::Registrar offer { "auto-saved-copy-offer", {}, [] { return openAutoSavedCopyOffer (false); } };
+const ScreenshotScene::Registrar movedOffer { "auto-saved-copy-offer-moved-show", {}, [] { return openAutoSavedCopyOffer (true); } };
 } // namespace

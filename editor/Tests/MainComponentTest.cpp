@@ -83,9 +83,32 @@ protected:
 
     juce::StringArray tabNames() { return main->getWorkspaceTabs().getTabNames(); }
 
+    // The show opened, changed (its speed) and left by a stop request: the changes are only in the
+    // auto-saved copy returned.
+    juce::File leaveChangesInCopy (const juce::File& show, float speed)
+    {
+        open (show);
+        auto* engine = CEngine::getInstance();
+        engine->setSpeed (speed, false, nullptr);
+        engine->setChanged (true);
+        main->saveForUnattendedQuit();
+        const auto copy = main->getAutoSaveFile();
+        main = nullptr;
+        return copy;
+    }
+
+    // Exit > No: the save question answered No for a changed show.
+    void quitWithoutSaving()
+    {
+        CEngine::getInstance()->setChanged (true);
+        saveAnswer = CSaveQuestion::no;
+        EXPECT_TRUE (main->askToSave());
+    }
+
     // A copy of the demo show that says its unique id is the one given.
     static juce::File writeShowWithID (const juce::File& file, const juce::String& id)
     {
+        file.getParentDirectory().createDirectory();
         auto project = DemoShow::parse();
         project.getDynamicObject()->setProperty ("projectUniqueID", id);
         file.replaceWithText (juce::JSON::toString (project));
@@ -877,10 +900,10 @@ TEST_F (MainComponentTest, UnattendedQuitAfterAFailedSaveStillBeingWrittenKeepsT
 
 // A show moved or renamed after its auto-saved copy was made: opened at its new place, the copy is offered
 // when it is newer, and the question names the file it was made for; accepted, it is the new file's copy
-// from then on. One older than the file is removed. Copies of other files of the show are left alone
-// (EachFileIsOfferedOnlyItsOwnAutoSavedCopy), and so are copies of other shows and those whose head does not
-// say the file they were made for.
-TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedOrRemoved)
+// from then on. One older than the file is not offered, and stays. Copies of other files of the show are
+// left alone (EachFileIsOfferedOnlyItsOwnAutoSavedCopy), and so are copies of other shows and those whose
+// head does not say the file they were made for.
+TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedAndKept)
 {
     const juce::String id ("7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c");
     const auto before = writeShowWithID (folder.getChildFile ("before.dmx"), id);
@@ -936,15 +959,17 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedOrRemoved)
     const auto copyOfMoved = main->getAutoSaveFile();
     EXPECT_TRUE (copyOfMoved.existsAsFile());
 
-    // Renamed again, and written since the copy was made: the copy is stale and goes.
+    // Renamed again, and written since the copy was made: the copy is not offered, and it stays.
+    const auto copyOfMovedText = copyOfMoved.loadFileAsString();
     const auto renamed = moved.getSiblingFile ("renamed.dmx");
     ASSERT_TRUE (moved.moveFileTo (renamed));
     ASSERT_TRUE (renamed.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
     questions.clear();
     open (renamed);
     EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
-    EXPECT_FALSE (copyOfMoved.existsAsFile());
+    EXPECT_EQ (copyOfMovedText, copyOfMoved.loadFileAsString());
     EXPECT_FALSE (main->getAutoSaveFile().existsAsFile());
+    copyOfMoved.deleteFile();
 
     for (const auto& stranger : strangers)
     {
@@ -954,6 +979,159 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedOrRemoved)
     }
     EXPECT_TRUE (fifo.exists());
     fifo.deleteFile();
+}
+
+// The auto-saved copy of a show on a stick that is not plugged in (a share not mounted) holds the only record
+// of its unsaved edits: opening another copy of the same show (same id) meanwhile leaves it alone, and the
+// show on the stick offers it once the stick is back.
+TEST_F (MainComponentTest, TheCrashCopyOfAShowOnADiskNotMountedSurvivesOpeningAnotherCopyOfTheShow)
+{
+    const juce::String id ("5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e");
+    const auto stick = folder.getChildFile ("media").getChildFile ("stick");
+    const auto onStick = writeShowWithID (stick.getChildFile ("show.dmx"), id);
+    const auto onDisk = writeShowWithID (folder.getChildFile ("home").getChildFile ("show.dmx"), id);
+
+    // Edits to the show on the stick, left unsaved by a stop request: they are in its auto-saved copy only.
+    const auto copyOfStick = leaveChangesInCopy (onStick, 123.0f);
+    ASSERT_TRUE (copyOfStick.existsAsFile());
+
+    // The stick is not mounted; the operator opens the copy of the show on the disk, saved since.
+    const auto unmounted = folder.getChildFile ("stick-not-mounted");
+    ASSERT_TRUE (stick.moveFileTo (unmounted));
+    ASSERT_TRUE (onDisk.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
+    open (onDisk);
+    main = nullptr;
+    EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString (", ");
+    EXPECT_TRUE (copyOfStick.existsAsFile()) << "the auto-saved copy of the show on the stick was deleted";
+
+    // The stick is back: its show offers its unsaved edits.
+    ASSERT_TRUE (unmounted.moveFileTo (stick));
+    open (onStick);
+    EXPECT_TRUE (questions.contains ("Auto Saved Project Found")) << "the unsaved edits of the show on the stick are lost";
+    copyOfStick.deleteFile();
+}
+
+// A show moved by a copy that does not keep file times (cp -r, an unzip): the moved file is newer than the
+// auto-saved copy, which is then not offered, but it stays.
+TEST_F (MainComponentTest, TheCopyOfAShowMovedWithoutItsFileTimesStays)
+{
+    const juce::String id ("4444aaaa4444aaaa4444aaaa4444aaaa");
+    const auto x = writeShowWithID (folder.getChildFile ("x").getChildFile ("show.dmx"), id);
+    ASSERT_TRUE (x.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    const auto copy = leaveChangesInCopy (x, 97.0f);
+    ASSERT_TRUE (copy.existsAsFile());
+    const auto copyText = copy.loadFileAsString();
+
+    const auto y = folder.getChildFile ("y").getChildFile ("show.dmx");
+    ASSERT_TRUE (y.getParentDirectory().createDirectory());
+    ASSERT_TRUE (x.copyFileTo (y));
+    ASSERT_TRUE (y.setLastModificationTime (copy.getLastModificationTime() + juce::RelativeTime::seconds (2)));
+    ASSERT_TRUE (x.getParentDirectory().deleteRecursively());
+
+    confirmAnswer = true;
+    open (y);
+    main = nullptr;
+    EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
+    EXPECT_EQ (copyText, copy.loadFileAsString()) << "the auto-saved copy was deleted without being offered";
+    copy.deleteFile();
+}
+
+// Shows that share an id (a file-manager copy, shows begun from one template): one show's auto-saved copy is
+// never removed by opening the other, nor by No to the other's save question. Opened under its new name,
+// the renamed show is offered its copy, and No keeps it.
+TEST_F (MainComponentTest, OpeningAShowThatSharesItsIdLeavesTheOtherShowsCopyAlone)
+{
+    const juce::String id ("5151515151515151515151515151aaaa");
+    const auto a = writeShowWithID (folder.getChildFile ("s").getChildFile ("a.dmx"), id);
+    const auto b = writeShowWithID (folder.getChildFile ("s").getChildFile ("b.dmx"), id);
+    for (const auto& show : { a, b })
+        ASSERT_TRUE (show.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2)));
+    const auto copyOfA = leaveChangesInCopy (a, 101.0f);
+    ASSERT_TRUE (copyOfA.existsAsFile());
+    const auto copyText = copyOfA.loadFileAsString();
+
+    const auto renamed = a.getSiblingFile ("a-renamed.dmx");
+    ASSERT_TRUE (a.moveFileTo (renamed));
+    // B written since A's copy was made: a time set here is a whole second, so one second on.
+    ASSERT_TRUE (b.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (1)));
+    open (b);
+    EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
+    EXPECT_EQ (copyText, copyOfA.loadFileAsString()) << "opening B deleted A's auto-saved copy";
+
+    // B's own copy, and Exit > No: only B's copy goes.
+    CEngine::getInstance()->setChanged (true);
+    main->autoSave();
+    finishSaves();
+    const auto copyOfB = main->getAutoSaveFile();
+    ASSERT_TRUE (copyOfB.existsAsFile());
+    quitWithoutSaving();
+    EXPECT_FALSE (copyOfB.existsAsFile());
+    EXPECT_EQ (copyText, copyOfA.loadFileAsString()) << "No to B's save question deleted A's auto-saved copy";
+
+    confirmAnswer = false;
+    open (renamed);
+    ASSERT_EQ (questions, juce::StringArray ({ "Auto Saved Project Found" }));
+    EXPECT_TRUE (questionTexts[0].contains ("made for\n" + a.getFullPathName() + ":")) << questionTexts[0];
+    EXPECT_NE (CEngine::getInstance()->getSpeed(), 101.0f);
+    quitWithoutSaving();
+    EXPECT_EQ (copyText, copyOfA.loadFileAsString()) << "No to the offer or to the save question deleted A's copy";
+    copyOfA.deleteFile();
+}
+
+// Two shows that share an id, both left with changes in their copies, then their folder renamed: each file
+// is offered the copy made for the file of its own name, not the newest. No keeps both copies where they
+// are, also after Exit > No; Yes loads the copy, which then becomes the file's own.
+TEST_F (MainComponentTest, AMovedShowIsOfferedTheCopyMadeForItsOwnNameAndNoKeepsEveryCopy)
+{
+    const juce::String id ("5353535353535353535353535353aaaa");
+    const auto tour = folder.getChildFile ("tour");
+    const auto show = writeShowWithID (tour.getChildFile ("show.dmx"), id);
+    const auto showCopy = writeShowWithID (tour.getChildFile ("show-copy.dmx"), id);
+    for (const auto& file : { show, showCopy })
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2)));
+    const auto copyOfShow = leaveChangesInCopy (show, 103.0f);
+    const auto copyOfShowCopy = leaveChangesInCopy (showCopy, 107.0f);
+    ASSERT_TRUE (copyOfShow.existsAsFile());
+    ASSERT_TRUE (copyOfShowCopy.existsAsFile());
+    ASSERT_NE (copyOfShow, copyOfShowCopy);
+    ASSERT_TRUE (copyOfShowCopy.setLastModificationTime (copyOfShow.getLastModificationTime() + juce::RelativeTime::minutes (1)));
+    const auto showText = copyOfShow.loadFileAsString();
+    const auto showCopyText = copyOfShowCopy.loadFileAsString();
+
+    const auto moved = folder.getChildFile ("tour-2027");
+    ASSERT_TRUE (tour.moveFileTo (moved));
+    const auto movedShow = moved.getChildFile ("show.dmx");
+    auto* engine = CEngine::getInstance();
+
+    confirmAnswer = false;
+    open (movedShow);
+    ASSERT_EQ (questions, juce::StringArray ({ "Auto Saved Project Found" }));
+    EXPECT_TRUE (questionTexts[0].contains ("made for\n" + show.getFullPathName() + ":")) << questionTexts[0];
+    EXPECT_NE (engine->getSpeed(), 103.0f);
+    quitWithoutSaving();
+    EXPECT_EQ (showText, copyOfShow.loadFileAsString());
+    EXPECT_EQ (showCopyText, copyOfShowCopy.loadFileAsString());
+
+    confirmAnswer = true;
+    open (movedShow);
+    EXPECT_EQ (questions.size(), 2);
+    EXPECT_FLOAT_EQ (engine->getSpeed(), 103.0f);
+    EXPECT_TRUE (engine->isChanged());
+    const auto ownCopy = main->getAutoSaveFile();
+    EXPECT_NE (ownCopy, copyOfShow);
+    EXPECT_FALSE (copyOfShow.existsAsFile());
+    EXPECT_EQ (showText, ownCopy.loadFileAsString());
+    EXPECT_EQ (showCopyText, copyOfShowCopy.loadFileAsString());
+
+    open (moved.getChildFile ("show-copy.dmx"));
+    EXPECT_EQ (questions.size(), 3);
+    EXPECT_TRUE (questionTexts[2].contains ("made for\n" + showCopy.getFullPathName() + ":")) << questionTexts[2];
+    EXPECT_FLOAT_EQ (engine->getSpeed(), 107.0f);
+    EXPECT_TRUE (ownCopy.existsAsFile());
+    main = nullptr;
+    ownCopy.deleteFile();
+    for (const auto& copy : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false, "*.dmx"))
+        copy.deleteFile();
 }
 
 // A file named on the command line that is not there is said, and the console opens what it would without

@@ -85,8 +85,19 @@ juce::var CProjectHead::parse (const void* head, size_t numBytes)
         return {};
     ++at;
 
-    // The members kept, as the text of an object: key and value as written.
+    // The members kept, as the text of an object: key and value as written. A member whose value is a
+    // container, or is cut off by the end of the head, is kept with an empty object in place of its value:
+    // it still overrides an earlier value of the same key, as in a whole read, and is taken out after.
     std::string kept ("{");
+    auto keep = [&kept] (const char* key, const char* keyEnd, const char* value, size_t valueSize)
+    {
+        if (kept.size() > 1)
+            kept += ',';
+        kept.append (key, (size_t) (keyEnd - key));
+        kept += ':';
+        kept.append (value, valueSize);
+    };
+    static const char noValue[] = "{}";
     for (;;)
     {
         skipBlanks (at, end);
@@ -100,7 +111,10 @@ juce::var CProjectHead::parse (const void* head, size_t numBytes)
         const char* const keyEnd = at;
         skipBlanks (at, end);
         if (at == end)
+        {
+            keep (key, keyEnd, noValue, 2);
             break;
+        }
         if (*at != ':')
             return {};
         ++at;
@@ -110,16 +124,15 @@ juce::var CProjectHead::parse (const void* head, size_t numBytes)
         if (scan == Scan::broken)
             return {};
         if (scan == Scan::cut)
+        {
+            keep (key, keyEnd, noValue, 2);
             break;
+        }
         // An empty value is kept too, so that the reader refuses it as a whole read would.
         if (value == at || (*value != '{' && *value != '['))
-        {
-            if (kept.size() > 1)
-                kept += ',';
-            kept.append (key, (size_t) (keyEnd - key));
-            kept += ':';
-            kept.append (value, (size_t) (at - value));
-        }
+            keep (key, keyEnd, value, (size_t) (at - value));
+        else
+            keep (key, keyEnd, noValue, 2);
         if (*at++ == '}')
             break;
     }
@@ -128,5 +141,9 @@ juce::var CProjectHead::parse (const void* head, size_t numBytes)
     juce::var members;
     if (CJSONText::parse (kept.data(), kept.size(), members).failed() || members.getDynamicObject() == nullptr)
         return {};
+    auto& properties = members.getDynamicObject()->getProperties();
+    for (int i = properties.size(); --i >= 0;)
+        if (properties.getValueAt (i).isObject() || properties.getValueAt (i).isArray())
+            properties.remove (properties.getName (i));
     return members;
 }

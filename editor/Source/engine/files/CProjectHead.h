@@ -11,7 +11,7 @@
 // null and end inside the head. A member that holds an object or array is passed over whole, so a key
 // inside one never counts; what the head cuts off is left out. The values are read by the project's JSON
 // reader as a whole read would read them (escapes, broken UTF-8 repaired), the last of a repeated key
-// winning.
+// winning: a key whose last value in the head is an object or array, or is cut off, is no member at all.
 class CProjectHead
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "CAppIcon.h"
 #include "CAudioEngine.h"
+#include "CAutoSavedCopies.h"
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
@@ -9,7 +10,6 @@
 #include "CParameter.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
-#include "CProjectHead.h"
 #include "CProjectPaths.h"
 #include "CSaveQuestion.h"
 #include "CScriptEngine.h"
@@ -28,9 +28,6 @@ constexpr int focusTimer = 3;
 constexpr int hudShowMs = 1500;
 constexpr int hudFadeMs = 300;
 constexpr int controlTabCount = CMainComponent::numControlTabs;
-// In an auto-saved copy: the project file it was made for, so that a copy whose file was moved or renamed
-// is still found.
-const char* const autoSavedFromKey = "autoSavedFrom";
 // After a failed save that a quit, a new show or an open waited for.
 const char* const keptShowAdvice = "The show stays open. Save it elsewhere with \"Export Project...\", "
                                    "or answer No to the save question to go on without saving it.";
@@ -460,77 +457,36 @@ juce::File CMainComponent::getAutoSaveFile()
     return CProjectFile::getAutoSaveFile (engine->getProjectUniqueID(), projectFile);
 }
 
-juce::File CMainComponent::takeOverCopyOfMovedFile (const juce::File& ownCopy)
-{
-    // Only copies of this show (its unique id) whose file is gone: a file that is still there is another
-    // copy of the show, with an auto-saved copy of its own. Each copy says both in its head, so a folder of
-    // large copies costs the open little; a copy whose head does not say both is left alone.
-    const auto id = engine->getProjectUniqueID();
-    juce::File newest, madeFor;
-    for (const auto& entry : juce::RangedDirectoryIterator (ownCopy.getParentDirectory(), false, "*.dmx", juce::File::findFiles))
-    {
-        const auto copy = entry.getFile();
-        if (copy == ownCopy)
-            continue;
-        juce::var head;
-        if (CProjectHead::read (copy, head).failed() || CProjectFile::checkHeader (head).failed())
-            continue;
-        const auto& copyID = head["projectUniqueID"];
-        const auto& from = head[autoSavedFromKey];
-        if (! copyID.isString() || copyID.toString() != id || ! from.isString())
-            continue;
-        const auto path = from.toString();
-        if (! juce::File::isAbsolutePath (path) || juce::File (path).exists())
-            continue;
-        if (newest == juce::File() || copy.getLastModificationTime() > newest.getLastModificationTime())
-        {
-            if (newest != juce::File())
-                newest.deleteFile();
-            newest = copy;
-            madeFor = juce::File (path);
-        }
-        else
-        {
-            copy.deleteFile();
-        }
-    }
-    if (newest == juce::File())
-        return {};
-    // Newer than the file and than this file's own copy: it becomes this file's copy and is offered as such.
-    const auto written = newest.getLastModificationTime();
-    if (written > projectFile.getLastModificationTime()
-        && (! ownCopy.existsAsFile() || written > ownCopy.getLastModificationTime())
-        && newest.moveFileTo (ownCopy))
-        return madeFor;
-    newest.deleteFile();
-    return {};
-}
-
 void CMainComponent::offerAutoSavedCopy()
 {
     // A copy belongs to the file it was made for: a show without a file has none to offer.
     if (! projectFile.existsAsFile())
         return;
-    const auto copy = getAutoSaveFile();
-    const auto madeFor = takeOverCopyOfMovedFile (copy);
-    if (! copy.existsAsFile() || copy == projectFile
-        || copy.getLastModificationTime() <= projectFile.getLastModificationTime())
+    const auto ownCopy = getAutoSaveFile();
+    const auto offer = CAutoSavedCopies::find (projectFile, engine->getProjectUniqueID(), ownCopy);
+    if (! offer.isOffered())
         return;
-    // A stop request while this is open ends the console: the answer is then no, and the copy stays.
-    if (! CConfirmation::ask ("Auto Saved Project Found", CProjectFile::describeAutoSavedCopy (projectFile, copy, madeFor)))
+    // No leaves every copy where it is. A stop request while this is open ends the console: the answer is
+    // then no, and the copy stays.
+    if (! CConfirmation::ask ("Auto Saved Project Found", CProjectFile::describeAutoSavedCopy (projectFile, offer.copy, offer.madeFor)))
         return;
     juce::WeakReference<CMainComponent> self (this);
-    juce::MessageManager::callAsync ([self, copy]
+    juce::MessageManager::callAsync ([self, offer, ownCopy]
     {
         auto* main = self.get();
         if (main == nullptr)
             return;
         juce::var project;
-        const auto result = CProjectFile::read (copy, project);
-        if (result.wasOk())
-            main->loadProject (project);
-        else
+        const auto result = CProjectFile::read (offer.copy, project);
+        if (result.wasOk() && main->loadProject (project))
+        {
+            // Kept where it was when this fails: it is offered again at the next open.
+            CAutoSavedCopies::adopt (offer, ownCopy);
+        }
+        else if (result.failed())
+        {
             CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
+        }
         CEngine::getInstance()->setChanged (true);
     });
 }
@@ -597,7 +553,7 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
     project->setProperty ("version", CProjectFile::currentVersion);
     // Near the start, before anything large: the open reads only the head of each copy (CProjectHead).
     if (forAutoSavedCopy && showFile != juce::File())
-        project->setProperty (autoSavedFromKey, showFile.getFullPathName());
+        project->setProperty (CAutoSavedCopies::madeForKey, showFile.getFullPathName());
     project->setProperty ("window", state);
     project->setProperty ("fullscreen", fullscreen);
     if (auto* audioEngine = CAudioEngine::getInstanceWithoutCreating())

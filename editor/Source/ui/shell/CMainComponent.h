@@ -113,11 +113,8 @@ private:
     void timerCallback (int timerID) override;
     void registerScriptUI();
     void openFirstProject (const juce::File& givenFile);
+    // The question about a newer auto-saved copy of the file just opened (CAutoSavedCopies says which).
     void offerAutoSavedCopy();
-    // A copy of this show made for a file that has gone (the show was moved or renamed) becomes the copy of
-    // the file opened when it is newer than the file and its own copy, and is removed otherwise. Returns the
-    // file it was made for when it was taken over.
-    juce::File takeOverCopyOfMovedFile (const juce::File& ownCopy);
     // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
     void discardAutoSavedCopy();
     void nameWindowAfterProject();

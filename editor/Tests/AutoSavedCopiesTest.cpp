@@ -1,0 +1,291 @@
+#include "CAutoSavedCopies.h"
+#include "CProjectFile.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <ctime>
+#include <vector>
+
+namespace
+{
+const juce::String showID ("1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e");
+
+// An entry of the backup folder: a copy with its head (the show's id and the file it was made for), written
+// some minutes after the file opened (before it when negative), or something that is no copy of ours.
+struct Entry
+{
+    enum Kind { copy, linkToACopy, fifo, folder };
+    const char* name;
+    // Beneath the test's shows folder; null when the copy does not say; "=..." as written, not beneath.
+    const char* madeFor = nullptr;
+    int minutes = 0;
+    Kind kind = copy;
+    juce::String id = showID;
+    const char* version = "197382";
+};
+
+// What is in the backup folder: each name with its kind and, for a regular file, its text and time.
+std::map<juce::String, juce::String> describeFolder (const juce::File& folder)
+{
+    std::map<juce::String, juce::String> found;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto file = entry.getFile();
+        struct stat status;
+        ::lstat (file.getFullPathName().toRawUTF8(), &status);
+        juce::String what;
+        if (S_ISLNK (status.st_mode))
+            what = "link to " + file.getLinkedTarget().getFullPathName();
+        else if (S_ISFIFO (status.st_mode))
+            what = "FIFO";
+        else if (S_ISDIR (status.st_mode))
+            what = "folder";
+        else
+            what = juce::String (file.getLastModificationTime().toMilliseconds()) + " " + file.loadFileAsString();
+        found[file.getFileName()] = what;
+    }
+    return found;
+}
+
+class AutoSavedCopies : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = TestHelpers::makeTemporaryFolder ("auto-saved-copies");
+        ASSERT_TRUE (folder.isDirectory());
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    // The shows beside the backup folder: the file opened, written a day ago, and other files that are there;
+    // "gone/" is a folder whose shows have gone, "stick/" a disk that is not mounted.
+    void makeShows (const juce::File& root)
+    {
+        shows = root.getChildFile ("shows");
+        opened = shows.getChildFile ("open").getChildFile ("show.dmx");
+        for (const auto& file : { opened, shows.getChildFile ("here").getChildFile ("show.dmx") })
+        {
+            ASSERT_TRUE (file.create().wasOk());
+            ASSERT_TRUE (file.replaceWithText ("{\"cookie\":\"tavlodmx\"}"));
+        }
+        ASSERT_TRUE (shows.getChildFile ("gone").createDirectory());
+        opensAt = juce::Time::getCurrentTime() - juce::RelativeTime::days (1);
+        ASSERT_TRUE (opened.setLastModificationTime (opensAt));
+        backup = root.getChildFile ("backup");
+        ASSERT_TRUE (backup.createDirectory());
+        ownCopy = backup.getChildFile ("own.dmx");
+    }
+
+    void write (const Entry& entry, const juce::File& root)
+    {
+        const auto file = backup.getChildFile (entry.name);
+        if (entry.kind == Entry::fifo)
+        {
+            ASSERT_EQ (0, ::mkfifo (file.getFullPathName().toRawUTF8(), 0600));
+            return;
+        }
+        if (entry.kind == Entry::folder)
+        {
+            ASSERT_TRUE (file.createDirectory());
+            return;
+        }
+        juce::String head = "{\"cookie\":\"tavlodmx\",\"version\":" + juce::String (entry.version);
+        if (entry.madeFor != nullptr)
+        {
+            const juce::String madeFor (entry.madeFor);
+            const auto path = madeFor.startsWith ("=") ? madeFor.substring (1) : shows.getChildFile (madeFor).getFullPathName();
+            head << ",\"" << CAutoSavedCopies::madeForKey << "\":" << juce::JSON::toString (path);
+        }
+        head << ",\"projectUniqueID\":" << juce::JSON::toString (entry.id) << ",\"projectName\":\"" << entry.name << "\"}";
+        // A link leads to a copy outside the backup folder.
+        const auto text = entry.kind == Entry::linkToACopy ? root.getChildFile ("elsewhere").getChildFile (entry.name) : file;
+        ASSERT_TRUE (text.create().wasOk());
+        ASSERT_TRUE (text.replaceWithText (head));
+        ASSERT_TRUE (text.setLastModificationTime (opensAt + juce::RelativeTime::minutes (entry.minutes)));
+        if (entry.kind == Entry::linkToACopy)
+        {
+            ASSERT_TRUE (text.createSymbolicLink (file, true));
+        }
+    }
+
+    juce::File folder, shows, opened, backup, ownCopy;
+    juce::Time opensAt;
+};
+
+// Which copy an open offers, on real files: the file's own copy when it is newer than the file, else the copy
+// of a moved show (same id, made for a file that is not there, newer than the file), the one made for a file
+// of the same name first, then the newest. Looking changes nothing. Yes to a moved show's copy makes it the
+// file's own copy and leaves the rest; No is doing nothing, so every copy stays.
+TEST_F (AutoSavedCopies, AnOpenOffersOnlyANewerCopyOfThisFileOrOfItsShowMovedAndChangesNothingElse)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Entry> entries;
+        const char* offered;        // the entry offered, or null
+        const char* madeFor;        // for a moved show's copy, the file it was made for beneath the shows folder
+    };
+    const Case cases[] = {
+        { "no copies", {}, nullptr, nullptr },
+        { "own copy newer", { { "own.dmx", "open/show.dmx", 5 } }, "own.dmx", nullptr },
+        { "own copy older", { { "own.dmx", "open/show.dmx", -5 } }, nullptr, nullptr },
+        { "own copy as old as the file", { { "own.dmx", "open/show.dmx", 0 } }, nullptr, nullptr },
+        { "own copy newer, a moved show's copy newer still: one question, the own copy",
+          { { "own.dmx", "open/show.dmx", 5 }, { "m.dmx", "gone/show.dmx", 10 } }, "own.dmx", nullptr },
+        { "a moved show's copy, newer", { { "m.dmx", "gone/show.dmx", 5 } }, "m.dmx", "gone/show.dmx" },
+        { "a moved show's copy, older than the file (moved by cp -r)", { { "m.dmx", "gone/show.dmx", -5 } }, nullptr, nullptr },
+        { "a moved show's copy, as old as the file", { { "m.dmx", "gone/show.dmx", 0 } }, nullptr, nullptr },
+        { "own copy older, a moved show's copy newer",
+          { { "own.dmx", "open/show.dmx", -5 }, { "m.dmx", "gone/show.dmx", 5 } }, "m.dmx", "gone/show.dmx" },
+        { "made for a disk not mounted: offered, never taken", { { "m.dmx", "stick/show.dmx", 5 } }, "m.dmx", "stick/show.dmx" },
+        { "made for a file that is there", { { "c.dmx", "here/show.dmx", 5 } }, nullptr, nullptr },
+        { "made for the file opened, not its own copy", { { "c.dmx", "open/show.dmx", 5 } }, nullptr, nullptr },
+        { "made for a folder that is there", { { "c.dmx", "gone", 5 } }, nullptr, nullptr },
+        { "says no file", { { "c.dmx", nullptr, 5 } }, nullptr, nullptr },
+        { "made for a relative path", { { "c.dmx", "=show.dmx", 5 } }, nullptr, nullptr },
+        { "made for an empty path", { { "c.dmx", "=", 5 } }, nullptr, nullptr },
+        { "another show", { { "c.dmx", "gone/show.dmx", 5, Entry::copy, "2f2f2f2f2f2f2f2f2f2f2f2f2f2f2f2f" } }, nullptr, nullptr },
+        { "an id that differs in case", { { "c.dmx", "gone/show.dmx", 5, Entry::copy, showID.toUpperCase() } }, nullptr, nullptr },
+        { "a newer version's copy", { { "c.dmx", "gone/show.dmx", 5, Entry::copy, showID, "999999999" } }, nullptr, nullptr },
+        { "the same file name before the newest",
+          { { "a.dmx", "gone/other.dmx", 20 }, { "b.dmx", "gone/x/show.dmx", 5 }, { "c.dmx", "stick/show-copy.dmx", 30 } },
+          "b.dmx", "gone/x/show.dmx" },
+        { "the newest when no name is the same",
+          { { "a.dmx", "gone/a.dmx", 5 }, { "b.dmx", "gone/b.dmx", 15 }, { "c.dmx", "gone/c.dmx", 10 } }, "b.dmx", "gone/b.dmx" },
+        { "the newest of those with the same name",
+          { { "a.dmx", "gone/show.dmx", 5 }, { "b.dmx", "stick/show.dmx", 15 }, { "c.dmx", "gone/x/show.dmx", 10 },
+            { "d.dmx", "gone/other.dmx", 50 } },
+          "b.dmx", "stick/show.dmx" },
+        { "a link to a moved show's copy", { { "l.dmx", "gone/show.dmx", 5, Entry::linkToACopy } }, nullptr, nullptr },
+        { "a FIFO", { { "f.dmx", nullptr, 0, Entry::fifo } }, nullptr, nullptr },
+        { "a folder", { { "d.dmx", nullptr, 0, Entry::folder } }, nullptr, nullptr },
+        { "beside a link, a FIFO and a folder",
+          { { "l.dmx", "gone/show.dmx", 50, Entry::linkToACopy }, { "f.dmx", nullptr, 0, Entry::fifo },
+            { "d.dmx", nullptr, 0, Entry::folder }, { "m.dmx", "gone/show.dmx", 5 } },
+          "m.dmx", "gone/show.dmx" },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto root = folder.getChildFile (juce::String (++n));
+        ASSERT_NO_FATAL_FAILURE (makeShows (root));
+        for (const auto& entry : c.entries)
+            ASSERT_NO_FATAL_FAILURE (write (entry, root));
+        const auto before = describeFolder (backup);
+
+        const auto offer = CAutoSavedCopies::find (opened, showID, ownCopy);
+        EXPECT_EQ (c.offered != nullptr ? backup.getChildFile (c.offered) : juce::File(), offer.copy);
+        EXPECT_EQ (c.madeFor != nullptr ? shows.getChildFile (c.madeFor) : juce::File(), offer.madeFor);
+        EXPECT_EQ (before, describeFolder (backup));
+        if (! offer.isOffered())
+            continue;
+
+        // Yes: a moved show's copy becomes this file's own copy, as it was; nothing else changes.
+        auto expected = before;
+        if (offer.madeFor != juce::File())
+        {
+            expected["own.dmx"] = expected[offer.copy.getFileName()];
+            expected.erase (offer.copy.getFileName());
+        }
+        const auto adopted = CAutoSavedCopies::adopt (offer, ownCopy);
+        EXPECT_TRUE (adopted.wasOk()) << adopted.getErrorMessage();
+        EXPECT_EQ (expected, describeFolder (backup));
+    }
+}
+
+// No copy is offered for a show without its file, nor for a file opened from the backup folder itself.
+TEST_F (AutoSavedCopies, NothingIsOfferedForAFileThatIsNotThereOrIsItsOwnCopy)
+{
+    ASSERT_NO_FATAL_FAILURE (makeShows (folder));
+    ASSERT_NO_FATAL_FAILURE (write ({ "own.dmx", "open/show.dmx", 5 }, folder));
+    ASSERT_NO_FATAL_FAILURE (write ({ "m.dmx", "gone/show.dmx", 10 }, folder));
+    const auto before = describeFolder (backup);
+
+    EXPECT_FALSE (CAutoSavedCopies::find (shows.getChildFile ("gone").getChildFile ("show.dmx"), showID, ownCopy).isOffered());
+    EXPECT_FALSE (CAutoSavedCopies::find (juce::File(), showID, ownCopy).isOffered());
+    EXPECT_FALSE (CAutoSavedCopies::find (ownCopy, showID, ownCopy).isOffered());
+    // Opened from the backup folder, a moved show's copy is not offered itself.
+    const auto movedCopy = backup.getChildFile ("m.dmx");
+    EXPECT_FALSE (CAutoSavedCopies::find (movedCopy, showID, backup.getChildFile ("other.dmx")).isOffered());
+    EXPECT_EQ (before, describeFolder (backup));
+}
+
+// A file and its copy written within one second: the copy written after the file is newer and offered, one
+// written before it is not, as the file system's own times say (to the nanosecond, not the whole second).
+TEST_F (AutoSavedCopies, ACopyWrittenInTheSameSecondAsTheFileIsOfferedOnlyWhenWrittenAfterIt)
+{
+    // Times as nanoseconds past the whole second the file opened was written in.
+    auto setWrittenAt = [this] (const juce::File& file, long nanoseconds)
+    {
+        const timespec times[2] = { { (time_t) (opensAt.toMilliseconds() / 1000), nanoseconds },
+                                    { (time_t) (opensAt.toMilliseconds() / 1000), nanoseconds } };
+        return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
+    };
+    struct Case
+    {
+        const char* what;
+        Entry entry;
+        long fileAt, copyAt;
+        bool offered;
+    };
+    const Case cases[] = {
+        { "own copy after the file", { "own.dmx", "open/show.dmx" }, 200000000, 700000000, true },
+        { "own copy before the file", { "own.dmx", "open/show.dmx" }, 700000000, 200000000, false },
+        { "a moved show's copy after the file", { "m.dmx", "gone/show.dmx" }, 200000000, 200000001, true },
+        { "a moved show's copy before the file", { "m.dmx", "gone/show.dmx" }, 700000000, 699999999, false },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto root = folder.getChildFile (juce::String (++n));
+        ASSERT_NO_FATAL_FAILURE (makeShows (root));
+        ASSERT_NO_FATAL_FAILURE (write (c.entry, root));
+        const auto copy = backup.getChildFile (c.entry.name);
+        ASSERT_TRUE (setWrittenAt (opened, c.fileAt));
+        ASSERT_TRUE (setWrittenAt (copy, c.copyAt));
+        EXPECT_EQ (c.offered ? copy : juce::File(), CAutoSavedCopies::find (opened, showID, ownCopy).copy);
+    }
+}
+
+// Yes to a moved show's copy when, since the question, the copy has gone, the file's own copy has been
+// written again or a link stands at its name: nothing is moved and nothing is lost.
+TEST_F (AutoSavedCopies, AdoptingAMovedShowsCopyNeverReplacesANewerOwnCopy)
+{
+    ASSERT_NO_FATAL_FAILURE (makeShows (folder));
+    ASSERT_NO_FATAL_FAILURE (write ({ "m.dmx", "gone/show.dmx", 10 }, folder));
+    const auto offer = CAutoSavedCopies::find (opened, showID, ownCopy);
+    ASSERT_TRUE (offer.isOffered());
+
+    ASSERT_TRUE (ownCopy.replaceWithText ("written since the question"));
+    ASSERT_TRUE (ownCopy.setLastModificationTime (opensAt + juce::RelativeTime::minutes (20)));
+    const auto before = describeFolder (backup);
+    EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
+    EXPECT_EQ (before, describeFolder (backup));
+
+    // A link at the own copy's name, to an older file or to nothing, is the operator's.
+    ASSERT_TRUE (ownCopy.deleteFile());
+    const auto older = folder.getChildFile ("older.dmx");
+    ASSERT_TRUE (older.replaceWithText ("older"));
+    ASSERT_TRUE (older.setLastModificationTime (opensAt));
+    for (const auto& target : { older, folder.getChildFile ("nowhere.dmx") })
+    {
+        SCOPED_TRACE (target.getFileName());
+        ASSERT_TRUE (target.createSymbolicLink (ownCopy, true));
+        const auto withLink = describeFolder (backup);
+        EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
+        EXPECT_EQ (withLink, describeFolder (backup));
+        ASSERT_TRUE (ownCopy.deleteFile());
+    }
+    EXPECT_EQ (juce::String ("older"), older.loadFileAsString());
+
+    ASSERT_TRUE (offer.copy.deleteFile());
+    EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
+    EXPECT_FALSE (ownCopy.exists());
+}
+} // namespace
