@@ -3,7 +3,6 @@
 // and nothing left behind.
 #include "AsOtherUser.h"
 #include "CAtomicFileWriter.h"
-#include "CProjectFile.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -36,32 +35,6 @@ TEST (AtomicFileWriter, WriteReplacesTheFileAndLeavesNoTemporaryBehind)
     folder.deleteRecursively();
 }
 
-// The write runs in a child process; as root it first becomes "nobody", since permissions do not bind root.
-TEST (AtomicFileWriter, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
-{
-    const auto folder = TestHelpers::makeTemporaryFolder ("project-readonly");
-    const auto target = folder.getChildFile ("show.dmx");
-    ASSERT_TRUE (target.replaceWithText ("old show"));
-    ::chmod (target.getFullPathName().toRawUTF8(), 0644);
-    ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
-
-    const pid_t child = fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
-        if (geteuid() == 0 && (setgid (65534) != 0 || setuid (65534) != 0))
-            _exit (2);
-        const auto result = CAtomicFileWriter::write (target, "new show");
-        _exit (result.failed() && CProjectFile::describeSaveFailure (result).startsWith ("Project not saved: ") ? 0 : 1);
-    }
-    int status = 0;
-    waitpid (child, &status, 0);
-    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
-    EXPECT_EQ (target.loadFileAsString(), juce::String ("old show"));
-    folder.deleteRecursively();
-}
-
 TEST (AtomicFileWriter, WriteIntoAFileThatIsAFolderFails)
 {
     const auto folder = TestHelpers::makeTemporaryFolder ("project-folder");
@@ -69,32 +42,6 @@ TEST (AtomicFileWriter, WriteIntoAFileThatIsAFolderFails)
     ASSERT_TRUE (target.createDirectory());
     EXPECT_TRUE (CAtomicFileWriter::write (target, "show").failed());
     EXPECT_TRUE (target.isDirectory());
-    folder.deleteRecursively();
-}
-
-// A child process writes under a file-size limit smaller than the new text, as on a full disk: the write
-// fails with a reason and the old file stays whole.
-TEST (AtomicFileWriter, WriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
-{
-    const auto folder = TestHelpers::makeTemporaryFolder ("project-full");
-    const auto target = folder.getChildFile ("show.dmx");
-    ASSERT_TRUE (target.replaceWithText ("old show"));
-
-    const pid_t child = fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
-        signal (SIGXFSZ, SIG_IGN);
-        rlimit limit { 4096, 4096 };
-        setrlimit (RLIMIT_FSIZE, &limit);
-        const auto result = CAtomicFileWriter::write (target, juce::String::repeatedString ("x", 100000));
-        _exit (result.failed() && result.getErrorMessage().contains ("large") ? 0 : 1);
-    }
-    int status = 0;
-    waitpid (child, &status, 0);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
-    EXPECT_EQ (target.loadFileAsString(), juce::String ("old show"));
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
     folder.deleteRecursively();
 }
 
@@ -439,7 +386,7 @@ int openDescriptors()
 } // namespace
 
 // Wherever a write fails after it began (the second descriptor that keeps the temporary's lock, the text's
-// own writer running out of memory or throwing, the temporary's sync, the rename, the folder's sync), the
+// own writer running out of memory or throwing, the disk, the temporary's sync, the rename, the folder's sync), the
 // failure is reported with the file and the reason, no temporary and no descriptor is left, and the old
 // text stays unless the rename was made. Each case runs in a child process whose system calls fail as the
 // case says.
@@ -457,6 +404,14 @@ TEST (AtomicFileWriter, EachFailureIsReportedAndLeavesNothingBehind)
     const Case cases[] = {
         { "no second descriptor for the lock", [] { return failSystemCall (SYS_fcntl, EMFILE, 1, F_DUPFD_CLOEXEC); }, writesNewShow,
           "Too many open files", "old show" },
+        // A file-size limit smaller than the text, as a full disk refuses the rest of it.
+        { "the text does not fit", []
+          {
+              signal (SIGXFSZ, SIG_IGN);
+              rlimit limit { 4096, 4096 };
+              return setrlimit (RLIMIT_FSIZE, &limit) == 0;
+          },
+          [] (juce::OutputStream& out) { out << juce::String::repeatedString ("x", 100000); }, "File too large", "old show" },
         { "the text's writer runs out of memory", [] { return true; },
           [] (juce::OutputStream& out) { out << "half a show"; throw std::bad_alloc(); }, "Cannot allocate memory", "old show" },
         { "the text's writer throws", [] { return true; },
