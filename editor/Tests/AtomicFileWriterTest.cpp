@@ -317,7 +317,10 @@ TEST (AtomicFileWriter, AFileTheUserMayNotWriteIsRefusedWithTheReason)
                    & holds (temporariesIn (file.getParentDirectory()).isEmpty(), "no temporary left");
         });
         if (! outcome.ran)
+        {
+            folder.deleteRecursively();
             GTEST_SKIP() << outcome.whyNotRun;
+        }
         EXPECT_TRUE (outcome.held);
         folder.deleteRecursively();
     }

@@ -360,10 +360,10 @@ TEST_F (Settings, ASettingsFileMarkedReadOnlyIsNotReplaced)
         return settings->getFile() == file && ! settings->save() && file.loadFileAsString().contains ("/shows/kept.dmx")
                && (status.st_mode & 07777) == 0444;
     });
+    home.deleteRecursively();
     if (! outcome.ran)
         GTEST_SKIP() << outcome.whyNotRun;
     EXPECT_TRUE (outcome.held);
-    home.deleteRecursively();
 }
 
 TEST (SettingsFile, ReadsTheFormsAnXMLWriterMayUse)
