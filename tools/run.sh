@@ -3,12 +3,14 @@
 # display it runs under a virtual X server of its own, where its window cannot be seen, and says so.
 set -euo pipefail
 # A file named on the command line is taken from the folder this was started in, not from the project folder
-# the build runs in.
+# the build runs in. The folder as the system names it (pwd -P): from inside a linked folder, "../show.dmx"
+# is then the file `cat ../show.dmx` reads, not one beside the link.
+here="$(pwd -P)"
 arguments=()
 for argument in "$@"; do
     case "$argument" in
         "" | /* | -*) arguments+=("$argument") ;;
-        *) arguments+=("$PWD/$argument") ;;
+        *) arguments+=("$here/$argument") ;;
     esac
 done
 set -- ${arguments[@]+"${arguments[@]}"}

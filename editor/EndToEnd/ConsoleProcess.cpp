@@ -22,6 +22,14 @@ ConsoleProcess::~ConsoleProcess()
 
 bool ConsoleProcess::start (const juce::StringArray& arguments, const juce::File& workingFolder)
 {
+    std::vector<std::string> bytes;
+    for (auto& a : arguments)
+        bytes.push_back (a.toStdString());
+    return startWithArgumentBytes (bytes, workingFolder);
+}
+
+bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder)
+{
     // The console's environment is the test's, with its own home and configuration folders.
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e)
@@ -34,8 +42,7 @@ bool ConsoleProcess::start (const juce::StringArray& arguments, const juce::File
     environment.push_back ("XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName().toStdString());
 
     std::vector<std::string> argumentTexts { TAVLO_APP };
-    for (auto& a : arguments)
-        argumentTexts.push_back (a.toStdString());
+    argumentTexts.insert (argumentTexts.end(), argumentBytes.begin(), argumentBytes.end());
 
     std::vector<char*> argv, envp;
     for (auto& a : argumentTexts)

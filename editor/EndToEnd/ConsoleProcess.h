@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 // The built console started as an operator starts it, with a home folder of the test's own (settings,
 // default project), its output kept in a log file there. Killed if a test leaves it running.
@@ -14,6 +16,8 @@ public:
 
     // Started in the working folder given, else in the test's own.
     bool start (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
+    // The same with arguments given as bytes, which need not be text (a path from an old medium).
+    bool startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder);
     pid_t getPID() const { return pid; }
     bool isRunning();
 

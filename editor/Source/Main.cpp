@@ -1,3 +1,14 @@
 #include "CApplication.h"
+#include "CCommandLinePath.h"
 
-START_JUCE_APPLICATION (CApplication)
+JUCE_CREATE_APPLICATION_DEFINE (CApplication)
+
+// JUCE turns the arguments into text before the application starts, trusting their bytes to be UTF-8: a
+// path that is not is copied past the end of its text. The console reads its arguments' bytes itself
+// (CCommandLinePath), so JUCE is handed the program's name alone.
+int main (int argc, char* argv[])
+{
+    CCommandLinePath::keepArguments (argc, argv);
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (1, (const char**) argv);
+}

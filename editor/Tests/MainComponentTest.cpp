@@ -1,4 +1,3 @@
-#include "CApplication.h"
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
@@ -1177,24 +1176,5 @@ TEST_F (MainComponentTest, FileDialogsStartInAFolderThatExists)
     chooserStarts.clear();
     main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
     EXPECT_EQ (chooserStarts, juce::Array<juce::File> ({ showFile }));
-}
-
-TEST (CommandLineArguments, NameAFileByItsFullPathOrFromTheWorkingFolder)
-{
-    const juce::File working ("/work/shows");
-    struct Case { const char* line; juce::File withWorkingFolder, handedOver; };
-    const Case cases[] = {
-        { "/a/b.dmx", juce::File ("/a/b.dmx"), juce::File ("/a/b.dmx") },
-        { "\"/a/my show.dmx\"", juce::File ("/a/my show.dmx"), juce::File ("/a/my show.dmx") },
-        { "demo/demo.dmx", juce::File ("/work/shows/demo/demo.dmx"), {} },
-        { "'../b.dmx'", juce::File ("/work/b.dmx"), {} },
-        { "  ", {}, {} },
-        { "", {}, {} },
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ (CApplication::projectFileFromCommandLine (c.line, working), c.withWorkingFolder) << c.line;
-        EXPECT_EQ (CApplication::projectFileFromCommandLine (c.line), c.handedOver) << c.line;
-    }
 }
 } // namespace

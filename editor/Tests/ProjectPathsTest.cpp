@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fcntl.h>
 #include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using juce::String;
@@ -360,4 +363,23 @@ TEST_F (ProjectPaths, AFileNotFoundKeepsTheTextItWasReadFromUntilItIsThere)
     EXPECT_EQ (back, CProjectPaths::resolve ("../shared/gone.wav"));
     EXPECT_EQ (String(), CProjectPaths::getUnresolvedText (back));
     EXPECT_EQ (String ("../shared/gone.wav"), CProjectPaths::toStoredPath (back));
+}
+
+// A show reached through a link into a folder whose name is not UTF-8 text (a Latin-1 "a\xf0"): its real path
+// cannot be held as text, so the show's folder is the one it was named in; nothing is read past a text's end.
+TEST_F (ProjectPaths, AShowWhoseRealFolderIsNoTextIsTakenFromTheFolderItWasNamedIn)
+{
+    const auto base = files.getFolder().getFullPathName().toStdString();
+    const std::string folder = base + "/a\xf0-a-folder-name-long-enough-to-run-past-its-text";
+    ASSERT_EQ (0, ::mkdir (folder.c_str(), 0755));
+    const int show = ::open ((folder + "/show.dmx").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE (show, 0);
+    ::close (show);
+    ASSERT_TRUE (at ("shows").createDirectory());
+    ASSERT_EQ (0, ::symlink ((folder + "/show.dmx").c_str(), at ("shows/show.dmx").getFullPathName().toRawUTF8()));
+
+    CProjectPaths::setProjectFile (at ("shows/show.dmx"));
+    EXPECT_EQ (at ("shows"), CProjectPaths::getProjectFileFolder());
+    const auto track = files.write ("shows/track.wav", 1.0);
+    EXPECT_EQ (String ("track.wav"), CProjectPaths::toStoredPath (track));
 }

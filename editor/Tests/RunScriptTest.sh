@@ -33,6 +33,11 @@ expect() {
     fi
 }
 
+# The folders as the system names them: the test's own folder may lie behind a link.
+work="$(cd "$work" && pwd -P)"
+project="$work/project"
+# A linked folder: from inside it, ".." is the folder the link leads to, as for the shell's own `cat`.
+ln -s "shows/sub folder" "$work/linked"
 shows="$work/shows"
 expect "$shows" "$shows/show.dmx" -- show.dmx
 expect "$shows" "$shows/sub folder/my show.dmx" -- "sub folder/my show.dmx"
@@ -40,6 +45,8 @@ expect "$shows/sub folder" "$shows/sub folder/../show.dmx" -- ../show.dmx
 expect "$project" "$project/demo.dmx" -- demo.dmx
 expect "$project" "/elsewhere/show.dmx" -- /elsewhere/show.dmx
 expect "$shows" "" --
+expect "$work/linked" "$shows/sub folder/../show.dmx" -- ../show.dmx
+expect "$work/linked" "$shows/sub folder/my show.dmx" -- "my show.dmx"
 
 rm -rf "$work"
 [ "$failures" -eq 0 ] || exit 1

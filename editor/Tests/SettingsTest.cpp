@@ -1,3 +1,4 @@
+#include "AsOtherUser.h"
 #include "CSettings.h"
 #include "CSettingsFile.h"
 #include "TestData.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 using juce::File;
@@ -275,6 +278,92 @@ TEST_F (Settings, ASettingsFileThatIsNoRegularFileIsRefusedUnopened)
         EXPECT_TRUE (problem.contains ("not a regular file")) << problem;
         EXPECT_TRUE (settingsFolder().getChildFile ("settings.xml.bad").exists()) << "set aside";
     }
+}
+
+// A settings file kept as a link (dotfiles) is written where the link leads, as the system writes it, and
+// stays a link; a link that leads nowhere the system could write is refused and left as it is.
+TEST_F (Settings, ASettingsFileKeptAsALinkIsWrittenThroughAndStaysALink)
+{
+    const auto dotfiles = File::getSpecialLocation (File::userHomeDirectory).getChildFile ("dotfiles");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<File, String>> links;   // link, its text
+        File written;                                  // nothing: refused
+    };
+    const Case cases[] = {
+        { "a relative link", { { settingsFile(), "../../dotfiles/tavlo/settings.xml" } }, dotfiles.getChildFile ("tavlo/settings.xml") },
+        { "an absolute link", { { settingsFile(), dotfiles.getChildFile ("tavlo/settings.xml").getFullPathName() } },
+          dotfiles.getChildFile ("tavlo/settings.xml") },
+        { "a link to a link", { { settingsFile(), "../../dotfiles/current.xml" }, { dotfiles.getChildFile ("current.xml"), "tavlo/settings.xml" } },
+          dotfiles.getChildFile ("tavlo/settings.xml") },
+        { "a dangling link", { { settingsFile(), "../../dotfiles/tavlo/new.xml" } }, dotfiles.getChildFile ("tavlo/new.xml") },
+        { "a dangling link into no folder", { { settingsFile(), "../../dotfiles/missing/settings.xml" } }, {} },
+        { "a loop", { { settingsFile(), "loop.xml" }, { settingsFolder().getChildFile ("loop.xml"), "settings.xml" } }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CSettings::deleteInstance();
+        settingsFolder().deleteRecursively();
+        dotfiles.deleteRecursively();
+        ASSERT_TRUE (settingsFolder().createDirectory() && dotfiles.getChildFile ("tavlo").createDirectory());
+        const auto kept = dotfiles.getChildFile ("tavlo/settings.xml");
+        ASSERT_TRUE (kept.replaceWithText ("<PROPERTIES><VALUE name=\"project\" val=\"/shows/kept.dmx\"/></PROPERTIES>"));
+        for (const auto& [link, text] : c.links)
+            ASSERT_EQ (0, ::symlink (text.toRawUTF8(), link.getFullPathName().toRawUTF8()));
+
+        auto* settings = CSettings::getInstance();
+        if (c.written == kept)
+        {
+            EXPECT_EQ (String ("/shows/kept.dmx"), settings->getValue ("project")) << "read through the link";
+        }
+        settings->setValue ("project", "/shows/gala.dmx");
+        EXPECT_EQ (c.written != File(), settings->save());
+
+        for (const auto& [link, text] : c.links)
+        {
+            EXPECT_TRUE (link.isSymbolicLink()) << link.getFullPathName();
+            EXPECT_EQ (text, link.getNativeLinkedTarget());
+        }
+        if (c.written != File())
+        {
+            EXPECT_TRUE (c.written.loadFileAsString().contains ("/shows/gala.dmx"));
+        }
+        if (c.written != kept)
+        {
+            EXPECT_TRUE (kept.loadFileAsString().contains ("/shows/kept.dmx")) << "the file the link does not lead to is kept";
+        }
+        CSettings::deleteInstance();
+    }
+    dotfiles.deleteRecursively();
+}
+
+// As a normal user, a settings file marked read-only is not replaced: the save fails and the file keeps
+// its text and its mode.
+TEST_F (Settings, ASettingsFileMarkedReadOnlyIsNotReplaced)
+{
+    const auto home = TestHelpers::makeTemporaryFolder ("settings-read-only");
+    const auto file = home.getChildFile (".config/TavloDMX/settings.xml");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"project\" val=\"/shows/kept.dmx\"/></PROPERTIES>"));
+    const auto outcome = AsOtherUser::run (home, [&]
+    {
+        ::chmod (file.getFullPathName().toRawUTF8(), 0444);
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        CSettings::deleteInstance();
+        auto* settings = CSettings::getInstance();
+        settings->setValue ("project", "/shows/gala.dmx");
+        struct stat status {};
+        ::stat (file.getFullPathName().toRawUTF8(), &status);
+        return settings->getFile() == file && ! settings->save() && file.loadFileAsString().contains ("/shows/kept.dmx")
+               && (status.st_mode & 07777) == 0444;
+    });
+    home.deleteRecursively();
+    if (! outcome.ran)
+        GTEST_SKIP() << outcome.whyNotRun;
+    EXPECT_TRUE (outcome.held);
 }
 
 TEST (SettingsFile, ReadsTheFormsAnXMLWriterMayUse)

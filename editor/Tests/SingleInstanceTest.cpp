@@ -1,6 +1,7 @@
 // One console per user: a second start hands its command line over through the per-user socket, slow or
 // silent peers delay nobody, and a hand-over the second start gave up on is never opened.
 #include "CSingleInstance.h"
+#include "CUTF8.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -35,7 +37,11 @@ protected:
     void startConsole (int peerTimeoutMs)
     {
         console = std::make_unique<CSingleInstance> (socket, hangMs, peerTimeoutMs);
-        ASSERT_TRUE (console->listen ([this] (const juce::String& line) { received.add (line); }));
+        ASSERT_TRUE (console->listen ([this] (const std::string& line)
+        {
+            receivedBytes.push_back (line);
+            received.add (CUTF8::decode (line.data(), line.size()));
+        }));
     }
 
     static sockaddr_un addressOf (const juce::File& file)
@@ -77,6 +83,7 @@ protected:
     juce::File folder, socket;
     std::unique_ptr<CSingleInstance> console;
     juce::StringArray received;
+    std::vector<std::string> receivedBytes;
 };
 } // namespace
 
@@ -158,6 +165,21 @@ TEST_F (SingleInstanceTest, AConsoleThatDoesNotAnswerIsNotReplacedByTheSecondSta
     ASSERT_EQ (0, ::listen (hung, 4));
 
     EXPECT_EQ (CSingleInstance::HandOver::noAnswer, second.handOver ("/shows/a.dmx"));
-    EXPECT_FALSE (second.listen ([] (const juce::String&) {})) << "a second console took the socket";
+    EXPECT_FALSE (second.listen ([] (const std::string&) {})) << "a second console took the socket";
     ::close (hung);
+}
+
+// The line arrives as the bytes the second start sent, a path that is not UTF-8 text included: the console
+// decides what to do with them before any becomes text.
+TEST_F (SingleInstanceTest, HandsOverTheLinesBytesAsTheyAre)
+{
+    startConsole (hangMs);
+    const std::string lines[] = { "\"/shows/caf\xe9/show.dmx\"", "/shows/end\xf0", "\"/shows/gala.dmx\"" };
+    for (const auto& line : lines)
+    {
+        CSingleInstance second (socket, hangMs);
+        ASSERT_EQ (CSingleInstance::HandOver::taken, second.handOver (line));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this, &line] { return ! receivedBytes.empty() && receivedBytes.back() == line; }, hangMs));
+    }
+    EXPECT_EQ (std::vector<std::string> (std::begin (lines), std::end (lines)), receivedBytes);
 }

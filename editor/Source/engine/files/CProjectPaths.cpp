@@ -1,9 +1,11 @@
 #include "CProjectPaths.h"
 
 #include "CSettings.h"
+#include "CUTF8.h"
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -20,13 +22,17 @@ State& state()
     return s;
 }
 
-// The path as the system finds it, every link followed; the empty file when it cannot be followed.
+// The path as the system finds it, every link followed; the empty file when it cannot be followed, or when
+// a link leads to a path that is not UTF-8 text (JUCE would copy its bytes past the end of the String).
 juce::File realPath (const juce::File& file)
 {
     char resolved[PATH_MAX];
     if (file == juce::File() || ::realpath (file.getFullPathName().toRawUTF8(), resolved) == nullptr)
         return {};
-    return juce::File (juce::String::fromUTF8 (resolved));
+    const auto length = std::strlen (resolved);
+    if (! CUTF8::isValid (resolved, length))
+        return {};
+    return juce::File (juce::String::fromUTF8 (resolved, (int) length));
 }
 
 // The entry of the folder with the name given, taken as a plain name: juce::File::getChildFile would take

@@ -1,5 +1,6 @@
 #include "CSettings.h"
 
+#include "CAtomicFileWriter.h"
 #include "CRegularFileReader.h"
 #include "CSettingsFile.h"
 
@@ -99,7 +100,7 @@ bool CSettings::saveIfNeeded()
 bool CSettings::save()
 {
     stopTimer();
-    if (savingBlocked || ! file.getParentDirectory().createDirectory())
+    if (savingBlocked)
         return false;
 
     juce::String text;
@@ -109,8 +110,8 @@ bool CSettings::save()
         needsWriting = false;
     }
 
-    juce::TemporaryFile temporary (file);
-    if (temporary.getFile().replaceWithText (text, false, false, "\n") && temporary.overwriteTargetFileWithTemporary())
+    // Written as a show is: a settings file kept as a link (dotfiles) is written through, and the link stays.
+    if (CAtomicFileWriter::write (file, text).wasOk())
         return true;
 
     const juce::ScopedLock sl (getLock());

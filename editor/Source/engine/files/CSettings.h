@@ -17,7 +17,8 @@ public:
 
     juce::File getFile() const { return file; }
 
-    // Writes the file now (atomically: a temporary file renamed over it). False when it could not.
+    // Writes the file now, as CAtomicFileWriter writes (through a link, never a read-only file). False when
+    // it could not.
     bool save();
     bool saveIfNeeded();
     bool needsToBeSaved() const;

@@ -84,6 +84,29 @@ juce::String CUTF8::decode (const void* data, size_t numBytes)
     return juce::String::fromUTF8 (static_cast<const char*> (repaired.getData()), (int) repaired.getDataSize());
 }
 
+juce::String CUTF8::escape (const void* data, size_t numBytes)
+{
+    const auto* p = static_cast<const juce::uint8*> (data);
+    std::string shown;
+    shown.reserve (numBytes);
+    for (size_t i = 0; i < numBytes;)
+    {
+        const int length = sequenceLength (p + i, numBytes - i);
+        if (length == 0)
+        {
+            static const char digits[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += digits[p[i] >> 4];
+            shown += digits[p[i] & 0x0f];
+            ++i;
+            continue;
+        }
+        shown.append (reinterpret_cast<const char*> (p + i), (size_t) length);
+        i += (size_t) length;
+    }
+    return juce::String::fromUTF8 (shown.data(), (int) shown.size());
+}
+
 juce::String CUTF8::repair (const juce::String& text)
 {
     // The bytes as stored, counted without decoding them: JUCE's own count steps over a broken sequence's

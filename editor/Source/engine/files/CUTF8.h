@@ -18,6 +18,10 @@ public:
     // A juce::String that may hold any bytes (JUCE copies what it is given without a check): the text itself
     // when its bytes are well-formed, else a repaired copy as decode() makes it.
     static juce::String repair (const juce::String& text);
+    // The bytes shown to the operator: well-formed sequences as they are, every other byte (a 0 byte too)
+    // as "\xNN" in hexadecimal digits.
+    static juce::String escape (const void* data, size_t numBytes);
+    static juce::String escape (const std::string& bytes) { return escape (bytes.data(), bytes.size()); }
 
     // Appends the character's UTF-8 bytes.
     static void append (std::string& text, juce::juce_wchar c);

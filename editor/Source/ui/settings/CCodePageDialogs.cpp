@@ -1,6 +1,6 @@
 #include "CCodePageDialogs.h"
 
-#include "CProjectFile.h"
+#include "CAtomicFileWriter.h"
 
 CCodePageDialogs::SaveChooser& CCodePageDialogs::saveChooser()
 {
@@ -48,5 +48,5 @@ bool CCodePageDialogs::writeAtomically (const juce::File& file, const juce::Stri
         return false;
 
     // The same synced write-and-rename as a project save: the old file stays whole until the new one is.
-    return CProjectFile::writeAtomically (file, text).wasOk();
+    return CAtomicFileWriter::write (file, text).wasOk();
 }

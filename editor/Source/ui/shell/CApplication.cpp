@@ -2,6 +2,7 @@
 
 #include "CMemoryTuning.h"
 
+#include "CCommandLinePath.h"
 #include "CCommandTable.h"
 #include "CDisplayChoice.h"
 #include "CEffectEditor.h"
@@ -12,6 +13,7 @@
 #include "CProjectFile.h"
 #include "CQuitWatchdog.h"
 #include "CSettings.h"
+#include "CUTF8.h"
 
 #include <cstdio>
 #include <iostream>
@@ -41,36 +43,20 @@ CApplication::~CApplication()
     lookAndFeel = nullptr;
 }
 
-juce::File CApplication::projectFileFromCommandLine (const juce::String& commandLine, const juce::File& workingFolder)
-{
-    auto text = commandLine.trim();
-    if (text.startsWithChar ('"') || text.startsWithChar ('\''))
-    {
-        text = text.substring (1);
-        if (text.endsWithChar ('"') || text.endsWithChar ('\''))
-            text = text.dropLastCharacters (1);
-    }
-    if (text.isEmpty())
-        return {};
-    if (juce::File::isAbsolutePath (text))
-        return juce::File (text);
-    if (workingFolder == juce::File())
-        return {};
-    return workingFolder.getChildFile (text);
-}
-
-void CApplication::initialise (const juce::String& commandLine)
+// JUCE's text of the command line is not used: the arguments are read as bytes (see Main.cpp).
+void CApplication::initialise (const juce::String&)
 {
     CMemoryTuning::apply();
 
     // First, so that a stop request during start-up is not lost: it is handled once the window is up.
     terminationSignal = std::make_unique<CTerminationSignal>();
 
-    // The running console has a working folder of its own: it is handed the path resolved here.
-    const auto givenFile = projectFileFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
-    const auto handedOver = givenFile == juce::File() ? juce::String() : "\"" + givenFile.getFullPathName() + "\"";
+    // The running console has a working folder of its own: it is handed the path resolved here, also one it
+    // will refuse, so that it says why.
+    const auto given = CCommandLinePath::read (CCommandLinePath::getArgumentLine(), CCommandLinePath::getWorkingFolder());
+    const auto handedOver = given.path.empty() ? std::string() : "\"" + given.path + "\"";
     singleInstance = std::make_unique<CSingleInstance> (CSingleInstance::getDefaultSocketFile());
-    const auto receiver = [this] (const juce::String& line) { anotherInstanceStarted (line); };
+    const auto receiver = [this] (const std::string& line) { openHandedOver (line); };
     auto handed = singleInstance->handOver (handedOver);
     // Another start may have become the console between the two steps: it gets the line instead.
     if (handed == CSingleInstance::HandOver::noConsole && ! singleInstance->listen (receiver))
@@ -101,8 +87,11 @@ void CApplication::initialise (const juce::String& commandLine)
     // Watched before the window opens its show: a stop request while a question of the opening is up
     // (an auto-saved copy found) ends that question and the console, as at any other time.
     terminationSignal->start ([this] { quitUnattended(); });
-    mainWindow = std::make_unique<CMainWindow> (getApplicationName(), givenFile);
+    mainWindow = std::make_unique<CMainWindow> (getApplicationName(), given.file);
     CMainMenu::getInstance()->registerAllCommandsForTarget (this);
+    // A path that cannot be opened as given is said; the console opens what it would open without one.
+    if (given.result.failed())
+        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (given.result));
 
     // A settings file that could not be read has been moved aside; the operator hears of it once.
     const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
@@ -130,20 +119,25 @@ void CApplication::shutdown()
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)
 {
-    DBG ("Another start: " << commandLine);
-    const auto file = projectFileFromCommandLine (commandLine);
+    openHandedOver (commandLine.toStdString());
+}
+
+void CApplication::openHandedOver (const std::string& commandLine)
+{
+    DBG ("Another start: " << CUTF8::escape (commandLine));
+    // The second start has resolved its path against its own working folder: a relative one is refused.
+    const auto given = CCommandLinePath::read (commandLine, {});
     auto* main = getMainComponent();
-    if (main == nullptr || commandLine.trim().isEmpty())
+    if (main == nullptr || given.path.empty())
         return;
-    if (! file.existsAsFile())
+    if (given.result.failed() || ! given.file.existsAsFile())
     {
-        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (
-                           file == juce::File() ? juce::Result::fail ("Not a full path: " + commandLine.trim())
-                                                : CProjectFile::noSuchFile (file)));
+        CNotice::show (CNotice::information, "TavloDMX",
+                       CProjectFile::describeLoadFailure (given.result.failed() ? given.result : CProjectFile::noSuchFile (given.file)));
         return;
     }
     mainWindow->toFront (true);
-    main->openProjectFile (file);
+    main->openProjectFile (given.file);
 }
 
 void CApplication::systemRequestedQuit()

@@ -32,9 +32,9 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
-    // One pair of enclosing quotes removed; the file when what is left is a path. A relative path is taken
-    // from the working folder given; without one (a line handed over by a second start) it names nothing.
-    static juce::File projectFileFromCommandLine (const juce::String& commandLine, const juce::File& workingFolder = {});
+    // A second start's line, as its bytes: the file it names is opened (after the save question), or the
+    // operator is told why not.
+    void openHandedOver (const std::string& commandLine);
     // What the "About..." command shows; static so the screenshot tool can show it without an application.
     static void showAboutBox();
 

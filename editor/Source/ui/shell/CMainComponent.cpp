@@ -1,6 +1,7 @@
 #include "CMainComponent.h"
 
 #include "CAppIcon.h"
+#include "CAtomicFileWriter.h"
 #include "CAudioEngine.h"
 #include "CAutoSavedCopies.h"
 #include "CCommandTable.h"
@@ -397,7 +398,7 @@ void CMainComponent::openFirstProject (const juce::File& givenFile)
     {
         file = CProjectFile::getDefaultProjectFile();
         if (! file.existsAsFile())
-            CProjectFile::writeAtomically (file, CProjectFile::getTemplate());
+            CAtomicFileWriter::write (file, CProjectFile::getTemplate());
     }
     openProject (file);
 }

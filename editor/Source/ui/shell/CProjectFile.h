@@ -2,12 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-class CReplacedFile;
-
 // The project file on disk: its header, the built-in template, where the default project and the
-// auto-saved copies live, and reading and writing whole files. Writing is atomic (a temporary file beside
-// the target, flushed, synced and renamed over it), so a failed or interrupted save leaves the previous
-// file whole.
+// auto-saved copies live, and reading whole files. CAtomicFileWriter writes them.
 class CProjectFile
 {
 public:
@@ -22,18 +18,6 @@ public:
     static juce::Result parse (const juce::String& text, juce::var& project);
     // "cookie" must be exactly "tavlodmx"; "version", when present, a number not above currentVersion.
     static juce::Result checkHeader (const juce::var& project);
-
-    // Replaces the file's content with the text as UTF-8, atomically; missing parent folders are made. A
-    // symbolic link is followed as the system follows it and its target written, so the link stays; a loop
-    // or more links than the system follows is refused. Temporaries that an earlier, interrupted write of
-    // the same file left beside it are removed first; one that another writer still holds is left.
-    static juce::Result writeAtomically (const juce::File& target, const juce::String& text);
-    static juce::Result writeAtomically (const juce::File& target, const void* utf8, size_t numBytes);
-    // The same with the text written by writeText into a buffered stream on the temporary file, so that a
-    // large text need not be held in memory whole. Given a replaced, the file that the text replaces is
-    // left open in it, so that its storage is freed when the caller lets it go rather than in the rename.
-    static juce::Result writeAtomically (const juce::File& target, const std::function<void (juce::OutputStream&)>& writeText,
-                                         CReplacedFile* replaced = nullptr);
 
     static juce::String getTemplate();
     // "default.dmx" in the per-user "TavloDMX" folder beside the settings.

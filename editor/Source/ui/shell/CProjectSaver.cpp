@@ -1,6 +1,6 @@
 #include "CProjectSaver.h"
 
-#include "CProjectFile.h"
+#include "CAtomicFileWriter.h"
 #include "CReplacedFile.h"
 
 CProjectSaver::CProjectSaver() = default;
@@ -18,8 +18,8 @@ void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONS
     {
         CReplacedFile replaced;
         // Rendered straight into the file: the text of a large show is never held whole.
-        const auto result = CProjectFile::writeAtomically (target, [&snapshot] (juce::OutputStream& out)
-                                                           { snapshot->render (out); }, &replaced);
+        const auto result = CAtomicFileWriter::write (target, [&snapshot] (juce::OutputStream& out)
+                                                      { snapshot->render (out); }, &replaced);
         {
             // Queued before the count goes down, so that finishAll finds it once the count is 0.
             const juce::ScopedLock sl (pending->lock);

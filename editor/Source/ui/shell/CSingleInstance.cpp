@@ -1,7 +1,6 @@
 #include "CSingleInstance.h"
 
 #include "CSettings.h"
-#include "CUTF8.h"
 
 #include <juce_events/juce_events.h>
 
@@ -81,7 +80,7 @@ juce::File CSingleInstance::getDefaultSocketFile()
     return CSettings::getInstance()->getFile().getSiblingFile ("console.socket");
 }
 
-CSingleInstance::HandOver CSingleInstance::handOver (const juce::String& commandLine)
+CSingleInstance::HandOver CSingleInstance::handOver (const std::string& commandLine)
 {
     sockaddr_un address;
     if (! makeAddress (socketFile, address))
@@ -97,7 +96,7 @@ CSingleInstance::HandOver CSingleInstance::handOver (const juce::String& command
 
     // From here a console is alive: whatever happens, this start does not become a second one.
     auto result = HandOver::noAnswer;
-    const auto text = commandLine.toStdString().substr (0, maxCommandLineBytes) + "\n";
+    const auto text = commandLine.substr (0, maxCommandLineBytes) + "\n";
     if (::send (fd, text.data(), text.size(), MSG_NOSIGNAL) == (ssize_t) text.size())
     {
         char reply = 0;
@@ -213,9 +212,8 @@ bool CSingleInstance::serve (Peer& peer)
         // The second start still waited: now the line is opened. Anything else abandons it.
         if (buffer[0] == confirmByte)
         {
-            const auto end = peer.received.find ('\n');
-            // Bytes from another process: checked as UTF-8 before they become a juce::String.
-            const auto commandLine = CUTF8::decode (peer.received.data(), end);
+            // Bytes from another process, handed on as bytes: the receiver checks them before any becomes text.
+            const auto commandLine = peer.received.substr (0, peer.received.find ('\n'));
             auto receiver = onCommandLine;
             juce::MessageManager::callAsync ([receiver, commandLine] { if (receiver) receiver (commandLine); });
         }

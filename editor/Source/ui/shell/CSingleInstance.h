@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
 
 // Keeps the console to one running instance per user. JUCE hands a second start's command line over only
 // on Windows and macOS; here a local socket in the user's settings folder does it. The first console
@@ -14,7 +15,8 @@
 class CSingleInstance : private juce::Thread
 {
 public:
-    using Receiver = std::function<void (const juce::String& commandLine)>;
+    // The line's bytes as the peer sent them: a path in it need not be text (see CCommandLinePath).
+    using Receiver = std::function<void (const std::string& commandLine)>;
 
     // answerTimeoutMs: how long a second start waits for the running console's answer; peerTimeoutMs:
     // how long the console gives one peer to send its line and to confirm the answer.
@@ -30,7 +32,7 @@ public:
         noConsole,    // nobody listens: the caller becomes the console
         noAnswer      // a console is there but did not take the line in time; it will not open it later
     };
-    HandOver handOver (const juce::String& commandLine);
+    HandOver handOver (const std::string& commandLine);
 
     // Starts listening; each command line arrives on the message thread. False when the socket could not
     // be made (another console took it meanwhile, or the folder is not writable).
