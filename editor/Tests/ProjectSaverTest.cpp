@@ -1,5 +1,6 @@
 #include "CJSONSnapshot.h"
 #include "CProjectSaver.h"
+#include "StalledSaves.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,50 @@ TEST (ProjectSaver, FinishAllRunsEveryCompletionOnceBeforeItReturns)
         EXPECT_EQ (reports, juce::StringArray ({ "a.dmx ok", "blocked.dmx failed", "b.dmx ok" }));
         TestHelpers::deliverPendingMessages();
         EXPECT_EQ (3, reports.size());
+    }
+    folder.deleteRecursively();
+}
+
+// A save that takes long (a stalled disk) is waited for through the "Saving ..." wait, which names it; a
+// healthy save shows nothing. The wait ends by itself once the save is written, and finishAll then
+// returns with every completion run. When the operator stops waiting, finishAll returns at once without
+// the result, and the save goes on and reports by the message loop when it ends.
+TEST (ProjectSaver, ASaveThatTakesLongIsWaitedForInTheOpenAndMayBeLeftToFinishOnItsOwn)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-stalled");
+    const auto target = folder.getChildFile ("show.dmx");
+    SaveWaitAnswers waits;
+    juce::StringArray reports;
+    const auto report = [&reports] (const juce::Result& result) { reports.add (result.wasOk() ? "ok" : result.getErrorMessage()); };
+    CProjectSaver saver;
+
+    saver.save (target, snapshotOf (1), report);
+    EXPECT_TRUE (saver.finishAll());
+    EXPECT_EQ (reports, juce::StringArray ({ "ok" }));
+    EXPECT_TRUE (waits.shown.isEmpty()) << "a healthy save was waited for in the open";
+
+    {
+        StalledSaves stalled;
+        saver.save (target, snapshotOf (2), report, "the copy of \"demo.dmx\"");
+        waits.whileShown = [&] { EXPECT_EQ (1, saver.getNumPending()); stalled.release(); };
+        EXPECT_TRUE (saver.finishAll());
+        ASSERT_EQ (waits.shown, juce::StringArray ({ "Saving the copy of \"demo.dmx\" ...\n" + target.getFullPathName() }));
+        EXPECT_EQ (reports, juce::StringArray ({ "ok", "ok" }));
+        EXPECT_EQ (target.loadFileAsString(), snapshotOf (2)->render().toString());
+    }
+    {
+        StalledSaves stalled;
+        saver.save (target, snapshotOf (3), report);
+        waits.whileShown = {};
+        waits.stopWaiting = true;
+        EXPECT_FALSE (saver.finishAll());
+        EXPECT_EQ (waits.shown[1], "Saving \"show.dmx\" ...\n" + target.getFullPathName());
+        EXPECT_EQ (1, saver.getNumPending());
+        EXPECT_EQ (2, reports.size());
+        stalled.release();
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&reports] { return reports.size() == 3; }));
+        EXPECT_EQ (reports[2], juce::String ("ok"));
+        EXPECT_EQ (target.loadFileAsString(), snapshotOf (3)->render().toString());
     }
     folder.deleteRecursively();
 }
