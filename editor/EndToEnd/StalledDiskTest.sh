@@ -4,6 +4,9 @@
 # console of its own on a copy of the demo show on the frozen disk:
 #   new:       Save, then New. The "Saving ..." box comes up; a stop request is taken at once (the console's
 #              handler runs and lets go of SIGTERM); once the disk answers the console ends with status 0.
+#   stay:      Save, then New, then a stop request, and the operator stops waiting in both boxes (the
+#              quit's and New's): the console and its show stay, and the next stop request is handled as
+#              the first was (the handler is installed again), ending the console with status 0.
 #   exit:      Exit > Yes. The box comes up; Stop Waiting (Escape) keeps the console and its show; the save
 #              ends once the disk answers, and a stop request then ends the console with status 0.
 #   hand-over: Save, then a second start hands over another show. The box comes up; Stop Waiting keeps the
@@ -50,7 +53,15 @@ fail () { echo "FAILED ($case): $*"; [ -n "${home:-}" ] && [ -f "$home/console.l
 # Polls a condition until a deadline only a hang reaches.
 within () { local end=$(( SECONDS + 60 )); until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
 # Only mapped windows: a window found before it is mapped cannot take the focus, and a wait for it would hang.
-window_of () { timeout 60 xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2> /dev/null | head -1 || true; }
+windows_of () { timeout 60 xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2> /dev/null || true; }
+window_of () { windows_of "$1" | head -1; }
+two_boxes () { [ "$(windows_of "Saving ..." | wc -l)" = 2 ]; }
+# Escape in each box: one that another box blocks ignores it until that one has gone.
+stop_waiting_everywhere () {
+    local w
+    for w in $(windows_of "Saving ..."); do timeout 60 xdotool windowfocus --sync "$w" key Escape 2> /dev/null || true; done
+    no_window "Saving ..."
+}
 has_window () { [ -n "$(window_of "$1")" ]; }
 no_window () { [ -z "$(window_of "$1")" ]; }
 keys () {
@@ -104,6 +115,22 @@ within lets_go_of_sigterm || fail "the stop request was not taken while the save
 ended && fail "ended while the disk still holds the save"
 thaw
 finish
+
+case=stay
+start
+fsfreeze --freeze "$scratch/disk"
+keys "demo - TavloDMX" ctrl+s
+keys "demo - TavloDMX" ctrl+n
+within has_window "Saving ..." || fail "no \"Saving ...\" box while New waits for the save"
+kill -TERM "$pid"
+within lets_go_of_sigterm || fail "the stop request was not taken while the save waits"
+within two_boxes || fail "no box while the stop request waits for the save"
+within stop_waiting_everywhere || fail "Stop Waiting did not close the boxes"
+has_window "demo - TavloDMX" && ! ended || fail "Stop Waiting did not keep the console and its show"
+takes_sigterm || fail "the stop handler was not installed again after the quit was left"
+thaw
+within written || fail "the save did not end once the disk answered"
+finish stop
 
 case=exit
 start
