@@ -4,6 +4,7 @@
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <unistd.h>
 
@@ -131,6 +132,26 @@ TEST (ProjectSaver, ASaveThatTakesLongIsWaitedForInTheOpenAndMayBeLeftToFinishOn
         EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&reports] { return reports.size() == 3; }));
         EXPECT_EQ (reports[2], juce::String ("ok"));
         EXPECT_EQ (target.loadFileAsString(), snapshotOf (3)->render().toString());
+    }
+    folder.deleteRecursively();
+}
+
+// A program without a screen (a test program, a tool) has nowhere to show the box: a save that takes long
+// is waited for with the message loop running, as the box would, until it ends.
+TEST (ProjectSaver, WithoutAScreenALongSaveIsWaitedForWithTheMessageLoopRunning)
+{
+    ASSERT_EQ (nullptr, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()) << "this test needs no display";
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-no-screen");
+    const auto target = folder.getChildFile ("show.dmx");
+    bool reported = false;
+    {
+        CProjectSaver saver;
+        StalledSaves stalled;
+        saver.save (target, snapshotOf (1), [&reported] (const juce::Result& result) { reported = result.wasOk(); });
+        // Delivered once the wait runs the message loop.
+        juce::MessageManager::callAsync ([&stalled] { stalled.release(); });
+        EXPECT_TRUE (saver.finishAll());
+        EXPECT_TRUE (reported);
     }
     folder.deleteRecursively();
 }

@@ -2,11 +2,32 @@
 
 #include "CSavingBox.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// Without a screen (a program that opened no display) there is nowhere to show the box: the message loop
+// runs until the save ends or the program quits.
+bool runLoopUntil (const std::function<bool()>& done)
+{
+    while (! done())
+        if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (20))
+            return false;
+    return true;
+}
+} // namespace
+
 bool CSaveWait::waitUntil (const juce::String& saving, const std::function<bool()>& done)
 {
     if (! done())
     {
-        const bool ended = handler() ? handler() (saving, done) : CSavingBox::run (saving, done);
+        bool ended = false;
+        if (handler())
+            ended = handler() (saving, done);
+        else if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            ended = runLoopUntil (done);
+        else
+            ended = CSavingBox::run (saving, done);
         if (! ended || ! done())
             return false;
     }
