@@ -19,8 +19,12 @@ bool runLoopUntil (const std::function<bool()>& done)
 
 bool CSaveWait::waitUntil (const juce::String& saving, const std::function<bool()>& done)
 {
+    auto* messages = juce::MessageManager::getInstance();
     if (! done())
     {
+        // A console that is quitting shows nothing more: its loop would end the box at once.
+        if (messages->hasStopMessageBeenSent())
+            return false;
         bool ended = false;
         if (handler())
             ended = handler() (saving, done);
@@ -31,7 +35,7 @@ bool CSaveWait::waitUntil (const juce::String& saving, const std::function<bool(
         if (! ended || ! done())
             return false;
     }
-    return ! juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+    return ! messages->hasStopMessageBeenSent();
 }
 
 void CSaveWait::setHandler (Handler newHandler)
