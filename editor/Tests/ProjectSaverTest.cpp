@@ -140,7 +140,9 @@ TEST (ProjectSaver, ASaveThatTakesLongIsWaitedForInTheOpenAndMayBeLeftToFinishOn
 // is waited for with the message loop running, as the box would, until it ends.
 TEST (ProjectSaver, WithoutAScreenALongSaveIsWaitedForWithTheMessageLoopRunning)
 {
-    ASSERT_EQ (nullptr, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()) << "this test needs no display";
+    // A run together with window tests has a screen: the box is then tested by those.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        GTEST_SKIP() << "this program has a screen";
     const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-no-screen");
     const auto target = folder.getChildFile ("show.dmx");
     bool reported = false;
