@@ -150,10 +150,14 @@ TEST (ProjectSaver, WithoutAScreenALongSaveIsWaitedForWithTheMessageLoopRunning)
         CProjectSaver saver;
         StalledSaves stalled;
         saver.save (target, snapshotOf (1), [&reported] (const juce::Result& result) { reported = result.wasOk(); });
-        // Delivered once the wait runs the message loop.
-        juce::MessageManager::callAsync ([&stalled] { stalled.release(); });
+        // Delivered once the wait runs the message loop; a wait that holds the loop ends only at the
+        // stall's deadline, with the message still queued.
+        bool releasedByTheLoop = false;
+        juce::MessageManager::callAsync ([&stalled, &releasedByTheLoop] { releasedByTheLoop = true; stalled.release(); });
         EXPECT_TRUE (saver.finishAll());
+        EXPECT_TRUE (releasedByTheLoop) << "the wait held the message loop";
         EXPECT_TRUE (reported);
+        TestHelpers::deliverPendingMessages();
     }
     folder.deleteRecursively();
 }
