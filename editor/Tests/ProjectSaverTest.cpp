@@ -1,8 +1,10 @@
 #include "CJSONSnapshot.h"
 #include "CProjectSaver.h"
+#include "StalledSaves.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <unistd.h>
 
@@ -86,6 +88,76 @@ TEST (ProjectSaver, FinishAllRunsEveryCompletionOnceBeforeItReturns)
         EXPECT_EQ (reports, juce::StringArray ({ "a.dmx ok", "blocked.dmx failed", "b.dmx ok" }));
         TestHelpers::deliverPendingMessages();
         EXPECT_EQ (3, reports.size());
+    }
+    folder.deleteRecursively();
+}
+
+// A save that takes long (a stalled disk) is waited for through the "Saving ..." wait, which names it; a
+// healthy save shows nothing. The wait ends by itself once the save is written, and finishAll then
+// returns with every completion run. When the operator stops waiting, finishAll returns at once without
+// the result, and the save goes on and reports by the message loop when it ends.
+TEST (ProjectSaver, ASaveThatTakesLongIsWaitedForInTheOpenAndMayBeLeftToFinishOnItsOwn)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-stalled");
+    const auto target = folder.getChildFile ("show.dmx");
+    SaveWaitAnswers waits;
+    juce::StringArray reports;
+    const auto report = [&reports] (const juce::Result& result) { reports.add (result.wasOk() ? "ok" : result.getErrorMessage()); };
+    CProjectSaver saver;
+
+    saver.save (target, snapshotOf (1), report);
+    EXPECT_TRUE (saver.finishAll());
+    EXPECT_EQ (reports, juce::StringArray ({ "ok" }));
+    EXPECT_TRUE (waits.shown.isEmpty()) << "a healthy save was waited for in the open";
+
+    {
+        StalledSaves stalled;
+        saver.save (target, snapshotOf (2), report, "the copy of \"demo.dmx\"");
+        waits.whileShown = [&] { EXPECT_EQ (1, saver.getNumPending()); stalled.release(); };
+        EXPECT_TRUE (saver.finishAll());
+        ASSERT_EQ (waits.shown, juce::StringArray ({ "Saving the copy of \"demo.dmx\" ...\n" + target.getFullPathName() }));
+        EXPECT_EQ (reports, juce::StringArray ({ "ok", "ok" }));
+        EXPECT_EQ (target.loadFileAsString(), snapshotOf (2)->render().toString());
+    }
+    {
+        StalledSaves stalled;
+        saver.save (target, snapshotOf (3), report);
+        waits.whileShown = {};
+        waits.stopWaiting = true;
+        EXPECT_FALSE (saver.finishAll());
+        EXPECT_EQ (waits.shown[1], "Saving \"show.dmx\" ...\n" + target.getFullPathName());
+        EXPECT_EQ (1, saver.getNumPending());
+        EXPECT_EQ (2, reports.size());
+        stalled.release();
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&reports] { return reports.size() == 3; }));
+        EXPECT_EQ (reports[2], juce::String ("ok"));
+        EXPECT_EQ (target.loadFileAsString(), snapshotOf (3)->render().toString());
+    }
+    folder.deleteRecursively();
+}
+
+// A program without a screen (a test program, a tool) has nowhere to show the box: a save that takes long
+// is waited for with the message loop running, as the box would, until it ends.
+TEST (ProjectSaver, WithoutAScreenALongSaveIsWaitedForWithTheMessageLoopRunning)
+{
+    // A run together with window tests has a screen: the box is then tested by those.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        GTEST_SKIP() << "this program has a screen";
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-no-screen");
+    const auto target = folder.getChildFile ("show.dmx");
+    bool reported = false;
+    {
+        CProjectSaver saver;
+        StalledSaves stalled;
+        saver.save (target, snapshotOf (1), [&reported] (const juce::Result& result) { reported = result.wasOk(); });
+        // Delivered once the wait runs the message loop; a wait that holds the loop ends only at the
+        // stall's deadline, with the message still queued.
+        bool releasedByTheLoop = false;
+        juce::MessageManager::callAsync ([&stalled, &releasedByTheLoop] { releasedByTheLoop = true; stalled.release(); });
+        EXPECT_TRUE (saver.finishAll());
+        EXPECT_TRUE (releasedByTheLoop) << "the wait held the message loop";
+        EXPECT_TRUE (reported);
+        TestHelpers::deliverPendingMessages();
     }
     folder.deleteRecursively();
 }

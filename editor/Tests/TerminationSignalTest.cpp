@@ -49,13 +49,55 @@ TEST_F (TerminationSignal, RequestsReachTheMessageThreadAlsoWhenTheyCameBeforeSt
     }
 }
 
-// Once the console lets go of the signals (a quit under way, or the handler gone in the teardown), a stop
-// request ends the process as the action found before does, the default one as a console starts with: a
-// quit stuck on a stalled disk can still be ended. The child ends with 0 only when the signal was swallowed.
-[[noreturn]] void raiseAfterLettingGo (int number, bool byRelease)
+// After a release and install the signals are taken again: the quit that let go of them did not go on.
+TEST_F (TerminationSignal, SignalsLetGoAndTakenAgainReachTheMessageThreadAgain)
 {
-    // A test program started in the background finds SIGINT ignored.
-    std::signal (number, SIG_DFL);
+    int requests = 0;
+    CTerminationSignal signal;
+    signal.start ([&requests] { ++requests; });
+    signal.release();
+    signal.install();
+    for (const int number : { SIGTERM, SIGINT })
+    {
+        const int before = requests;
+        ASSERT_EQ (0, raise (number));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&requests, before] { return requests > before; }))
+            << "signal " << number << " was not taken again";
+    }
+}
+
+// How a signal was set up before the console took it.
+enum class Before { asTheConsoleStarts, defaultAction, ignored };
+
+const char* describe (Before before)
+{
+    switch (before)
+    {
+        case Before::asTheConsoleStarts: return "as the console starts";
+        case Before::defaultAction:      return "the default action";
+        case Before::ignored:            return "ignored";
+    }
+    return "";
+}
+
+bool isHandlerFunction (int number)
+{
+    struct sigaction now = {};
+    sigaction (number, nullptr, &now);
+    return (now.sa_flags & SA_SIGINFO) != 0 || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
+}
+
+// Once the console lets go of the signals (a quit under way, or the handler gone in the teardown), a stop
+// request ends the process: a quit stuck on a stalled disk can still be ended. The test program starts as
+// the console does, with the message manager's own SIGINT handler in place (it only sets a flag for a
+// message loop that may be stuck or gone): that one is not put back. A signal that was ignored stays
+// ignored. The child ends with 0 only when the signal was swallowed.
+[[noreturn]] void raiseAfterLettingGo (int number, Before before, bool byRelease)
+{
+    if (before == Before::defaultAction)
+        std::signal (number, SIG_DFL);
+    else if (before == Before::ignored)
+        std::signal (number, SIG_IGN);
     {
         CTerminationSignal signal;
         signal.start ([] {});
@@ -70,12 +112,22 @@ TEST_F (TerminationSignal, RequestsReachTheMessageThreadAlsoWhenTheyCameBeforeSt
     std::_Exit (0);
 }
 
-TEST_F (TerminationSignal, ARequestAfterTheHandlerIsLetGoEndsTheProcess)
+TEST_F (TerminationSignal, ARequestAfterTheHandlerIsLetGoEndsTheProcessUnlessTheSignalWasIgnored)
 {
+    // The state the console starts in: JUCE's keyboard-break handler holds SIGINT.
+    ASSERT_TRUE (isHandlerFunction (SIGINT)) << "the test program does not start as the console does";
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     for (const int number : { SIGTERM, SIGINT })
-        for (const bool byRelease : { true, false })
-            EXPECT_EXIT (raiseAfterLettingGo (number, byRelease), ::testing::KilledBySignal (number), "")
-                << "signal " << number << (byRelease ? " after release" : " after the handler went") << " was swallowed";
+        for (const auto before : { Before::asTheConsoleStarts, Before::defaultAction, Before::ignored })
+            for (const bool byRelease : { true, false })
+            {
+                SCOPED_TRACE (testing::Message() << "signal " << number << ", before: " << describe (before)
+                                                 << (byRelease ? ", after release" : ", after the handler went"));
+                if (before == Before::ignored)
+                    EXPECT_EXIT (raiseAfterLettingGo (number, before, byRelease), ::testing::ExitedWithCode (0), "");
+                else
+                    EXPECT_EXIT (raiseAfterLettingGo (number, before, byRelease), ::testing::KilledBySignal (number), "")
+                        << "the request was swallowed";
+            }
 }
 } // namespace

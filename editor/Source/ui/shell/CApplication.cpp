@@ -145,20 +145,22 @@ void CApplication::systemRequestedQuit()
     // A request that arrives while the question is open (the window manager's close sent again, Exit
     // chosen twice) runs inside the question's modal loop: asking again would stack a second question
     // under the first, and answering the first would leave the second up with the console running.
+    // The same for the wait for a save that follows the answer.
     if (askingToQuit)
         return;
-    bool mayQuit = true;
-    {
-        const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
-        mayQuit = mainWindow == nullptr || mainWindow->askToSave();
-    }
-    if (! mayQuit)
+    const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
+    if (mainWindow != nullptr && ! mainWindow->askToSave())
         return;
     // The quit is under way: another stop request ends it even if the disk stalls from here on.
     if (terminationSignal != nullptr)
         terminationSignal->release();
-    if (auto* main = getMainComponent())
-        main->waitForSaves();
+    if (auto* main = getMainComponent(); main != nullptr && ! main->finishSaves())
+    {
+        // The operator stopped waiting for the save: the console goes on, and so does the stop handler.
+        if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            takeStopRequestsAgain();
+        return;
+    }
     quit();
 }
 
@@ -169,8 +171,32 @@ void CApplication::quitUnattended()
     // Nobody can answer a question: the changed show is kept in its auto-saved copy. During the opening of
     // the first show (its window is being made) nothing is changed yet, and a copy offered stays for later.
     if (auto* main = getMainComponent())
-        main->saveForUnattendedQuit();
+    {
+        const auto saved = main->saveForUnattendedQuit();
+        if (saved.outcome == CMainComponent::UnattendedSave::stoppedWaiting)
+        {
+            // The operator at the console stopped waiting for a stalled save: the show stays open, and a
+            // later request is handled as this one was.
+            if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+                takeStopRequestsAgain();
+            return;
+        }
+        // Whoever sent the request hears where the changes went, and the exit status says when they were lost.
+        if (saved.report.isNotEmpty())
+        {
+            std::fprintf (stderr, "TavloDMX: %s\n", saved.report.toRawUTF8());
+            std::fflush (stderr);
+        }
+        if (saved.outcome == CMainComponent::UnattendedSave::notKept)
+            setApplicationReturnValue (1);
+    }
     quit();
+}
+
+void CApplication::takeStopRequestsAgain()
+{
+    if (terminationSignal != nullptr)
+        terminationSignal->install();
 }
 
 CMainComponent* CApplication::getMainComponent() const

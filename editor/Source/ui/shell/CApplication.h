@@ -40,6 +40,8 @@ public:
 
 private:
     void quitUnattended();
+    // After a quit that let go of the stop signals did not go on.
+    void takeStopRequestsAgain();
     CMainComponent* getMainComponent() const;
 
     std::unique_ptr<CLookAndFeel> lookAndFeel;

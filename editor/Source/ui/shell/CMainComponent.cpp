@@ -43,6 +43,13 @@ juce::Component* makeControlPage (int tabIndex)
     return new CControlView (tabIndex - 1);
 }
 
+// How a save of the show's auto-saved copy is named while it is waited for.
+juce::String describeCopyOf (const juce::File& projectFile)
+{
+    return projectFile != juce::File() ? "the auto-saved copy of \"" + projectFile.getFileName() + "\""
+                                       : juce::String ("the auto-saved copy of the new show");
+}
+
 juce::String fanText (int mode)
 {
     switch (mode)
@@ -639,26 +646,45 @@ void CMainComponent::autoSave()
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
                                                  : "Auto save failed: " + result.getErrorMessage());
-    });
+    }, describeCopyOf (projectFile));
 }
 
-void CMainComponent::saveForUnattendedQuit()
+CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit()
 {
     // A save still being written that fails leaves the show changed: its changes then go to the copy.
-    saver.finishAll();
-    if (engine->isChanged())
-    {
-        const auto target = getAutoSaveFile();
-        if (target != projectFile)
-            saver.save (target, makeProjectSnapshot (false, projectFile, true), {});
-    }
-    saver.finishAll();
+    if (! saver.finishAll())
+        return { UnattendedSave::stoppedWaiting, {} };
+    if (! engine->isChanged())
+        return {};
+
+    const auto show = projectFile != juce::File() ? "The changes of \"" + projectFile.getFullPathName() + "\""
+                                                   : juce::String ("The changes of the new show");
+    const auto target = getAutoSaveFile();
+    // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
+    if (target == projectFile)
+        return { UnattendedSave::notKept, show + " were not saved: the show is its own auto-saved copy, which is "
+                                                 "written only when the operator saves it." };
+    auto written = std::make_shared<juce::Result> (juce::Result::fail ("the save did not end"));
+    saver.save (target, makeProjectSnapshot (false, projectFile, true),
+                [written] (const juce::Result& result) { *written = result; }, describeCopyOf (projectFile));
+    if (! saver.finishAll())
+        return { UnattendedSave::stoppedWaiting, {} };
+    if (written->failed())
+        return { UnattendedSave::notKept, show + " could not be saved in the auto-saved copy \""
+                                              + target.getFullPathName() + "\": " + written->getErrorMessage() };
+    // A copy is offered only with the file it was made for; a show without a file is opened from the copy.
+    return { UnattendedSave::keptInCopy,
+             show + " were kept in the auto-saved copy \"" + target.getFullPathName() + "\"; "
+                 + (projectFile != juce::File() ? juce::String ("it is offered when the show is next opened.")
+                                                : juce::String ("open that file to get them back.")) };
 }
 
 bool CMainComponent::askToSave()
 {
     // A save still being written decides first: one that fails has marked the show changed and said why.
-    saver.finishAll();
+    // The operator may stop waiting for it: what asked does not go on, and the show stays as it is.
+    if (! saver.finishAll())
+        return false;
     if (! engine->isChanged())
         return true;
     switch (CSaveQuestion::ask())
@@ -670,25 +696,25 @@ bool CMainComponent::askToSave()
             const int failedBefore = failedSaves;
             if (! saveProjectFile (false, {}, keptShowAdvice))
                 return false;
-            saver.finishAll();
-            return failedSaves == failedBefore;
+            return saver.finishAll() && failedSaves == failedBefore;
         }
         case CSaveQuestion::no:
-            discardAutoSavedCopy();
-            return true;
+            return discardAutoSavedCopy();
         case CSaveQuestion::cancel:
         default:
             return false;
     }
 }
 
-void CMainComponent::discardAutoSavedCopy()
+bool CMainComponent::discardAutoSavedCopy()
 {
     // A queued auto-save would bring the copy back, and so would a tick before the console has quit.
-    saver.waitForAll();
+    if (! saver.finishAll())
+        return false;
     getAutoSaveFile().deleteFile();
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);
+    return true;
 }
 
 void CMainComponent::newProject()

@@ -62,9 +62,27 @@ public:
     // written for the given show file; an auto-saved copy also names it, the file it was made for.
     std::shared_ptr<const CJSONSnapshot> makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile,
                                                               bool forAutoSavedCopy = false);
+    // What a quit without a question (a stop request) did with the show's changes.
+    struct UnattendedSave
+    {
+        enum Outcome
+        {
+            nothingToKeep,  // the show had no changes
+            keptInCopy,     // in its auto-saved copy
+            notKept,        // the copy could not be written
+            stoppedWaiting  // the operator stopped waiting for a save: the quit does not go on
+        };
+        Outcome outcome = nothingToKeep;
+        // For the error output: where the changes went, or why they could not be kept.
+        juce::String report;
+    };
     // Quit without a question (a signal): a changed show goes to its auto-saved copy; then every queued
-    // save is written.
-    void saveForUnattendedQuit();
+    // save is written. A save that takes long is waited for as finishSaves does.
+    UnattendedSave saveForUnattendedQuit();
+    // Message thread: every queued save written and reported, waited for without holding the window (see
+    // CProjectSaver::finishAll). False when the operator stopped waiting or the console is quitting.
+    bool finishSaves() { return saver.finishAll(); }
+    // Blocks until every queued save is written: only once nothing else is left to do (the end of a quit).
     void waitForSaves() { saver.waitForAll(); }
     // The auto-saved copy of the show as it stands: its unique id and its project file.
     juce::File getAutoSaveFile();
@@ -116,7 +134,8 @@ private:
     // The question about a newer auto-saved copy of the file just opened (CAutoSavedCopies says which).
     void offerAutoSavedCopy();
     // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
-    void discardAutoSavedCopy();
+    // False when the operator stopped waiting for a save still being written: the copy is left.
+    bool discardAutoSavedCopy();
     void nameWindowAfterProject();
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);

@@ -18,17 +18,30 @@ void onTerminationSignal (int)
     [[maybe_unused]] const auto written = ::write (pipeEnds[1], &byte, 1);
     errno = savedErrno;
 }
+
+// What a signal gets once the console lets go of it: ignored stays ignored, anything else ends the process.
+void giveBack (int number, const struct sigaction& previous)
+{
+    const bool wasIgnored = (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN;
+    struct sigaction action = {};
+    action.sa_handler = wasIgnored ? SIG_IGN : SIG_DFL;
+    sigemptyset (&action.sa_mask);
+    sigaction (number, &action, nullptr);
+}
 } // namespace
 
 CTerminationSignal::CTerminationSignal()
 {
     if (pipeEnds[0] < 0 && ::pipe2 (pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0)
-    {
         // Without the pipe nothing could hear a request: the signals keep ending the process.
         pipeEnds[0] = pipeEnds[1] = -1;
-        return;
-    }
+    install();
+}
 
+void CTerminationSignal::install()
+{
+    if (installed || pipeEnds[1] < 0)
+        return;
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset (&action.sa_mask);
@@ -49,8 +62,8 @@ void CTerminationSignal::release()
     if (! installed)
         return;
     installed = false;
-    sigaction (SIGTERM, &previousTerm, nullptr);
-    sigaction (SIGINT, &previousInt, nullptr);
+    giveBack (SIGTERM, previousTerm);
+    giveBack (SIGINT, previousInt);
 }
 
 void CTerminationSignal::start (std::function<void()> onRequest)

@@ -14,15 +14,19 @@ public:
     // Installs the handlers at once. A signal that comes before start waits in the pipe and is handled as
     // soon as start watches it.
     CTerminationSignal();
-    // Gives the signals back their earlier actions.
+    // Lets go of the signals as release does.
     ~CTerminationSignal();
 
     // Message thread: from now on every stop request calls onRequest there.
     void start (std::function<void()> onRequest);
-    // Gives the signals back the actions they had before (normally the default one, which ends the process),
-    // so that a quit under way, stuck on a stalled disk for instance, can still be ended by another request.
-    // Safe inside onRequest.
+    // Lets go of the signals, so that a quit under way, stuck on a stalled disk for instance, can still be
+    // ended by another request: a signal that was ignored stays ignored, every other one gets its default
+    // action, which ends the process. The action found before is not put back when it was a handler
+    // function: that is the message manager's own for SIGINT, which only sets a flag for a message loop
+    // that is busy waiting or already gone. Safe inside onRequest.
     void release();
+    // Takes the signals again after release, when what was under way (a quit) did not go on.
+    void install();
 
 private:
     std::function<void()> requested;

@@ -1,0 +1,259 @@
+// A quit, a new show or an open that has to wait for a save (a stalled disk, a hung share) waits in the open:
+// the "Saving ..." wait names the file, ends by itself once the save is written, and the operator may stop
+// waiting, which keeps the show as it is. A stop request keeps a changed show in its auto-saved copy and
+// says where it went, or why it could not.
+#include "CConfirmation.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CNotice.h"
+#include "CProjectFileChooser.h"
+#include "CSaveQuestion.h"
+#include "CSettings.h"
+#include "DemoShow.h"
+#include "StalledSaves.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+// The console's main component on a copy of the demo show, every question answered by the test, with a
+// changed show whose saves the test can hold back.
+class MainComponentSaveWait : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = TestHelpers::makeTemporaryFolder ("main-save-wait");
+        showFile = folder.getChildFile ("demo.dmx");
+        other = folder.getChildFile ("other.dmx");
+        ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
+        ASSERT_TRUE (DemoShow::file().copyFileTo (other));
+        CConfirmation::setHandler ([] (const juce::String&, const juce::String&) { return false; });
+        CSaveQuestion::setHandler ([this] { return onSaveQuestion ? onSaveQuestion() : saveAnswer; });
+        CProjectFileChooser::setHandler ([this] (bool, const juce::File&) { return chosenFile; });
+        CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
+    }
+
+    void TearDown() override
+    {
+        if (main != nullptr)
+            main->waitForSaves();
+        main = nullptr;
+        CConfirmation::setHandler ({});
+        CSaveQuestion::setHandler ({});
+        CProjectFileChooser::setHandler ({});
+        CNotice::setHandler ({});
+        CSettings::getInstance()->removeValue ("project");
+        CSettings::getInstance()->removeValue ("projectFolder");
+        folder.deleteRecursively();
+    }
+
+    // The demo show open, changed to the speed given.
+    void openChanged (float speed)
+    {
+        main = nullptr;
+        main = std::make_unique<CMainComponent> (showFile);
+        TestHelpers::deliverPendingMessages();
+        auto* engine = CEngine::getInstance();
+        engine->setSpeed (speed, false, nullptr);
+        engine->setChanged (true);
+    }
+
+    static int savedSpeed (const juce::File& file) { return (int) juce::JSON::parse (file.loadFileAsString())["speed"]; }
+
+    juce::File folder, showFile, other, chosenFile;
+    juce::StringArray notices;
+    CSaveQuestion::Answer saveAnswer = CSaveQuestion::cancel;
+    std::function<CSaveQuestion::Answer()> onSaveQuestion;
+    std::unique_ptr<CMainComponent> main;
+};
+
+// What asks to go on past the show: true when it went on.
+struct Asker
+{
+    const char* what;
+    std::function<bool (CMainComponent&, const juce::File& other)> ask;
+};
+
+const Asker askers[] = {
+    { "quit", [] (CMainComponent& m, const juce::File&) { return m.askToSave(); } },
+    { "new", [] (CMainComponent& m, const juce::File&) { m.newProject(); return m.getProjectFile() == juce::File(); } },
+    { "open a handed-over file", [] (CMainComponent& m, const juce::File& o) { m.openProjectFile (o); return m.getProjectFile() == o; } },
+};
+} // namespace
+
+// A save still being written when the operator quits, starts a new show or opens another (Save, then at once
+// Exit), and the save that Yes to the question starts: held back by the disk, each is waited for in the
+// open, naming the show's file; the wait ends by itself when the save is written, and what asked goes on.
+TEST_F (MainComponentSaveWait, AQuitNewOrOpenWaitsForAStalledSaveInTheOpenAndGoesOnOnceItIsWritten)
+{
+    for (const bool byYes : { false, true })
+        for (const auto& asker : askers)
+        {
+            SCOPED_TRACE (juce::String (asker.what) + (byYes ? ", saved by Yes to the question" : ", saved just before"));
+            openChanged (byYes ? 141.0f : 142.0f);
+            const auto before = showFile.loadFileAsString();
+            StalledSaves stalled;
+            SaveWaitAnswers waits;
+            waits.whileShown = [&]
+            {
+                // The show is still there while the wait is shown, and its file not yet written.
+                EXPECT_EQ (main->getProjectFile(), showFile);
+                EXPECT_EQ (showFile.loadFileAsString(), before);
+                stalled.release();
+            };
+            saveAnswer = CSaveQuestion::yes;
+            if (! byYes)
+                main->saveProject (showFile, false, "Project Saved");
+
+            EXPECT_TRUE (asker.ask (*main, other));
+            ASSERT_EQ (waits.shown.size(), 1);
+            EXPECT_EQ (waits.shown[0], "Saving \"demo.dmx\" ...\n" + showFile.getFullPathName());
+            EXPECT_EQ (savedSpeed (showFile), byYes ? 141 : 142);
+            EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+        }
+}
+
+// The operator stops waiting for a stalled save: the quit, new show or open does not go on, and the show
+// stays open, changed, with its file. The save goes on and says how it ended when the disk answers: a
+// failed one as any failed save does, and the show is then still changed. No to the question stops too
+// when an auto-save came while the question was open: the copy that answer would remove stays.
+TEST_F (MainComponentSaveWait, StoppingTheWaitKeepsTheShowAndTheSaveReportsWhenItEnds)
+{
+    const auto blocked = folder.getChildFile ("blocked.dmx");
+    ASSERT_TRUE (blocked.createDirectory());
+    for (const bool failing : { false, true })
+        for (const auto& asker : askers)
+        {
+            SCOPED_TRACE (juce::String (asker.what) + (failing ? ", a save that fails" : ", a save that succeeds"));
+            openChanged (151.0f);
+            auto* engine = CEngine::getInstance();
+            const int fixtures = engine->getFixtures().size();
+            notices.clear();
+            StalledSaves stalled;
+            SaveWaitAnswers waits;
+            waits.stopWaiting = true;
+            main->saveProject (failing ? blocked : showFile, false, {});
+
+            EXPECT_FALSE (asker.ask (*main, other));
+            EXPECT_EQ (waits.shown.size(), 1);
+            EXPECT_EQ (main->getProjectFile(), showFile);
+            EXPECT_EQ (engine->getFixtures().size(), fixtures);
+            EXPECT_FLOAT_EQ (engine->getSpeed(), 151.0f);
+
+            stalled.release();
+            main->waitForSaves();
+            TestHelpers::deliverPendingMessages();
+            EXPECT_EQ (failing, engine->isChanged());
+            if (failing)
+            {
+                ASSERT_EQ (notices.size(), 1);
+                EXPECT_TRUE (notices[0].startsWith ("Project not saved: ")) << notices[0];
+            }
+            else
+            {
+                EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+                EXPECT_EQ (savedSpeed (showFile), 151);
+            }
+        }
+
+    // No, with the auto-save timer firing while the question is open.
+    openChanged (152.0f);
+    main->autoSave();
+    main->waitForSaves();
+    const auto copy = main->getAutoSaveFile();
+    ASSERT_TRUE (copy.existsAsFile());
+    StalledSaves stalled;
+    SaveWaitAnswers waits;
+    waits.stopWaiting = true;
+    onSaveQuestion = [this] { main->autoSave(); return CSaveQuestion::no; };
+    EXPECT_FALSE (main->askToSave());
+    EXPECT_EQ (waits.shown, juce::StringArray ({ "Saving the auto-saved copy of \"demo.dmx\" ...\n" + copy.getFullPathName() }));
+    EXPECT_TRUE (CEngine::getInstance()->isChanged());
+    stalled.release();
+    main->waitForSaves();
+    EXPECT_TRUE (copy.existsAsFile());
+    copy.deleteFile();
+}
+
+// A stop request cannot ask: a changed show goes to its auto-saved copy, and whoever sent the request is
+// told where, and that the copy is offered when the show is next opened (a show without a file is not
+// offered its copy: the file itself must be opened). When the copy cannot be written (the backup folder is
+// a plain file: no user, root included, can write there), the changes are lost and the report says why. A
+// save held back by the disk is waited for in the open, and the operator may stop waiting: the quit does
+// not go on.
+TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereLost)
+{
+    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    const auto backupAside = folder.getChildFile ("backup-aside");
+    struct Case
+    {
+        const char* what;
+        std::function<void (CMainComponent&)> prepare;
+        Outcome outcome;
+        juce::String reportHas;
+    };
+    const Case cases[] = {
+        { "no changes", [] (CMainComponent&) { CEngine::getInstance()->setChanged (false); }, Outcome::nothingToKeep, {} },
+        { "changes", [] (CMainComponent&) {}, Outcome::keptInCopy, "; it is offered when the show is next opened." },
+        { "a new show's changes", [] (CMainComponent& m) { m.forgetProjectFile(); }, Outcome::keptInCopy,
+          "; open that file to get them back." },
+        { "nowhere to write them", [&] (CMainComponent&)
+          {
+              ASSERT_TRUE (backup.moveFileTo (backupAside));
+              ASSERT_TRUE (backup.replaceWithText ("not a folder"));
+          },
+          Outcome::notKept, "could not be saved in the auto-saved copy" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openChanged (161.0f);
+        c.prepare (*main);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+
+        const auto saved = main->saveForUnattendedQuit();
+        EXPECT_EQ (saved.outcome, c.outcome);
+        if (c.reportHas.isEmpty())
+        {
+            EXPECT_EQ (saved.report, juce::String());
+            EXPECT_FALSE (copy.existsAsFile());
+        }
+        else
+        {
+            EXPECT_TRUE (saved.report.contains (c.reportHas)) << saved.report;
+            EXPECT_TRUE (saved.report.contains (copy.getFullPathName())) << saved.report;
+        }
+        if (c.outcome == Outcome::keptInCopy)
+        {
+            EXPECT_EQ (savedSpeed (copy), 161);
+            EXPECT_TRUE (saved.report.startsWith (main->getProjectFile() != juce::File()
+                                                      ? "The changes of \"" + showFile.getFullPathName() + "\" were kept"
+                                                      : "The changes of the new show were kept"))
+                << saved.report;
+        }
+        if (c.outcome == Outcome::notKept)
+        {
+            // The system's reason follows the copy's name.
+            EXPECT_TRUE (saved.report.fromFirstOccurrenceOf (copy.getFullPathName() + "\": ", false, false).isNotEmpty())
+                << saved.report;
+            ASSERT_TRUE (backup.deleteFile());
+            ASSERT_TRUE (backupAside.moveFileTo (backup));
+        }
+        copy.deleteFile();
+    }
+
+    // A save held back by the disk, and the operator stops waiting.
+    openChanged (162.0f);
+    StalledSaves stalled;
+    SaveWaitAnswers waits;
+    waits.stopWaiting = true;
+    main->saveProject (showFile, false, {});
+    EXPECT_EQ (main->saveForUnattendedQuit().outcome, Outcome::stoppedWaiting);
+    EXPECT_EQ (waits.shown.size(), 1);
+}
