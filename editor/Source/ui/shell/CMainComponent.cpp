@@ -614,6 +614,7 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
 
 bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice)
 {
+    finishTypedEntries();
     if (! projectFile.existsAsFile())
     {
         // A show whose file has gone is offered under its own name again.
@@ -693,6 +694,7 @@ void CMainComponent::saveForUnattendedQuit()
 
 bool CMainComponent::askToSave()
 {
+    finishTypedEntries();
     // A save still being written decides first: one that fails has marked the show changed and said why.
     saver.finishAll();
     if (! engine->isChanged())
@@ -725,6 +727,17 @@ void CMainComponent::discardAutoSavedCopy()
     getAutoSaveFile().deleteFile();
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);
+}
+
+void CMainComponent::finishTypedEntries()
+{
+    // A text box being typed into (a fader's, a setting's) takes its text as Return does.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf (focused))
+        if (auto* box = dynamic_cast<juce::Label*> (focused->getParentComponent()); box != nullptr && box->getCurrentTextEditor() == focused)
+            box->hideEditor (false);
+    for (int i = 0; i < workspaceTabs->getNumTabs(); ++i)
+        if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
+            settings->applyTypedEntries();
 }
 
 void CMainComponent::newProject()
