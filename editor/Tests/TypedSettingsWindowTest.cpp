@@ -108,11 +108,12 @@ protected:
         XdoTool::clickAt (page.getScreenPosition() + juce::Point<int> (300, 320));
     }
 
-    // The tab bar right of the tabs, where a click takes no focus and changes nothing.
+    // The tab bar just right of the last tab, where a click takes no focus and changes nothing.
     void clickBesideTheTabs()
     {
         auto& bar = window->getMainComponent()->getWorkspaceTabs().getTabbedButtonBar();
-        XdoTool::clickAt ({ bar.getScreenBounds().getRight() - 30, bar.getScreenBounds().getCentreY() });
+        const auto lastTab = bar.getTabButton (bar.getNumTabs() - 1)->getScreenBounds();
+        XdoTool::clickAt ({ lastTab.getRight() + 60, lastTab.getCentreY() });
     }
 
     void clickFirstWorkspaceTab()

@@ -32,6 +32,7 @@ CCommandKeys::CCommandKeys (juce::KeyPressMappingSet& keyMappings, juce::Compone
 {
     if (windowToServe == nullptr)
         return;
+    servingWindow = true;
     windowToServe->addKeyListener (this);
     juce::Desktop::getInstance().addFocusChangeListener (this);
     goAheadOfFocusedField();
@@ -41,11 +42,11 @@ CCommandKeys::~CCommandKeys()
 {
     if (auto* field = fieldAhead.getComponent())
         field->removeKeyListener (this);
+    if (! servingWindow)
+        return;
     if (auto* served = window.getComponent())
-    {
         served->removeKeyListener (this);
-        juce::Desktop::getInstance().removeFocusChangeListener (this);
-    }
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
 juce::Component* CCommandKeys::getFocusedField()

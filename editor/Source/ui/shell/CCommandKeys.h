@@ -35,6 +35,7 @@ private:
     juce::KeyPressMappingSet& mappings;
     CKeypadKeys keypadKeys;
     juce::Component::SafePointer<juce::Component> window, fieldAhead;
+    bool servingWindow = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCommandKeys)
 };
