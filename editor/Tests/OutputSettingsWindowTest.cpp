@@ -44,29 +44,6 @@ protected:
         CSettings::getInstance()->removeValue ("artnetOutput");
     }
 
-    // The settings tab with the row of the Art-Net page clicked.
-    CArtnetSettings* openArtNetPage()
-    {
-        auto& tabs = window->getMainComponent()->getWorkspaceTabs();
-        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
-        CSettingsView* view = nullptr;
-        if (! TestHelpers::pumpMessagesUntil ([&] {
-                view = ViewTestKit::findChildOfType<CSettingsView> (*window);
-                return view != nullptr && view->isShowing();
-            }))
-            return nullptr;
-
-        auto& list = view->getList();
-        const int artNetRow = 6;
-        XdoTool::clickAt (list.getScreenPosition() + list.getRowPosition (artNetRow, true).getCentre());
-        CArtnetSettings* page = nullptr;
-        TestHelpers::pumpMessagesUntil ([&] {
-            page = dynamic_cast<CArtnetSettings*> (view->getPage());
-            return page != nullptr && page->isShowing();
-        });
-        return page;
-    }
-
     // Opens the list with a click and clicks the item with this text, as the operator picks an adapter.
     static void pick (juce::ComboBox& box, const juce::String& text)
     {
@@ -109,7 +86,7 @@ TEST_F (OutputSettingsWindowTest, TheAddressFieldTakesTheFirstClickAndTheKeysItT
     artNet->setAddress ({});
     artNet->setEnabled (true);
 
-    auto* page = openArtNetPage();
+    auto* page = showSettingsPage<CArtnetSettings> (6);
     ASSERT_NE (page, nullptr) << "the Art-Net page did not open";
     // The test's own address stands in for an adapter of the machine.
     page->getChoice().addItem (console, 1000);

@@ -75,27 +75,6 @@ protected:
         return dynamic_cast<CSettingsView*> (tabs.getTabContentComponent (tabs.getNumTabs() - 1));
     }
 
-    // The settings tab shown and the page of the row open, chosen with a click as the operator does.
-    template <class Page>
-    Page* showPage (int row)
-    {
-        auto& tabs = window->getMainComponent()->getWorkspaceTabs();
-        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
-        auto* view = settingsView();
-        if (view == nullptr || ! TestHelpers::pumpMessagesUntil ([view] { return view->isShowing(); }))
-            return nullptr;
-        if (auto* shown = dynamic_cast<Page*> (view->getPage()))
-            return shown;
-        auto& list = view->getList();
-        XdoTool::clickAt (list.getScreenPosition() + list.getRowPosition (row, true).getCentre());
-        Page* page = nullptr;
-        TestHelpers::pumpMessagesUntil ([&] {
-            page = dynamic_cast<Page*> (view->getPage());
-            return page != nullptr && page->isShowing();
-        });
-        return page;
-    }
-
     void clickInList (int row)
     {
         auto& list = settingsView()->getList();
@@ -174,7 +153,7 @@ TEST_F (TypedSettingsWindow, TheTypedArtNetAddressIsSentToHoweverTheFieldIsLeft)
         ArtNetTestListener atTyped (typed);
         ASSERT_TRUE (atTyped.isBound());
 
-        auto* page = showPage<CArtnetSettings> (artNetRow);
+        auto* page = showSettingsPage<CArtnetSettings> (artNetRow);
         ASSERT_NE (nullptr, page);
         auto& field = page->getAddressEditor();
         ASSERT_EQ (before, field.getText());
@@ -215,7 +194,7 @@ TEST_F (TypedSettingsWindow, EscapePutsBackTheAddressInUseAndNothingTypedIsSentT
     ArtNetTestListener atTyped (typed);
     ASSERT_TRUE (atTyped.isBound());
 
-    auto* page = showPage<CArtnetSettings> (artNetRow);
+    auto* page = showSettingsPage<CArtnetSettings> (artNetRow);
     ASSERT_NE (nullptr, page);
     auto& field = page->getAddressEditor();
     XdoTool::clickAt (field.getScreenBounds().getCentre());
@@ -268,8 +247,8 @@ TEST_F (TypedSettingsWindow, TheTypedPriorityAndUniverseAreUsedHoweverTheTextBox
         for (const auto& way : ways)
         {
             SCOPED_TRACE (juce::String (box.page) + ", left by " + way.name);
-            juce::Component* page = box.row == sacnRow ? (juce::Component*) showPage<CACNSettings> (box.row)
-                                                       : (juce::Component*) showPage<CSerialSettings> (box.row);
+            juce::Component* page = box.row == sacnRow ? (juce::Component*) showSettingsPage<CACNSettings> (box.row)
+                                                       : (juce::Component*) showSettingsPage<CSerialSettings> (box.row);
             ASSERT_NE (nullptr, page);
             auto* slider = box.slider (*page);
             auto* textBox = ViewTestKit::findChildOfType<juce::Label> (*slider);
