@@ -82,8 +82,8 @@ bool CCommandKeys::isFieldKey (const juce::KeyPress& key, const juce::Component&
 
 bool CCommandKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin)
 {
-    // A field's key that the field had no use for (Left at its start, Ctrl+Z with nothing to undo) is
-    // still no command: it would step the selection or switch fan mode while the operator edits.
+    // A field's key that the field had no use for at that moment (Ctrl+Z with nothing to undo) is still no
+    // command: the operator is editing.
     if (auto* field = getFocusedField(); field != nullptr && isFieldKey (key, *field))
         return false;
     return keypadKeys.keyPressed (key, origin) || mappings.keyPressed (key, origin);

@@ -732,9 +732,10 @@ void CMainComponent::discardAutoSavedCopy()
 void CMainComponent::finishTypedEntries()
 {
     // A text box being typed into (a fader's, a setting's) takes its text as Return does.
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf (focused))
-        if (auto* box = dynamic_cast<juce::Label*> (focused->getParentComponent()); box != nullptr && box->getCurrentTextEditor() == focused)
-            box->hideEditor (false);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* box = focused != nullptr && isParentOf (focused) ? dynamic_cast<juce::Label*> (focused->getParentComponent()) : nullptr;
+    if (box != nullptr && box->getCurrentTextEditor() == focused)
+        box->hideEditor (false);
     for (int i = 0; i < workspaceTabs->getNumTabs(); ++i)
         if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
             settings->applyTypedEntries();
