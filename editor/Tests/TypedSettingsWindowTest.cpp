@@ -235,10 +235,35 @@ TEST_F (TypedSettingsWindow, TheTypedPriorityAndUniverseAreUsedHoweverTheTextBox
     };
     const std::vector<Leave> ways {
         { "Return", [] (auto&) { pressKey ("Return"); } },
+        { "Tab", [] (auto&) { pressKey ("Tab"); } },
         { "a click on the empty page", [] (auto& page) { clickOnEmptyPage (page); } },
         { "a click on another page of the list", [this] (auto&) { clickInList (artNetRow); } },
         { "another workspace tab (F1)", [] (auto&) { pressKey ("F1"); } },
         { "Save Project (Ctrl+S)", [] (auto&) { pressKey ("ctrl+s"); } },
+        { "the question before a quit", [this] (auto&) { EXPECT_TRUE (window->askToSave()); } },
+    };
+
+    // The box of the page shown, opened with a click, with the value typed into it.
+    auto typeIntoBox = [this] (const Box& box, int value) -> juce::Label*
+    {
+        juce::Component* page = box.row == sacnRow ? (juce::Component*) showSettingsPage<CACNSettings> (box.row)
+                                                   : (juce::Component*) showSettingsPage<CSerialSettings> (box.row);
+        if (page == nullptr)
+            return nullptr;
+        auto* textBox = ViewTestKit::findChildOfType<juce::Label> (*box.slider (*page));
+        if (textBox == nullptr)
+            return nullptr;
+        XdoTool::clickAt (textBox->getScreenBounds().getCentre());
+        if (! TestHelpers::pumpMessagesUntil ([&] { return textBox->getCurrentTextEditor() != nullptr; }))
+            return nullptr;
+        const auto typed = juce::String (value);
+        // The box opens with its text selected: what is typed replaces it.
+        XdoTool::run ({ "type", "--delay", "1", typed });
+        const bool shown = TestHelpers::pumpMessagesUntil ([&] {
+            auto* editor = textBox->getCurrentTextEditor();
+            return editor != nullptr && editor->getText() == typed;
+        });
+        return shown ? textBox : nullptr;
     };
 
     for (const auto& box : boxes)
@@ -247,24 +272,12 @@ TEST_F (TypedSettingsWindow, TheTypedPriorityAndUniverseAreUsedHoweverTheTextBox
         for (const auto& way : ways)
         {
             SCOPED_TRACE (juce::String (box.page) + ", left by " + way.name);
-            juce::Component* page = box.row == sacnRow ? (juce::Component*) showSettingsPage<CACNSettings> (box.row)
-                                                       : (juce::Component*) showSettingsPage<CSerialSettings> (box.row);
-            ASSERT_NE (nullptr, page);
-            auto* slider = box.slider (*page);
-            auto* textBox = ViewTestKit::findChildOfType<juce::Label> (*slider);
-            ASSERT_NE (nullptr, textBox);
-            XdoTool::clickAt (textBox->getScreenBounds().getCentre());
-            ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return textBox->getCurrentTextEditor() != nullptr; }))
-                << "the text box did not open";
-            const auto typed = juce::String (value);
-            // The box opens with its text selected: what is typed replaces it.
-            XdoTool::run ({ "type", "--delay", "1", typed });
-            ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] {
-                auto* editor = textBox->getCurrentTextEditor();
-                return editor != nullptr && editor->getText() == typed;
-            }));
+            auto* textBox = typeIntoBox (box, value);
+            ASSERT_NE (nullptr, textBox) << "the text box did not open or did not show what was typed";
             EXPECT_NE (value, box.used()) << "taken while typed";
 
+            auto* page = textBox->findParentComponentOfClass<COutputSettingsPage>();
+            ASSERT_NE (nullptr, page);
             way.leave (*page);
             EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return box.used() == value; })) << "the output uses " << box.used();
             if (juce::String (way.name).startsWith ("Save"))
@@ -274,5 +287,17 @@ TEST_F (TypedSettingsWindow, TheTypedPriorityAndUniverseAreUsedHoweverTheTextBox
             }
             ++value;
         }
+
+        SCOPED_TRACE (juce::String (box.page) + ", Escape");
+        const int inUse = box.used();
+        auto* textBox = typeIntoBox (box, value);
+        ASSERT_NE (nullptr, textBox) << "the text box did not open or did not show what was typed";
+        pressKey ("Escape");
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! textBox->isBeingEdited(); }));
+        EXPECT_EQ (juce::String (inUse), textBox->getText());
+        clickOnEmptyPage (*textBox->findParentComponentOfClass<COutputSettingsPage>());
+        pressKey ("ctrl+s");
+        EXPECT_TRUE (savedSettingsMatch ([&] (const juce::var& s) { return box.saved (s) == inUse; }));
+        EXPECT_EQ (inUse, box.used());
     }
 }
