@@ -213,6 +213,57 @@ TEST_F (TypedSettingsWindow, EscapePutsBackTheAddressInUseAndNothingTypedIsSentT
     EXPECT_TRUE (atTyped.collect().empty()) << "sent to the address put back";
 }
 
+TEST_F (TypedSettingsWindow, AClickInAnotherWindowOfTheConsoleEndsNoTyping)
+{
+    auto* artNet = CEngine::getInstance()->getArtNetInterface();
+    ASSERT_TRUE (artNet->bind (TestAddresses::console (addressBlock)));
+    const auto inUse = TestAddresses::address (addressBlock, 20);
+    artNet->setAddress (inUse);
+    artNet->setEnabled (true);
+    // Typed up to its last digit, which then comes from the clipboard.
+    const auto whole = TestAddresses::address (addressBlock, 25);
+    const auto begun = TestAddresses::address (addressBlock, 2);
+    ASSERT_EQ (whole, begun + "5");
+    ArtNetTestListener atBegun (begun), atWhole (whole);
+    ASSERT_TRUE (atBegun.isBound() && atWhole.isBound());
+
+    auto* page = showSettingsPage<CArtnetSettings> (artNetRow);
+    ASSERT_NE (nullptr, page);
+    auto& field = page->getAddressEditor();
+    XdoTool::clickAt (field.getScreenBounds().getCentre());
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
+    pressKey ("ctrl+a");
+    XdoTool::run ({ "type", "--delay", "1", begun });
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == begun; })) << field.getText();
+
+    // A window of the console's own beside the main window, as the field's menu of Cut, Copy, Paste opens
+    // in one. The click goes through the framework's dispatch, which every window's listeners hear.
+    juce::Component other;
+    other.setBounds (window->getScreenX() + 20, window->getScreenY() + 20, 120, 90);
+    other.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    other.setVisible (true);
+    for (const int mods : { (int) juce::ModifierKeys::leftButtonModifier, 0 })
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (mods);
+        other.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { 60.0f, 45.0f },
+                                           juce::ModifierKeys (mods), juce::MouseInputSource::defaultPressure,
+                                           juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (inUse, artNet->getAddress()) << "taken before it was finished";
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+    other.removeFromDesktop();
+
+    juce::SystemClipboard::copyTextToClipboard ("5");
+    pressKey ("End");
+    pressKey ("ctrl+v");
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == whole; })) << field.getText();
+    pressKey ("Return");
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return artNet->getAddress() == whole; })) << artNet->getAddress();
+    EXPECT_FALSE (atWhole.receive (TestDeadline::hangMs).bytes.empty()) << "nothing reached " << whole;
+    EXPECT_TRUE (atBegun.collect().empty()) << "sent to the address before the paste";
+}
+
 TEST_F (TypedSettingsWindow, TheTypedPriorityAndUniverseAreUsedHoweverTheTextBoxIsLeft)
 {
     struct Box

@@ -115,12 +115,17 @@ void CSettingsView::ClickAway::watch (bool shouldWatch)
 
 void CSettingsView::ClickAway::mouseDown (const juce::MouseEvent& event)
 {
+    // A click in another window (the field's own menu, a dialog) or one that a modal component kept from
+    // the view's window leaves nothing: the operator may still be typing, with a paste from that menu.
+    auto* clicked = event.originalComponent;
+    if (clicked == nullptr || clicked->getTopLevelComponent() != view.getTopLevelComponent()
+        || view.isCurrentlyBlockedByAnotherModalComponent())
+        return;
     // Heard after the clicked component had the click: one that takes the focus has it by now.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     auto* field = dynamic_cast<juce::TextEditor*> (focused);
     if (field == nullptr || field->isReadOnly() || ! view.isParentOf (field))
         return;
-    auto* clicked = event.originalComponent;
     if (clicked == field || field->isParentOf (clicked))
         return;
     field->giveAwayKeyboardFocus();

@@ -43,7 +43,8 @@ public:
 
 private:
     // Ends the typing in a field of the view when the operator clicks outside it, where the click gives
-    // the focus to nothing else. It hears the clicks of every window while the view is in one.
+    // the focus to nothing else. It hears the clicks of every window while the view is in one, and takes
+    // only those its own window gets.
     class ClickAway : public juce::MouseListener
     {
     public:
