@@ -276,6 +276,18 @@ TEST_F (CommandKeys, EachKeyReachesItsCommandAsSeenFromOutside)
     EXPECT_TRUE (wire->allDimmersAre (153)) << "All Off touched the main executer";
 }
 
+TEST_F (CommandKeys, BlackOutReachesTheConsoleWhileTheCaretIsInAField)
+{
+    ASSERT_TRUE (perform ({ "space" }));
+    ASSERT_TRUE (wire->hearUntil (all (153), TestDeadline::hangMs));
+    // The command line open with a selection typed and not yet entered: the caret stays in its field.
+    ASSERT_TRUE (perform ({ "ctrl+f", "type 1-12" }));
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    ASSERT_TRUE (wire->hearUntil (all (0), TestDeadline::hangMs)) << "Black Out from the field: " << levelsText (*wire);
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    EXPECT_TRUE (wire->hearUntil (all (153), TestDeadline::hangMs)) << "Black Out off from the field: " << levelsText (*wire);
+}
+
 TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
 {
     // "Update current cue" asks first and, with OK, records the programmer's full dimmers into the main

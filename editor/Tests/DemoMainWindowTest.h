@@ -5,8 +5,10 @@
 #include "CMainMenu.h"
 #include "CMainWindow.h"
 #include "CNotice.h"
+#include "CSettingsView.h"
 #include "DemoShow.h"
 #include "TestHelpers.h"
+#include "XdoTool.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,28 @@ protected:
         CMainMenu::deleteInstance();
         CNotice::setHandler ({});
         folder.deleteRecursively();
+    }
+
+    // The settings tab shown and the page of the row open, chosen with a click in the list as the operator
+    // does (a real click: xdotool); null when it does not open.
+    template <class Page>
+    Page* showSettingsPage (int row)
+    {
+        auto& tabs = window->getMainComponent()->getWorkspaceTabs();
+        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
+        auto* view = dynamic_cast<CSettingsView*> (tabs.getTabContentComponent (tabs.getNumTabs() - 1));
+        if (view == nullptr || ! TestHelpers::pumpMessagesUntil ([view] { return view->isShowing(); }))
+            return nullptr;
+        if (auto* shown = dynamic_cast<Page*> (view->getPage()))
+            return shown;
+        auto& list = view->getList();
+        XdoTool::clickAt (list.getScreenPosition() + list.getRowPosition (row, true).getCentre());
+        Page* page = nullptr;
+        TestHelpers::pumpMessagesUntil ([&] {
+            page = dynamic_cast<Page*> (view->getPage());
+            return page != nullptr && page->isShowing();
+        });
+        return page;
     }
 
     juce::File folder, show;

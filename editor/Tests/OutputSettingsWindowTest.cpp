@@ -1,7 +1,7 @@
 // The Art-Net page in the real main window, driven by real clicks and keys through xdotool as the operator
 // does it: an adapter picked from the list, then an address typed into "IP Address:". The field must take
-// the keyboard focus at the first click, keep every key typed into it from the console's key map, and give
-// the address to the output only when it is finished.
+// the keyboard focus at the first click, keep the keys it types and edits with from the console's key map
+// (the others reach their commands), and give the address to the output only when it is finished.
 #include "CArtNetInterface.h"
 #include "CArtnetSettings.h"
 #include "CEngine.h"
@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -31,6 +32,8 @@ protected:
     void SetUp() override
     {
         DemoMainWindowTest::SetUp();
+        // Every command with its keys, the application object's too, each written down in place of performed.
+        CMainMenu::getInstance()->registerAllCommandsForTarget (&commands);
         CMainMenu::getInstance()->getCommandManager()->setFirstCommandTarget (&commands);
     }
 
@@ -39,29 +42,6 @@ protected:
         CMainMenu::getInstance()->getCommandManager()->setFirstCommandTarget (nullptr);
         DemoMainWindowTest::TearDown();
         CSettings::getInstance()->removeValue ("artnetOutput");
-    }
-
-    // The settings tab with the row of the Art-Net page clicked.
-    CArtnetSettings* openArtNetPage()
-    {
-        auto& tabs = window->getMainComponent()->getWorkspaceTabs();
-        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
-        CSettingsView* view = nullptr;
-        if (! TestHelpers::pumpMessagesUntil ([&] {
-                view = ViewTestKit::findChildOfType<CSettingsView> (*window);
-                return view != nullptr && view->isShowing();
-            }))
-            return nullptr;
-
-        auto& list = view->getList();
-        const int artNetRow = 6;
-        XdoTool::clickAt (list.getScreenPosition() + list.getRowPosition (artNetRow, true).getCentre());
-        CArtnetSettings* page = nullptr;
-        TestHelpers::pumpMessagesUntil ([&] {
-            page = dynamic_cast<CArtnetSettings*> (view->getPage());
-            return page != nullptr && page->isShowing();
-        });
-        return page;
     }
 
     // Opens the list with a click and clicks the item with this text, as the operator picks an adapter.
@@ -97,7 +77,7 @@ protected:
 };
 } // namespace
 
-TEST_F (OutputSettingsWindowTest, TheAddressFieldTakesTheFirstClickAndKeepsItsKeysFromTheConsole)
+TEST_F (OutputSettingsWindowTest, TheAddressFieldTakesTheFirstClickAndTheKeysItTypesWith)
 {
     const auto console = TestAddresses::console (13);
     const auto whole = TestAddresses::address (13, 25);
@@ -106,7 +86,7 @@ TEST_F (OutputSettingsWindowTest, TheAddressFieldTakesTheFirstClickAndKeepsItsKe
     artNet->setAddress ({});
     artNet->setEnabled (true);
 
-    auto* page = openArtNetPage();
+    auto* page = showSettingsPage<CArtnetSettings> (6);
     ASSERT_NE (page, nullptr) << "the Art-Net page did not open";
     // The test's own address stands in for an adapter of the machine.
     page->getChoice().addItem (console, 1000);
@@ -140,14 +120,16 @@ TEST_F (OutputSettingsWindowTest, TheAddressFieldTakesTheFirstClickAndKeepsItsKe
         << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
     EXPECT_EQ (juce::String(), artNet->getAddress()) << "taken before it was finished";
 
-    // Keys the console maps, typed into the field: none reaches a command.
+    // Keys the console maps, typed into the field: select all stays in it, the others reach their commands.
     XdoTool::run ({ "key", "--clearmodifiers", "ctrl+a", "ctrl+f", "ctrl+l", "F12" });
     // A key after them, which the field does use, tells that they have all been handled.
     XdoTool::run ({ "key", "End", "BackSpace" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == whole.dropLastCharacters (1); }))
         << field.getText();
-    EXPECT_TRUE (commands.performed.isEmpty()) << "command " << commands.performed.getFirst() << " was performed";
+    EXPECT_EQ ((std::vector<int> { CCommandTable::selectFixtures, CCommandTable::highlight, CCommandTable::settings }),
+               std::vector<int> (commands.performed.begin(), commands.performed.end()));
     EXPECT_TRUE (field.hasKeyboardFocus (false));
+    commands.performed.clear();
 
     // Return finishes the address.
     XdoTool::run ({ "type", "--delay", "1", whole.getLastCharacters (1) });

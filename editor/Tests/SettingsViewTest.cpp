@@ -1,6 +1,8 @@
 #include "CACNSettings.h"
 #include "CArtnetSettings.h"
 #include "CAudioEngine.h"
+#include "CCloudRequest.h"
+#include "CArtNetInterface.h"
 #include "CGeneralSettings.h"
 #include "CMobileSettings.h"
 #include "CSerialSettings.h"
@@ -82,6 +84,60 @@ TEST_F (SettingsView, ShowsEightRowsAndBuildsEachPageAnewOnSelection)
     EXPECT_EQ (current, view.getPage());
     view.getList().deselectAllRows();
     EXPECT_EQ (current, view.getPage());
+}
+
+TEST_F (SettingsView, TextTypedIntoAPageIsTakenWhenAnotherPageIsChosen)
+{
+    // Typed without Return: the page is replaced before its field would hear that the list took the focus.
+    auto* artNet = CEngine::getInstance()->getArtNetInterface();
+    artNet->setAddress ({});
+    struct Case
+    {
+        const char* name;
+        int row;
+        std::function<juce::TextEditor& (juce::Component&)> field;
+        std::function<String()> used;
+        String typed;
+    };
+    const Case cases[] = {
+        { "Art-Net address", 6, [] (juce::Component& p) -> juce::TextEditor& { return dynamic_cast<CArtnetSettings&> (p).getAddressEditor(); },
+          [artNet] { return artNet->getAddress(); }, "10.47.0.25" },
+        { "cloud service", 4, [] (juce::Component& p) -> juce::TextEditor& { return dynamic_cast<CMobileSettings&> (p).getServiceEditor(); },
+          [] { return CSettings::getInstance()->getValue (CCloudRequest::serviceSettingKey); }, "https://tavlo.invalid" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CSettingsView view;
+        view.setBounds (0, 0, 900, 500);
+        view.getList().selectRow (c.row);
+        auto& field = c.field (*view.getPage());
+        for (auto character : c.typed)
+            field.keyPressed (juce::KeyPress ((int) character, {}, character));
+        EXPECT_NE (c.typed, c.used()) << "taken while typed";
+        view.getList().selectRow (7);
+        EXPECT_EQ (c.typed, c.used());
+    }
+    CSettings::getInstance()->removeValue ("artnetOutput");
+    CSettings::getInstance()->removeValue (CCloudRequest::serviceSettingKey);
+}
+
+TEST_F (SettingsView, APageLeftWithoutTypingKeepsWhatWasSetElsewhere)
+{
+    // The page shows the address it was built with; a script or a loaded show may set another meanwhile.
+    auto* artNet = CEngine::getInstance()->getArtNetInterface();
+    artNet->setAddress ("10.47.0.1");
+    CSettingsView view;
+    view.setBounds (0, 0, 900, 500);
+    view.getList().selectRow (6);
+    ASSERT_TRUE (pageIs<CArtnetSettings> (view));
+    artNet->setAddress ("10.47.0.2");
+
+    view.applyTypedEntries();
+    EXPECT_EQ (String ("10.47.0.2"), artNet->getAddress()) << "a save put the page's old text back";
+    view.getList().selectRow (7);
+    EXPECT_EQ (String ("10.47.0.2"), artNet->getAddress()) << "leaving the page put its old text back";
+    CSettings::getInstance()->removeValue ("artnetOutput");
 }
 
 TEST_F (SettingsView, FixtureProfileAndControllerRowsShowTheirPages)

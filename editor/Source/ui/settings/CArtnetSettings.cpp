@@ -33,7 +33,7 @@ void CArtnetSettings::refresh()
         return;
 
     fillChoice (CNetworkAdapters::getLocalIPv4Addresses());
-    address.setText (output->getAddress(), false);
+    showAddress (output->getAddress());
     enable.setToggleState (output->isEnabled(), juce::dontSendNotification);
     showStatus (*output);
     selectChoice (output->getAdapter());
@@ -88,17 +88,25 @@ void CArtnetSettings::textEditorEscapeKeyPressed (juce::TextEditor& editor)
 {
     auto* output = CEngine::getInstance()->getArtNetInterface();
     if (output != nullptr && &editor == &address)
-        address.setText (output->getAddress(), false);
+        showAddress (output->getAddress());
+}
+
+void CArtnetSettings::showAddress (const juce::String& text)
+{
+    shownAddress = text;
+    if (address.getText() != text)
+        address.setText (text, false);
 }
 
 void CArtnetSettings::applyTypedAddress()
 {
     auto* output = CEngine::getInstance()->getArtNetInterface();
-    if (output == nullptr)
+    if (output == nullptr || address.getText() == shownAddress)
         return;
 
     // Spaces are never part of an address; unchanged text is no change of the project.
     const auto typed = address.getText().trim();
+    showAddress (typed);
     if (typed == output->getAddress())
         return;
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "COutputSettingsPage.h"
+#include "CTypedEntryPage.h"
 
 // The "Artnet" page: enables the Art-Net output, binds it to a local adapter, and sets the destination,
 // typed or found by "Discover". Discovery waits up to five seconds for a node, on the request pool: the
 // page stays usable meanwhile and shows the node when the wait ends.
-class CArtnetSettings : public COutputSettingsPage, public juce::TextEditor::Listener
+class CArtnetSettings : public COutputSettingsPage, public juce::TextEditor::Listener, public CTypedEntryPage
 {
 public:
     CArtnetSettings();
@@ -20,6 +21,7 @@ public:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorFocusLost (juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
+    void applyTypedEntries() override { applyTypedAddress(); }
 
     juce::TextEditor& getAddressEditor() { return address; }
     juce::TextButton& getDiscoverButton() { return discover; }
@@ -30,11 +32,15 @@ protected:
     CDMXInterface* getOutput() const override;
 
 private:
+    // Fills the field with an address the output uses.
+    void showAddress (const juce::String& text);
     void applyTypedAddress();
     void startDiscovery();
     void discoveryEnded (const juce::String& node);
 
     juce::TextEditor address;
+    // What the field was filled with: anything else in it was typed by the operator.
+    juce::String shownAddress;
     juce::TextButton discover { "Discover" };
     bool discovering = false;
 

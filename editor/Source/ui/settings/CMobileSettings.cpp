@@ -91,6 +91,13 @@ void CMobileSettings::textEditorFocusLost (juce::TextEditor& editor)
         applyServiceAddress();
 }
 
+void CMobileSettings::applyTypedEntries()
+{
+    // The field shows the stored address until the operator types.
+    if (service.getText() != CSettings::getInstance()->getValue (CCloudRequest::serviceSettingKey))
+        applyServiceAddress();
+}
+
 void CMobileSettings::applyServiceAddress()
 {
     const auto address = service.getText().trim();

@@ -2,6 +2,7 @@
 
 #include "CCloudReply.h"
 #include "CTextEditor.h"
+#include "CTypedEntryPage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +12,10 @@ class CEngine;
 // the project on the cloud service each time the page is shown, and "Push to Cloud", which uploads the show.
 // Requests run on the shared request pool; their results come back on the message thread and do nothing
 // once the page has gone (an id an upload returned is stored all the same).
-class CMobileSettings : public juce::Component, public juce::Button::Listener, public juce::TextEditor::Listener
+class CMobileSettings : public juce::Component,
+                        public juce::Button::Listener,
+                        public juce::TextEditor::Listener,
+                        public CTypedEntryPage
 {
 public:
     CMobileSettings();
@@ -22,6 +26,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorFocusLost (juce::TextEditor& editor) override;
+    void applyTypedEntries() override;
 
     juce::String getStatusText() const { return status.getText(); }
     juce::String getProjectIDText() const { return projectID.getText(); }

@@ -11,6 +11,7 @@
 #include "CFixtureSettings.h"
 #include "CProfileSettings.h"
 #include "CControllerSettings.h"
+#include "CTypedEntryPage.h"
 #include "CUpdateOffer.h"
 #include "ThemeColours.h"
 
@@ -85,12 +86,50 @@ void CSettingsView::setPage (std::unique_ptr<juce::Component> newPage)
     if (newPage == nullptr || newPage.get() == page.get())
         return;
 
-    // The new page is built before the old one goes, as a row change does.
+    // The new page is built before the old one goes, as a row change does. A click on the list has taken
+    // the focus from the old page's field, but the field would hear of it only once the page has gone.
+    applyTypedEntries();
     auto old = std::move (page);
     page = std::move (newPage);
     old.reset();
     addAndMakeVisible (*page);
     resized();
+}
+
+void CSettingsView::applyTypedEntries()
+{
+    if (auto* typed = dynamic_cast<CTypedEntryPage*> (page.get()))
+        typed->applyTypedEntries();
+}
+
+void CSettingsView::ClickAway::watch (bool shouldWatch)
+{
+    if (shouldWatch == watching)
+        return;
+    watching = shouldWatch;
+    if (watching)
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
+    else
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+}
+
+void CSettingsView::ClickAway::mouseDown (const juce::MouseEvent& event)
+{
+    // A click in another window (the field's own menu, a dialog) or one that a modal component kept from
+    // the view's window leaves nothing: the operator may still be typing, with a paste from that menu.
+    auto* clicked = event.originalComponent;
+    if (clicked == nullptr || clicked->getTopLevelComponent() != view.getTopLevelComponent()
+        || view.isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    // Heard after the clicked component had the click: one that takes the focus has it by now.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* field = dynamic_cast<juce::TextEditor*> (focused);
+    if (field == nullptr || field->isReadOnly() || ! view.isParentOf (field))
+        return;
+    if (clicked == field || field->isParentOf (clicked))
+        return;
+    field->giveAwayKeyboardFocus();
+    view.applyTypedEntries();
 }
 
 void CSettingsView::resized()

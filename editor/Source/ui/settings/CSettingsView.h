@@ -7,6 +7,11 @@
 // The "Settings" tab: a fixed list of eight pages on the left and the selected row's page on the right.
 // Each selection builds its page anew. Every view also asks the version service, off the message
 // thread, whether a newer version exists, and offers the address it names.
+//
+// A field of a page takes what is typed once the operator leaves it. The view sees to the ways of leaving
+// the framework tells the page of too late or not at all: another page chosen (the page is gone before its
+// field hears that it lost the focus), and a click on a place that takes no focus (the page's empty space,
+// a label), which the framework does not count as leaving the field.
 class CSettingsView : public juce::Component, public juce::ListBoxModel
 {
 public:
@@ -25,8 +30,11 @@ public:
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
     void selectedRowsChanged (int lastRowSelected) override;
 
-    // Makes the page the current one; the previous page is deleted.
+    // Makes the page the current one; what was typed into the previous page is taken, then it is deleted.
     void setPage (std::unique_ptr<juce::Component> page);
+    // Takes what the operator typed into the page shown and did not finish yet, as if the field was left:
+    // a save or a quit keeps what the fields show.
+    void applyTypedEntries();
     juce::Component* getPage() const { return page.get(); }
     juce::ListBox& getList() { return list; }
 
@@ -34,11 +42,31 @@ public:
     void paint (juce::Graphics&) override {}
 
 private:
+    // Ends the typing in a field of the view when the operator clicks outside it, where the click gives
+    // the focus to nothing else. It hears the clicks of every window while the view is in one, and takes
+    // only those its own window gets.
+    class ClickAway : public juce::MouseListener
+    {
+    public:
+        explicit ClickAway (CSettingsView& owner) : view (owner) {}
+        ~ClickAway() override { watch (false); }
+        void watch (bool shouldWatch);
+        void mouseDown (const juce::MouseEvent& event) override;
+
+    private:
+        CSettingsView& view;
+        bool watching = false;
+    };
+
+    // Into a window or out of one (the tab shown or another).
+    void parentHierarchyChanged() override { clickAway.watch (getPeer() != nullptr); }
+
     // Posts the version request; its answer comes back on the message thread.
     void checkVersion();
 
     juce::ListBox list { {}, this };
     std::unique_ptr<juce::Component> page;
+    ClickAway clickAway { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSettingsView)
 };

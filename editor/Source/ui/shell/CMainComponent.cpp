@@ -585,6 +585,7 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
 
 bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice)
 {
+    finishTypedEntries();
     if (! projectFile.existsAsFile())
     {
         // A show whose file has gone is offered under its own name again.
@@ -681,6 +682,7 @@ CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit()
 
 bool CMainComponent::askToSave()
 {
+    finishTypedEntries();
     // A save still being written decides first: one that fails has marked the show changed and said why.
     // The operator may stop waiting for it: what asked does not go on, and the show stays as it is.
     if (! saver.finishAll())
@@ -715,6 +717,18 @@ bool CMainComponent::discardAutoSavedCopy()
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);
     return true;
+}
+
+void CMainComponent::finishTypedEntries()
+{
+    // A text box being typed into (a fader's, a setting's) takes its text as Return does.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* box = focused != nullptr && isParentOf (focused) ? dynamic_cast<juce::Label*> (focused->getParentComponent()) : nullptr;
+    if (box != nullptr && box->getCurrentTextEditor() == focused)
+        box->hideEditor (false);
+    for (int i = 0; i < workspaceTabs->getNumTabs(); ++i)
+        if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
+            settings->applyTypedEntries();
 }
 
 void CMainComponent::newProject()

@@ -136,6 +136,9 @@ private:
     // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
     // False when the operator stopped waiting for a save still being written: the copy is left.
     bool discardAutoSavedCopy();
+    // What the operator typed and has not finished is taken as if the field was left, so that a save, or the
+    // question before the show is left, sees what the fields show.
+    void finishTypedEntries();
     void nameWindowAfterProject();
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);

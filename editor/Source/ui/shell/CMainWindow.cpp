@@ -17,8 +17,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
     setContentOwned (mainComponent, true);
     setIcon (CAppIcon::get());
     mainComponent->setWindow (this);
-    commandKeys = std::make_unique<CCommandKeys> (*CMainMenu::getInstance()->getCommandManager()->getKeyMappings());
-    addKeyListener (commandKeys.get());
+    commandKeys = std::make_unique<CCommandKeys> (*CMainMenu::getInstance()->getCommandManager()->getKeyMappings(), this);
     setMenuBar (CMainMenu::getInstance());
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
@@ -28,7 +27,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
 
 CMainWindow::~CMainWindow()
 {
-    removeKeyListener (commandKeys.get());
+    commandKeys = nullptr;
     setMenuBar (nullptr);
     clearContentComponent();
 }

@@ -6,8 +6,8 @@ class CCommandKeys;
 class CMainComponent;
 
 // The console's one resizable document window: the main component as content, the menu bar of the main
-// menu, and the command key mappings as its key listener (with the keypad keys as the framework delivers them;
-// never for a key typed into a text field).
+// menu, and the command keys (the key mappings, also for a key pressed while a text field has the focus that
+// the field does not type or edit with).
 class CMainWindow : public juce::DocumentWindow
 {
 public:
