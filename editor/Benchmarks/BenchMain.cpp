@@ -1,5 +1,6 @@
 #include "CDisplayChoice.h"
 #include "CMemoryTuning.h"
+#include "QuietStartReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -25,7 +26,8 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    QuietStartReporter reporter (*benchmark::CreateDefaultDisplayReporter());
+    benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     juce::DeletedAtShutdown::deleteAll();
     return 0;
