@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
-
 int main (int argc, char** argv)
 {
     // The benchmarks paint views into images only: they open no display, whatever DISPLAY names.
@@ -19,10 +17,7 @@ int main (int argc, char** argv)
     // write goes when the run ends.
     const ScratchFolder scratch ("tavlo-bench", "home");
     if (! scratch.isValid())
-    {
-        std::perror ("tavlo_bench: no temporary folder could be made");
         return 1;
-    }
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -5,7 +5,6 @@
 #include "CLookAndFeel.h"
 #include "ScratchFolder.h"
 
-#include <cstdio>
 #include <iostream>
 
 std::vector<ScreenshotScene>& ScreenshotScene::all()
@@ -49,10 +48,7 @@ int main (int argc, char* argv[])
     // with the rest when the tool ends: a folder of this run's own, however many users run the tool.
     const ScratchFolder scratch ("tavlo-screenshots", "home");
     if (! scratch.isValid())
-    {
-        std::perror ("tavlo_screenshots: no temporary folder could be made");
         return 1;
-    }
     // The pictures are painted on the display DISPLAY names (tools/screenshots.sh starts one where there is
     // none), never on whatever server runs at ":0".
     CDisplayChoice::onlyTheNamedDisplay();

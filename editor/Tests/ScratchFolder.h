@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -27,11 +30,15 @@ public:
         fs::create_directories (base, error);
         auto pattern = base + "/" + prefix + "-XXXXXX";
         if (mkdtemp (pattern.data()) == nullptr)
+        {
+            std::fprintf (stderr, "No temporary folder could be made in %s: %s\n", base.c_str(), std::strerror (errno));
             return;
+        }
 
         const auto home = pattern + "/" + homeName;
         if (! fs::create_directory (home, error))
         {
+            std::fprintf (stderr, "No folder could be made in %s: %s\n", pattern.c_str(), error.message().c_str());
             removeAll (pattern);
             return;
         }
@@ -51,6 +58,7 @@ public:
             removeAll (root);
     }
 
+    // False when the folder could not be made, which was said on stderr.
     bool isValid() const { return ! root.empty(); }
     const std::string& getPath() const { return root; }
 

@@ -5,7 +5,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
 #include <string>
 
 namespace
@@ -63,10 +62,7 @@ int main (int argc, char** argv)
     // No test reads or writes the operator's settings, and a run leaves no file behind.
     const ScratchFolder scratch ("tavlo-tests", "tavlo-test-home");
     if (! scratch.isValid())
-    {
-        std::perror ("tavlo_tests: no temporary folder could be made");
         return 1;
-    }
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
