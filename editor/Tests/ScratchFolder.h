@@ -43,6 +43,9 @@ public:
             return;
         }
         root = pattern;
+        // What this program starts, also itself again for a death test, makes its folder inside this one,
+        // which goes with it even where the other dies before it can remove its own.
+        unsetenv ("TAVLO_TEST_TMP");
         setenv ("TMPDIR", root.c_str(), 1);
         setenv ("HOME", home.c_str(), 1);
         setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);

@@ -49,10 +49,13 @@ sample() {
     fi
     rm -f "$top/output"
 }
-onDisplay() { xvfb-run -a -n 180 -s "-screen 0 1920x1080x24" "$@"; }
+# As CTest's entries run them; without -noreset the server resets when its last client leaves, and a test
+# that connects a moment later finds none.
+onDisplay() { xvfb-run -a -n 180 -s "-screen 0 1920x1080x24 -noreset" "$@"; }
 
 sample "unit tests" "$tests" --gtest_filter='SingleInstanceTest.*:JSONText.FilesAreReadWithTheirReason:ProjectSaver.*'
-sample "unit tests as CTest runs them" env TAVLO_TEST_TMP="$ctestFolder" "$tests" --gtest_filter='SingleInstanceTest.*:Settings.*'
+sample "unit tests as CTest runs them" env TAVLO_TEST_TMP="$ctestFolder" "$tests" \
+    --gtest_filter='SingleInstanceTest.*:Settings.*:TerminationSignal.*:DispatchLoopDeathTest.*'
 sample "a window test" onDisplay "$tests" --gtest_filter='MainWindowWindowTest.IsNamedAfterTheShowAndSizedFromItsWindowState'
 sample "a fuzz replay" "$replay" "$corpus"
 sample "a benchmark" "$bench" --benchmark_filter='BM_SequencePlayheadStepWith2000Events' --benchmark_min_time=0.01
