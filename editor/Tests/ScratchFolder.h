@@ -63,7 +63,6 @@ public:
 
     // False when the folder could not be made, which was said on stderr.
     bool isValid() const { return ! root.empty(); }
-    const std::string& getPath() const { return root; }
 
     // Removes a file or a folder with everything below it, links themselves but never what they point to.
     // A folder a test made unreadable or unwritable is opened up first.
