@@ -27,14 +27,16 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
-home="$(mktemp -d /tmp/tavlo-cpu-XXXXXX)"
+home="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-cpu.XXXXXX")"
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 if [ "$show" = demo ]; then
     cp editor/Tests/data/demo/demo.dmx "$home/show.dmx"
 else
     tools/dimmer-show.sh > "$home/show.dmx"
 fi
-HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" "$home/show.dmx" > "$home/console.log" 2>&1 &
+# gsettings, which JUCE asks for the desktop's theme, would otherwise write into the home folder after it
+# was removed.
+HOME="$home" XDG_CONFIG_HOME="$home/.config" GSETTINGS_BACKEND=memory "$app" "$home/show.dmx" > "$home/console.log" 2>&1 &
 pid=$!
 
 # The main window by its title ("<show> - TavloDMX"): the console owns other, hidden windows too.

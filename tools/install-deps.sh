@@ -22,7 +22,7 @@ if [ ${#missing[@]} -gt 0 ]; then
         exit 1
     fi
     # apt's output (a few thousand lines on a fresh machine) goes to a log, shown only when something fails.
-    echo "Installing ${#missing[@]} Debian packages and what they need (on a fresh Debian 12 about 440 packages in all, 7 to 10 minutes):"
+    echo "Installing ${#missing[@]} Debian packages and what they need (on a fresh Debian 12 about 440 packages in all, under a minute on an idle machine):"
     echo "    ${missing[*]}"
     log="$(mktemp "${TMPDIR:-/tmp}/tavlo-install-deps.XXXXXX")"
     export DEBIAN_FRONTEND=noninteractive

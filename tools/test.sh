@@ -5,4 +5,8 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh
 cd build
-ctest --output-on-failure --timeout 300 -j"$(nproc)"
+status=0
+ctest --output-on-failure --timeout 300 -j"$(nproc)" || status=$?
+# CTest shows nothing of what a skipped entry printed: the private-network tests' reason is shown here.
+grep -h "^Skipped the " Testing/Temporary/LastTest.log 2> /dev/null || true
+exit "$status"

@@ -1,11 +1,10 @@
 #include "CDisplayChoice.h"
 #include "CMemoryTuning.h"
+#include "QuietStartReporter.h"
+#include "ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
-
-#include <stdlib.h>
-#include <string>
 
 int main (int argc, char** argv)
 {
@@ -14,18 +13,17 @@ int main (int argc, char** argv)
     // The allocator as the console sets it.
     CMemoryTuning::apply();
 
-    // The console's benchmarks open and save shows: they never touch the operator's settings.
-    char home[] = "/tmp/tavlo-bench-home-XXXXXX";
-    if (mkdtemp (home) != nullptr)
-    {
-        setenv ("HOME", home, 1);
-        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
-    }
+    // The console's benchmarks open and save shows: they never touch the operator's settings, and what they
+    // write goes when the run ends.
+    const ScratchFolder scratch ("tavlo-bench", "home");
+    if (! scratch.isValid())
+        return 1;
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    QuietStartReporter reporter (*benchmark::CreateDefaultDisplayReporter());
+    benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     juce::DeletedAtShutdown::deleteAll();
     return 0;

@@ -6,6 +6,9 @@ set -u
 app="$1"
 home="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-no-display.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
+# The console asks gsettings for the desktop's theme, whose usual store writes into the home folder, maybe
+# after it was removed: the store in memory writes nothing.
+export GSETTINGS_BACKEND=memory
 
 for case in unset empty; do
     if [ "$case" = unset ]; then

@@ -6,18 +6,16 @@
 #include "CMidiInputDevices.h"
 #include "CMidiInputPort.h"
 #include "CUTF8.h"
+#include "ScratchFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
-#include <unistd.h>
-
-// What every harness needs once per process: a HOME of its own (the engine reads the per-user settings,
-// which must never be the operator's), JUCE's message manager and the engine with its timer stopped, so
-// that nothing runs but the harness.
+// What every harness needs once per process: a HOME of its own in a temporary folder of its own (the engine
+// reads the per-user settings, which must never be the operator's), JUCE's message manager and the engine
+// with its timer stopped, so that nothing runs but the harness.
 namespace FuzzSupport
 {
 // A harness that builds views would otherwise draw on whatever X server DISPLAY names (or runs at ":0"),
@@ -33,16 +31,9 @@ inline void require (bool condition)
 
 inline CEngine& engine()
 {
-    static const bool homeSet = [] {
-        char pattern[] = "/tmp/tavlo-fuzz-home-XXXXXX";
-        if (const char* made = mkdtemp (pattern))
-        {
-            setenv ("HOME", made, 1);
-            setenv ("XDG_CONFIG_HOME", (std::string (made) + "/.config").c_str(), 1);
-        }
-        return true;
-    }();
-    juce::ignoreUnused (homeSet);
+    // Removed when the process ends, with the settings and files the inputs made.
+    static const ScratchFolder scratch ("tavlo-fuzz", "home");
+    require (scratch.isValid());
 
     // Never shut down: JUCE's shutdown at exit would run after statics it relies on are gone.
     static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();

@@ -3,8 +3,8 @@
 
 #include "CDisplayChoice.h"
 #include "CLookAndFeel.h"
+#include "ScratchFolder.h"
 
-#include <cstdlib>
 #include <iostream>
 
 std::vector<ScreenshotScene>& ScreenshotScene::all()
@@ -15,15 +15,6 @@ std::vector<ScreenshotScene>& ScreenshotScene::all()
 
 namespace
 {
-// The pictures never touch the operator's real settings.
-void useTemporaryHome()
-{
-    auto home = juce::File::createTempFile ("tavlo-screenshots-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-}
-
 bool writeScene (const ScreenshotScene& scene, const juce::File& folder)
 {
     auto view = scene.build();
@@ -53,7 +44,11 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    useTemporaryHome();
+    // The pictures never touch the operator's real settings, and the copies of shows the scenes open go
+    // with the rest when the tool ends: a folder of this run's own, however many users run the tool.
+    const ScratchFolder scratch ("tavlo-screenshots", "home");
+    if (! scratch.isValid())
+        return 1;
     // The pictures are painted on the display DISPLAY names (tools/screenshots.sh starts one where there is
     // none), never on whatever server runs at ":0".
     CDisplayChoice::onlyTheNamedDisplay();

@@ -1,41 +1,14 @@
 #include <gtest/gtest.h>
 #include "CDisplayChoice.h"
 #include "CLookAndFeel.h"
+#include "ScratchFolder.h"
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder, so that no test reads or writes the
-// operator's real settings, and removes it at the end.
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-    {
-        char pattern[] = "/tmp/tavlo-test-home-XXXXXX";
-        if (const char* made = mkdtemp (pattern))
-        {
-            path = made;
-            setenv ("HOME", path.c_str(), 1);
-            setenv ("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
-        }
-    }
-
-    ~TemporaryHome()
-    {
-        if (! path.empty())
-            juce::File (path).deleteRecursively();
-    }
-
-private:
-    std::string path;
-};
-
 // The JUCE message manager for the whole run: notification and timers need it.
 class JuceEnvironment : public ::testing::Environment
 {
@@ -86,7 +59,10 @@ private:
 
 int main (int argc, char** argv)
 {
-    TemporaryHome home;
+    // No test reads or writes the operator's settings, and a run leaves no file behind.
+    const ScratchFolder scratch ("tavlo-tests", "tavlo-test-home");
+    if (! scratch.isValid())
+        return 1;
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
