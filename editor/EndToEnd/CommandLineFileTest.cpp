@@ -61,7 +61,7 @@ TEST (CommandLineFile, ARelativePathIsOpenedFromTheFolderTheConsoleWasStartedIn)
     XDisplayClient x;
     ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
 
-    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-relative");
+    const auto home = TestHelpers::makeTemporaryFolder ("relative");
     const auto shows = home.getChildFile ("shows");
     ASSERT_TRUE (shows.createDirectory());
     const auto demo = TestData::file ("demo/demo.dmx");
@@ -97,7 +97,7 @@ TEST (CommandLineFile, AParentStepGoesUpFromWhereALinkLeads)
     XDisplayClient x;
     ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
 
-    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-dotdot");
+    const auto home = TestHelpers::makeTemporaryFolder ("dotdot");
     const auto work = home.getChildFile ("work");
     ASSERT_TRUE (work.getChildFile ("real/deep").createDirectory());
     const auto demo = TestData::file ("demo/demo.dmx");
@@ -132,7 +132,7 @@ TEST (CommandLineFile, APathThatIsNoTextIsRefusedWithTheReason)
     if (! XDisplayClient::hasInputTool())
         GTEST_SKIP() << "xdotool is not installed";
 
-    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-not-text");
+    const auto home = TestHelpers::makeTemporaryFolder ("not-text");
     const auto work = home.getChildFile ("work");
     ASSERT_TRUE (work.createDirectory());
     const auto base = work.getFullPathName().toStdString();

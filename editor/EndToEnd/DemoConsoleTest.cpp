@@ -22,7 +22,7 @@ void DemoConsoleTest::SetUp()
         ASSERT_TRUE (wire->isBound());
     }
 
-    home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-demo");
+    home = TestHelpers::makeTemporaryFolder ("demo");
     ASSERT_TRUE (home.isDirectory());
     show = block > 0 ? DemoShowCopy::write (home, TestAddresses::console (block), TestAddresses::node (block))
                      : DemoShowCopy::write (home);

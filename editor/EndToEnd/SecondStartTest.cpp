@@ -16,7 +16,7 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
     XDisplayClient x;
     ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
 
-    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-second");
+    const auto home = TestHelpers::makeTemporaryFolder ("second");
     const auto show = home.getChildFile ("demo show.dmx");
     ASSERT_TRUE (TestData::file ("demo/demo.dmx").copyFileTo (show));
 
@@ -70,7 +70,7 @@ TEST (SecondStart, AConsoleThatHoldsTheSocketWithoutAnsweringIsNotJoinedByASecon
     XDisplayClient x;
     ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
 
-    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-second-hung");
+    const auto home = TestHelpers::makeTemporaryFolder ("hung");
     const auto socketFile = home.getChildFile (".config/TavloDMX/console.socket");
     ASSERT_TRUE (socketFile.getParentDirectory().createDirectory());
 

@@ -12,7 +12,7 @@ TEST (StartAndClose, TheConsoleOpensItsWindowAndQuitsCleanlyWhenTheWindowIsClose
     XDisplayClient x;
     ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
 
-    const auto home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-start");
+    const auto home = TestHelpers::makeTemporaryFolder ("start");
     ASSERT_TRUE (home.isDirectory());
     ConsoleProcess console (home);
     ASSERT_TRUE (console.start());

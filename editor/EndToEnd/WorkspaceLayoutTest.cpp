@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
         if (! XDisplayClient::hasInputTool())
             GTEST_SKIP() << "xdotool is not installed";
-        home = TestHelpers::makeTemporaryFolder ("tavlo-e2e-layout");
+        home = TestHelpers::makeTemporaryFolder ("layout");
         ASSERT_TRUE (home.isDirectory());
         show = home.getChildFile ("demo.dmx");
     }
