@@ -31,7 +31,7 @@ app="$(realpath "$1")"
 demo="$(realpath "$2")"
 # A folder of this run's own, removed at the end. Short: the console's hand-over socket lies in each home
 # folder below it, and a socket's path has at most 107 bytes.
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-stalled-disk.XXXXXX")"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/stall.XXXXXX")"
 ip link set lo up
 mkdir -p "$scratch/disk" "$scratch/cases"
 truncate -s 64M "$scratch/disk.img"
@@ -75,7 +75,7 @@ ended () { ! kill -0 "$pid" 2> /dev/null || [ "$(awk '{ print $3 }' "/proc/$pid/
 written () { ! cmp -s "$show" "$scratch/cases/$case.original"; }
 
 start () {
-    home="$scratch/cases/$case-home"
+    home="$scratch/h-$case"
     show="$scratch/disk/$case/demo.dmx"
     mkdir -p "$home" "$scratch/disk/$case"
     cp -r "$demo/." "$scratch/disk/$case/"
