@@ -34,9 +34,6 @@ demo="$(realpath "$2")"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/stall.XXXXXX")"
 ip link set lo up
 mkdir -p "$scratch/disk" "$scratch/cases"
-truncate -s 64M "$scratch/disk.img"
-mkfs.ext4 -q -F "$scratch/disk.img"
-mount -o loop "$scratch/disk.img" "$scratch/disk"
 
 consoles=()
 thaw () { fsfreeze --unfreeze "$scratch/disk" 2> /dev/null || true; }
@@ -48,6 +45,13 @@ cleanup () {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+
+# A container may grant root yet no loop device or freezing: the case cannot be staged there.
+truncate -s 64M "$scratch/disk.img"
+mkfs.ext4 -q -F "$scratch/disk.img" > /dev/null 2>&1 || skip "no ext4 file system could be made on an image."
+mount -o loop "$scratch/disk.img" "$scratch/disk" 2> /dev/null || skip "the image could not be loop-mounted here."
+{ fsfreeze --freeze "$scratch/disk" && fsfreeze --unfreeze "$scratch/disk"; } 2> /dev/null \
+    || skip "the image's file system cannot be frozen here."
 
 fail () { echo "FAILED ($case): $*"; [ -n "${home:-}" ] && [ -f "$home/console.log" ] && sed 's/^/  console: /' "$home/console.log"; exit 1; }
 # Polls a condition until a deadline only a hang reaches.
