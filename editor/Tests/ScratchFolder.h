@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 // One folder of the program's own for everything that a test program, benchmark, fuzz replay or tool writes
 // on the side, made fresh when it starts and removed whole when it ends, with whatever was left in it:
@@ -42,6 +43,9 @@ public:
             removeAll (pattern);
             return;
         }
+        // Tests that check a file as another user (uid 65534) reach their own folders through this one:
+        // others may pass through by name but not list it.
+        ::chmod (pattern.c_str(), 0711);
         root = pattern;
         // What this program starts, also itself again for a death test, makes its folder inside this one,
         // which goes with it even where the other dies before it can remove its own.
