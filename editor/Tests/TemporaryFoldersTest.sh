@@ -60,8 +60,13 @@ sample "a window test" onDisplay "$tests" --gtest_filter='MainWindowWindowTest.I
 sample "a fuzz replay" "$replay" "$corpus"
 sample "a benchmark" "$bench" --benchmark_filter='BM_SequencePlayheadStepWith2000Events' --benchmark_min_time=0.01
 sample "end-to-end tests" onDisplay "$e2e" --gtest_filter='StartAndClose.*:SecondStart.*'
-sample "the screenshot tool" onDisplay "$screenshots" "$pictures" 'main-window-workspace-1'
-sample "the screenshot tool" onDisplay "$screenshots" "$pictures" 'auto-saved-copy-offer'
+# The screenshot tool unloads the display libraries JUCE loaded before a sanitizer build's leak check runs,
+# which then takes what those libraries kept for leaks of the tool's: this check is about files.
+noLeakCheck="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+sample "the screenshot tool" env ASAN_OPTIONS="$noLeakCheck" \
+    xvfb-run -a -n 180 -s "-screen 0 1920x1080x24 -noreset" "$screenshots" "$pictures" 'main-window-workspace-1'
+sample "the screenshot tool" env ASAN_OPTIONS="$noLeakCheck" \
+    xvfb-run -a -n 180 -s "-screen 0 1920x1080x24 -noreset" "$screenshots" "$pictures" 'auto-saved-copy-offer'
 
 for folder in "$temporary" "$ctestFolder"; do
     left="$(find "$folder" -mindepth 1 -maxdepth 3)"
