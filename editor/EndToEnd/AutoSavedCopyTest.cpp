@@ -23,6 +23,19 @@ protected:
         ASSERT_TRUE (show.replaceWithText (juce::JSON::toString (project)));
     }
 
+    // Black Out, a change of the show seen on the wire, then a stop request: the change goes into the one
+    // auto-saved copy of the backup folder, listed in copies.
+    void leaveABlackOutInTheCopy (juce::Array<juce::File>& copies)
+    {
+        ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
+        ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+        ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
+        kill (console->getPID(), SIGTERM);
+        ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
+        copies = home.getChildFile (".config/TavloDMX/backup").findChildFiles (juce::File::findFiles, false, "*");
+        ASSERT_EQ (1, copies.size());
+    }
+
     juce::File victim;
     juce::String id;
 };
@@ -69,15 +82,9 @@ TEST_F (AutoSavedCopy, AStopRequestWritesItInsideTheBackupFolderAndTheNextStartO
 TEST_F (AutoSavedCopy, AStopRequestWhileTheCopyIsOfferedAtStartEndsTheConsoleAndKeepsTheCopy)
 {
     const auto showText = show.loadFileAsString();
-    const auto backup = home.getChildFile (".config/TavloDMX/backup");
 
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
-    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
-    kill (console->getPID(), SIGTERM);
-    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
-    const auto copies = backup.findChildFiles (juce::File::findFiles, false, "*");
-    ASSERT_EQ (1, copies.size());
+    juce::Array<juce::File> copies;
+    ASSERT_NO_FATAL_FAILURE (leaveABlackOutInTheCopy (copies));
     const auto copyText = copies[0].loadFileAsString();
 
     ASSERT_TRUE (show.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
@@ -102,13 +109,8 @@ TEST_F (AutoSavedCopy, AShowMovedWithoutItsFileTimesOpensAndItsCopyStays)
 {
     const auto backup = home.getChildFile (".config/TavloDMX/backup");
 
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console->getLog();
-    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
-    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
-    kill (console->getPID(), SIGTERM);
-    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
-    const auto copies = backup.findChildFiles (juce::File::findFiles, false, "*");
-    ASSERT_EQ (1, copies.size());
+    juce::Array<juce::File> copies;
+    ASSERT_NO_FATAL_FAILURE (leaveABlackOutInTheCopy (copies));
     const auto copyText = copies[0].loadFileAsString();
 
     const auto moved = home.getChildFile ("moved").getChildFile (show.getFileName());

@@ -10,6 +10,7 @@
 #include "CSaveQuestion.h"
 #include "CSettings.h"
 #include "DemoShow.h"
+#include "ShellSeams.h"
 #include "StalledSaves.h"
 #include "TestHelpers.h"
 
@@ -42,12 +43,7 @@ protected:
         if (main != nullptr)
             main->waitForSaves();
         main = nullptr;
-        CConfirmation::setHandler ({});
-        CSaveQuestion::setHandler ({});
-        CProjectFileChooser::setHandler ({});
-        CNotice::setHandler ({});
-        CSettings::getInstance()->removeValue ("project");
-        CSettings::getInstance()->removeValue ("projectFolder");
+        ShellSeams::reset();
         folder.deleteRecursively();
     }
 

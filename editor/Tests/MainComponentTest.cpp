@@ -13,6 +13,7 @@
 #include "CScriptEngine.h"
 #include "CSettings.h"
 #include "DemoShow.h"
+#include "ShellSeams.h"
 #include "TestHelpers.h"
 #include "ThemeColours.h"
 #include "ViewTestKit.h"
@@ -57,13 +58,8 @@ protected:
         if (programmer.isHighlight())
             programmer.toggleHighlight();
         main = nullptr;
-        CConfirmation::setHandler ({});
-        CSaveQuestion::setHandler ({});
-        CProjectFileChooser::setHandler ({});
-        CNotice::setHandler ({});
-        CSettings::getInstance()->removeValue ("project");
+        ShellSeams::reset();
         CSettings::getInstance()->removeValue ("autoSave");
-        CSettings::getInstance()->removeValue ("projectFolder");
         folder.deleteRecursively();
     }
 

@@ -13,6 +13,7 @@
 #include "DemoSequence.h"
 #include "DemoShow.h"
 #include "ScopedWorkingFolder.h"
+#include "ShellSeams.h"
 #include "SoundTrackFiles.h"
 #include "TestHelpers.h"
 
@@ -43,12 +44,7 @@ protected:
         }
         main = nullptr;
         TestHelpers::deliverPendingMessages();
-        CConfirmation::setHandler ({});
-        CSaveQuestion::setHandler ({});
-        CProjectFileChooser::setHandler ({});
-        CNotice::setHandler ({});
-        CSettings::getInstance()->removeValue ("project");
-        CSettings::getInstance()->removeValue ("projectFolder");
+        ShellSeams::reset();
         CProjectPaths::setProjectFile ({});
     }
 

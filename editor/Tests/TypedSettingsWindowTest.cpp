@@ -58,6 +58,27 @@ protected:
         CSaveQuestion::setHandler ([this] { ++saveQuestions; return CSaveQuestion::no; });
     }
 
+    // The Art-Net output running from the test's own console address, sending to the address given.
+    static CArtNetInterface* artNetSendingTo (const juce::String& address)
+    {
+        auto* artNet = CEngine::getInstance()->getArtNetInterface();
+        if (! artNet->bind (TestAddresses::console (addressBlock)))
+            return nullptr;
+        artNet->setAddress (address);
+        artNet->setEnabled (true);
+        return artNet;
+    }
+
+    // Clicks into the field, selects all it holds and types the text over it, as the operator would.
+    static void typeInto (juce::TextEditor& field, const juce::String& text)
+    {
+        XdoTool::clickAt (field.getScreenBounds().getCentre());
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
+        pressKey ("ctrl+a");
+        XdoTool::run ({ "type", "--delay", "1", text });
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == text; })) << field.getText();
+    }
+
     void TearDown() override
     {
         // The next show loads its own output settings; until then nothing goes to this test's addresses.
@@ -123,10 +144,8 @@ struct Leave
 
 TEST_F (TypedSettingsWindow, TheTypedArtNetAddressIsSentToHoweverTheFieldIsLeft)
 {
-    auto* artNet = CEngine::getInstance()->getArtNetInterface();
-    ASSERT_TRUE (artNet->bind (TestAddresses::console (addressBlock)));
-    artNet->setAddress (TestAddresses::address (addressBlock, 20));
-    artNet->setEnabled (true);
+    auto* artNet = artNetSendingTo (TestAddresses::address (addressBlock, 20));
+    ASSERT_NE (nullptr, artNet);
 
     // Every address typed passes this one on its way; the console must never send to it.
     ArtNetTestListener atHalfTyped (TestAddresses::address (addressBlock, 2));
@@ -157,11 +176,7 @@ TEST_F (TypedSettingsWindow, TheTypedArtNetAddressIsSentToHoweverTheFieldIsLeft)
         ASSERT_NE (nullptr, page);
         auto& field = page->getAddressEditor();
         ASSERT_EQ (before, field.getText());
-        XdoTool::clickAt (field.getScreenBounds().getCentre());
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
-        pressKey ("ctrl+a");
-        XdoTool::run ({ "type", "--delay", "1", typed });
-        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == typed; })) << field.getText();
+        ASSERT_NO_FATAL_FAILURE (typeInto (field, typed));
         EXPECT_EQ (before, artNet->getAddress()) << "taken while typed";
 
         const int questionsBefore = saveQuestions;
@@ -185,11 +200,9 @@ TEST_F (TypedSettingsWindow, TheTypedArtNetAddressIsSentToHoweverTheFieldIsLeft)
 
 TEST_F (TypedSettingsWindow, EscapePutsBackTheAddressInUseAndNothingTypedIsSentTo)
 {
-    auto* artNet = CEngine::getInstance()->getArtNetInterface();
-    ASSERT_TRUE (artNet->bind (TestAddresses::console (addressBlock)));
     const auto inUse = TestAddresses::address (addressBlock, 20);
-    artNet->setAddress (inUse);
-    artNet->setEnabled (true);
+    auto* artNet = artNetSendingTo (inUse);
+    ASSERT_NE (nullptr, artNet);
     const auto typed = TestAddresses::address (addressBlock, 21);
     ArtNetTestListener atTyped (typed);
     ASSERT_TRUE (atTyped.isBound());
@@ -197,11 +210,7 @@ TEST_F (TypedSettingsWindow, EscapePutsBackTheAddressInUseAndNothingTypedIsSentT
     auto* page = showSettingsPage<CArtnetSettings> (artNetRow);
     ASSERT_NE (nullptr, page);
     auto& field = page->getAddressEditor();
-    XdoTool::clickAt (field.getScreenBounds().getCentre());
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
-    pressKey ("ctrl+a");
-    XdoTool::run ({ "type", "--delay", "1", typed });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == typed; })) << field.getText();
+    ASSERT_NO_FATAL_FAILURE (typeInto (field, typed));
     pressKey ("Escape");
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == inUse; })) << field.getText();
 
@@ -215,11 +224,9 @@ TEST_F (TypedSettingsWindow, EscapePutsBackTheAddressInUseAndNothingTypedIsSentT
 
 TEST_F (TypedSettingsWindow, AClickInAnotherWindowOfTheConsoleEndsNoTyping)
 {
-    auto* artNet = CEngine::getInstance()->getArtNetInterface();
-    ASSERT_TRUE (artNet->bind (TestAddresses::console (addressBlock)));
     const auto inUse = TestAddresses::address (addressBlock, 20);
-    artNet->setAddress (inUse);
-    artNet->setEnabled (true);
+    auto* artNet = artNetSendingTo (inUse);
+    ASSERT_NE (nullptr, artNet);
     // Typed up to its last digit, which then comes from the clipboard.
     const auto whole = TestAddresses::address (addressBlock, 25);
     const auto begun = TestAddresses::address (addressBlock, 2);
@@ -230,11 +237,7 @@ TEST_F (TypedSettingsWindow, AClickInAnotherWindowOfTheConsoleEndsNoTyping)
     auto* page = showSettingsPage<CArtnetSettings> (artNetRow);
     ASSERT_NE (nullptr, page);
     auto& field = page->getAddressEditor();
-    XdoTool::clickAt (field.getScreenBounds().getCentre());
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
-    pressKey ("ctrl+a");
-    XdoTool::run ({ "type", "--delay", "1", begun });
-    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == begun; })) << field.getText();
+    ASSERT_NO_FATAL_FAILURE (typeInto (field, begun));
 
     // A window of the console's own beside the main window, as the field's menu of Cut, Copy, Paste opens
     // in one. The click goes through the framework's dispatch, which every window's listeners hear.
