@@ -14,6 +14,13 @@ if [ "${1:-}" != --sample ]; then
     trap 'rm -rf "$work"' EXIT
     # The private /tmp needs a network namespace too: X servers are also reached by names that belong to
     # the network namespace, and those of other users' servers would clash with this one's.
+    # A private /tmp would hide a checkout or a build that lies in /tmp, and the shared one fills with other
+    # tests' folders meanwhile: only TMPDIR and TAVLO_TEST_TMP are checked then.
+    for path in "$0" "$@"; do
+        case "$(realpath -m "$path")" in
+            /tmp | /tmp/*) bash "$0" --sample "$work" unchecked "$@"; exit $? ;;
+        esac
+    done
     for namespace in -mn -rmn; do
         if unshare "$namespace" true 2> /dev/null; then
             unshare "$namespace" --propagation private bash -c \
@@ -85,8 +92,10 @@ if [ "$slashTmp" = private ]; then
         sleep 0.1
     done
     left="$(ls -A /tmp | grep -vx -e t -e c -e p -e .X11-unix)"
-else
+elif [ "$slashTmp" = shared ]; then
     left="$(comm -13 <(echo "$before" | sort) <(ls -A /tmp | sort) | grep tavlo)"
+else
+    left=""
 fi
 if [ -n "$left" ]; then
     echo "FAILED: left in /tmp:"
@@ -95,4 +104,8 @@ if [ -n "$left" ]; then
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "Nothing was left behind, in TMPDIR, TAVLO_TEST_TMP or /tmp ($slashTmp)."
+if [ "$slashTmp" = unchecked ]; then
+    echo "Nothing was left behind in TMPDIR or TAVLO_TEST_TMP (/tmp was not checked: the build lies in it)."
+else
+    echo "Nothing was left behind, in TMPDIR, TAVLO_TEST_TMP or /tmp ($slashTmp)."
+fi
