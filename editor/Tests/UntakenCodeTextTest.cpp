@@ -314,3 +314,22 @@ TEST_F (UntakenCodeText, TheAnswersTakeDropOrKeepTheTextBeforeTheShowIsLeft)
         }
     }
 }
+
+TEST_F (UntakenCodeText, TextTypedBackAsTheEntryHoldsItIsNothingToAskAbout)
+{
+    for (const auto& codePage : codePages())
+    {
+        SCOPED_TRACE (codePage.name);
+        const auto before = codePage.entryText();
+        auto* page = typeInto (codePage, codePage.takenText (before));
+        ASSERT_NE (nullptr, page);
+        page->getDocument().replaceAllContent (before);
+        ASSERT_TRUE (page->getDocument().hasChangedSinceSavePoint());
+        questions.clear();
+        EXPECT_TRUE (main->askToSave());
+        settings().getList().selectRow (generalRow);
+        TestHelpers::deliverPendingMessages();
+        EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("; ");
+        EXPECT_EQ (nullptr, dynamic_cast<CCodeSettingsPage*> (settings().getPage()));
+    }
+}

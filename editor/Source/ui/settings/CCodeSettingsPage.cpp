@@ -105,16 +105,21 @@ void CCodeSettingsPage::comboBoxChanged (juce::ComboBox*)
 
 bool CCodeSettingsPage::holdsUntakenText()
 {
+    // Typed and undone, or typed back as it was, is nothing to ask about.
     juce::String entryText;
     return document.hasChangedSinceSavePoint() && document.getNumCharacters() > 0
-           && getEntryText (loadedIndex, entryText);
+           && getEntryText (loadedIndex, entryText) && document.getAllContent() != entryText;
 }
 
 bool CCodeSettingsPage::takeText()
 {
-    if (! holdsUntakenText())
-        return true;
-    if (! applyText (loadedIndex, document.getAllContent()))
+    return ! holdsUntakenText() || applyDocument();
+}
+
+bool CCodeSettingsPage::applyDocument()
+{
+    juce::String entryText;
+    if (! getEntryText (loadedIndex, entryText) || ! applyText (loadedIndex, document.getAllContent()))
         return false;
     document.setSavePoint();
     saveButton.setEnabled (false);
@@ -150,7 +155,8 @@ bool CCodeSettingsPage::mayLeaveEntry()
 
 void CCodeSettingsPage::save()
 {
-    takeText();
+    if (document.hasChangedSinceSavePoint() && document.getNumCharacters() > 0)
+        applyDocument();
 }
 
 bool CCodeSettingsPage::exportTo (const juce::File& file)

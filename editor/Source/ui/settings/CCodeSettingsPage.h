@@ -67,7 +67,10 @@ protected:
     void entryRemoved();
     void loadText (const juce::String& text);
     void updateSaveButton();
+    // The page's Save: the editor's text, when changed since it was loaded or taken.
     void save();
+    // Gives the entry shown the editor's text; false when there is no entry or it refused the text.
+    bool applyDocument();
     void exportChosen();
 
     juce::ComboBox list;
