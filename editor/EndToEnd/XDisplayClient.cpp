@@ -231,3 +231,8 @@ bool XDisplayClient::click (WindowID window, int x, int y)
 {
     return moveMouse (window, x, y) && runInputTool ("click 1");
 }
+
+bool XDisplayClient::rightClick (WindowID window, int x, int y)
+{
+    return moveMouse (window, x, y) && runInputTool ("click 3");
+}

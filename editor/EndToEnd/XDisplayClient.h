@@ -55,6 +55,8 @@ public:
     // The pointer moved to a point of the window, and a left click there.
     bool moveMouse (WindowID window, int x, int y);
     bool click (WindowID window, int x, int y);
+    // A right click there, which opens a popup menu or an editor of a table cell.
+    bool rightClick (WindowID window, int x, int y);
 
 private:
     bool focus (WindowID window);

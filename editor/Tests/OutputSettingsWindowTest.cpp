@@ -131,14 +131,17 @@ TEST_F (OutputSettingsWindowTest, TheAddressFieldTakesTheFirstClickAndTheKeysItT
     EXPECT_TRUE (field.hasKeyboardFocus (false));
     commands.performed.clear();
 
-    // Return finishes the address.
+    // Return finishes the address and gives the keys back to the console.
     XdoTool::run ({ "type", "--delay", "1", whole.getLastCharacters (1) });
     XdoTool::run ({ "key", "Return" });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return artNet->getAddress() == whole; })) << artNet->getAddress();
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! field.hasKeyboardFocus (false); }));
 
     // Leaving the field finishes it too.
     const auto other = TestAddresses::address (13, 26);
-    XdoTool::run ({ "key", "BackSpace" });
+    XdoTool::clickAt (field.getScreenBounds().getCentre());
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
+    XdoTool::run ({ "key", "End", "BackSpace" });
     XdoTool::run ({ "type", "--delay", "1", other.getLastCharacters (1) });
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return field.getText() == other; })) << field.getText();
     EXPECT_EQ (whole, artNet->getAddress());

@@ -1,6 +1,7 @@
 #include "CCodeSettingsPage.h"
 
 #include "CCodePageDialogs.h"
+#include "CCodePageQuestion.h"
 #include "CSettings.h"
 #include "ThemeColours.h"
 
@@ -74,27 +75,88 @@ void CCodeSettingsPage::updateSaveButton()
     saveButton.setEnabled (document.hasChangedSinceSavePoint());
 }
 
+void CCodeSettingsPage::entryRemoved()
+{
+    loadedIndex = -1;
+    refreshList();
+    selectLastItem();
+}
+
 void CCodeSettingsPage::comboBoxChanged (juce::ComboBox*)
 {
+    const int chosen = list.getSelectedItemIndex();
     juce::String text;
-    if (getEntryText (list.getSelectedItemIndex(), text))
-        loadText (text);
+    if (chosen == loadedIndex || ! getEntryText (chosen, text))
+        return;
+
+    juce::Component::SafePointer<CCodeSettingsPage> self (this);
+    if (! mayLeaveEntry())
+    {
+        if (self != nullptr)
+            list.setSelectedItemIndex (loadedIndex, juce::dontSendNotification);
+        return;
+    }
+    // Taking the text may have changed what the entries hold.
+    if (self == nullptr || ! getEntryText (chosen, text))
+        return;
+    loadedIndex = chosen;
+    loadText (text);
+}
+
+bool CCodeSettingsPage::holdsUntakenText()
+{
+    // Typed and undone, or typed back as it was, is nothing to ask about.
+    juce::String entryText;
+    return document.hasChangedSinceSavePoint() && document.getNumCharacters() > 0
+           && getEntryText (loadedIndex, entryText) && document.getAllContent() != entryText;
+}
+
+bool CCodeSettingsPage::takeText()
+{
+    return ! holdsUntakenText() || applyDocument();
+}
+
+bool CCodeSettingsPage::applyDocument()
+{
+    juce::String entryText;
+    if (! getEntryText (loadedIndex, entryText) || ! applyText (loadedIndex, document.getAllContent()))
+        return false;
+    document.setSavePoint();
+    saveButton.setEnabled (false);
+    return true;
+}
+
+bool CCodeSettingsPage::mayLeaveEntry()
+{
+    if (! holdsUntakenText())
+        return true;
+
+    const auto entry = "the " + getEntryKind() + " \"" + list.getItemText (loadedIndex) + "\"";
+    juce::Component::SafePointer<CCodeSettingsPage> self (this);
+    const auto answer = CCodePageQuestion::ask (entry);
+    if (self == nullptr)
+        return false;
+    switch (answer)
+    {
+        case CCodePageQuestion::take:
+            return takeText();
+        case CCodePageQuestion::drop:
+        {
+            juce::String text;
+            if (getEntryText (loadedIndex, text))
+                loadText (text);
+            return true;
+        }
+        case CCodePageQuestion::stay:
+        default:
+            return false;
+    }
 }
 
 void CCodeSettingsPage::save()
 {
-    if (! document.hasChangedSinceSavePoint())
-        return;
-
-    const auto text = document.getAllContent();
-    if (text.isEmpty())
-        return;
-
-    if (applyText (list.getSelectedItemIndex(), text))
-    {
-        document.setSavePoint();
-        saveButton.setEnabled (false);
-    }
+    if (document.hasChangedSinceSavePoint() && document.getNumCharacters() > 0)
+        applyDocument();
 }
 
 bool CCodeSettingsPage::exportTo (const juce::File& file)

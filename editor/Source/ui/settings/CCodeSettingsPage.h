@@ -7,6 +7,9 @@
 // The common face of the profile and controller pages: a list of entries, a coloured code editor with
 // the chosen entry's text, "Save" (enabled exactly while the text differs from what was last loaded or
 // accepted), "Export", "+" and "-". The pages say what the entries are and what the buttons do.
+//
+// Text typed into the editor that the entry has not taken is never dropped without the operator's answer:
+// choosing another entry, and leaving the page (another page, a new or opened show, Exit), ask first.
 class CCodeSettingsPage : public juce::Component,
                           public juce::ComboBox::Listener,
                           public juce::Button::Listener,
@@ -34,6 +37,15 @@ public:
     // Writes the editor's whole current text (unsaved edits too) to the file; false when it could not.
     bool exportTo (const juce::File& file);
 
+    // Whether the editor holds text for the entry shown that the entry has not taken.
+    bool holdsUntakenText();
+    // Gives the entry the text as Save does. False when it refuses it: the reason is shown and the text stays
+    // in the editor. True when there was nothing to take.
+    bool takeText();
+    // Before the page or its entry is left: with untaken text, asks whether to take it, drop it (the entry's
+    // own text is shown again) or stay. False when the operator stays or the entry refused the text.
+    bool mayLeaveEntry();
+
 protected:
     // Fills the list, item ids from 1, in the order of the entries' index.
     virtual void refreshList() = 0;
@@ -45,13 +57,20 @@ protected:
     virtual void removeEntry (int index) = 0;
     virtual juce::String getExportTitle() const = 0;
     virtual juce::String getExportPattern() const = 0;
+    // What an entry is, for the question about untaken text ("controller").
+    virtual juce::String getEntryKind() const = 0;
     // Lays out what a page adds below the editor; x positions count from the right edge.
     virtual void layoutExtraButtons (int) {}
 
     void selectLastItem();
+    // After the entry shown was removed: its text is no longer any entry's.
+    void entryRemoved();
     void loadText (const juce::String& text);
     void updateSaveButton();
+    // The page's Save: the editor's text, when changed since it was loaded or taken.
     void save();
+    // Gives the entry shown the editor's text; false when there is no entry or it refused the text.
+    bool applyDocument();
     void exportChosen();
 
     juce::ComboBox list;
@@ -60,6 +79,8 @@ protected:
     std::unique_ptr<juce::CodeEditorComponent> editor;
     juce::Label hintLabel;
     juce::TextButton saveButton { "Save" }, exportButton { "Export" }, addButton { "+" }, removeButton { "-" };
+    // The entry whose text the editor was filled with; -1 for none.
+    int loadedIndex = -1;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCodeSettingsPage)

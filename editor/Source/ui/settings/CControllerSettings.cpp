@@ -84,8 +84,7 @@ void CControllerSettings::removeEntry (int index)
 
     // The chosen one itself: names need not be unique in a loaded project.
     scriptEngine->removeController (controllers[index]);
-    refreshList();
-    selectLastItem();
+    entryRemoved();
 }
 
 void CControllerSettings::buttonClicked (juce::Button* button)

@@ -23,6 +23,7 @@ protected:
     void removeEntry (int index) override;
     juce::String getExportTitle() const override { return juce::translate ("Export Javascript"); }
     juce::String getExportPattern() const override { return "*.js"; }
+    juce::String getEntryKind() const override { return "controller"; }
     void layoutExtraButtons (int y) override;
 
 private:

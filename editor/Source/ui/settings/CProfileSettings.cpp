@@ -33,7 +33,7 @@ bool CProfileSettings::getEntryText (int index, juce::String& text)
     return true;
 }
 
-bool CProfileSettings::applyText (int, const juce::String& text)
+bool CProfileSettings::applyText (int index, const juce::String& text)
 {
     juce::var value;
     const auto parsed = CJSONText::parse (text, value);
@@ -43,7 +43,10 @@ bool CProfileSettings::applyText (int, const juce::String& text)
         return false;
     }
 
-    const auto profile = engine->getProfile (list.getSelectedId());
+    const auto profiles = engine->getProfiles();
+    if (! juce::isPositiveAndBelow (index, profiles.size()))
+        return false;
+    const auto profile = profiles[index];
     if (profile == nullptr)
         return false;
 
@@ -94,6 +97,5 @@ void CProfileSettings::removeEntry (int)
     engine->removeProfile (id);
     engine->updatePatch();
     engine->markDirty();
-    refreshList();
-    selectLastItem();
+    entryRemoved();
 }

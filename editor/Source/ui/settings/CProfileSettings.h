@@ -21,6 +21,7 @@ protected:
     void removeEntry (int index) override;
     juce::String getExportTitle() const override { return juce::translate ("Export Profile"); }
     juce::String getExportPattern() const override { return "*.json"; }
+    juce::String getEntryKind() const override { return "fixture profile"; }
 
 private:
     CEngine* engine;

@@ -77,14 +77,31 @@ void CSettingsView::paintListBoxItem (int row, juce::Graphics& g, int width, int
 
 void CSettingsView::selectedRowsChanged (int lastRowSelected)
 {
-    if (auto newPage = createPage (lastRowSelected))
-        setPage (std::move (newPage));
+    if (puttingBackRow)
+        return;
+    auto newPage = createPage (lastRowSelected);
+    if (newPage == nullptr)
+        return;
+    juce::Component::SafePointer<CSettingsView> self (this);
+    if (setPage (std::move (newPage)))
+    {
+        shownRow = lastRowSelected;
+    }
+    else if (self != nullptr)
+    {
+        const juce::ScopedValueSetter<bool> puttingBack (puttingBackRow, true);
+        list.selectRow (shownRow);
+    }
 }
 
-void CSettingsView::setPage (std::unique_ptr<juce::Component> newPage)
+bool CSettingsView::setPage (std::unique_ptr<juce::Component> newPage)
 {
     if (newPage == nullptr || newPage.get() == page.get())
-        return;
+        return false;
+
+    // The question about a code page's text comes before anything of the page is taken or goes.
+    if (! mayLeaveCodePage())
+        return false;
 
     // The new page is built before the old one goes, as a row change does. A click on the list has taken
     // the focus from the old page's field, but the field would hear of it only once the page has gone.
@@ -93,7 +110,31 @@ void CSettingsView::setPage (std::unique_ptr<juce::Component> newPage)
     page = std::move (newPage);
     old.reset();
     addAndMakeVisible (*page);
+    returnEndsEntry.listenTo (*page);
     resized();
+    return true;
+}
+
+void CSettingsView::ReturnEndsEntry::listenTo (juce::Component& component)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && ! field->isMultiLine())
+            field->addListener (this);
+        listenTo (*child);
+    }
+}
+
+bool CSettingsView::mayLeaveCodePage()
+{
+    auto* code = dynamic_cast<CCodeSettingsPage*> (page.get());
+    return code == nullptr || code->mayLeaveEntry();
+}
+
+bool CSettingsView::takeCodePageText()
+{
+    auto* code = dynamic_cast<CCodeSettingsPage*> (page.get());
+    return code == nullptr || code->takeText();
 }
 
 void CSettingsView::applyTypedEntries()

@@ -31,10 +31,18 @@ public:
     void selectedRowsChanged (int lastRowSelected) override;
 
     // Makes the page the current one; what was typed into the previous page is taken, then it is deleted.
-    void setPage (std::unique_ptr<juce::Component> page);
+    // A code page holding text that its entry has not taken asks first: false when the operator stays
+    // (the page given is dropped).
+    bool setPage (std::unique_ptr<juce::Component> page);
     // Takes what the operator typed into the page shown and did not finish yet, as if the field was left:
     // a save or a quit keeps what the fields show.
     void applyTypedEntries();
+    // Before the show is left (Exit, New, Open): a code page's untaken text is taken, dropped or kept as the
+    // operator answers; false when the operator stays.
+    bool mayLeaveCodePage();
+    // A save of the show takes a code page's untaken text first; false when the entry refused it (the reason
+    // is shown, the text stays): the show is not saved as if it held it.
+    bool takeCodePageText();
     juce::Component* getPage() const { return page.get(); }
     juce::ListBox& getList() { return list; }
 
@@ -58,6 +66,15 @@ private:
         bool watching = false;
     };
 
+    // Return in a single-line field of a page ends the entry, as leaving the field does, and gives the keys
+    // back to the console: the next Space is Go, not a space in the field.
+    class ReturnEndsEntry : public juce::TextEditor::Listener
+    {
+    public:
+        void listenTo (juce::Component& page);
+        void textEditorReturnKeyPressed (juce::TextEditor& field) override { field.giveAwayKeyboardFocus(); }
+    };
+
     // Into a window or out of one (the tab shown or another).
     void parentHierarchyChanged() override { clickAway.watch (getPeer() != nullptr); }
 
@@ -66,7 +83,11 @@ private:
 
     juce::ListBox list { {}, this };
     std::unique_ptr<juce::Component> page;
+    // The row of the page shown, put back when the operator stays on it.
+    int shownRow = -1;
+    bool puttingBackRow = false;
     ClickAway clickAway { *this };
+    ReturnEndsEntry returnEndsEntry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSettingsView)
 };

@@ -1,5 +1,7 @@
 #include "CCommandKeys.h"
 
+#include "CCommandTable.h"
+
 namespace
 {
 bool takesTyping (const juce::Component& component)
@@ -34,19 +36,28 @@ CCommandKeys::CCommandKeys (juce::KeyPressMappingSet& keyMappings, juce::Compone
         return;
     servingWindow = true;
     windowToServe->addKeyListener (this);
-    juce::Desktop::getInstance().addFocusChangeListener (this);
-    goAheadOfFocusedField();
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.addFocusChangeListener (this);
+    desktop.addGlobalMouseListener (this);
+    hearEveryWindow();
+    goAheadOfFocus();
 }
 
 CCommandKeys::~CCommandKeys()
 {
-    if (auto* field = fieldAhead.getComponent())
-        field->removeKeyListener (this);
+    cancelPendingUpdate();
+    if (auto* focused = ahead.getComponent())
+        focused->removeKeyListener (this);
+    for (auto& other : otherWindows)
+        if (auto* heard = other.getComponent())
+            heard->removeKeyListener (this);
     if (! servingWindow)
         return;
     if (auto* served = window.getComponent())
         served->removeKeyListener (this);
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.removeGlobalMouseListener (this);
+    desktop.removeFocusChangeListener (this);
 }
 
 juce::Component* CCommandKeys::getFocusedField()
@@ -86,30 +97,80 @@ bool CCommandKeys::keyPressed (const juce::KeyPress& key, juce::Component* origi
     // command: the operator is editing.
     if (auto* field = getFocusedField(); field != nullptr && isFieldKey (key, *field))
         return false;
+    if (servingWindow && ! isInServedWindow (origin))
+        return performSafetyKey (key, origin);
     return keypadKeys.keyPressed (key, origin) || mappings.keyPressed (key, origin);
 }
 
 bool CCommandKeys::keyStateChanged (bool isKeyDown, juce::Component* origin)
 {
+    if (servingWindow && ! isInServedWindow (origin))
+        return false;
     return getFocusedField() == nullptr && mappings.keyStateChanged (isKeyDown, origin);
+}
+
+bool CCommandKeys::performSafetyKey (const juce::KeyPress& key, juce::Component* origin)
+{
+    const auto command = mappings.findCommandForKeyPress (key);
+    if (command != CCommandTable::blackOut && command != CCommandTable::allOff)
+        return false;
+
+    juce::ApplicationCommandTarget::InvocationInfo info (command);
+    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromKeyPress;
+    info.keyPress = key;
+    info.isKeyDown = true;
+    info.originatingComponent = origin;
+    return mappings.getCommandManager().invoke (info, false);
+}
+
+bool CCommandKeys::isInServedWindow (const juce::Component* component) const
+{
+    auto* served = window.getComponent();
+    return served != nullptr && component != nullptr && (component == served || served->isParentOf (component));
 }
 
 void CCommandKeys::globalFocusChanged (juce::Component*)
 {
-    goAheadOfFocusedField();
+    hearEveryWindow();
+    goAheadOfFocus();
 }
 
-void CCommandKeys::goAheadOfFocusedField()
+void CCommandKeys::goAheadOfFocus()
 {
     // The framework tells of a focus change later, by a message: the focus may have moved on meanwhile.
-    auto* field = getFocusedField();
-    if (field != nullptr && (window == nullptr || ! window->isParentOf (field)))
-        field = nullptr;
-    if (field == fieldAhead.getComponent())
+    juce::Component* focused = nullptr;
+    if (auto* field = getFocusedField(); field != nullptr && isInServedWindow (field))
+        focused = field;
+    else if (auto* other = juce::Component::getCurrentlyFocusedComponent();
+             other != nullptr && other->isShowing() && ! isInServedWindow (other))
+        focused = other;
+    if (focused == ahead.getComponent())
         return;
-    if (auto* previous = fieldAhead.getComponent())
+    if (auto* previous = ahead.getComponent(); previous != nullptr && ! isHeardWindow (previous))
         previous->removeKeyListener (this);
-    fieldAhead = field;
-    if (field != nullptr)
-        field->addKeyListener (this);
+    ahead = focused;
+    if (focused != nullptr)
+        focused->addKeyListener (this);
+}
+
+void CCommandKeys::hearEveryWindow()
+{
+    otherWindows.removeIf ([] (const auto& other) { return other == nullptr; });
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* top = desktop.getComponent (i);
+        if (top == nullptr || top == window.getComponent() || isHeardWindow (top))
+            continue;
+        top->addKeyListener (this);
+        otherWindows.add (top);
+    }
+}
+
+bool CCommandKeys::isHeardWindow (const juce::Component* component) const
+{
+    for (const auto& other : otherWindows)
+        if (other.getComponent() == component)
+            return true;
+    return false;
 }

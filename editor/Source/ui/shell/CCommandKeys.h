@@ -13,7 +13,15 @@
 // Given the window, the listener hears its keys, and also goes ahead of the field of the window that has the
 // keyboard focus: a field takes keys it does not type with, such as Page Up, Ctrl+"=" or Alt+Space, which
 // then never reached the window.
-class CCommandKeys : public juce::KeyListener, private juce::FocusChangeListener
+//
+// It also hears every other window of the console (dialogs, prompts, questions, the saving box, menus) as
+// it appears, ahead of whatever has the focus there: Black Out and All Off, the console's safety keys,
+// reach the console from each of them, modal or not, while a field there keeps the keys it types and edits
+// with. Every other command key stays with such a window, as with any modal dialog.
+class CCommandKeys : public juce::KeyListener,
+                     private juce::FocusChangeListener,
+                     private juce::MouseListener,
+                     private juce::AsyncUpdater
 {
 public:
     explicit CCommandKeys (juce::KeyPressMappingSet& keyMappings, juce::Component* window = nullptr);
@@ -29,12 +37,27 @@ public:
 
 private:
     void globalFocusChanged (juce::Component* focused) override;
-    // Hears the keys of the window's focused field before the field does.
-    void goAheadOfFocusedField();
+    // A click may have opened a window that takes no focus (a menu): it is heard from the next message on.
+    void mouseDown (const juce::MouseEvent&) override { triggerAsyncUpdate(); }
+    void mouseUp (const juce::MouseEvent&) override { triggerAsyncUpdate(); }
+    void handleAsyncUpdate() override { hearEveryWindow(); }
+
+    bool isInServedWindow (const juce::Component* component) const;
+    // Hears the keys of the focused field of the served window, or of whatever has the focus in another
+    // window, before it does.
+    void goAheadOfFocus();
+    // Hears the keys that reach the other windows of the console themselves: a modal window gets the keys
+    // of a focused component that it blocks.
+    void hearEveryWindow();
+    bool isHeardWindow (const juce::Component* component) const;
+    // A key heard in another window performs its command only when the key map gives it to Black Out or
+    // All Off.
+    bool performSafetyKey (const juce::KeyPress& key, juce::Component* origin);
 
     juce::KeyPressMappingSet& mappings;
     CKeypadKeys keypadKeys;
-    juce::Component::SafePointer<juce::Component> window, fieldAhead;
+    juce::Component::SafePointer<juce::Component> window, ahead;
+    juce::Array<juce::Component::SafePointer<juce::Component>> otherWindows;
     bool servingWindow = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCommandKeys)

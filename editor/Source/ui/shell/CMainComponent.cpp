@@ -586,6 +586,8 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
 bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice)
 {
     finishTypedEntries();
+    if (! settleCodePages (false))
+        return false;
     if (! projectFile.existsAsFile())
     {
         // A show whose file has gone is offered under its own name again.
@@ -683,6 +685,8 @@ CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit()
 bool CMainComponent::askToSave()
 {
     finishTypedEntries();
+    if (! settleCodePages (true))
+        return false;
     // A save still being written decides first: one that fails has marked the show changed and said why.
     // The operator may stop waiting for it: what asked does not go on, and the show stays as it is.
     if (! saver.finishAll())
@@ -729,6 +733,15 @@ void CMainComponent::finishTypedEntries()
     for (int i = 0; i < workspaceTabs->getNumTabs(); ++i)
         if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
             settings->applyTypedEntries();
+}
+
+bool CMainComponent::settleCodePages (bool askFirst)
+{
+    for (int i = 0; i < workspaceTabs->getNumTabs(); ++i)
+        if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
+            if (! (askFirst ? settings->mayLeaveCodePage() : settings->takeCodePageText()))
+                return false;
+    return true;
 }
 
 void CMainComponent::newProject()

@@ -139,6 +139,9 @@ private:
     // What the operator typed and has not finished is taken as if the field was left, so that a save, or the
     // question before the show is left, sees what the fields show.
     void finishTypedEntries();
+    // Text typed into a code page of the settings tab that its entry has not taken: taken (a save), or asked
+    // about (before the show is left). False when the entry refused it or the operator stays.
+    bool settleCodePages (bool askFirst);
     void nameWindowAfterProject();
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);

@@ -1,0 +1,184 @@
+// The running console with the demo show, keys pressed in its dialog windows as the operator presses them:
+// Black Out and All Off reach the wire from each of them (the cue list table's "Cue Name" and Timing editors,
+// a "Create new ..." prompt, the question about a settings code page's text), while the dialog stays open.
+// And the script typed into Settings > Controllers: in the show that Ctrl+S saves, or asked about on Exit.
+#include "DemoConsoleTest.h"
+
+namespace
+{
+// Window positions of the demo show's main window (1160 by 780): the cue list table of the first workspace,
+// the settings list and the controller page.
+constexpr int nameCellX = 150, timingCellX = 360, firstCueY = 416;
+constexpr int listX = 110, generalRowY = 84, controllersRowY = 174;
+constexpr int plusX = 1092, plusY = 111, editorX = 690, editorY = 334;
+
+// A script line that a controller takes: a number alone, which only digits and signs can type.
+const char* const typedLine = "12345 + 67890";
+
+struct Dialog
+{
+    const char* name;
+    // What the operator does to open it, on the main window.
+    std::function<bool (XDisplayClient&, XDisplayClient::WindowID)> open;
+    const char* title;
+};
+
+// Settings > Controllers, then "+" (the "Create new controller profile" prompt).
+bool promptForController (XDisplayClient& x, XDisplayClient::WindowID window)
+{
+    return x.pressKeys (window, "F12") && x.click (window, listX, controllersRowY) && x.click (window, plusX, plusY);
+}
+
+const std::vector<Dialog>& dialogs()
+{
+    static const std::vector<Dialog> all {
+        { "CueName", [] (XDisplayClient& x, XDisplayClient::WindowID w) { return x.rightClick (w, nameCellX, firstCueY); },
+          "Data Entry" },
+        { "Timing", [] (XDisplayClient& x, XDisplayClient::WindowID w) { return x.rightClick (w, timingCellX, firstCueY); },
+          "Timing" },
+        { "CreateNew", promptForController, "Data Entry" },
+    };
+    return all;
+}
+
+std::string dialogName (const ::testing::TestParamInfo<Dialog>& info)
+{
+    return info.param.name;
+}
+
+class DialogKeysOnTheWire : public DemoConsoleTest, public ::testing::WithParamInterface<Dialog>
+{
+protected:
+    DialogKeysOnTheWire() : DemoConsoleTest (170) {}
+
+    void SetUp() override
+    {
+        DemoConsoleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs))
+            << "no Art-Net from the console\n" << console->getLog();
+    }
+
+    // The spots' circles (a page executer) stop moving the second universe: five hearings alike.
+    bool spotsStand()
+    {
+        int alike = 0;
+        auto last = wire->getUniverse (1);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+        while (alike < 5 && juce::Time::getMillisecondCounter() < end)
+        {
+            wire->hear();
+            alike = wire->getUniverse (1) == last ? alike + 1 : 0;
+            last = wire->getUniverse (1);
+        }
+        return alike >= 5;
+    }
+
+    bool dimmersAre (int level)
+    {
+        return wire->hearUntil ([level] (const ArtNetWire& w) { return w.allDimmersAre (level); }, TestDeadline::hangMs);
+    }
+
+    // The first cue up (the dimmers at 153) and the spots circling, then the dialog opened.
+    XDisplayClient::WindowID openWithShowRunning (const Dialog& dialog)
+    {
+        if (! x.pressKeys (window, "space") || ! dimmersAre (153))
+            return 0;
+        const auto circling = wire->getUniverse (1);
+        if (! wire->hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, TestDeadline::hangMs))
+            return 0;
+        if (! dialog.open (x, window))
+            return 0;
+        return waitForDialog (TestDeadline::hangMs);
+    }
+
+    // Black Out and back, then All Off, all pressed in the dialog, which stays open.
+    void checkSafetyKeys (XDisplayClient::WindowID dialog)
+    {
+        ASSERT_TRUE (x.pressKeys (dialog, "ctrl+b"));
+        EXPECT_TRUE (dimmersAre (0)) << "Black Out from the dialog did not reach the wire";
+        ASSERT_TRUE (x.pressKeys (dialog, "ctrl+b"));
+        EXPECT_TRUE (dimmersAre (153)) << "Black Out off from the dialog did not reach the wire";
+        ASSERT_TRUE (x.pressKeys (dialog, "ctrl+k"));
+        EXPECT_TRUE (spotsStand()) << "All Off from the dialog left the spots' circles running";
+        EXPECT_TRUE (wire->allDimmersAre (153)) << "All Off touched the main executer";
+        EXPECT_TRUE (x.isMapped (dialog)) << "the keys closed the dialog";
+    }
+};
+} // namespace
+
+TEST_P (DialogKeysOnTheWire, BlackOutAndAllOffReachTheWire)
+{
+    const auto dialog = openWithShowRunning (GetParam());
+    ASSERT_NE (0u, dialog) << GetParam().name << " did not open\n" << console->getLog();
+    EXPECT_EQ (juce::String (GetParam().title), x.getTitle (dialog));
+    checkSafetyKeys (dialog);
+    EXPECT_TRUE (answer (dialog, "Escape"));
+}
+
+INSTANTIATE_TEST_SUITE_P (EachDialog, DialogKeysOnTheWire, ::testing::ValuesIn (dialogs()), dialogName);
+
+namespace
+{
+// A controller added in Settings > Controllers with a line typed at the end of its script, not saved with
+// the page's Save.
+class TypedScript : public DialogKeysOnTheWire
+{
+protected:
+    bool typeIntoANewController()
+    {
+        if (! promptForController (x, window))
+            return false;
+        const auto prompt = waitForDialog (TestDeadline::hangMs);
+        if (prompt == 0 || ! answer (prompt, "Return"))
+            return false;
+        return x.click (window, editorX, editorY) && x.pressKeys (window, "ctrl+End Return")
+               && x.typeText (window, typedLine);
+    }
+
+    bool showFileHolds (const char* text)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (show.loadFileAsString().contains (text))
+                return true;
+            juce::Thread::sleep (20);
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F (TypedScript, CtrlSSavesItIntoTheShowAndExitThenEndsTheConsole)
+{
+    ASSERT_TRUE (typeIntoANewController());
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+s"));
+    EXPECT_TRUE (showFileHolds (typedLine)) << "the show was saved without the typed script\n" << console->getLog();
+    ASSERT_TRUE (x.pressKeys (window, "alt+F4"));
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << "Exit asked although everything was saved";
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+    EXPECT_TRUE (show.loadFileAsString().contains (typedLine));
+}
+
+TEST_F (TypedScript, ExitAsksAboutItAndTheSafetyKeysReachTheWireFromTheQuestion)
+{
+    const Dialog exitQuestion { "Exit", [this] (XDisplayClient& client, XDisplayClient::WindowID w)
+                                { return typeIntoANewController() && client.pressKeys (w, "alt+F4"); }, "Unsaved Text" };
+    const auto question = openWithShowRunning (exitQuestion);
+    ASSERT_NE (0u, question) << "Exit did not ask about the typed script; the console "
+                             << (console->isRunning() ? "still runs" : "has ended") << "\n" << console->getLog();
+    EXPECT_EQ (juce::String ("Unsaved Text"), x.getTitle (question));
+    checkSafetyKeys (question);
+
+    // Save takes the script into the controller; the show's own question follows, and Yes writes it.
+    ASSERT_TRUE (answer (question, "Return"));
+    const auto saveQuestion = waitForDialog (TestDeadline::hangMs);
+    ASSERT_NE (0u, saveQuestion) << console->getLog();
+    EXPECT_EQ (juce::String ("Tavlo DMX"), x.getTitle (saveQuestion));
+    ASSERT_TRUE (answer (saveQuestion, "y"));
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << console->getLog();
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+    EXPECT_TRUE (show.loadFileAsString().contains (typedLine)) << "the typed script is not in the show";
+}

@@ -1,0 +1,335 @@
+// Text typed into the code editor of the "Controllers" or "Profiles" settings page that the entry has not taken
+// (the page's Save not pressed) is never dropped without the operator's answer, however the page is left:
+// Save Project takes it as the page's Save does (or, refused, saves nothing), another entry, another page,
+// Exit, New and Open ask, another workspace tab keeps the page as it is. The real main component on a copy of
+// the demo show with one controller, every question answered by the test.
+#include "CCodePageDialogs.h"
+#include "CCodePageQuestion.h"
+#include "CCommandTable.h"
+#include "CControllerSettings.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CProfileSettings.h"
+#include "CSaveQuestion.h"
+#include "CScriptEngine.h"
+#include "CSettingsView.h"
+#include "DemoShow.h"
+#include "ShellSeams.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int profilesRow = 2, controllersRow = 3, generalRow = 0;
+const char* const marker = "typed-text-marker";
+
+// One of the two code pages: its row, and texts for its first entry that the entry takes or refuses.
+struct CodePage
+{
+    const char* name;
+    int row;
+    std::function<juce::String (const juce::String& shown)> takenText;
+    juce::String refusedText;
+    // The entry's own text, as the engine holds it.
+    std::function<juce::String()> entryText;
+};
+
+const std::vector<CodePage>& codePages()
+{
+    static const std::vector<CodePage> pages {
+        { "Controllers", controllersRow,
+          [] (const juce::String& shown) { return shown + "\r\n// " + marker + "\r\n"; },
+          "function midiNoteOn (ch, note, velocity) { ",
+          []
+          {
+              const auto controllers = CScriptEngine::getInstance()->getControllers();
+              return controllers.isEmpty() ? juce::String() : controllers[0]->getCode();
+          } },
+        { "Profiles", profilesRow,
+          [] (const juce::String& shown) { return shown.replaceFirstOccurrenceOf ("\"model\": \"", juce::String ("\"model\": \"") + marker + " "); },
+          "{\"cookie\": \"tavlodmx-profile\", ",
+          []
+          {
+              const auto profiles = CEngine::getInstance()->getProfiles();
+              return profiles.isEmpty() || profiles[0] == nullptr ? juce::String() : profiles[0]->getJSONText();
+          } },
+    };
+    return pages;
+}
+
+class UntakenCodeText : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = TestHelpers::makeTemporaryFolder ("untaken-code");
+        showFile = folder.getChildFile ("demo.dmx");
+        otherShow = folder.getChildFile ("other.dmx");
+        // The demo show with a controller, so that the controller page has an entry.
+        auto project = DemoShow::parse();
+        auto* controllers = new juce::DynamicObject();
+        controllers->setProperty ("Surface", CController::getDefaultCode());
+        auto* scripts = new juce::DynamicObject();
+        scripts->setProperty ("controllers", juce::var (controllers));
+        project.getDynamicObject()->setProperty ("scripts", juce::var (scripts));
+        ASSERT_TRUE (showFile.replaceWithText (juce::JSON::toString (project)));
+        ASSERT_TRUE (DemoShow::file().copyFileTo (otherShow));
+
+        CCodePageQuestion::setHandler ([this] (const juce::String& entry)
+        {
+            questions.add (entry);
+            return answer;
+        });
+        CCodePageDialogs::setMessageHandler ([this] (const juce::String& title, const juce::String&) { messages.add (title); });
+        CSaveQuestion::setHandler ([this] { ++saveQuestions; return saveAnswer; });
+        CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
+
+        main = std::make_unique<CMainComponent> (showFile);
+        main->setBounds (0, 0, 1400, 900);
+        TestHelpers::deliverPendingMessages();
+        ASSERT_EQ (1, CScriptEngine::getInstance()->getControllers().size());
+    }
+
+    void TearDown() override
+    {
+        main = nullptr;
+        CCodePageQuestion::setHandler ({});
+        CCodePageDialogs::setMessageHandler ({});
+        ShellSeams::reset();
+        CEngine::getInstance()->setChanged (false);
+        folder.deleteRecursively();
+    }
+
+    CSettingsView& settings()
+    {
+        auto& tabs = main->getWorkspaceTabs();
+        return *dynamic_cast<CSettingsView*> (tabs.getTabContentComponent (tabs.getNumTabs() - 1));
+    }
+
+    // The settings tab shown with the page of the row, its first entry loaded.
+    CCodeSettingsPage* showPage (int row)
+    {
+        auto& tabs = main->getWorkspaceTabs();
+        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
+        settings().getList().selectRow (row);
+        TestHelpers::deliverPendingMessages();
+        return dynamic_cast<CCodeSettingsPage*> (settings().getPage());
+    }
+
+    // The page shown with the text typed over its first entry's, and the show saved as it is, unchanged.
+    CCodeSettingsPage* typeInto (const CodePage& codePage, const juce::String& text)
+    {
+        auto* page = showPage (codePage.row);
+        if (page == nullptr || page->getDocument().getAllContent() != codePage.entryText())
+            return nullptr;
+        page->getDocument().replaceAllContent (text);
+        CEngine::getInstance()->setChanged (false);
+        return page;
+    }
+
+    void saveProject()
+    {
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+    }
+
+    juce::String saved() const { return showFile.loadFileAsString(); }
+
+    juce::File folder, showFile, otherShow;
+    std::unique_ptr<CMainComponent> main;
+    juce::StringArray questions, messages;
+    CCodePageQuestion::Answer answer = CCodePageQuestion::stay;
+    int saveQuestions = 0;
+    CSaveQuestion::Answer saveAnswer = CSaveQuestion::no;
+};
+
+// Each way to leave a page, and whether it asks (the answer here: stay).
+struct Way
+{
+    const char* name;
+    std::function<void()> leave;
+    bool asks;
+};
+} // namespace
+
+TEST_F (UntakenCodeText, EachWayOfLeavingAPageAsksOrKeepsTheText)
+{
+    const std::vector<Way> ways {
+        { "another settings page", [this] { settings().getList().selectRow (generalRow); }, true },
+        { "another entry of the list", [this]
+          {
+              // The demo show has several profiles; the controller page gets a second controller.
+              auto* page = dynamic_cast<CCodeSettingsPage*> (settings().getPage());
+              if (dynamic_cast<CControllerSettings*> (page) != nullptr)
+              {
+                  CScriptEngine::getInstance()->addController ("Second", CController::getDefaultCode());
+                  page->getList().addItem ("Second", 2);
+              }
+              page->getList().setSelectedItemIndex (1, juce::sendNotificationSync);
+          }, true },
+        { "Exit", [this] { EXPECT_FALSE (main->askToSave()); }, true },
+        { "New Project", [this] { main->newProject(); }, true },
+        { "Open Project", [this] { main->openProjectFile (otherShow); }, true },
+        { "another workspace tab", [this] { main->getWorkspaceTabs().setCurrentTabIndex (0); }, false },
+    };
+
+    for (const auto& codePage : codePages())
+    {
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (juce::String (codePage.name) + ", left by " + way.name);
+            const auto before = codePage.entryText();
+            juce::Component::SafePointer<CCodeSettingsPage> page (typeInto (codePage, codePage.takenText (before)));
+            ASSERT_NE (nullptr, page.getComponent());
+            const auto typed = page->getDocument().getAllContent();
+            questions.clear();
+            answer = CCodePageQuestion::stay;
+
+            way.leave();
+            TestHelpers::deliverPendingMessages();
+            if (page == nullptr)
+            {
+                ADD_FAILURE() << "the page was deleted with the text typed into it";
+                continue;
+            }
+
+            EXPECT_EQ (way.asks ? 1 : 0, questions.size()) << questions.joinIntoString ("; ");
+            if (way.asks)
+            {
+                EXPECT_TRUE (questions[0].startsWith (codePage.row == controllersRow ? "the controller \"Surface\""
+                                                                                        : "the fixture profile \"1 - "))
+                    << questions[0];
+            }
+            // Stayed, or kept: the same page with the typed text, the entry and the show as they were.
+            EXPECT_EQ (page.getComponent(), settings().getPage());
+            EXPECT_EQ (codePage.row, settings().getList().getSelectedRow());
+            EXPECT_EQ (typed, page->getDocument().getAllContent());
+            EXPECT_EQ (0, page->getList().getSelectedItemIndex());
+            EXPECT_EQ (before, codePage.entryText());
+            EXPECT_EQ (showFile, main->getProjectFile());
+            EXPECT_FALSE (saved().contains (marker));
+            EXPECT_EQ (0, saveQuestions) << "asked about saving the show, not about the text";
+
+            // The text can still be taken: the page's Save.
+            page->getSaveButton().triggerClick();
+            TestHelpers::deliverPendingMessages();
+            EXPECT_TRUE (codePage.entryText().contains (marker));
+            EXPECT_FALSE (page->holdsUntakenText());
+
+            // Back to the entry's first text for the next row.
+            page->getDocument().replaceAllContent (before);
+            page->getSaveButton().triggerClick();
+            TestHelpers::deliverPendingMessages();
+            ASSERT_FALSE (codePage.entryText().contains (marker));
+            if (CScriptEngine::getInstance()->getControllers().size() > 1)
+                CScriptEngine::getInstance()->removeController (CScriptEngine::getInstance()->getControllers()[1]);
+            settings().getList().selectRow (generalRow);
+            TestHelpers::deliverPendingMessages();
+        }
+    }
+}
+
+TEST_F (UntakenCodeText, SaveProjectTakesTheTextFirstOrSavesNothingWhenTheEntryRefusesIt)
+{
+    for (const auto& codePage : codePages())
+    {
+        SCOPED_TRACE (codePage.name);
+        const auto before = codePage.entryText();
+
+        // Taken: in the entry and in the saved show, without a question.
+        auto* page = typeInto (codePage, codePage.takenText (before));
+        ASSERT_NE (nullptr, page);
+        questions.clear();
+        saveProject();
+        EXPECT_TRUE (questions.isEmpty());
+        EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("; ");
+        EXPECT_TRUE (codePage.entryText().contains (marker));
+        EXPECT_TRUE (saved().contains (marker)) << "the show was saved without the typed text";
+        EXPECT_FALSE (CEngine::getInstance()->isChanged());
+        EXPECT_FALSE (page->holdsUntakenText());
+
+        // Refused: the reason shown, the text kept in the editor, the show neither written nor marked saved.
+        const auto textBefore = saved();
+        page->getDocument().replaceAllContent (codePage.refusedText);
+        CEngine::getInstance()->setChanged (true);
+        saveProject();
+        EXPECT_EQ (1, messages.size());
+        EXPECT_EQ (codePage.refusedText, page->getDocument().getAllContent());
+        EXPECT_TRUE (page->holdsUntakenText());
+        EXPECT_EQ (textBefore, saved()) << "the show was written as if it held the refused text";
+        EXPECT_TRUE (CEngine::getInstance()->isChanged()) << "the show was marked saved";
+        messages.clear();
+
+        page->getDocument().replaceAllContent (before);
+        page->getSaveButton().triggerClick();
+        TestHelpers::deliverPendingMessages();
+    }
+}
+
+TEST_F (UntakenCodeText, TheAnswersTakeDropOrKeepTheTextBeforeTheShowIsLeft)
+{
+    struct Case
+    {
+        const char* name;
+        CCodePageQuestion::Answer answer;
+        bool refused;
+        // Whether the quit goes on, and where the typed text ends up: in the entry, or still untaken.
+        bool quits, inEntry, untaken;
+    };
+    const Case cases[] = {
+        { "Save", CCodePageQuestion::take, false, true, true, false },
+        { "Save, refused", CCodePageQuestion::take, true, false, false, true },
+        { "Discard", CCodePageQuestion::drop, false, true, false, false },
+        { "Stay", CCodePageQuestion::stay, false, false, false, true },
+    };
+
+    for (const auto& codePage : codePages())
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (codePage.name) + ", " + c.name);
+            const auto before = codePage.entryText();
+            const auto text = c.refused ? codePage.refusedText : codePage.takenText (before);
+            auto* page = typeInto (codePage, text);
+            ASSERT_NE (nullptr, page);
+            answer = c.answer;
+            messages.clear();
+            saveQuestions = 0;
+            saveAnswer = CSaveQuestion::cancel;
+
+            // The show's own question follows only when the text was taken: it is then a change of the show.
+            EXPECT_EQ (c.quits && ! c.inEntry, main->askToSave());
+            EXPECT_EQ (c.inEntry ? 1 : 0, saveQuestions);
+            EXPECT_EQ (c.refused ? 1 : 0, messages.size()) << "the reason of the refusal";
+            EXPECT_EQ (c.inEntry, codePage.entryText().contains (marker));
+            EXPECT_EQ (c.untaken, page->holdsUntakenText());
+            // Discarded, the editor shows the entry's own text again; otherwise what was typed.
+            EXPECT_EQ (c.answer == CCodePageQuestion::drop ? codePage.entryText() : text, page->getDocument().getAllContent());
+
+            page->getDocument().replaceAllContent (before);
+            page->getSaveButton().triggerClick();
+            TestHelpers::deliverPendingMessages();
+        }
+    }
+}
+
+TEST_F (UntakenCodeText, TextTypedBackAsTheEntryHoldsItIsNothingToAskAbout)
+{
+    for (const auto& codePage : codePages())
+    {
+        SCOPED_TRACE (codePage.name);
+        const auto before = codePage.entryText();
+        auto* page = typeInto (codePage, codePage.takenText (before));
+        ASSERT_NE (nullptr, page);
+        page->getDocument().replaceAllContent (before);
+        ASSERT_TRUE (page->getDocument().hasChangedSinceSavePoint());
+        questions.clear();
+        EXPECT_TRUE (main->askToSave());
+        settings().getList().selectRow (generalRow);
+        TestHelpers::deliverPendingMessages();
+        EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("; ");
+        EXPECT_EQ (nullptr, dynamic_cast<CCodeSettingsPage*> (settings().getPage()));
+    }
+}
