@@ -2,6 +2,8 @@
 // window shows, seen in the window's pixels: the workspace area above, the control area below.
 #include "DemoConsoleTest.h"
 
+#include <set>
+
 namespace
 {
 // The share of the pixels of a band of the window (top and bottom as fractions of its height) that differ.
@@ -21,6 +23,19 @@ double changedShare (const juce::Image& a, const juce::Image& b, double top, dou
     return all > 0 ? (double) changed / all : 0.0;
 }
 
+// Whether the window shows anything yet: a window grabbed before its first paint is one colour, and two such
+// grabs agree as a settled window's do. The console's window has texts, faders and tabs in many colours.
+bool isPainted (const juce::Image& image)
+{
+    if (! image.isValid())
+        return false;
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight() && colours.size() < 8; y += 3)
+        for (int x = 0; x < image.getWidth() && colours.size() < 8; x += 3)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return colours.size() >= 8;
+}
+
 // The workspace tabs and their panels, and the control tabs with the executer strip (the window's layout).
 struct Band
 {
@@ -35,7 +50,7 @@ constexpr double changed = 0.02, same = 0.002;
 class WorkspaceKeys : public DemoConsoleTest
 {
 protected:
-    // The window once it has stopped changing: two looks a moment apart that agree.
+    // The window once it has been painted and stopped changing: two looks a moment apart that agree.
     juce::Image settled()
     {
         auto previous = x.grab (window);
@@ -44,7 +59,8 @@ protected:
         {
             juce::Thread::sleep (100);
             auto now = x.grab (window);
-            if (changedShare (now, previous, 0.0, 1.0) < same / 10 || juce::Time::getMillisecondCounter() > end)
+            const bool agree = isPainted (now) && changedShare (now, previous, 0.0, 1.0) < same / 10;
+            if (agree || juce::Time::getMillisecondCounter() > end)
                 return now;
             previous = now;
         }
