@@ -90,3 +90,27 @@ TEST_F (HomeFolderNotText, SaysOnceThatSettingsAndCopiesCannotBeKeptAndWritesNot
     expected.insert ("console.log");
     EXPECT_EQ (expected, namesBelow (home.getFullPathName().toStdString())) << "something was written";
 }
+
+// Started without a file, the console has no default project to open (it would lie in the settings' folder):
+// it opens the built-in show, bound to no file, writes no default project, and a stop request with nothing
+// changed ends it well.
+TEST_F (HomeFolderNotText, WithoutAFileOpensTheBuiltInShowAndWritesNoDefaultProject)
+{
+    ASSERT_EQ (0, kill (console->getPID(), SIGTERM));
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << console->getLog();
+    ASSERT_EQ (0, console->getExitCode()) << console->getLog();
+
+    console = std::make_unique<ConsoleProcess> (home);
+    console->setHomeBytes (homeBytes);
+    ASSERT_TRUE (console->start());
+    // Said once the window and its show are up.
+    ASSERT_TRUE (pollUntil ([&] { return console->getLog().contains ("TavloDMX: Settings and auto-saved copies cannot be kept"); }))
+        << console->getLog();
+    ASSERT_EQ (0, kill (console->getPID(), SIGTERM));
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << console->getLog();
+    EXPECT_EQ (0, console->getExitCode()) << console->getLog();
+    EXPECT_FALSE (console->getLog().contains ("The changes of")) << console->getLog();
+    auto expected = before;
+    expected.insert ("console.log");
+    EXPECT_EQ (expected, namesBelow (home.getFullPathName().toStdString())) << "something was written";
+}
