@@ -37,9 +37,9 @@ inline void handOver (const juce::File& folder)
         ::lchown (entry.getFile().getFullPathName().toRawUTF8(), nobody, nobody);
 }
 
-// The first folder on the way to this one that user 65534 may not pass (no search right for others, as
-// /root has at 0700), with its mode; empty when there is none.
-inline std::string closedFolderAbove (const juce::File& folder)
+// The first folder on the way to this one that the user may not pass (no search right for others, as /root
+// has at 0700), with its mode; empty when there is none.
+inline std::string closedFolderAbove (const juce::File& folder, uid_t user, gid_t group)
 {
     std::string path;
     for (const auto& part : juce::StringArray::fromTokens (folder.getFullPathName(), "/", ""))
@@ -49,7 +49,7 @@ inline std::string closedFolderAbove (const juce::File& folder)
         path += "/" + part.toStdString();
         struct stat status {};
         if (::stat (path.c_str(), &status) == 0 && S_ISDIR (status.st_mode) && (status.st_mode & S_IXOTH) == 0
-            && status.st_uid != nobody && status.st_gid != nobody)
+            && status.st_uid != user && status.st_gid != group)
         {
             char mode[8];
             std::snprintf (mode, sizeof (mode), "%04o", (unsigned) (status.st_mode & 07777));
@@ -98,8 +98,9 @@ inline Outcome run (const juce::File& folder, const std::function<bool()>& check
         return { false, false, skipped + "this process could not give up root's rights (setresuid to 65534 refused here)" };
     if (WIFEXITED (status) && WEXITSTATUS (status) == cannotReachTheFolder)
     {
-        const auto user = std::to_string (::geteuid() == 0 ? nobody : ::geteuid());
-        const auto closed = closedFolderAbove (folder);
+        const bool asRoot = ::geteuid() == 0;
+        const auto user = std::to_string (asRoot ? nobody : ::geteuid());
+        const auto closed = closedFolderAbove (folder, asRoot ? nobody : ::geteuid(), asRoot ? (gid_t) nobody : ::getegid());
         // The same words for every test that skips for that folder, so that the reason is shown once.
         if (! closed.empty())
             return { false, false, skipped + "user " + user + " cannot pass " + closed + ", a folder above the tests' own "
