@@ -53,6 +53,7 @@ set(TAVLO_JUCE_PATCHES
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-script-engine.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-string-pool.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-linux-file-names.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-linux-home-folder.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_events-linux-run-loop.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_gui_basics-linux-frames.patch")
 set(TAVLO_PATCHED_JUCE_MODULES juce_core juce_events juce_gui_basics)

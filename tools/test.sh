@@ -7,6 +7,7 @@ bash tools/build.sh
 cd build
 status=0
 ctest --output-on-failure --timeout 300 -j"$(nproc)" || status=$?
-# CTest shows nothing of what a skipped entry printed: the private-network tests' reason is shown here.
-grep -h "^Skipped the " Testing/Temporary/LastTest.log 2> /dev/null || true
+# CTest shows nothing of what a skipped entry printed: the reasons of the private-network tests and of the
+# checks run as another user (uid 65534) are shown here, each once.
+grep -h "^Skipped the " Testing/Temporary/LastTest.log 2> /dev/null | sort -u || true
 exit "$status"

@@ -38,8 +38,9 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
         if (! entry.startsWith ("HOME=") && ! entry.startsWith ("XDG_CONFIG_HOME="))
             environment.push_back (entry.toStdString());
     }
-    environment.push_back ("HOME=" + home.getFullPathName().toStdString());
-    environment.push_back ("XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName().toStdString());
+    const auto homeName = homeBytes.empty() ? home.getFullPathName().toStdString() : homeBytes;
+    environment.push_back ("HOME=" + homeName);
+    environment.push_back ("XDG_CONFIG_HOME=" + homeName + "/.config");
 
     std::vector<std::string> argumentTexts { TAVLO_APP };
     argumentTexts.insert (argumentTexts.end(), argumentBytes.begin(), argumentBytes.end());

@@ -14,6 +14,10 @@ public:
     explicit ConsoleProcess (const juce::File& homeFolder);
     ~ConsoleProcess();
 
+    // The console's HOME (XDG_CONFIG_HOME its ".config") as bytes, which need not be text; by default the
+    // home folder given, which keeps the log in any case.
+    void setHomeBytes (const std::string& bytes) { homeBytes = bytes; }
+
     // Started in the working folder given, else in the test's own.
     bool start (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
     // The same with arguments given as bytes, which need not be text (a path from an old medium).
@@ -31,6 +35,7 @@ public:
 
 private:
     juce::File home;
+    std::string homeBytes;
     pid_t pid = -1;
     bool finished = false, normalExit = false;
     int exitCode = -1;

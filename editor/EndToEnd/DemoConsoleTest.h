@@ -33,6 +33,8 @@ protected:
     XDisplayClient x;
     std::unique_ptr<ArtNetWire> wire;
     juce::File home, show;
+    // The console's HOME as bytes, when prepareShow sets one other than `home`.
+    std::string homeBytes;
     std::unique_ptr<ConsoleProcess> console;
     XDisplayClient::WindowID window = 0;
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The console started where no X display is named: it says so on stderr and ends with an error status
 # instead of crashing, and opens no display of anybody else's (an unset or empty DISPLAY would otherwise
-# fall back to the server at ":0", wherever one runs there). Usage: NoDisplayTest.sh PATH/TO/TavloDMX
+# fall back to the server at ":0", wherever one runs there). It writes only inside a folder of its own, which
+# holds the console's home and TMPDIR. Usage: NoDisplayTest.sh PATH/TO/TavloDMX
 set -u
 app="$1"
-home="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-no-display.XXXXXX")"
+. "$(dirname "$0")/../Tests/OwnFolder.sh"
+ownFolder tavlo-no-display
+home="$own"
 trap 'rm -rf "$home"' EXIT
+export TMPDIR="$home"
 # The console asks gsettings for the desktop's theme, whose usual store writes into the home folder, maybe
 # after it was removed: the store in memory writes nothing.
 export GSETTINGS_BACKEND=memory

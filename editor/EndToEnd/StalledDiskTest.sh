@@ -31,7 +31,9 @@ app="$(realpath "$1")"
 demo="$(realpath "$2")"
 # A folder of this run's own, removed at the end. Short: the console's hand-over socket lies in each home
 # folder below it, and a socket's path has at most 107 bytes.
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/stall.XXXXXX")"
+. "$(dirname "$0")/../Tests/OwnFolder.sh"
+ownFolder stall
+scratch="$own"
 ip link set lo up
 mkdir -p "$scratch/disk" "$scratch/cases"
 

@@ -5,9 +5,11 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,12 +37,37 @@ inline void handOver (const juce::File& folder)
         ::lchown (entry.getFile().getFullPathName().toRawUTF8(), nobody, nobody);
 }
 
+// The first folder on the way to this one that the user may not pass (no search right for others, as /root
+// has at 0700), with its mode; empty when there is none.
+inline std::string closedFolderAbove (const juce::File& folder, uid_t user, gid_t group)
+{
+    std::string path;
+    for (const auto& part : juce::StringArray::fromTokens (folder.getFullPathName(), "/", ""))
+    {
+        if (part.isEmpty())
+            continue;
+        path += "/" + part.toStdString();
+        struct stat status {};
+        if (::stat (path.c_str(), &status) == 0 && S_ISDIR (status.st_mode) && (status.st_mode & S_IXOTH) == 0
+            && status.st_uid != user && status.st_gid != group)
+        {
+            char mode[8];
+            std::snprintf (mode, sizeof (mode), "%04o", (unsigned) (status.st_mode & 07777));
+            return path + " (mode " + mode + ")";
+        }
+    }
+    return {};
+}
+
 // The check runs in a forked child: it may change what it likes (permissions, singletons, HOME) without
-// touching the test process. The folder and the files in it are made first, then handed over.
-inline Outcome run (const juce::File& folder, const std::function<bool()>& check)
+// touching the test process. The folder and the files in it are made first, then handed over; afterHandOver
+// then runs in the test process (as root, it may give a file back to another user).
+inline Outcome run (const juce::File& folder, const std::function<bool()>& check, const std::function<void()>& afterHandOver = {})
 {
     constexpr int cannotBecomeNobody = 77, cannotReachTheFolder = 78;
     handOver (folder);
+    if (afterHandOver)
+        afterHandOver();
     const pid_t child = ::fork();
     if (child < 0)
         return { false, false, "fork failed" };
@@ -65,12 +92,22 @@ inline Outcome run (const juce::File& folder, const std::function<bool()>& check
         }
         juce::Thread::sleep (5);
     }
+    // Said on a line of its own that starts as tools/test.sh looks for it: CTest shows nothing of a skip.
+    const std::string skipped = "Skipped the checks as another user (uid 65534): ";
     if (WIFEXITED (status) && WEXITSTATUS (status) == cannotBecomeNobody)
-        return { false, false, "the check could not give up root's rights (setresuid to 65534 refused here)" };
+        return { false, false, skipped + "this process could not give up root's rights (setresuid to 65534 refused here)" };
     if (WIFEXITED (status) && WEXITSTATUS (status) == cannotReachTheFolder)
-        return { false, false, "user " + std::to_string (::geteuid() == 0 ? nobody : ::geteuid())
-                                   + " cannot reach " + folder.getFullPathName().toStdString()
+    {
+        const bool asRoot = ::geteuid() == 0;
+        const auto user = std::to_string (asRoot ? nobody : ::geteuid());
+        const auto closed = closedFolderAbove (folder, asRoot ? nobody : ::geteuid(), asRoot ? (gid_t) nobody : ::getegid());
+        // The same words for every test that skips for that folder, so that the reason is shown once.
+        if (! closed.empty())
+            return { false, false, skipped + "user " + user + " cannot pass " + closed + ", a folder above the tests' own "
+                                       "that is closed to other users: build and run the tests in a folder every user can pass" };
+        return { false, false, skipped + "user " + user + " cannot reach the test's folder " + folder.getFullPathName().toStdString()
                                    + " (set TMPDIR to a folder every user can reach)" };
+    }
     return { true, WIFEXITED (status) && WEXITSTATUS (status) == 0, {} };
 }
 } // namespace AsOtherUser

@@ -3,6 +3,7 @@
 // and nothing left behind.
 #include "AsOtherUser.h"
 #include "CAtomicFileWriter.h"
+#include "CReplacedFile.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -463,4 +464,143 @@ TEST (AtomicFileWriter, EachFailureIsReportedAndLeavesNothingBehind)
         EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
         folder.deleteRecursively();
     }
+}
+
+namespace
+{
+// Owners of a file in the rows below: root, uid and gid 65534 (the user the checks run as under root), or the
+// user that writes the file.
+constexpr int rootId = 0, nobodyId = 65534, writersOwn = -1;
+
+struct Ownership
+{
+    int uid, gid;
+    mode_t mode;
+};
+
+// Runs the check in a forked child as the test's own user, so that it may change the umask and what the
+// system refuses; true when it held.
+bool heldInChild (const std::function<bool()>& check)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit (check() ? 0 : 1);
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    return child > 0 && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+} // namespace
+
+// A save replaces the file's content, not who may use it: the new file gets the old one's owner, group and
+// mode (never a set-user-ID or set-group-ID bit), and a file made new the mode open gives it under the umask.
+// Root keeps any owner, and a save that cannot keep it fails; a user, whom the system lets give a file only
+// to a group they belong to, keeps what they may, the text is saved, and the writer says what changed.
+TEST (AtomicFileWriter, ASaveKeepsWhoMayUseTheFile)
+{
+    // user: uid 65534 when the test runs as root, else the test's own user.
+    enum Writer { root, user };
+    const Ownership newFile { writersOwn, writersOwn, 0 };
+    const auto failFchown = [] { return failSystemCall (SYS_fchown, EPERM); };
+    const auto failFchmod = [] { return failSystemCall (SYS_fchmod, EPERM); };
+    struct Case
+    {
+        const char* name;
+        Writer writer;
+        Ownership before;       // mode 0: no file before the save
+        mode_t umask;
+        std::function<bool()> failSystem;
+        Ownership after;
+        bool ownerNotKept, groupNotKept;
+        const char* refusal;    // nullptr: saved
+    };
+    const Case cases[] = {
+        { "root saves another user's show", root, { nobodyId, nobodyId, 0664 }, 022, {}, { nobodyId, nobodyId, 0664 }, false, false, nullptr },
+        { "root saves another user's private show", root, { nobodyId, nobodyId, 0600 }, 077, {}, { nobodyId, nobodyId, 0600 }, false, false, nullptr },
+        { "root saves a show with set-ID bits", root, { nobodyId, nobodyId, 06775 }, 022, {}, { nobodyId, nobodyId, 0775 }, false, false, nullptr },
+        { "root cannot keep the owner", root, { nobodyId, nobodyId, 0664 }, 022, failFchown, { nobodyId, nobodyId, 0664 }, false, false,
+          "Unable to keep the owner and group of " },
+        { "a user saves their own show with set-ID bits", user, { writersOwn, writersOwn, 06775 }, 022, {},
+          { writersOwn, writersOwn, 0775 }, false, false, nullptr },
+        { "a user saves a show their group shares", user, { rootId, nobodyId, 0664 }, 022, {}, { writersOwn, nobodyId, 0664 }, true, false, nullptr },
+        { "a user saves a show of another owner and group", user, { rootId, rootId, 0666 }, 022, {}, { writersOwn, writersOwn, 0666 }, true, true, nullptr },
+        { "a user saves their own show of another group", user, { writersOwn, rootId, 0664 }, 022, {}, { writersOwn, writersOwn, 0664 }, false, true, nullptr },
+        { "a new file under umask 022", user, newFile, 022, {}, { writersOwn, writersOwn, 0644 }, false, false, nullptr },
+        { "a new file under umask 077", user, newFile, 077, {}, { writersOwn, writersOwn, 0600 }, false, false, nullptr },
+        { "a new file under umask 002", user, newFile, 002, {}, { writersOwn, writersOwn, 0664 }, false, false, nullptr },
+        { "the mode cannot be given", user, { writersOwn, writersOwn, 0640 }, 022, failFchmod, { writersOwn, writersOwn, 0640 }, false, false,
+          "Operation not permitted" },
+        { "a new file's mode cannot be given", user, newFile, 022, failFchmod, newFile, false, false, "Operation not permitted" },
+    };
+    const bool asRoot = ::geteuid() == 0;
+    juce::StringArray needRoot;
+    std::string notRun;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const bool givenAway = c.before.uid != writersOwn || c.before.gid != writersOwn;
+        if (! asRoot && (c.writer == root || givenAway))
+        {
+            needRoot.add (c.name);
+            continue;
+        }
+        const auto folder = TestHelpers::makeTemporaryFolder ("writer-ownership");
+        const auto file = folder.getChildFile ("show.dmx");
+        const auto path = file.getFullPathName();
+        const bool exists = c.before.mode != 0;
+        if (exists)
+        {
+            ASSERT_TRUE (file.replaceWithText ("old show"));
+        }
+        // After the folder is handed to the writer: a change of owner takes the set-ID bits away.
+        const auto prepare = [&]
+        {
+            if (! exists)
+                return;
+            if (givenAway)
+            {
+                ASSERT_EQ (0, ::chown (path.toRawUTF8(), c.before.uid == writersOwn ? (uid_t) -1 : (uid_t) c.before.uid,
+                                       c.before.gid == writersOwn ? (gid_t) -1 : (gid_t) c.before.gid));
+            }
+            ASSERT_EQ (0, ::chmod (path.toRawUTF8(), c.before.mode));
+        };
+        const auto check = [&] () -> bool
+        {
+            ::umask (c.umask);
+            if (c.failSystem && ! c.failSystem())
+                return holds (false, "system calls cannot be made to fail here (no seccomp filter)");
+            CReplacedFile replaced;
+            const auto result = CAtomicFileWriter::write (file, [] (juce::OutputStream& out) { out << "new show"; }, &replaced);
+            struct stat status {};
+            ::stat (path.toRawUTF8(), &status);
+            const auto ownId = [] (int id, unsigned writers) { return id == writersOwn ? writers : (unsigned) id; };
+            const auto note = replaced.getNotKept();
+            const bool saved = c.refusal == nullptr;
+            return holds (saved ? result.wasOk() : result.getErrorMessage().contains (c.refusal), result.getErrorMessage())
+                   & holds (! exists && ! saved ? ! file.exists() : file.loadFileAsString() == (saved ? "new show" : "old show"), "the file's text")
+                   & holds (! file.exists() || status.st_uid == ownId (c.after.uid, ::geteuid()), "the owner: " + juce::String (status.st_uid))
+                   & holds (! file.exists() || status.st_gid == ownId (c.after.gid, ::getegid()), "the group: " + juce::String (status.st_gid))
+                   & holds (! file.exists() || (status.st_mode & 07777) == c.after.mode,
+                            "the mode: " + juce::String::formatted ("%04o", (unsigned) (status.st_mode & 07777)))
+                   & holds (note.contains ("its owner is now") == c.ownerNotKept && note.contains ("its group is now") == c.groupNotKept
+                            && (note.isEmpty() || note.contains (path)), "what was not kept: " + note)
+                   & holds (temporariesIn (folder).isEmpty(), "no temporary left");
+        };
+        if (c.writer == root)
+        {
+            prepare();
+            EXPECT_TRUE (heldInChild (check));
+        }
+        else
+        {
+            const auto outcome = AsOtherUser::run (folder, check, prepare);
+            if (! outcome.ran)
+                notRun = outcome.whyNotRun;
+            else
+                EXPECT_TRUE (outcome.held);
+        }
+        folder.deleteRecursively();
+    }
+    if (! needRoot.isEmpty() || ! notRun.empty())
+        GTEST_SKIP() << (needRoot.isEmpty() ? juce::String() : "Rows that need root, skipped: " + needRoot.joinIntoString ("; ") + "\n")
+                     << notRun;
 }

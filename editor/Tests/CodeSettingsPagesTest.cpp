@@ -1,3 +1,4 @@
+#include "AsOtherUser.h"
 #include "CCodePageDialogs.h"
 #include "CConfirmation.h"
 #include "CControllerSettings.h"
@@ -315,3 +316,33 @@ TEST_F (ControllerSettings, MinusRemovesTheSelectedControllerAndExportWritesItsT
     EXPECT_EQ (0, page->getList().getNumItems());
 }
 } // namespace
+
+// An export over a file its group shares keeps the group; the owner only root could keep is said, and the
+// text is written all the same. Runs as root, which hands the file to root and the check to uid 65534.
+TEST (CodePageExport, OverAFileOfAnotherOwnerSaysWhatItCouldNotKeep)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as root only: only root may give the file to another user beforehand";
+    const auto folder = TestHelpers::makeTemporaryFolder ("code-export-owner");
+    const auto file = folder.getChildFile ("script.js");
+    ASSERT_TRUE (file.replaceWithText ("old script"));
+    const auto outcome = AsOtherUser::run (folder, [&file]
+    {
+        juce::StringArray messages;
+        CCodePageDialogs::setMessageHandler ([&messages] (const juce::String& title, const juce::String& message)
+                                             { messages.add (title + ": " + message); });
+        const bool written = CCodePageDialogs::writeAtomically (file, "new script");
+        CCodePageDialogs::setMessageHandler ({});
+        return written && file.loadFileAsString() == "new script" && messages.size() == 1
+               && messages[0].startsWith ("TavloDMX: \"" + file.getFullPathName() + "\" was saved, but its owner is now ")
+               && ! messages[0].contains ("its group");
+    }, [&file]
+    {
+        ASSERT_EQ (0, ::chown (file.getFullPathName().toRawUTF8(), 0, AsOtherUser::nobody));
+        ASSERT_EQ (0, ::chmod (file.getFullPathName().toRawUTF8(), 0664));
+    });
+    folder.deleteRecursively();
+    if (! outcome.ran)
+        GTEST_SKIP() << outcome.whyNotRun;
+    EXPECT_TRUE (outcome.held);
+}

@@ -9,10 +9,13 @@ tests="$1"
 bench="$2"
 
 if [ -z "${TAVLO_X_LOG:-}" ]; then
-    work="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-no-display-opened.XXXXXX")"
+    . "$(dirname "$0")/OwnFolder.sh"
+    ownFolder tavlo-no-display-opened
+    work="$own"
     trap 'rm -rf "$work"' EXIT
-    # xvfb-run -a picks a free display from 170; the server's audit lines go to the log.
-    TAVLO_X_LOG="$work/xvfb.log" xvfb-run -a -n 170 -e "$work/xvfb.log" -s "-audit 4 -screen 0 1024x768x24" \
+    # xvfb-run -a picks a free display from 170; the server's audit lines go to the log. Everything else that
+    # is written (xvfb-run's authority file, the tests' folders) goes into this check's folder too.
+    TMPDIR="$work" TAVLO_X_LOG="$work/xvfb.log" xvfb-run -a -n 170 -e "$work/xvfb.log" -s "-audit 4 -screen 0 1024x768x24" \
         bash "$0" "$tests" "$bench"
     exit $?
 fi

@@ -5,7 +5,9 @@
 # Usage: PrivateNetworkSkipTest.sh PATH/TO/PrivateNetwork.sh
 set -u
 script="$1"
-work="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-private-network-skip.XXXXXX")" || exit 1
+. "$(dirname "$0")/OwnFolder.sh"
+ownFolder tavlo-private-network-skip
+work="$own"
 trap 'rm -rf "$work"' EXIT
 
 refused='unshare: unshare failed: Operation not permitted'

@@ -1,5 +1,7 @@
 #include "CJSONSnapshot.h"
+#include "CNotice.h"
 #include "CProjectSaver.h"
+#include "CReplacedFile.h"
 #include "StalledSaves.h"
 #include "TestHelpers.h"
 
@@ -158,6 +160,46 @@ TEST (ProjectSaver, WithoutAScreenALongSaveIsWaitedForWithTheMessageLoopRunning)
         EXPECT_TRUE (releasedByTheLoop) << "the wait held the message loop";
         EXPECT_TRUE (reported);
         TestHelpers::deliverPendingMessages();
+    }
+    folder.deleteRecursively();
+}
+
+// What a save could not keep of the file it replaced (its owner or group, as the writer says) is shown in a
+// notice after the save's own result; a save that kept everything, or failed, shows none.
+TEST (ProjectSaver, WhatASaveCouldNotKeepOfTheFileIsShownAfterItsResult)
+{
+    struct Case { const char* name; const char* notKept; bool fails; bool noticed; };
+    const Case cases[] = {
+        { "kept everything", "", false, false },
+        { "not the owner", "\"show.dmx\" was saved, but its owner is now bob (was alice)", false, true },
+        { "failed", "\"show.dmx\" was saved, but its owner is now bob (was alice)", true, false },
+    };
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-not-kept");
+    const auto target = folder.getChildFile ("show.dmx");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::StringArray seen;
+        CNotice::setHandler ([&seen] (CNotice::Kind kind, const juce::String& title, const juce::String& message)
+                             { seen.add ((kind == CNotice::warning ? "warning " : "other ") + title + ": " + message); });
+        CProjectSaver::setWriter ([&c] (const juce::File& file, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
+        {
+            const auto written = CProjectSaver::writeFile (file, snapshot, replaced);
+            replaced.setNotKept (c.notKept);
+            return c.fails ? juce::Result::fail ("the disk is full") : written;
+        });
+        {
+            CProjectSaver saver;
+            saver.save (target, snapshotOf (1), [&seen] (const juce::Result& result)
+                        { seen.add (result.wasOk() ? "saved" : "failed"); });
+            EXPECT_TRUE (saver.finishAll());
+        }
+        CProjectSaver::setWriter ({});
+        CNotice::setHandler ({});
+        auto expected = juce::StringArray (c.fails ? "failed" : "saved");
+        if (c.noticed)
+            expected.add (juce::String ("warning TavloDMX: ") + c.notKept);
+        EXPECT_EQ (expected, seen);
     }
     folder.deleteRecursively();
 }

@@ -1,4 +1,5 @@
 #include "AsOtherUser.h"
+#include "ScratchFolder.h"
 #include "CSettings.h"
 #include "CSettingsFile.h"
 #include "TestData.h"
@@ -7,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 #include <unistd.h>
 
@@ -364,6 +368,87 @@ TEST_F (Settings, ASettingsFileMarkedReadOnlyIsNotReplaced)
     if (! outcome.ran)
         GTEST_SKIP() << outcome.whyNotRun;
     EXPECT_TRUE (outcome.held);
+}
+
+// A home folder that cannot be named (its name not UTF-8 text, or none) keeps no settings and no auto-saved
+// copies: the store says why, with the name's bytes shown escaped, names no file or folder for them, and
+// writes nothing, neither in the home folder nor under a name made from it. JUCE's own home folder is then
+// none, so that nothing in the process reads the name as text. Each case runs in a child process with its
+// own HOME.
+TEST_F (Settings, AHomeFolderThatCannotBeNamedKeepsNoSettingsAndSaysWhy)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("settings-home");
+    const auto path = folder.getFullPathName().toStdString();
+    struct Case { const char* name; std::string home; String problem; };
+    const Case cases[] = {
+        { "a Latin-1 name", path + "/caf\xe9", "the name of the home folder is not UTF-8 text: \"" + String (path) + "/caf\\xe9\"" },
+        { "a lead byte before a plain one", path + "/a\xc3z", "the name of the home folder is not UTF-8 text: \"" + String (path) + "/a\\xc3z\"" },
+        { "an empty HOME", "", "HOME is empty, so it names no folder" },
+        { "a relative name", "home", "the home folder \"home\" is not an absolute path" },
+        { "a name that is text", path + "/caf\xc3\xa9", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (! c.home.empty() && c.home.front() == '/')
+        {
+            ASSERT_EQ (0, ::mkdir (c.home.c_str(), 0755));
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            ::setenv ("HOME", c.home.c_str(), 1);
+            CSettings::deleteInstance();
+            auto* settings = CSettings::getInstance();
+            settings->setValue ("project", "/shows/gala.dmx");
+            const bool saved = settings->save();
+            const bool kept = c.problem.isEmpty();
+            const auto expected = kept ? String() : "Settings and auto-saved copies cannot be kept: " + c.problem + ".";
+            bool held = true;
+            const auto expect = [&held] (bool condition, const String& what)
+            {
+                if (! condition)
+                    std::fprintf (stderr, "not as expected: %s\n", what.toRawUTF8());
+                held = held && condition;
+            };
+            expect (settings->getFolderProblem() == expected, settings->getFolderProblem());
+            expect (saved == kept, "saved");
+            expect ((settings->getFile() == File()) != kept, settings->getFile().getFullPathName());
+            expect ((settings->getBackupFolder() == File()) != kept, settings->getBackupFolder().getFullPathName());
+            if (c.problem.contains ("not UTF-8"))
+                expect (File::getSpecialLocation (File::userHomeDirectory) == File(),
+                        "JUCE's home folder " + File::getSpecialLocation (File::userHomeDirectory).getFullPathName());
+            CSettings::deleteInstance();
+            ::_exit (held ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid (child, &status, 0);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+        // Read as bytes: JUCE lists no name that is not text.
+        if (! c.home.empty() && c.home.front() == '/' && c.problem.isNotEmpty())
+        {
+            int entries = 0;
+            if (DIR* listing = ::opendir (c.home.c_str()))
+            {
+                while (const auto* entry = ::readdir (listing))
+                    entries += std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0;
+                ::closedir (listing);
+            }
+            EXPECT_EQ (0, entries) << "made in the home folder";
+        }
+        // Whatever the home, nothing but the homes themselves was made beside it.
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", File::findFilesAndDirectories, File::FollowSymlinks::no))
+        {
+            const auto name = entry.getFile().getRelativePathFrom (folder);
+            EXPECT_TRUE (c.problem.isEmpty() && name.startsWith (String::fromUTF8 ("caf\xc3\xa9"))) << name;
+        }
+        if (! c.home.empty() && c.home.front() == '/')
+        {
+            ScratchFolder::removeAll (c.home);
+        }
+    }
+    folder.deleteRecursively();
 }
 
 TEST (SettingsFile, ReadsTheFormsAnXMLWriterMayUse)

@@ -10,7 +10,9 @@
 set -u
 
 if [ "${1:-}" != --sample ]; then
-    work="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-lo.XXXXXX")" || exit 1
+    . "$(dirname "$0")/OwnFolder.sh"
+    ownFolder tavlo-lo
+    work="$own"
     trap 'rm -rf "$work"' EXIT
     # The private /tmp needs a network namespace too: X servers are also reached by names that belong to
     # the network namespace, and those of other users' servers would clash with this one's.

@@ -2,6 +2,7 @@
 
 #include "CBackgroundFileSync.h"
 #include "CDescriptorOutputStream.h"
+#include "CFileOwnership.h"
 #include "CLinkTarget.h"
 #include "CReplacedFile.h"
 
@@ -267,8 +268,13 @@ juce::Result CAtomicFileWriter::write (const juce::File& givenTarget, const Text
     if (! progress.holdLockUntilRenamed())
         return cannotWrite (errno);
 
-    // A file replaced by a save keeps the permissions the operator gave it.
-    ::fchmod (progress.fd, exists ? existing.st_mode & 07777 : 0644);
+    // A save replaces the file's content, not who may use it.
+    juce::String notKept;
+    const auto given = CFileOwnership::give (progress.fd, exists ? &existing : nullptr, target.getFullPathName(), notKept);
+    if (given.failed())
+        return given;
+    if (replaced != nullptr)
+        replaced->setNotKept (notKept);
 
     int error = writeAndSync (progress.fd, writeText);
     const int closeError = progress.closeTemporary();

@@ -1,6 +1,7 @@
 #include "CSettings.h"
 
 #include "CAtomicFileWriter.h"
+#include "CHomeFolder.h"
 #include "CRegularFileReader.h"
 #include "CSettingsFile.h"
 
@@ -8,6 +9,9 @@ JUCE_IMPLEMENT_SINGLETON (CSettings)
 
 juce::File CSettings::getSettingsFile()
 {
+    // A home whose name cannot be named keeps none: a name made of it would lead to another folder.
+    if (CHomeFolder::describeProblem().isNotEmpty())
+        return {};
     // On Linux JUCE's default place would be ~/TavloDMX; the settings belong in the user's
     // application-data folder (~/.config), as they do on the other platforms.
     auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
@@ -20,6 +24,11 @@ juce::File CSettings::getSettingsFile()
 
 CSettings::CSettings() : juce::PropertySet (false), file (getSettingsFile())
 {
+    if (file == juce::File())
+    {
+        folderProblem = "Settings and auto-saved copies cannot be kept: " + CHomeFolder::describeProblem() + ".";
+        savingBlocked = true;
+    }
     load();
 }
 
@@ -129,6 +138,9 @@ juce::File CSettings::getProfileFolder()
     const auto chosen = getValue ("profileFolder");
     if (juce::File::isAbsolutePath (chosen) && juce::File (chosen).isDirectory())
         return juce::File (chosen);
+    // Without a settings folder the dialogs that start here start at the top; nothing is made there.
+    if (file == juce::File())
+        return juce::File ("/");
 
     auto folder = getSettingsFolder().getChildFile ("profile");
     folder.createDirectory();
@@ -137,6 +149,9 @@ juce::File CSettings::getProfileFolder()
 
 juce::File CSettings::getBackupFolder()
 {
+    // None without a settings folder: a name built on none would lie at the top of the file system.
+    if (file == juce::File())
+        return {};
     auto folder = getSettingsFolder().getChildFile ("backup");
     if (! folder.isDirectory())
         folder.createDirectory();

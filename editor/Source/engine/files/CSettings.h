@@ -15,7 +15,11 @@ public:
 
     ~CSettings() override;
 
+    // None when the home folder cannot be named (see getFolderProblem).
     juce::File getFile() const { return file; }
+    // Why the settings and the auto-saved copies cannot be kept (a home folder whose name is not UTF-8 text,
+    // or none); empty when they can. Nothing is written then, and getBackupFolder names no folder.
+    juce::String getFolderProblem() const { return folderProblem; }
 
     // Writes the file now, as CAtomicFileWriter writes (through a link, never a read-only file). False when
     // it could not.
@@ -50,6 +54,7 @@ private:
     bool savingBlocked = false;
     juce::String loadProblem;
     bool loadProblemTaken = false;
+    juce::String folderProblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSettings)
 };

@@ -1,6 +1,7 @@
 #include "CCodePageDialogs.h"
 
 #include "CAtomicFileWriter.h"
+#include "CReplacedFile.h"
 
 CCodePageDialogs::SaveChooser& CCodePageDialogs::saveChooser()
 {
@@ -47,6 +48,12 @@ bool CCodePageDialogs::writeAtomically (const juce::File& file, const juce::Stri
     if (file == juce::File() || file.isDirectory())
         return false;
 
-    // The same synced write-and-rename as a project save: the old file stays whole until the new one is.
-    return CAtomicFileWriter::write (file, text).wasOk();
+    // The same synced write-and-rename as a project save: the old file stays whole until the new one is,
+    // and the operator hears what the new one could not keep of it (its owner or group).
+    CReplacedFile replaced;
+    if (CAtomicFileWriter::write (file, [&text] (juce::OutputStream& out) { out << text; }, &replaced).failed())
+        return false;
+    if (replaced.getNotKept().isNotEmpty())
+        showMessage ("TavloDMX", replaced.getNotKept());
+    return true;
 }

@@ -24,7 +24,8 @@ public:
     static void setMessageHandler (MessageHandler handler);
 
     // Writes the text as UTF-8 through a temporary file renamed over the target, so a failed write never
-    // costs the file that was there. False when it could not be written.
+    // costs the file that was there. False when it could not be written. What the new file could not keep
+    // of the old one (its owner or group) is shown as a message.
     static bool writeAtomically (const juce::File& file, const juce::String& text);
 
 private:

@@ -97,6 +97,15 @@ void CApplication::initialise (const juce::String&)
     const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
     if (settingsProblem.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings", settingsProblem);
+    // Settings and copies that cannot be kept at all (a home folder that cannot be named): said once, also
+    // to whoever started the console, before any change is made that would be lost.
+    const auto folderProblem = CSettings::getInstance()->getFolderProblem();
+    if (folderProblem.isNotEmpty())
+    {
+        std::fprintf (stderr, "TavloDMX: %s\n", folderProblem.toRawUTF8());
+        std::fflush (stderr);
+        CNotice::show (CNotice::warning, "TavloDMX", folderProblem);
+    }
 }
 
 void CApplication::shutdown()

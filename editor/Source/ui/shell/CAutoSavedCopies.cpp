@@ -60,8 +60,9 @@ juce::File madeForAGoneFile (const juce::File& copy, const juce::String& project
 CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, const juce::String& projectUniqueID,
                                                  const juce::File& ownCopy)
 {
-    // A show without a file has no copy; a file that is its own copy has none to offer either.
-    if (! projectFile.existsAsFile() || ownCopy == projectFile)
+    // A show without a file has no copy; a file that is its own copy has none to offer either, and neither
+    // has a file where copies cannot be kept.
+    if (! projectFile.existsAsFile() || ownCopy == projectFile || ownCopy == juce::File())
         return {};
     const auto written = writtenAt (projectFile);
     if (ownCopy.existsAsFile() && writtenAt (ownCopy) > written)

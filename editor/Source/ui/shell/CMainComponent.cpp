@@ -404,6 +404,15 @@ void CMainComponent::openFirstProject (const juce::File& givenFile)
     if (! file.existsAsFile())
     {
         file = CProjectFile::getDefaultProjectFile();
+        // Where the settings have no folder there is no default project: the built-in one is opened, with
+        // no file (the console said why at start).
+        if (file == juce::File())
+        {
+            juce::var project;
+            if (CProjectFile::parse (CProjectFile::getTemplate(), project).wasOk())
+                loadProject (project);
+            return;
+        }
         if (! file.existsAsFile())
             CAtomicFileWriter::write (file, CProjectFile::getTemplate());
     }
@@ -640,7 +649,8 @@ void CMainComponent::autoSave()
     if (! CSettings::getInstance()->getBoolValue ("autoSave", true))
         return;
     const auto target = getAutoSaveFile();
-    if (target == projectFile)
+    // No copy where copies cannot be kept (said at start), nor over the file the show was opened from.
+    if (target == juce::File() || target == projectFile)
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
     juce::WeakReference<CMainComponent> self (this);
@@ -663,6 +673,9 @@ CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit()
     const auto show = projectFile != juce::File() ? "The changes of \"" + projectFile.getFullPathName() + "\""
                                                    : juce::String ("The changes of the new show");
     const auto target = getAutoSaveFile();
+    if (target == juce::File())
+        return { UnattendedSave::notKept, show + " were not saved in an auto-saved copy. "
+                                              + CSettings::getInstance()->getFolderProblem() };
     // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
     if (target == projectFile)
         return { UnattendedSave::notKept, show + " were not saved: the show is its own auto-saved copy, which is "

@@ -104,7 +104,9 @@ juce::String CProjectFile::getTemplate()
 
 juce::File CProjectFile::getDefaultProjectFile()
 {
-    return CSettings::getInstance()->getFile().getSiblingFile ("default.dmx");
+    // None where the settings have no folder.
+    const auto settings = CSettings::getInstance()->getFile();
+    return settings != juce::File() ? settings.getSiblingFile ("default.dmx") : juce::File();
 }
 
 juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile)
@@ -118,7 +120,8 @@ juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID, c
         owner = real.getFullPathName();
     const auto key = juce::String (projectUniqueID.getNumBytesAsUTF8()) + ":" + projectUniqueID + owner;
     const auto name = sha256 (key).substring (0, 32);
-    return CSettings::getInstance()->getBackupFolder().getChildFile (name + ".dmx");
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    return backup != juce::File() ? backup.getChildFile (name + ".dmx") : juce::File();
 }
 
 juce::String CProjectFile::describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy, const juce::File& madeFor)

@@ -20,11 +20,13 @@ public:
     static juce::Result checkHeader (const juce::var& project);
 
     static juce::String getTemplate();
-    // "default.dmx" in the per-user "TavloDMX" folder beside the settings.
+    // "default.dmx" in the per-user "TavloDMX" folder beside the settings; none where the settings have no
+    // folder (CSettings::getFolderProblem), as the copies below.
     static juce::File getDefaultProjectFile();
     // The auto-saved copy of the show with this unique id that belongs to this project file, in the
     // settings' backup folder. Its name is a digest of both, so no text from the file reaches the name and
-    // copies of one show (they share the id) each have an auto-saved copy of their own.
+    // copies of one show (they share the id) each have an auto-saved copy of their own. None where the
+    // settings have no folder.
     static juce::File getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile);
     // The offer of a newer auto-saved copy: which show it belongs to and when each file was last written;
     // madeFor, when given, is the file the copy was made for before the show was moved or renamed.

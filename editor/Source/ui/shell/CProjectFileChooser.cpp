@@ -18,6 +18,9 @@ juce::File CProjectFileChooser::getStartLocation (bool forSaving, const juce::Fi
     // A start location that does not exist is taken for a file name in its parent: a missing ~/Documents
     // would offer to save "~/Documents.dmx".
     auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    // A home whose name cannot be named is none: the dialog then starts at the top.
+    if (folder == juce::File())
+        folder = juce::File ("/");
     for (const auto& candidate : { preferredFolder, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory) })
     {
         if (candidate != juce::File() && candidate.isDirectory())

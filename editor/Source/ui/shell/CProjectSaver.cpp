@@ -1,6 +1,7 @@
 #include "CProjectSaver.h"
 
 #include "CAtomicFileWriter.h"
+#include "CNotice.h"
 #include "CReplacedFile.h"
 #include "CSaveWait.h"
 
@@ -46,10 +47,18 @@ void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONS
     {
         CReplacedFile replaced;
         const auto result = write (target, *snapshot, replaced);
+        // What the saved file could not keep of the one it replaced (its owner or group) is said after the result.
+        const auto notKept = result.wasOk() ? replaced.getNotKept() : juce::String();
         {
             // Queued before the count goes down, so that finishAll finds it once the count is 0.
             const juce::ScopedLock sl (pending->lock);
-            pending->finished.push_back ([onDone, result] { if (onDone) onDone (result); });
+            pending->finished.push_back ([onDone, result, notKept]
+            {
+                if (onDone)
+                    onDone (result);
+                if (notKept.isNotEmpty())
+                    CNotice::show (CNotice::warning, "TavloDMX", notKept);
+            });
             pending->writing.pop_front();
         }
         juce::MessageManager::callAsync ([self]

@@ -13,7 +13,8 @@ class CReplacedFile;
 // Writes project texts on one worker thread, one after another in the order queued. The snapshot is taken
 // on the message thread beforehand and holds copies, so the worker never reads the show or the views; the
 // worker renders its text and writes it. Each result comes back on the message thread, in the order the
-// saves were queued: by the message loop, or at once through finishAll.
+// saves were queued: by the message loop, or at once through finishAll. What a save could not keep of the
+// file it replaced (its owner or group) is then shown in a notice.
 class CProjectSaver
 {
 public:

@@ -22,7 +22,8 @@ bool makeAddress (const juce::File& file, sockaddr_un& address)
     std::memset (&address, 0, sizeof (address));
     address.sun_family = AF_UNIX;
     const auto path = file.getFullPathName().toStdString();
-    if (path.size() >= sizeof (address.sun_path))
+    // An empty path would name an abstract socket that every user of the machine shares.
+    if (path.empty() || path.size() >= sizeof (address.sun_path))
         return false;
     std::memcpy (address.sun_path, path.c_str(), path.size() + 1);
     return true;
@@ -77,7 +78,9 @@ CSingleInstance::~CSingleInstance()
 
 juce::File CSingleInstance::getDefaultSocketFile()
 {
-    return CSettings::getInstance()->getFile().getSiblingFile ("console.socket");
+    // None where the settings have no folder: the console is then on its own.
+    const auto settings = CSettings::getInstance()->getFile();
+    return settings != juce::File() ? settings.getSiblingFile ("console.socket") : juce::File();
 }
 
 CSingleInstance::HandOver CSingleInstance::handOver (const std::string& commandLine)
