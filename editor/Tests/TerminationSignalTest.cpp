@@ -176,15 +176,20 @@ TEST_F (TerminationSignal, ARequestAfterTheHandlerIsLetGoEndsTheProcessUnlessThe
 
 // Once waiting for a request's changes has become visible (a disk that stalls), a further request ends the
 // console at once: the handler itself writes the line prepared on the message thread and ends the process
-// with its status, whichever of the three signals it is. Before that, the same request is absorbed. The
-// child ends with 2 only when the request was swallowed.
-[[noreturn]] void furtherRequestOnceVisible (int number, const char* line, int status)
+// with its status, whichever of the three signals it is. Before that, the same request is absorbed. That
+// holds also once the handler's owner is gone (the last stretch of a quit), where the request would
+// otherwise end the process by the signal. The child ends with 2 only when the request was swallowed.
+[[noreturn]] void furtherRequestOnceVisible (int number, const char* line, int status, bool afterTheOwnerWent = false)
 {
-    CTerminationSignal signal;
-    signal.start ([] { std::_Exit (3); });
-    signal.absorbFurtherRequests();
-    raise (number);
-    signal.endAtOnce (line, status);
+    {
+        CTerminationSignal signal;
+        signal.start ([] { std::_Exit (3); });
+        signal.absorbFurtherRequests();
+        raise (number);
+        signal.endAtOnce (line, status);
+        if (! afterTheOwnerWent)
+            raise (number);
+    }
     raise (number);
     std::_Exit (2);
 }
@@ -202,6 +207,7 @@ TEST_F (TerminationSignal, AFurtherRequestOnceTheWaitIsVisibleEndsTheProcessAtOn
                      "while the auto-saved copy \"/home/op/.config/TavloDMX/backup/0f.dmx\" was being written.\n");
         // Once the changes are kept and said, the end needs no further line.
         EXPECT_EXIT (furtherRequestOnceVisible (number, "", 0), ::testing::ExitedWithCode (0), "");
+        EXPECT_EXIT (furtherRequestOnceVisible (number, "", 0, true), ::testing::ExitedWithCode (0), "");
     }
 }
 

@@ -68,10 +68,19 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
         const auto result = write (target, *snapshot, replaced);
         outcome->result = result;
         auto& lane = pending->lanes[index];
+        if (result.failed())
+            lane.failedUnreported.fetch_add (1);
         {
-            // Queued before the count goes down, so that finishAll finds it once the count is 0.
+            // Queued before the count goes down, so that finishAll finds it once the count is 0. The lane
+            // lives as long as the queue that holds the completion.
             const juce::ScopedLock sl (pending->lock);
-            pending->finished.push_back ([onDone, result] { if (onDone) onDone (result); });
+            pending->finished.push_back ([onDone, result, lane = &lane]
+            {
+                if (result.failed())
+                    lane->failedUnreported.fetch_sub (1);
+                if (onDone)
+                    onDone (result);
+            });
             lane.writing.pop_front();
         }
         outcome->written.signal();
@@ -174,4 +183,13 @@ void CProjectSaver::runFinished()
 int CProjectSaver::getNumPending (int lanes) const
 {
     return pending->countOf (lanes);
+}
+
+int CProjectSaver::getNumNotWritten (int lanes) const
+{
+    int failed = 0;
+    for (int index = 0; index < 2; ++index)
+        if ((lanes & (index == 0 ? showLane : copyLane)) != 0)
+            failed += pending->lanes[index].failedUnreported.load();
+    return pending->countOf (lanes) + failed;
 }

@@ -76,6 +76,9 @@ public:
     // Message thread: runs the completions of the saves written so far, oldest first, each once.
     void runFinished();
     int getNumPending (int lanes = allLanes) const;
+    // The saves not yet written: still being written, or failed with the failure not yet reported (which
+    // marks the show changed again).
+    int getNumNotWritten (int lanes = allLanes) const;
     // The files of the saves not yet written on the lanes given, oldest first.
     juce::Array<juce::File> getFilesBeingWritten (int lanes = allLanes) const;
 
@@ -101,6 +104,7 @@ private:
         struct LaneState
         {
             std::atomic<int> count { 0 };
+            std::atomic<int> failedUnreported { 0 };
             juce::WaitableEvent noneLeft;
             // What each save not yet written is, oldest first.
             std::deque<Writing> writing;

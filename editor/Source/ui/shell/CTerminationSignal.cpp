@@ -127,7 +127,10 @@ void CTerminationSignal::install()
 
 CTerminationSignal::~CTerminationSignal()
 {
-    release();
+    // A request that is to end the process at once needs nothing of this object: it keeps doing so while
+    // the rest of the process ends.
+    if (mode.load() != endNow)
+        release();
     if (watching)
         juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
 }

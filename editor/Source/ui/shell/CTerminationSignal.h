@@ -19,7 +19,8 @@ public:
     // Installs the handlers at once. A signal that comes before start waits in the pipe and is handled as
     // soon as start watches it.
     CTerminationSignal();
-    // Lets go of the signals as release does.
+    // Lets go of the signals as release does, unless a request is to end the process at once: that holds
+    // until the process ends, as the handler then needs nothing but the prepared line.
     ~CTerminationSignal();
 
     // Message thread: from now on every stop request calls onRequest there.
