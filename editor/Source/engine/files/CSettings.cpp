@@ -1,8 +1,9 @@
 #include "CSettings.h"
 
-#include "CAtomicFileWriter.h"
 #include "CRegularFileReader.h"
 #include "CSettingsFile.h"
+
+#include <cstdio>
 
 JUCE_IMPLEMENT_SINGLETON (CSettings)
 
@@ -26,7 +27,7 @@ CSettings::CSettings() : juce::PropertySet (false), file (getSettingsFile())
 CSettings::~CSettings()
 {
     stopTimer();
-    saveIfNeeded();
+    finishWriting (lastWriteTimeoutMs);
     clearSingletonInstance();
 }
 
@@ -83,13 +84,18 @@ void CSettings::propertyChanged()
 
 void CSettings::timerCallback()
 {
-    saveIfNeeded();
+    if (needsToBeSaved())
+        saveInBackground();
 }
 
 bool CSettings::needsToBeSaved() const
 {
-    const juce::ScopedLock sl (getLock());
-    return needsWriting;
+    {
+        const juce::ScopedLock sl (getLock());
+        if (needsWriting)
+            return true;
+    }
+    return writer.getLastResult().failed();
 }
 
 bool CSettings::saveIfNeeded()
@@ -97,25 +103,40 @@ bool CSettings::saveIfNeeded()
     return ! needsToBeSaved() || save();
 }
 
-bool CSettings::save()
+void CSettings::saveInBackground()
 {
     stopTimer();
     if (savingBlocked)
-        return false;
-
+        return;
     juce::String text;
     {
         const juce::ScopedLock sl (getLock());
         text = CSettingsFile::format (getAllProperties());
         needsWriting = false;
     }
-
     // Written as a show is: a settings file kept as a link (dotfiles) is written through, and the link stays.
-    if (CAtomicFileWriter::write (file, text).wasOk())
-        return true;
+    writer.write (text);
+}
 
-    const juce::ScopedLock sl (getLock());
-    needsWriting = true;
+bool CSettings::save()
+{
+    if (savingBlocked)
+        return false;
+    saveInBackground();
+    writer.waitUntilWritten (-1);
+    return writer.getLastResult().wasOk();
+}
+
+bool CSettings::finishWriting (int timeoutMs)
+{
+    stopTimer();
+    if (needsToBeSaved())
+        saveInBackground();
+    if (writer.waitUntilWritten (timeoutMs))
+        return true;
+    std::fprintf (stderr, "TavloDMX: The settings \"%s\" were still being written when TavloDMX ended; their last "
+                          "changes may be lost.\n", file.getFullPathName().toRawUTF8());
+    std::fflush (stderr);
     return false;
 }
 

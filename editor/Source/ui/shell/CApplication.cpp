@@ -91,7 +91,10 @@ void CApplication::initialise (const juce::String&)
     // JUCE has opened the display: a display that goes away from now on keeps the changes before the end.
     CDisplayLoss::watch ([this, display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})]
     {
-        return CDisplayLoss::keepChanges (quitting ? nullptr : getMainComponent(), display, getApplicationReturnValue());
+        const int status = CDisplayLoss::keepChanges (quitting ? nullptr : getMainComponent(), display,
+                                                      getApplicationReturnValue());
+        writeSettingsBeforeTheEnd();
+        return status;
     });
 
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
@@ -123,6 +126,7 @@ void CApplication::shutdown()
         if (! main->waitForSaves (savesLeftTimeoutMs))
         {
             CErrorOutput::say (main->describeSavesLeft());
+            writeSettingsBeforeTheEnd();
             std::_Exit (getApplicationReturnValue());
         }
         // The render stops before the show is cleared: the last frame on the wire is the show's own, not a
@@ -137,6 +141,12 @@ void CApplication::shutdown()
     mainWindow = nullptr;
     tooltipWindow = nullptr;
     CQuitWatchdog::setStage ("releasing the engine, outputs, sound, MIDI and scripts");
+}
+
+void CApplication::writeSettingsBeforeTheEnd()
+{
+    if (auto* settings = CSettings::getInstanceWithoutCreating())
+        settings->finishWriting (CSettings::lastWriteTimeoutMs);
 }
 
 void CApplication::endFurtherRequestsSaying (const juce::String& lines, int exitStatus)

@@ -44,6 +44,8 @@ private:
     // From now on a further stop request ends the console at once: it says the lines as the error output
     // shows them, and ends with the status.
     void endFurtherRequestsSaying (const juce::String& lines, int exitStatus);
+    // For an end that skips the teardown: the settings not yet written, waited for a bounded time.
+    static void writeSettingsBeforeTheEnd();
 
     std::unique_ptr<CLookAndFeel> lookAndFeel;
     std::unique_ptr<CTerminationSignal> terminationSignal;
