@@ -40,6 +40,14 @@ void expectChangesKeptOnce (const juce::File& home, const juce::File& show, cons
     EXPECT_EQ (log.indexOf (kept), log.lastIndexOf (kept)) << "said twice: " << log;
 }
 
+// Stop signals sent one after another, each the gap after the one before.
+struct Requests
+{
+    const char* what;
+    std::vector<int> numbers;
+    int gapMs;
+};
+
 class StopRequestMore : public DemoConsoleTest
 {
 protected:
@@ -81,22 +89,13 @@ protected:
         EXPECT_TRUE (console->exitedNormally()) << "ended by signal " << -console->getExitCode() << "\n" << console->getLog();
         EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     }
+
+    // Each row with a console of its own on a changed show.
+    void requestEach (const std::vector<Requests>& rows);
 };
 
-struct Requests
+void StopRequestMore::requestEach (const std::vector<Requests>& rows)
 {
-    const char* what;
-    std::vector<int> numbers;
-    int gapMs;
-};
-} // namespace
-
-TEST_F (StopRequestMore, ASIGHUPAndALogoutKeepTheChangesAsSIGTERMDoes)
-{
-    const Requests rows[] = {
-        { "SIGHUP", { SIGHUP }, 0 },
-        { "SIGTERM and SIGHUP, as a logout sends them", { SIGTERM, SIGHUP }, 0 },
-    };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
@@ -106,27 +105,28 @@ TEST_F (StopRequestMore, ASIGHUPAndALogoutKeepTheChangesAsSIGTERMDoes)
         expectChangesKeptOnce (home, show, console->getLog());
     }
 }
+} // namespace
+
+TEST_F (StopRequestMore, ASIGHUPAndALogoutKeepTheChangesAsSIGTERMDoes)
+{
+    requestEach ({
+        { "SIGHUP", { SIGHUP }, 0 },
+        { "SIGTERM and SIGHUP, as a logout sends them", { SIGTERM, SIGHUP }, 0 },
+    });
+}
 
 // On a healthy disk the copy takes a moment: a request that comes while it is written is absorbed, and the
 // copy is finished and said once.
 TEST_F (StopRequestMore, FurtherRequestsSoonAfterTheFirstLetTheCopyFinish)
 {
-    const Requests rows[] = {
+    requestEach ({
         { "SIGINT twice at once", { SIGINT, SIGINT }, 0 },
         { "SIGTERM twice at once", { SIGTERM, SIGTERM }, 0 },
         { "SIGINT twice, 20 ms apart", { SIGINT, SIGINT }, 20 },
         { "SIGTERM twice, 20 ms apart", { SIGTERM, SIGTERM }, 20 },
         { "SIGINT twice, 100 ms apart", { SIGINT, SIGINT }, 100 },
         { "SIGTERM, SIGINT and SIGHUP at once", { SIGTERM, SIGINT, SIGHUP }, 0 },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.what);
-        ASSERT_NO_FATAL_FAILURE (startAgain());
-        ASSERT_NO_FATAL_FAILURE (changeTheShow());
-        ASSERT_NO_FATAL_FAILURE (request (row.numbers, row.gapMs));
-        expectChangesKeptOnce (home, show, console->getLog());
-    }
+    });
 }
 
 namespace

@@ -44,6 +44,7 @@ CApplication::CApplication()
 
 CApplication::~CApplication()
 {
+    CDisplayLoss::stopWatching (getApplicationReturnValue());
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel = nullptr;
 }

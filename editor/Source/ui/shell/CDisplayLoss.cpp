@@ -50,6 +50,11 @@ bool CDisplayLoss::watch (std::function<int()> lost)
     return true;
 }
 
+void CDisplayLoss::stopWatching (int exitStatus)
+{
+    whenLost() = [exitStatus] { return exitStatus; };
+}
+
 int CDisplayLoss::keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow)
 {
     const auto display = displayName.isNotEmpty() ? " \"" + displayName + "\"" : juce::String();

@@ -22,6 +22,9 @@ public:
     // keeps what is to keep and returns the exit status, and then the process ends. False when Xlib could
     // not be reached (no display was opened).
     static bool watch (std::function<int()> whenLost);
+    // Once whatever watch was given has gone (the application object at the end): a lost display from now on
+    // only ends the process with the status.
+    static void stopWatching (int exitStatus);
     // Says that the display went away and keeps the changes of the main component's show (none when there
     // is no main component, or the console is quitting and has settled them); returns the exit status: 0
     // kept or nothing to keep, 1 not kept. statusWithoutShow is the status when there is no show.

@@ -686,18 +686,29 @@ CMainComponent::UnattendedSave CMainComponent::reportCopy (const juce::Result& w
     return { UnattendedSave::keptInCopy, report };
 }
 
+std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (const juce::File& target, UnattendedSave& refused)
+{
+    // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
+    if (target == projectFile)
+    {
+        refused = { UnattendedSave::notKept, describeChanges() + " were not saved: the show is its own auto-saved copy, "
+                                                                 "which is written only when the operator saves it." };
+        return nullptr;
+    }
+    return saver.save (target, makeProjectSnapshot (false, projectFile, true), {}, describeCopyOf (projectFile),
+                       CProjectSaver::copyLane);
+}
+
 CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (const juce::String&)>& onceWaitVisible)
 {
     if (! hasChangesToKeep())
         return {};
 
     const auto target = getAutoSaveFile();
-    // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
-    if (target == projectFile)
-        return { UnattendedSave::notKept, describeChanges() + " were not saved: the show is its own auto-saved copy, which is "
-                                                              "written only when the operator saves it." };
-    const auto written = saver.save (target, makeProjectSnapshot (false, projectFile, true), {}, describeCopyOf (projectFile),
-                                     CProjectSaver::copyLane);
+    UnattendedSave refused;
+    const auto written = queueCopyToKeep (target, refused);
+    if (written == nullptr)
+        return refused;
     const auto lossLine = describeChanges() + " were lost: a further stop request ended TavloDMX while the auto-saved copy \""
                           + target.getFullPathName() + "\" was being written.";
     CProjectSaver::VisibleWait visible;
@@ -720,11 +731,10 @@ CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
     if (! hasChangesToKeep())
         return {};
     const auto target = getAutoSaveFile();
-    if (target == projectFile)
-        return { UnattendedSave::notKept, describeChanges() + " were not saved: the show is its own auto-saved copy, which is "
-                                                              "written only when the operator saves it." };
-    const auto written = saver.save (target, makeProjectSnapshot (false, projectFile, true), {}, describeCopyOf (projectFile),
-                                     CProjectSaver::copyLane);
+    UnattendedSave refused;
+    const auto written = queueCopyToKeep (target, refused);
+    if (written == nullptr)
+        return refused;
     if (! written->written.wait (timeoutMs))
         return { UnattendedSave::notKept, describeChanges() + " were not kept: the disk did not finish writing the auto-saved copy \""
                                               + target.getFullPathName() + "\" in time." };

@@ -29,7 +29,8 @@ juce::String CSavingBox::describe (const juce::String& saving)
 
 bool CSavingBox::run (const juce::String& saving, std::function<bool()> done)
 {
-    if (shown != nullptr)
+    // A box whose own wait has just ended is on its way out: the new wait gets a box of its own.
+    if (shown != nullptr && shown->isCurrentlyModal (false))
         return shown->waitWithin (saving, done);
 
     CSavingBox box (saving, done);
