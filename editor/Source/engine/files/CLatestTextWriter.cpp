@@ -44,6 +44,16 @@ void CLatestTextWriter::write (const juce::String& text)
     }
 }
 
+juce::Result CLatestTextWriter::writeNow (const juce::String& text)
+{
+    waitUntilWritten (-1);
+    const auto write = writer();
+    const auto result = write ? write (target, text) : CAtomicFileWriter::write (target, text);
+    const std::lock_guard<std::mutex> held (state->lock);
+    state->lastResult = result;
+    return result;
+}
+
 void CLatestTextWriter::run (std::shared_ptr<State> state, juce::File target)
 {
     std::unique_lock<std::mutex> held (state->lock);

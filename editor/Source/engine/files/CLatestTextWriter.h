@@ -21,6 +21,8 @@ public:
 
     // Any thread: the text to write next.
     void write (const juce::String& text);
+    // Writes the text on the calling thread, after every text handed in before it, and waits for it.
+    juce::Result writeNow (const juce::String& text);
     // Until every text handed in so far has been written or has failed (true), or the time is over
     // (false); -1 waits for as long as it takes.
     bool waitUntilWritten (int timeoutMs);

@@ -103,28 +103,25 @@ bool CSettings::saveIfNeeded()
     return ! needsToBeSaved() || save();
 }
 
+juce::String CSettings::takeText()
+{
+    const juce::ScopedLock sl (getLock());
+    needsWriting = false;
+    return CSettingsFile::format (getAllProperties());
+}
+
 void CSettings::saveInBackground()
 {
     stopTimer();
-    if (savingBlocked)
-        return;
-    juce::String text;
-    {
-        const juce::ScopedLock sl (getLock());
-        text = CSettingsFile::format (getAllProperties());
-        needsWriting = false;
-    }
     // Written as a show is: a settings file kept as a link (dotfiles) is written through, and the link stays.
-    writer.write (text);
+    if (! savingBlocked)
+        writer.write (takeText());
 }
 
 bool CSettings::save()
 {
-    if (savingBlocked)
-        return false;
-    saveInBackground();
-    writer.waitUntilWritten (-1);
-    return writer.getLastResult().wasOk();
+    stopTimer();
+    return ! savingBlocked && writer.writeNow (takeText()).wasOk();
 }
 
 bool CSettings::finishWriting (int timeoutMs)

@@ -26,8 +26,8 @@ public:
 
     // Hands the settings as they stand to the writer's thread and returns at once.
     void saveInBackground();
-    // Writes the file now, as CAtomicFileWriter writes (through a link, never a read-only file), and waits
-    // for it. False when it could not.
+    // Writes the file now on the calling thread, after any text still being written, as CAtomicFileWriter
+    // writes (through a link, never a read-only file). False when it could not.
     bool save();
     bool saveIfNeeded();
     // True also after a write that failed: the settings are written again at the next chance.
@@ -52,6 +52,8 @@ private:
     static juce::File getSettingsFile();
 
     void load();
+    // The file's text for the settings as they stand; from now on they count as written.
+    juce::String takeText();
     void propertyChanged() override;
     void timerCallback() override;
 
