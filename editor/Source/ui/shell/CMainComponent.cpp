@@ -686,8 +686,12 @@ CMainComponent::UnattendedSave CMainComponent::reportCopy (const juce::Result& w
     return { UnattendedSave::keptInCopy, report };
 }
 
-std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (const juce::File& target, UnattendedSave& refused)
+std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (juce::File& target, UnattendedSave& refused)
 {
+    refused = {};
+    if (! hasChangesToKeep())
+        return nullptr;
+    target = getAutoSaveFile();
     // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
     if (target == projectFile)
     {
@@ -701,10 +705,7 @@ std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (c
 
 CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (const juce::String&)>& onceWaitVisible)
 {
-    if (! hasChangesToKeep())
-        return {};
-
-    const auto target = getAutoSaveFile();
+    juce::File target;
     UnattendedSave refused;
     const auto written = queueCopyToKeep (target, refused);
     if (written == nullptr)
@@ -728,9 +729,7 @@ CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std:
 CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
 {
     const juce::ScopedValueSetter<bool> noWindow (withoutWindow, true);
-    if (! hasChangesToKeep())
-        return {};
-    const auto target = getAutoSaveFile();
+    juce::File target;
     UnattendedSave refused;
     const auto written = queueCopyToKeep (target, refused);
     if (written == nullptr)

@@ -147,8 +147,9 @@ private:
     bool hasChangesToKeep();
     juce::String describeChanges() const;
     UnattendedSave reportCopy (const juce::Result& written, const juce::File& copy);
-    // Queues the copy that keeps the changes; null, with refused saying why, when it may not be written.
-    std::shared_ptr<const CProjectSaver::Outcome> queueCopyToKeep (const juce::File& target, UnattendedSave& refused);
+    // Queues the copy that keeps the changes into target; null when there is nothing to keep, or, with refused
+    // saying why, when it may not be written.
+    std::shared_ptr<const CProjectSaver::Outcome> queueCopyToKeep (juce::File& target, UnattendedSave& refused);
     // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
     // False when the operator stopped waiting for a save still being written: the copy is left.
     bool discardAutoSavedCopy();
