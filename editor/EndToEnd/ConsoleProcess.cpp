@@ -31,16 +31,23 @@ bool ConsoleProcess::start (const juce::StringArray& arguments, const juce::File
 bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder)
 {
     // The console's environment is the test's, with its own home and configuration folders.
+    auto own = extraEnvironment;
+    own.set ("HOME", home.getFullPathName());
+    own.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e)
     {
         const juce::String entry (*e);
-        if (! entry.startsWith ("HOME=") && ! entry.startsWith ("XDG_CONFIG_HOME="))
+        if (! own.containsKey (entry.upToFirstOccurrenceOf ("=", false, false)))
             environment.push_back (entry.toStdString());
     }
+    // HOME and XDG_CONFIG_HOME as bytes, which need not be text; the other variables of the test's own as set.
     const auto homeName = homeBytes.empty() ? home.getFullPathName().toStdString() : homeBytes;
     environment.push_back ("HOME=" + homeName);
     environment.push_back ("XDG_CONFIG_HOME=" + homeName + "/.config");
+    for (const auto& name : extraEnvironment.getAllKeys())
+        if (name != "HOME" && name != "XDG_CONFIG_HOME")
+            environment.push_back ((name + "=" + extraEnvironment[name]).toStdString());
 
     std::vector<std::string> argumentTexts { TAVLO_APP };
     argumentTexts.insert (argumentTexts.end(), argumentBytes.begin(), argumentBytes.end());
@@ -61,7 +68,20 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
     const auto folder = workingFolder.getFullPathName().toStdString();
     if (! folder.empty())
         posix_spawn_file_actions_addchdir_np (&actions, folder.c_str());
-    const int result = posix_spawn (&pid, argumentTexts[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    // The stop signals as a terminal gives them to an operator's console, also when the tests run under
+    // nohup (which would leave SIGHUP ignored).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults, none;
+    sigemptyset (&defaults);
+    for (const int number : { SIGHUP, SIGINT, SIGTERM })
+        sigaddset (&defaults, number);
+    sigemptyset (&none);
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int result = posix_spawn (&pid, argumentTexts[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
     if (result != 0)
         pid = -1;

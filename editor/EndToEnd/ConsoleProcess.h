@@ -18,6 +18,9 @@ public:
     // home folder given, which keeps the log in any case.
     void setHomeBytes (const std::string& bytes) { homeBytes = bytes; }
 
+    // An environment variable of the console's own (DISPLAY: an X server the test started), set for the
+    // next start.
+    void setEnvironment (const juce::String& name, const juce::String& value) { extraEnvironment.set (name, value); }
     // Started in the working folder given, else in the test's own.
     bool start (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
     // The same with arguments given as bytes, which need not be text (a path from an old medium).
@@ -36,6 +39,7 @@ public:
 private:
     juce::File home;
     std::string homeBytes;
+    juce::StringPairArray extraEnvironment { false };
     pid_t pid = -1;
     bool finished = false, normalExit = false;
     int exitCode = -1;

@@ -1,5 +1,6 @@
 // The box shown while a quit, New or Open waits for a save that the disk holds back, naming the demo show's
-// file and its auto-saved copy.
+// file and its auto-saved copy; and while a stop request waits for its copy, saying what a further request
+// costs.
 #include "ScreenshotScenes.h"
 
 #include "CSavingBox.h"
@@ -19,5 +20,11 @@ const ScreenshotScene::Registrar copy { "saving-box-auto-saved-copy", {}, []
 {
     return savingBox ("Saving the auto-saved copy of \"demo.dmx\" ...\n"
                       "/home/operator/.config/TavloDMX/backup/26b686571d36de4fe3534ebbf80e91c8.dmx");
+} };
+const ScreenshotScene::Registrar stopRequest { "saving-box-stop-request", {}, []
+{
+    return savingBox ("Saving the auto-saved copy of \"demo.dmx\" ...\n"
+                      "/home/operator/.config/TavloDMX/backup/26b686571d36de4fe3534ebbf80e91c8.dmx\n\n"
+                      "A further stop request ends TavloDMX at once, and the changes of \"demo.dmx\" are then lost.");
 } };
 } // namespace

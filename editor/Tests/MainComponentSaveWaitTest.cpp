@@ -213,8 +213,10 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereL
         const auto copy = main->getAutoSaveFile();
         copy.deleteFile();
 
-        const auto saved = main->saveForUnattendedQuit();
+        bool visible = false;
+        const auto saved = main->saveForUnattendedQuit ([&visible] (const juce::String&) { visible = true; });
         EXPECT_EQ (saved.outcome, c.outcome);
+        EXPECT_FALSE (visible) << "a healthy disk made the wait visible";
         if (c.reportHas.isEmpty())
         {
             EXPECT_EQ (saved.report, juce::String());
@@ -244,7 +246,7 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereL
         copy.deleteFile();
     }
 
-    // A save held back by the disk, and the operator stops waiting.
+    // The copy held back by the backup disk, and the operator stops waiting.
     openChanged (162.0f);
     StalledSaves stalled;
     SaveWaitAnswers waits;
@@ -252,4 +254,190 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereL
     main->saveProject (showFile, false, {});
     EXPECT_EQ (main->saveForUnattendedQuit().outcome, Outcome::stoppedWaiting);
     EXPECT_EQ (waits.shown.size(), 1);
+}
+
+// A stop request waits only for the copy it writes: a save of the show held back by a stalled show folder
+// (Save, then a stop request; or Exit > Yes, and the stop request while its wait is up) does not hold the
+// copy back. The show counts as changed while that save is not written, so its changes go to the copy too,
+// and the report says the save was still being written.
+TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfTheShowIsHeldBack)
+{
+    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    for (const bool duringTheQuestionsWait : { false, true })
+    {
+        SCOPED_TRACE (duringTheQuestionsWait ? "while Exit > Yes waits for the save" : "after a save");
+        openChanged (duringTheQuestionsWait ? 163.0f : 164.0f);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+        const auto before = showFile.loadFileAsString();
+        StalledSaves stalled (StalledSaves::inFolder (folder));
+        SaveWaitAnswers waits;
+        CMainComponent::UnattendedSave saved;
+        if (duringTheQuestionsWait)
+        {
+            saveAnswer = CSaveQuestion::yes;
+            waits.whileShown = [&] { saved = main->saveForUnattendedQuit(); };
+            waits.stopWaiting = true;
+            EXPECT_FALSE (main->askToSave());
+        }
+        else
+        {
+            main->saveProject (showFile, false, {});
+            ASSERT_TRUE (stalled.waitUntilHeld());
+            saved = main->saveForUnattendedQuit();
+        }
+        EXPECT_EQ (saved.outcome, Outcome::keptInCopy) << saved.report;
+        EXPECT_EQ (savedSpeed (copy), duringTheQuestionsWait ? 163 : 164);
+        EXPECT_EQ (saved.report, "The changes of \"" + showFile.getFullPathName() + "\" were kept in the auto-saved copy \""
+                                     + copy.getFullPathName() + "\"; it is offered when the show is next opened.\n"
+                                     "The save of \"" + showFile.getFullPathName() + "\" was still being written; the auto-saved "
+                                     "copy holds its changes.");
+        // Only the save question's own wait was shown: the copy needed none.
+        EXPECT_EQ (waits.shown.size(), duringTheQuestionsWait ? 1 : 0) << waits.shown.joinIntoString ("\n");
+        EXPECT_EQ (showFile.loadFileAsString(), before);
+        stalled.release();
+        main->waitForSaves();
+        EXPECT_EQ (savedSpeed (showFile), duringTheQuestionsWait ? 163 : 164);
+        copy.deleteFile();
+    }
+}
+
+// A copy held back by a stalled backup disk: once its wait is visible, whoever asked is handed the line that
+// says what a further request would lose, and the wait itself says what a further request costs.
+TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesTheLineOfAFurtherRequest)
+{
+    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    for (const bool newShow : { false, true })
+    {
+        SCOPED_TRACE (newShow ? "a new show" : "a show with its file");
+        openChanged (165.0f);
+        if (newShow)
+            main->forgetProjectFile();
+        const auto copy = main->getAutoSaveFile();
+        StalledSaves stalled (StalledSaves::inFolder (backup));
+        SaveWaitAnswers waits;
+        juce::StringArray prepared;
+        waits.whileShown = [&]
+        {
+            EXPECT_EQ (prepared.size(), 1) << "the wait showed before the line was prepared";
+            stalled.release();
+        };
+        const auto saved = main->saveForUnattendedQuit ([&prepared] (const juce::String& line) { prepared.add (line); });
+        EXPECT_EQ (saved.outcome, Outcome::keptInCopy);
+        const auto show = newShow ? juce::String ("the new show") : "\"" + showFile.getFullPathName() + "\"";
+        EXPECT_EQ (prepared, juce::StringArray ({ "The changes of " + show + " were lost: a further stop request ended TavloDMX "
+                                                  "while the auto-saved copy \"" + copy.getFullPathName() + "\" was being written." }));
+        ASSERT_EQ (waits.shown.size(), 1);
+        EXPECT_EQ (waits.shown[0], "Saving " + (newShow ? juce::String ("the auto-saved copy of the new show")
+                                                        : juce::String ("the auto-saved copy of \"demo.dmx\""))
+                                       + " ...\n" + copy.getFullPathName() + "\n\nA further stop request ends TavloDMX at once, and "
+                                       + "the changes of " + (newShow ? juce::String ("the new show") : juce::String ("\"demo.dmx\""))
+                                       + " are then lost.");
+        copy.deleteFile();
+    }
+}
+
+// The display went away: no wait can be shown and no message loop run. A changed show is kept in its copy
+// as a stop request keeps it, also while a save of the show is held back; a copy that the backup disk holds
+// back is waited for a bounded time, and then the changes are said to be lost.
+TEST_F (MainComponentSaveWait, WithoutTheDisplayTheChangesAreKeptInTheCopyOrSaidToBeLostInBoundedTime)
+{
+    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    SaveWaitAnswers waits;
+    struct Case
+    {
+        const char* what;
+        juce::File stalledFolder;
+        bool changed;
+        bool saveFirst;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        { "no changes", {}, false, false, Outcome::nothingToKeep },
+        { "changes", {}, true, false, Outcome::keptInCopy },
+        { "a save of the show held back", folder, false, true, Outcome::keptInCopy },
+        { "the copy held back", backup, true, false, Outcome::notKept },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openChanged (166.0f);
+        CEngine::getInstance()->setChanged (c.changed);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+        StalledSaves stalled (c.stalledFolder != juce::File() ? StalledSaves::inFolder (c.stalledFolder)
+                                                              : StalledSaves::Which ([] (const juce::File&) { return false; }));
+        if (c.saveFirst)
+        {
+            main->saveProject (showFile, false, {});
+            ASSERT_TRUE (stalled.waitUntilHeld());
+        }
+        const auto saved = main->saveWithoutWindow (c.outcome == Outcome::notKept ? 50 : TestDeadline::hangMs);
+        EXPECT_EQ (saved.outcome, c.outcome) << saved.report;
+        if (c.outcome == Outcome::keptInCopy)
+        {
+            EXPECT_EQ (savedSpeed (copy), 166);
+            EXPECT_TRUE (saved.report.startsWith ("The changes of \"" + showFile.getFullPathName()
+                                                  + "\" were kept in the auto-saved copy \"" + copy.getFullPathName()
+                                                  + "\"; it is offered when the show is next opened."))
+                << saved.report;
+        }
+        if (c.outcome == Outcome::notKept)
+        {
+            EXPECT_EQ (saved.report, "The changes of \"" + showFile.getFullPathName() + "\" were not kept: the disk did not "
+                                     "finish writing the auto-saved copy \"" + copy.getFullPathName() + "\" in time.");
+            EXPECT_FALSE (copy.existsAsFile());
+        }
+        if (c.outcome == Outcome::nothingToKeep)
+        {
+            EXPECT_EQ (saved.report, juce::String());
+            EXPECT_FALSE (copy.existsAsFile());
+        }
+        EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
+        stalled.release();
+        main->waitForSaves();
+        copy.deleteFile();
+    }
+}
+
+// Yes to the save question, and a quit, a new show or an open after it, wait for the show's save only: a copy
+// held back by a stalled backup disk (the auto-save fell due while the disk hung) holds none of them back.
+// No removes the show's copy, so it waits for a copy still being written, which would otherwise come back;
+// once that is written the copy is removed.
+TEST_F (MainComponentSaveWait, AStalledCopyHoldsBackYesButNotNo)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    for (const auto& asker : askers)
+    {
+        SCOPED_TRACE (asker.what);
+        openChanged (167.0f);
+        const auto copy = main->getAutoSaveFile();
+        StalledSaves stalled (StalledSaves::inFolder (backup));
+        main->autoSave();
+        ASSERT_TRUE (stalled.waitUntilHeld());
+        SaveWaitAnswers waits;
+        waits.stopWaiting = true;
+        saveAnswer = CSaveQuestion::yes;
+        EXPECT_TRUE (asker.ask (*main, other));
+        EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
+        EXPECT_EQ (savedSpeed (showFile), 167);
+        stalled.release();
+        main->waitForSaves();
+        copy.deleteFile();
+        ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
+    }
+
+    openChanged (168.0f);
+    const auto copy = main->getAutoSaveFile();
+    StalledSaves stalled (StalledSaves::inFolder (backup));
+    main->autoSave();
+    ASSERT_TRUE (stalled.waitUntilHeld());
+    SaveWaitAnswers waits;
+    waits.whileShown = [&] { stalled.release(); };
+    saveAnswer = CSaveQuestion::no;
+    EXPECT_TRUE (main->askToSave());
+    EXPECT_EQ (waits.shown, juce::StringArray ({ "Saving the auto-saved copy of \"demo.dmx\" ...\n" + copy.getFullPathName() }));
+    EXPECT_FALSE (copy.existsAsFile());
 }

@@ -203,3 +203,102 @@ TEST (ProjectSaver, WhatASaveCouldNotKeepOfTheFileIsShownAfterItsResult)
     }
     folder.deleteRecursively();
 }
+
+// The show's saves and Exports are written on one lane, the auto-saved copies on the other: a copy held back
+// by a stalled backup disk never holds back a save of the show or an Export, and a save held back by a
+// stalled show folder never holds back a copy. Whoever waits for one lane is not held by the other, and the
+// save held back is written once the disk answers.
+TEST (ProjectSaver, AStalledLaneHoldsBackNeitherTheOtherLaneNorItsWaiters)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-lanes");
+    const auto shows = folder.getChildFile ("shows"), backup = folder.getChildFile ("backup");
+    ASSERT_TRUE (shows.createDirectory() && backup.createDirectory());
+    const auto show = shows.getChildFile ("show.dmx"), exported = shows.getChildFile ("export.dmx");
+    const auto copy = backup.getChildFile ("0123.dmx");
+    using Lane = CProjectSaver::Lane;
+    struct Case
+    {
+        const char* what;
+        juce::File stalledFolder;
+        Lane stalledLane;
+        juce::File stalledFile;
+        Lane freeLane;
+        juce::Array<juce::File> freeFiles;
+    };
+    const Case cases[] = {
+        { "a stalled copy, then a save and an Export", backup, CProjectSaver::copyLane, copy, CProjectSaver::showLane, { show, exported } },
+        { "a stalled save, then a copy", shows, CProjectSaver::showLane, show, CProjectSaver::copyLane, { copy } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (const auto& file : { show, exported, copy })
+            file.deleteFile();
+        SaveWaitAnswers waits;
+        waits.stopWaiting = true;
+        juce::StringArray reports;
+        CProjectSaver saver;
+        StalledSaves stalled (StalledSaves::inFolder (c.stalledFolder));
+        saver.save (c.stalledFile, snapshotOf (1), [&reports, c] (const juce::Result&) { reports.add (c.stalledFile.getFileName()); },
+                    {}, c.stalledLane);
+        ASSERT_TRUE (stalled.waitUntilHeld());
+        int generation = 1;
+        for (const auto& file : c.freeFiles)
+            saver.save (file, snapshotOf (++generation), [&reports, file] (const juce::Result& r) { reports.add (file.getFileName() + (r.wasOk() ? "" : " failed")); },
+                        {}, c.freeLane);
+
+        EXPECT_TRUE (saver.waitForAll (TestDeadline::hangMs, c.freeLane)) << "the other lane's stall held it back";
+        EXPECT_TRUE (saver.finishAll (c.freeLane));
+        generation = 1;
+        for (const auto& file : c.freeFiles)
+            EXPECT_EQ (file.loadFileAsString(), snapshotOf (++generation)->render().toString()) << file.getFileName();
+        juce::StringArray freeReports;
+        for (const auto& file : c.freeFiles)
+            freeReports.add (file.getFileName());
+        EXPECT_EQ (reports, freeReports);
+        EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
+        EXPECT_EQ (1, saver.getNumPending (c.stalledLane));
+        EXPECT_EQ (saver.getFilesBeingWritten(), juce::Array<juce::File> ({ c.stalledFile }));
+        EXPECT_FALSE (c.stalledFile.existsAsFile());
+
+        // Whoever waits for the stalled lane is told, and may stop waiting.
+        EXPECT_FALSE (saver.finishAll (c.stalledLane));
+        EXPECT_EQ (waits.shown, juce::StringArray ({ "Saving \"" + c.stalledFile.getFileName() + "\" ...\n" + c.stalledFile.getFullPathName() }));
+        stalled.release();
+        saver.waitForAll();
+        EXPECT_EQ (c.stalledFile.loadFileAsString(), snapshotOf (1)->render().toString());
+        TestHelpers::deliverPendingMessages();
+        EXPECT_EQ (reports.size(), c.freeFiles.size() + 1);
+    }
+    folder.deleteRecursively();
+}
+
+// Saves to one file reach it in the order they were asked, also when one was asked as a copy and the next as
+// a save of the show (an Export over the auto-saved copy's file): the later one is never written first and
+// then replaced by the earlier one. The outcome of each save says how it ended, to any thread.
+TEST (ProjectSaver, SavesToOneFileStayInTheOrderAskedOnEitherLane)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-one-file");
+    const auto target = folder.getChildFile ("0123.dmx");
+    for (const auto first : { CProjectSaver::copyLane, CProjectSaver::showLane })
+    {
+        SCOPED_TRACE (first == CProjectSaver::copyLane ? "a copy, then a save" : "a save, then a copy");
+        const auto second = first == CProjectSaver::copyLane ? CProjectSaver::showLane : CProjectSaver::copyLane;
+        CProjectSaver saver;
+        // Only the first write of the file is held back.
+        auto writes = std::make_shared<std::atomic<int>> (0);
+        StalledSaves stalled ([writes] (const juce::File&) { return writes->fetch_add (1) == 0; });
+        const auto earlier = saver.save (target, snapshotOf (1), {}, {}, first);
+        ASSERT_TRUE (stalled.waitUntilHeld());
+        const auto later = saver.save (target, snapshotOf (2), {}, {}, second);
+        EXPECT_FALSE (earlier->written.wait (0));
+        stalled.release();
+        ASSERT_TRUE (later->written.wait (TestDeadline::hangMs));
+        ASSERT_TRUE (earlier->written.wait (TestDeadline::hangMs));
+        EXPECT_TRUE (earlier->result.wasOk() && later->result.wasOk());
+        saver.waitForAll();
+        EXPECT_EQ (target.loadFileAsString(), snapshotOf (2)->render().toString());
+        TestHelpers::deliverPendingMessages();
+    }
+    folder.deleteRecursively();
+}

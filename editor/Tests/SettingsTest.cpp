@@ -1,5 +1,7 @@
 #include "AsOtherUser.h"
 #include "ScratchFolder.h"
+#include "CAtomicFileWriter.h"
+#include "CLatestTextWriter.h"
 #include "CSettings.h"
 #include "CSettingsFile.h"
 #include "TestData.h"
@@ -449,6 +451,140 @@ TEST_F (Settings, AHomeFolderThatCannotBeNamedKeepsNoSettingsAndSaysWhy)
         }
     }
     folder.deleteRecursively();
+}
+
+namespace
+{
+// Stands in for the disk under the settings: records each text written and the thread that wrote it, and
+// holds writes back (a hung network home) or fails them while told to.
+class SettingsDisk
+{
+public:
+    SettingsDisk()
+    {
+        CLatestTextWriter::setWriter ([state = state] (const juce::File& target, const juce::String& text)
+        {
+            {
+                const juce::ScopedLock sl (state->lock);
+                state->texts.add (text);
+                state->onMessageThread.add (juce::MessageManager::getInstance()->isThisTheMessageThread());
+            }
+            if (state->holding)
+                state->open.wait (TestDeadline::hangMs);
+            if (state->failing)
+                return juce::Result::fail ("No space left on device");
+            return CAtomicFileWriter::write (target, text);
+        });
+    }
+    ~SettingsDisk()
+    {
+        release();
+        CLatestTextWriter::setWriter ({});
+    }
+
+    void hold() { state->holding = true; }
+    void release()
+    {
+        state->holding = false;
+        state->open.signal();
+    }
+    void fail (bool failing) { state->failing = failing; }
+    juce::StringArray texts() const
+    {
+        const juce::ScopedLock sl (state->lock);
+        return state->texts;
+    }
+    juce::Array<bool> onMessageThread() const
+    {
+        const juce::ScopedLock sl (state->lock);
+        return state->onMessageThread;
+    }
+    bool waitForWrites (int count) const
+    {
+        return TestHelpers::pumpMessagesUntil ([this, count] { return texts().size() >= count; });
+    }
+
+private:
+    struct State
+    {
+        juce::CriticalSection lock;
+        juce::StringArray texts;
+        juce::Array<bool> onMessageThread;
+        std::atomic<bool> holding { false }, failing { false };
+        juce::WaitableEvent open { true };
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
+} // namespace
+
+// The settings are written off the message thread: a home that stalls holds neither the window nor a wait
+// shown in it. While a write is held back, the message loop goes on and further changes are taken; of those,
+// only the newest text is written once the disk answers. The file then holds it.
+TEST_F (Settings, AreWrittenOffTheMessageThreadAndAStalledWriteHoldsNothingBack)
+{
+    SettingsDisk disk;
+    auto* settings = CSettings::getInstance();
+    disk.hold();
+    settings->setValue ("project", "/shows/a.dmx");
+    settings->saveInBackground();
+    ASSERT_TRUE (disk.waitForWrites (1));
+
+    // The message thread is free while the disk holds the write.
+    EXPECT_TRUE (TestHelpers::deliverPendingMessages());
+    for (const auto* show : { "/shows/b.dmx", "/shows/c.dmx", "/shows/d.dmx" })
+    {
+        settings->setValue ("project", show);
+        settings->saveInBackground();
+    }
+    EXPECT_FALSE (settings->needsToBeSaved());
+    EXPECT_FALSE (settings->finishWriting (0)) << "a held write was taken for written";
+    disk.release();
+    EXPECT_TRUE (settings->finishWriting (TestDeadline::hangMs));
+
+    const auto texts = disk.texts();
+    ASSERT_EQ (texts.size(), 2) << "the texts in between were written too";
+    EXPECT_TRUE (texts[0].contains ("/shows/a.dmx"));
+    EXPECT_TRUE (texts[1].contains ("/shows/d.dmx"));
+    EXPECT_EQ (disk.onMessageThread(), juce::Array<bool> ({ false, false }));
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("/shows/d.dmx"));
+
+    // The timer's save is written the same way.
+    settings->setValue ("project", "/shows/e.dmx");
+    ASSERT_TRUE (disk.waitForWrites (3));
+    EXPECT_FALSE (disk.onMessageThread()[2]);
+}
+
+// A write that fails leaves the settings to be written again: the next save (or the end of the console)
+// writes them once the disk takes them.
+TEST_F (Settings, AFailedWriteIsWrittenAgain)
+{
+    SettingsDisk disk;
+    auto* settings = CSettings::getInstance();
+    disk.fail (true);
+    settings->setValue ("project", "/shows/a.dmx");
+    EXPECT_FALSE (settings->save());
+    EXPECT_TRUE (settings->needsToBeSaved());
+    disk.fail (false);
+    EXPECT_TRUE (settings->saveIfNeeded());
+    EXPECT_FALSE (settings->needsToBeSaved());
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("/shows/a.dmx"));
+}
+
+// The end of the console waits for the last write a bounded time; a write that did not end is said.
+TEST_F (Settings, AWriteThatDoesNotEndBeforeTheConsoleDoesIsSaid)
+{
+    SettingsDisk disk;
+    auto* settings = CSettings::getInstance();
+    disk.hold();
+    settings->setValue ("project", "/shows/a.dmx");
+    testing::internal::CaptureStderr();
+    const bool ended = settings->finishWriting (50);
+    const auto said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE (ended);
+    EXPECT_EQ (said, "TavloDMX: The settings \"" + settingsFile().getFullPathName().toStdString()
+                         + "\" were still being written when TavloDMX ended; their last changes may be lost.\n");
+    disk.release();
+    EXPECT_TRUE (settings->finishWriting (TestDeadline::hangMs));
 }
 
 TEST (SettingsFile, ReadsTheFormsAnXMLWriterMayUse)

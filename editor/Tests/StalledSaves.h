@@ -10,18 +10,32 @@
 #include <memory>
 
 // Holds back every save queued while it lives, as a stalled disk or a hung share does, until released; each
-// save then writes its file as usual. A save is never held beyond a hang's deadline.
+// save then writes its file as usual. A save is never held beyond a hang's deadline. Given which, only the
+// saves whose file it takes are held (a stalled backup disk, a stalled show folder): it is asked on the
+// workers, once per save, in the order each worker writes them.
 class StalledSaves
 {
 public:
-    StalledSaves()
+    using Which = std::function<bool (const juce::File& target)>;
+
+    explicit StalledSaves (Which which = {})
     {
-        CProjectSaver::setWriter ([gate = gate] (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
+        CProjectSaver::setWriter ([gate = gate, which = std::move (which)] (const juce::File& target, const CJSONSnapshot& snapshot,
+                                                                          CReplacedFile& replaced)
         {
-            ++gate->held;
-            gate->open.wait (TestDeadline::hangMs);
+            if (! which || which (target))
+            {
+                ++gate->held;
+                gate->open.wait (TestDeadline::hangMs);
+            }
             return CProjectSaver::writeFile (target, snapshot, replaced);
         });
+    }
+
+    // The saves of the files in a folder: a stalled disk under it.
+    static Which inFolder (const juce::File& folder)
+    {
+        return [folder] (const juce::File& target) { return target.isAChildOf (folder); };
     }
 
     ~StalledSaves()

@@ -8,8 +8,8 @@
 
 namespace
 {
-// The handlers are the process's own: each test puts back what it found, so that a later SIGTERM or SIGINT
-// ends the test program as usual.
+// The handlers are the process's own: each test puts back what it found, so that a later SIGTERM, SIGINT
+// or SIGHUP ends the test program as usual.
 class TerminationSignal : public ::testing::Test
 {
 protected:
@@ -17,17 +17,33 @@ protected:
     {
         sigaction (SIGTERM, nullptr, &savedTerm);
         sigaction (SIGINT, nullptr, &savedInt);
+        sigaction (SIGHUP, nullptr, &savedHup);
     }
 
     void TearDown() override
     {
         sigaction (SIGTERM, &savedTerm, nullptr);
         sigaction (SIGINT, &savedInt, nullptr);
+        sigaction (SIGHUP, &savedHup, nullptr);
     }
 
     struct sigaction savedTerm = {};
     struct sigaction savedInt = {};
+    struct sigaction savedHup = {};
 };
+
+const char* nameOf (int number)
+{
+    return number == SIGTERM ? "SIGTERM" : (number == SIGINT ? "SIGINT" : "SIGHUP");
+}
+
+// Every request the handler passed on has reached the message thread once this returns: a message posted
+// after the signals is delivered in the same pass of the loop as the pipe that the handler wrote into, or
+// after it.
+void deliverWhatTheSignalsSent()
+{
+    ASSERT_TRUE (TestHelpers::deliverPendingMessages());
+}
 
 TEST_F (TerminationSignal, RequestsReachTheMessageThreadAlsoWhenTheyCameBeforeStart)
 {
@@ -40,12 +56,39 @@ TEST_F (TerminationSignal, RequestsReachTheMessageThreadAlsoWhenTheyCameBeforeSt
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&requests] { return requests >= 1; }))
         << "a stop request made before start was lost";
 
-    for (const int number : { SIGINT, SIGTERM })
+    // SIGHUP: a closed terminal, a dropped session, the second half of a logout's SIGTERM and SIGHUP.
+    for (const int number : { SIGINT, SIGTERM, SIGHUP })
     {
         const int before = requests;
         ASSERT_EQ (0, raise (number));
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&requests, before] { return requests > before; }))
-            << "signal " << number << " did not reach the message thread";
+            << nameOf (number) << " did not reach the message thread";
+    }
+}
+
+// While a request is being handled (its changes being written), further ones are absorbed: also those that
+// came before the first took hold and still wait in the pipe. When what it began does not go on (the
+// operator stopped waiting), requests reach the message thread again.
+TEST_F (TerminationSignal, FurtherRequestsAreAbsorbedWhileOneIsHandledAndReachTheMessageThreadOnceTakenAgain)
+{
+    int requests = 0;
+    CTerminationSignal signal;
+    signal.start ([&requests] { ++requests; });
+
+    ASSERT_EQ (0, raise (SIGTERM));
+    signal.absorbFurtherRequests();
+    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+        ASSERT_EQ (0, raise (number));
+    deliverWhatTheSignalsSent();
+    EXPECT_EQ (0, requests) << "a further request reached the message thread while one was handled";
+
+    signal.takeRequestsAgain();
+    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+    {
+        const int before = requests;
+        ASSERT_EQ (0, raise (number));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&requests, before] { return requests > before; }))
+            << nameOf (number) << " did not reach the message thread once requests were taken again";
     }
 }
 
@@ -57,7 +100,7 @@ TEST_F (TerminationSignal, SignalsLetGoAndTakenAgainReachTheMessageThreadAgain)
     signal.start ([&requests] { ++requests; });
     signal.release();
     signal.install();
-    for (const int number : { SIGTERM, SIGINT })
+    for (const int number : { SIGTERM, SIGINT, SIGHUP })
     {
         const int before = requests;
         ASSERT_EQ (0, raise (number));
@@ -87,8 +130,8 @@ bool isHandlerFunction (int number)
     return (now.sa_flags & SA_SIGINFO) != 0 || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
 }
 
-// Once the console lets go of the signals (a quit under way, or the handler gone in the teardown), a stop
-// request ends the process: a quit stuck on a stalled disk can still be ended. The test program starts as
+// Once the console lets go of the signals (released, or the handler gone in the teardown), a stop request
+// ends the process: what is left of a quit can still be ended. The test program starts as
 // the console does, with the message manager's own SIGINT handler in place (it only sets a flag for a
 // message loop that may be stuck or gone): that one is not put back. A signal that was ignored stays
 // ignored. The child ends with 0 only when the signal was swallowed.
@@ -117,11 +160,11 @@ TEST_F (TerminationSignal, ARequestAfterTheHandlerIsLetGoEndsTheProcessUnlessThe
     // The state the console starts in: JUCE's keyboard-break handler holds SIGINT.
     ASSERT_TRUE (isHandlerFunction (SIGINT)) << "the test program does not start as the console does";
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    for (const int number : { SIGTERM, SIGINT })
+    for (const int number : { SIGTERM, SIGINT, SIGHUP })
         for (const auto before : { Before::asTheConsoleStarts, Before::defaultAction, Before::ignored })
             for (const bool byRelease : { true, false })
             {
-                SCOPED_TRACE (testing::Message() << "signal " << number << ", before: " << describe (before)
+                SCOPED_TRACE (testing::Message() << nameOf (number) << ", before: " << describe (before)
                                                  << (byRelease ? ", after release" : ", after the handler went"));
                 if (before == Before::ignored)
                     EXPECT_EXIT (raiseAfterLettingGo (number, before, byRelease), ::testing::ExitedWithCode (0), "");
@@ -129,5 +172,72 @@ TEST_F (TerminationSignal, ARequestAfterTheHandlerIsLetGoEndsTheProcessUnlessThe
                     EXPECT_EXIT (raiseAfterLettingGo (number, before, byRelease), ::testing::KilledBySignal (number), "")
                         << "the request was swallowed";
             }
+}
+
+// Once waiting for a request's changes has become visible (a disk that stalls), a further request ends the
+// console at once: the handler itself writes the line prepared on the message thread and ends the process
+// with its status, whichever of the three signals it is. Before that, the same request is absorbed. That
+// holds also once the handler's owner is gone (the last stretch of a quit), where the request would
+// otherwise end the process by the signal. The child ends with 2 only when the request was swallowed.
+[[noreturn]] void furtherRequestOnceVisible (int number, const char* line, int status, bool afterTheOwnerWent = false)
+{
+    {
+        CTerminationSignal signal;
+        signal.start ([] { std::_Exit (3); });
+        signal.absorbFurtherRequests();
+        raise (number);
+        signal.endAtOnce (line, status);
+        if (! afterTheOwnerWent)
+            raise (number);
+    }
+    raise (number);
+    std::_Exit (2);
+}
+
+TEST_F (TerminationSignal, AFurtherRequestOnceTheWaitIsVisibleEndsTheProcessAtOnceWithThePreparedLine)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const char* const lost = "TavloDMX: The changes of \"/shows/gala.dmx\" were lost: a further stop request ended TavloDMX "
+                             "while the auto-saved copy \"/home/op/.config/TavloDMX/backup/0f.dmx\" was being written.";
+    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+    {
+        SCOPED_TRACE (nameOf (number));
+        EXPECT_EXIT (furtherRequestOnceVisible (number, lost, 1), ::testing::ExitedWithCode (1),
+                     "TavloDMX: The changes of \"/shows/gala.dmx\" were lost: a further stop request ended TavloDMX "
+                     "while the auto-saved copy \"/home/op/.config/TavloDMX/backup/0f.dmx\" was being written.\n");
+        // Once the changes are kept and said, the end needs no further line.
+        EXPECT_EXIT (furtherRequestOnceVisible (number, "", 0), ::testing::ExitedWithCode (0), "");
+        EXPECT_EXIT (furtherRequestOnceVisible (number, "", 0, true), ::testing::ExitedWithCode (0), "");
+    }
+}
+
+// A console started under nohup was told to outlive its terminal: SIGHUP stays ignored, neither taken as a
+// stop request nor ending the process at once, and it is still ignored once the console lets go of the
+// signals. The child ends with 0 only when SIGHUP was ignored throughout.
+[[noreturn]] void hangUpUnderNohup()
+{
+    std::signal (SIGHUP, SIG_IGN);
+    bool requested = false;
+    {
+        CTerminationSignal signal;
+        signal.start ([&requested] { requested = true; });
+        raise (SIGHUP);
+        TestHelpers::deliverPendingMessages();
+        signal.absorbFurtherRequests();
+        signal.endAtOnce ("TavloDMX: ended by SIGHUP", 4);
+        raise (SIGHUP);
+        signal.release();
+        raise (SIGHUP);
+    }
+    raise (SIGHUP);
+    struct sigaction now = {};
+    sigaction (SIGHUP, nullptr, &now);
+    std::_Exit (! requested && now.sa_handler == SIG_IGN ? 0 : 5);
+}
+
+TEST_F (TerminationSignal, ASIGHUPIgnoredAtTheStartStaysIgnored)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (hangUpUnderNohup(), ::testing::ExitedWithCode (0), "");
 }
 } // namespace

@@ -1,9 +1,10 @@
 #include "CSettings.h"
 
-#include "CAtomicFileWriter.h"
 #include "CHomeFolder.h"
 #include "CRegularFileReader.h"
 #include "CSettingsFile.h"
+
+#include <cstdio>
 
 JUCE_IMPLEMENT_SINGLETON (CSettings)
 
@@ -35,7 +36,7 @@ CSettings::CSettings() : juce::PropertySet (false), file (getSettingsFile())
 CSettings::~CSettings()
 {
     stopTimer();
-    saveIfNeeded();
+    finishWriting (lastWriteTimeoutMs);
     clearSingletonInstance();
 }
 
@@ -92,13 +93,18 @@ void CSettings::propertyChanged()
 
 void CSettings::timerCallback()
 {
-    saveIfNeeded();
+    if (needsToBeSaved())
+        saveInBackground();
 }
 
 bool CSettings::needsToBeSaved() const
 {
-    const juce::ScopedLock sl (getLock());
-    return needsWriting;
+    {
+        const juce::ScopedLock sl (getLock());
+        if (needsWriting)
+            return true;
+    }
+    return writer.getLastResult().failed();
 }
 
 bool CSettings::saveIfNeeded()
@@ -106,25 +112,37 @@ bool CSettings::saveIfNeeded()
     return ! needsToBeSaved() || save();
 }
 
+juce::String CSettings::takeText()
+{
+    const juce::ScopedLock sl (getLock());
+    needsWriting = false;
+    return CSettingsFile::format (getAllProperties());
+}
+
+void CSettings::saveInBackground()
+{
+    stopTimer();
+    // Written as a show is: a settings file kept as a link (dotfiles) is written through, and the link stays.
+    if (! savingBlocked)
+        writer.write (takeText());
+}
+
 bool CSettings::save()
 {
     stopTimer();
-    if (savingBlocked)
-        return false;
+    return ! savingBlocked && writer.writeNow (takeText()).wasOk();
+}
 
-    juce::String text;
-    {
-        const juce::ScopedLock sl (getLock());
-        text = CSettingsFile::format (getAllProperties());
-        needsWriting = false;
-    }
-
-    // Written as a show is: a settings file kept as a link (dotfiles) is written through, and the link stays.
-    if (CAtomicFileWriter::write (file, text).wasOk())
+bool CSettings::finishWriting (int timeoutMs)
+{
+    stopTimer();
+    if (needsToBeSaved())
+        saveInBackground();
+    if (writer.waitUntilWritten (timeoutMs))
         return true;
-
-    const juce::ScopedLock sl (getLock());
-    needsWriting = true;
+    std::fprintf (stderr, "TavloDMX: The settings \"%s\" were still being written when TavloDMX ended; their last "
+                          "changes may be lost.\n", file.getFullPathName().toRawUTF8());
+    std::fflush (stderr);
     return false;
 }
 

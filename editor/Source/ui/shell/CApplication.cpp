@@ -5,8 +5,10 @@
 #include "CCommandLinePath.h"
 #include "CCommandTable.h"
 #include "CDisplayChoice.h"
+#include "CDisplayLoss.h"
 #include "CEffectEditor.h"
 #include "CEngine.h"
+#include "CErrorOutput.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
 #include "CNotice.h"
@@ -23,6 +25,9 @@ namespace
 const char* const websiteAddress = "https://tavlodmx.org";
 // What the end of a quit may take once the show is saved; far beyond a healthy teardown on a busy machine.
 constexpr int quitTimeoutMs = 15000;
+// How long the end of a quit waits for saves still being written (a stalled disk): the show's changes are
+// then in its file or its auto-saved copy, or were said to be lost.
+constexpr int savesLeftTimeoutMs = 10000;
 } // namespace
 
 CApplication::CApplication()
@@ -39,6 +44,7 @@ CApplication::CApplication()
 
 CApplication::~CApplication()
 {
+    CDisplayLoss::stopWatching (getApplicationReturnValue());
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel = nullptr;
 }
@@ -83,6 +89,15 @@ void CApplication::initialise (const juce::String&)
         return;
     }
 
+    // JUCE has opened the display: a display that goes away from now on keeps the changes before the end.
+    CDisplayLoss::watch ([this, display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})]
+    {
+        const int status = CDisplayLoss::keepChanges (quitting ? nullptr : getMainComponent(), display,
+                                                      getApplicationReturnValue());
+        writeSettingsBeforeTheEnd();
+        return status;
+    });
+
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
     // Watched before the window opens its show: a stop request while a question of the opening is up
     // (an auto-saved copy found) ends that question and the console, as at any other time.
@@ -110,20 +125,44 @@ void CApplication::initialise (const juce::String&)
 
 void CApplication::shutdown()
 {
-    terminationSignal = nullptr;
+    quitting = true;
     singleInstance = nullptr;
     if (auto* main = getMainComponent())
     {
-        main->waitForSaves();
+        // What is left to write is waited for a bounded time: the show's changes are in its file or its
+        // auto-saved copy by now, or were said to be lost, and a stalled disk does not keep a console that was
+        // asked to end. A further stop request meanwhile ends it at once with the same word.
+        endFurtherRequestsSaying (main->describeSavesLeft(), getApplicationReturnValue());
+        if (! main->waitForSaves (savesLeftTimeoutMs))
+        {
+            CErrorOutput::say (main->describeSavesLeft());
+            writeSettingsBeforeTheEnd();
+            std::_Exit (getApplicationReturnValue());
+        }
         // The render stops before the show is cleared: the last frame on the wire is the show's own, not a
         // dark one (moving heads would swing to their zero position).
         CEngine::getInstance()->stopTimer();
     }
+    // The stop handler stays until the application object goes: a request while the window and the engine
+    // close ends the console at once, with the status of the quit.
+    endFurtherRequestsSaying ({}, getApplicationReturnValue());
     // The show is on disk: nothing left may hold the process.
     CQuitWatchdog::start (quitTimeoutMs, "closing the main window");
     mainWindow = nullptr;
     tooltipWindow = nullptr;
     CQuitWatchdog::setStage ("releasing the engine, outputs, sound, MIDI and scripts");
+}
+
+void CApplication::writeSettingsBeforeTheEnd()
+{
+    if (auto* settings = CSettings::getInstanceWithoutCreating())
+        settings->finishWriting (CSettings::lastWriteTimeoutMs);
+}
+
+void CApplication::endFurtherRequestsSaying (const juce::String& lines, int exitStatus)
+{
+    if (terminationSignal != nullptr)
+        terminationSignal->endAtOnce (CErrorOutput::format (lines), exitStatus);
 }
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)
@@ -160,52 +199,44 @@ void CApplication::systemRequestedQuit()
     const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
     if (mainWindow != nullptr && ! mainWindow->askToSave())
         return;
-    // The quit is under way: another stop request ends it even if the disk stalls from here on.
-    if (terminationSignal != nullptr)
-        terminationSignal->release();
+    // A stop request while what is left is written keeps the show's changes as at any other time.
     if (auto* main = getMainComponent(); main != nullptr && ! main->finishSaves())
-    {
-        // The operator stopped waiting for the save: the console goes on, and so does the stop handler.
-        if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
-            takeStopRequestsAgain();
         return;
-    }
+    quitting = true;
     quit();
 }
 
 void CApplication::quitUnattended()
 {
+    // Further requests while the changes are written are absorbed, so that the copy is finished; once the
+    // wait for it shows (a stalled disk), a further request ends the console at once and says what is lost.
     if (terminationSignal != nullptr)
-        terminationSignal->release();
+        terminationSignal->absorbFurtherRequests();
     // Nobody can answer a question: the changed show is kept in its auto-saved copy. During the opening of
     // the first show (its window is being made) nothing is changed yet, and a copy offered stays for later.
     if (auto* main = getMainComponent())
     {
-        const auto saved = main->saveForUnattendedQuit();
+        const auto saved = main->saveForUnattendedQuit ([this] (const juce::String& lossLine)
+        {
+            endFurtherRequestsSaying (lossLine, 1);
+        });
         if (saved.outcome == CMainComponent::UnattendedSave::stoppedWaiting)
         {
             // The operator at the console stopped waiting for a stalled save: the show stays open, and a
             // later request is handled as this one was.
-            if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
-                takeStopRequestsAgain();
+            if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent() && terminationSignal != nullptr)
+                terminationSignal->takeRequestsAgain();
             return;
         }
         // Whoever sent the request hears where the changes went, and the exit status says when they were lost.
-        if (saved.report.isNotEmpty())
-        {
-            std::fprintf (stderr, "TavloDMX: %s\n", saved.report.toRawUTF8());
-            std::fflush (stderr);
-        }
+        CErrorOutput::say (saved.report);
         if (saved.outcome == CMainComponent::UnattendedSave::notKept)
             setApplicationReturnValue (1);
     }
+    // All is said: a further request from here on ends the console at once with that status.
+    endFurtherRequestsSaying ({}, getApplicationReturnValue());
+    quitting = true;
     quit();
-}
-
-void CApplication::takeStopRequestsAgain()
-{
-    if (terminationSignal != nullptr)
-        terminationSignal->install();
 }
 
 CMainComponent* CApplication::getMainComponent() const

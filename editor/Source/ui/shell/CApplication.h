@@ -9,8 +9,8 @@
 
 // The desktop application: installs the console's look, keeps one console per user, opens the main
 // window, registers the commands and performs the application-level ones, and quits cleanly: after the
-// save question on a close, and without one on SIGTERM or SIGINT (a changed show goes to its auto-saved
-// copy first).
+// save question on a close, and without one on SIGTERM, SIGINT, SIGHUP or a display that went away (a
+// changed show goes to its auto-saved copy first).
 class CApplication : public juce::JUCEApplication
 {
 public:
@@ -40,9 +40,12 @@ public:
 
 private:
     void quitUnattended();
-    // After a quit that let go of the stop signals did not go on.
-    void takeStopRequestsAgain();
     CMainComponent* getMainComponent() const;
+    // From now on a further stop request ends the console at once: it says the lines as the error output
+    // shows them, and ends with the status.
+    void endFurtherRequestsSaying (const juce::String& lines, int exitStatus);
+    // For an end that skips the teardown: the settings not yet written, waited for a bounded time.
+    static void writeSettingsBeforeTheEnd();
 
     std::unique_ptr<CLookAndFeel> lookAndFeel;
     std::unique_ptr<CTerminationSignal> terminationSignal;
@@ -50,4 +53,6 @@ private:
     std::unique_ptr<CSingleInstance> singleInstance;
     std::unique_ptr<CMainWindow> mainWindow;
     bool askingToQuit = false;
+    // Once the quit has settled the show's changes: a display that goes away keeps none.
+    bool quitting = false;
 };

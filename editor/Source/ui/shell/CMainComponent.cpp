@@ -554,14 +554,19 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
     const CProjectPaths::ScopedProjectFile pathsFor (showFile);
     juce::String state;
     bool fullscreen = false;
-    if (auto* window = mainWindow.getComponent())
+    auto* window = mainWindow.getComponent();
+    if (window != nullptr && ! withoutWindow)
     {
         state = window->getWindowStateAsString();
         fullscreen = juce::Desktop::getInstance().getKioskModeComponent() == window;
+        // Kept for a copy made once the display has gone, when the window can no longer be asked.
+        windowState = state;
+        fullscreenState = fullscreen;
     }
     else
     {
         state = windowState;
+        fullscreen = fullscreenState;
     }
 
     auto* project = new juce::DynamicObject();
@@ -659,40 +664,113 @@ void CMainComponent::autoSave()
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
                                                  : "Auto save failed: " + result.getErrorMessage());
-    }, describeCopyOf (projectFile));
+    }, describeCopyOf (projectFile), CProjectSaver::copyLane);
 }
 
-CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit()
+bool CMainComponent::hasChangesToKeep()
 {
-    // A save still being written that fails leaves the show changed: its changes then go to the copy.
-    if (! saver.finishAll())
-        return { UnattendedSave::stoppedWaiting, {} };
-    if (! engine->isChanged())
-        return {};
+    // A save of the show not yet written (held back by its disk, or failed and not yet reported) may never
+    // be: its text goes to the copy too.
+    return engine->isChanged() || saver.getNumNotWritten (CProjectSaver::showLane) > 0;
+}
 
-    const auto show = projectFile != juce::File() ? "The changes of \"" + projectFile.getFullPathName() + "\""
-                                                   : juce::String ("The changes of the new show");
-    const auto target = getAutoSaveFile();
+juce::String CMainComponent::describeChanges() const
+{
+    return projectFile != juce::File() ? "The changes of \"" + projectFile.getFullPathName() + "\""
+                                       : juce::String ("The changes of the new show");
+}
+
+CMainComponent::UnattendedSave CMainComponent::reportCopy (const juce::Result& written, const juce::File& copy)
+{
+    if (written.failed())
+        return { UnattendedSave::notKept, describeChanges() + " could not be saved in the auto-saved copy \""
+                                              + copy.getFullPathName() + "\": " + written.getErrorMessage() };
+    changesKeptIn = copy;
+    // A copy is offered only with the file it was made for; a show without a file is opened from the copy.
+    auto report = describeChanges() + " were kept in the auto-saved copy \"" + copy.getFullPathName() + "\"; "
+                  + (projectFile != juce::File() ? juce::String ("it is offered when the show is next opened.")
+                                                 : juce::String ("open that file to get them back."));
+    juce::StringArray stillWriting;
+    for (const auto& file : saver.getFilesBeingWritten (CProjectSaver::showLane))
+        stillWriting.addIfNotAlreadyThere (file.getFullPathName());
+    for (const auto& path : stillWriting)
+        report << "\nThe save of \"" << path << "\" was still being written; the auto-saved copy holds its changes.";
+    return { UnattendedSave::keptInCopy, report };
+}
+
+std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (juce::File& target, UnattendedSave& refused)
+{
+    refused = {};
+    if (! hasChangesToKeep())
+        return nullptr;
+    target = getAutoSaveFile();
     if (target == juce::File())
-        return { UnattendedSave::notKept, show + " were not saved in an auto-saved copy. "
-                                              + CSettings::getInstance()->getFolderProblem() };
+    {
+        refused = { UnattendedSave::notKept, describeChanges() + " were not saved in an auto-saved copy. "
+                                                 + CSettings::getInstance()->getFolderProblem() };
+        return nullptr;
+    }
     // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
     if (target == projectFile)
-        return { UnattendedSave::notKept, show + " were not saved: the show is its own auto-saved copy, which is "
-                                                 "written only when the operator saves it." };
-    auto written = std::make_shared<juce::Result> (juce::Result::fail ("the save did not end"));
-    saver.save (target, makeProjectSnapshot (false, projectFile, true),
-                [written] (const juce::Result& result) { *written = result; }, describeCopyOf (projectFile));
-    if (! saver.finishAll())
+    {
+        refused = { UnattendedSave::notKept, describeChanges() + " were not saved: the show is its own auto-saved copy, "
+                                                                 "which is written only when the operator saves it." };
+        return nullptr;
+    }
+    return saver.save (target, makeProjectSnapshot (false, projectFile, true), {}, describeCopyOf (projectFile),
+                       CProjectSaver::copyLane);
+}
+
+CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (const juce::String&)>& onceWaitVisible)
+{
+    juce::File target;
+    UnattendedSave refused;
+    const auto written = queueCopyToKeep (target, refused);
+    if (written == nullptr)
+        return refused;
+    const auto lossLine = describeChanges() + " were lost: a further stop request ended TavloDMX while the auto-saved copy \""
+                          + target.getFullPathName() + "\" was being written.";
+    CProjectSaver::VisibleWait visible;
+    visible.note = "A further stop request ends TavloDMX at once, and the changes of "
+                   + (projectFile != juce::File() ? "\"" + projectFile.getFileName() + "\"" : juce::String ("the new show"))
+                   + " are then lost.";
+    visible.onVisible = [&onceWaitVisible, &lossLine]
+    {
+        if (onceWaitVisible)
+            onceWaitVisible (lossLine);
+    };
+    if (! saver.finishAll (written->lane, visible))
         return { UnattendedSave::stoppedWaiting, {} };
-    if (written->failed())
-        return { UnattendedSave::notKept, show + " could not be saved in the auto-saved copy \""
-                                              + target.getFullPathName() + "\": " + written->getErrorMessage() };
-    // A copy is offered only with the file it was made for; a show without a file is opened from the copy.
-    return { UnattendedSave::keptInCopy,
-             show + " were kept in the auto-saved copy \"" + target.getFullPathName() + "\"; "
-                 + (projectFile != juce::File() ? juce::String ("it is offered when the show is next opened.")
-                                                : juce::String ("open that file to get them back.")) };
+    return reportCopy (written->result, target);
+}
+
+CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
+{
+    const juce::ScopedValueSetter<bool> noWindow (withoutWindow, true);
+    juce::File target;
+    UnattendedSave refused;
+    const auto written = queueCopyToKeep (target, refused);
+    if (written == nullptr)
+        return refused;
+    if (! written->written.wait (timeoutMs))
+        return { UnattendedSave::notKept, describeChanges() + " were not kept: the disk did not finish writing the auto-saved copy \""
+                                              + target.getFullPathName() + "\" in time." };
+    return reportCopy (written->result, target);
+}
+
+juce::String CMainComponent::describeSavesLeft() const
+{
+    juce::StringArray lines;
+    for (const auto& file : saver.getFilesBeingWritten (CProjectSaver::showLane))
+        lines.addIfNotAlreadyThere ("The save of \"" + file.getFullPathName() + "\" was still being written when TavloDMX ended"
+                                    + (changesKeptIn != juce::File() ? "; the auto-saved copy \"" + changesKeptIn.getFullPathName()
+                                                                           + "\" holds the changes of the show."
+                                                                     : juce::String (".")));
+    for (const auto& file : saver.getFilesBeingWritten (CProjectSaver::copyLane))
+        lines.addIfNotAlreadyThere ("The auto-saved copy \"" + file.getFullPathName() + "\""
+                                    + (projectFile != juce::File() ? " of \"" + projectFile.getFullPathName() + "\"" : juce::String())
+                                    + " was still being written when TavloDMX ended.");
+    return lines.joinIntoString ("\n");
 }
 
 bool CMainComponent::askToSave()
@@ -700,9 +778,10 @@ bool CMainComponent::askToSave()
     finishTypedEntries();
     if (! settleCodePages (true))
         return false;
-    // A save still being written decides first: one that fails has marked the show changed and said why.
-    // The operator may stop waiting for it: what asked does not go on, and the show stays as it is.
-    if (! saver.finishAll())
+    // A save of the show still being written decides first: one that fails has marked the show changed and
+    // said why. The operator may stop waiting for it: what asked does not go on, and the show stays as it is.
+    // An auto-saved copy still being written holds nothing back here.
+    if (! saver.finishAll (CProjectSaver::showLane))
         return false;
     if (! engine->isChanged())
         return true;
@@ -715,7 +794,7 @@ bool CMainComponent::askToSave()
             const int failedBefore = failedSaves;
             if (! saveProjectFile (false, {}, keptShowAdvice))
                 return false;
-            return saver.finishAll() && failedSaves == failedBefore;
+            return saver.finishAll (CProjectSaver::showLane) && failedSaves == failedBefore;
         }
         case CSaveQuestion::no:
             return discardAutoSavedCopy();
@@ -728,7 +807,7 @@ bool CMainComponent::askToSave()
 bool CMainComponent::discardAutoSavedCopy()
 {
     // A queued auto-save would bring the copy back, and so would a tick before the console has quit.
-    if (! saver.finishAll())
+    if (! saver.finishAll (CProjectSaver::copyLane))
         return false;
     getAutoSaveFile().deleteFile();
     stopTimer (autoSaveTimer);

@@ -76,14 +76,24 @@ public:
         // For the error output: where the changes went, or why they could not be kept.
         juce::String report;
     };
-    // Quit without a question (a signal): a changed show goes to its auto-saved copy; then every queued
-    // save is written. A save that takes long is waited for as finishSaves does.
-    UnattendedSave saveForUnattendedQuit();
+    // Quit without a question (a signal): a changed show goes to its auto-saved copy, written on the copies'
+    // own worker, so that a save of the show held back by a stalled disk does not hold it back; while such a
+    // save is not written the show counts as changed. A copy that takes long is waited for as finishSaves
+    // does; just before that wait shows, onceWaitVisible is handed what a further request would lose.
+    UnattendedSave saveForUnattendedQuit (const std::function<void (const juce::String& lossLine)>& onceWaitVisible = {});
+    // The same once the display has gone: no window is asked (its state is the one last known) and no
+    // message loop runs; a copy not written within the time is said to be lost.
+    UnattendedSave saveWithoutWindow (int timeoutMs);
     // Message thread: every queued save written and reported, waited for without holding the window (see
     // CProjectSaver::finishAll). False when the operator stopped waiting or the console is quitting.
     bool finishSaves() { return saver.finishAll(); }
     // Blocks until every queued save is written: only once nothing else is left to do (the end of a quit).
     void waitForSaves() { saver.waitForAll(); }
+    // The same for at most the time given; false when saves are left (a disk that stalls).
+    bool waitForSaves (int timeoutMs) { return saver.waitForAll (timeoutMs); }
+    // For the error output: each save not yet written, and where the show's changes are when a stop request
+    // kept them in the copy. Empty when every save is written.
+    juce::String describeSavesLeft() const;
     // The auto-saved copy of the show as it stands: its unique id and its project file.
     juce::File getAutoSaveFile();
     // Until the parsed projects of earlier opens are freed and their memory handed back.
@@ -133,6 +143,13 @@ private:
     void openFirstProject (const juce::File& givenFile);
     // The question about a newer auto-saved copy of the file just opened (CAutoSavedCopies says which).
     void offerAutoSavedCopy();
+    // A stop request's or a lost display's copy: whether there is anything to keep, and what is said.
+    bool hasChangesToKeep();
+    juce::String describeChanges() const;
+    UnattendedSave reportCopy (const juce::Result& written, const juce::File& copy);
+    // Queues the copy that keeps the changes into target; null when there is nothing to keep, or, with refused
+    // saying why, when it may not be written.
+    std::shared_ptr<const CProjectSaver::Outcome> queueCopyToKeep (juce::File& target, UnattendedSave& refused);
     // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
     // False when the operator stopped waiting for a save still being written: the copy is left.
     bool discardAutoSavedCopy();
@@ -169,7 +186,14 @@ private:
     juce::File projectFile;
     // Saves of the show (not its auto-saved copies) that failed, so that whoever waits on one sees it.
     int failedSaves = 0;
+    // The window's state when the show was loaded, then as last taken for a save: what a copy made without
+    // the window holds.
     juce::String windowState;
+    bool fullscreenState = false;
+    // Set while the display has gone: nothing may ask the window.
+    bool withoutWindow = false;
+    // The copy a stop request kept the changes in, for what is said at the end.
+    juce::File changesKeptIn;
     juce::Component::SafePointer<juce::DocumentWindow> mainWindow;
     juce::RecentlyOpenedFilesList recentFiles;
     juce::ReferenceCountedObjectPtr<CScriptUIObject> scriptUI;

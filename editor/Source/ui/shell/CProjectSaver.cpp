@@ -30,73 +30,114 @@ juce::Result CProjectSaver::writeFile (const juce::File& target, const CJSONSnap
                                      &replaced);
 }
 
-void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot, Completion onDone,
-                          const juce::String& description)
+int CProjectSaver::Pending::countOf (int which) const
+{
+    return ((which & showLane) != 0 ? lanes[0].count.load() : 0) + ((which & copyLane) != 0 ? lanes[1].count.load() : 0);
+}
+
+std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::File& target,
+                                                                   std::shared_ptr<const CJSONSnapshot> snapshot,
+                                                                   Completion onDone, const juce::String& description,
+                                                                   Lane lane)
 {
     juce::WeakReference<CProjectSaver> self (this);
+    auto outcome = std::make_shared<Outcome>();
+    int index = indexOf (lane);
     {
         const juce::ScopedLock sl (pending->lock);
-        pending->writing.push_back ("Saving " + (description.isNotEmpty() ? description : "\"" + target.getFileName() + "\"")
-                                    + " ...\n" + target.getFullPathName());
+        // A file the other lane has not finished writing is written there again, after it: saves to one file
+        // reach it in the order they were asked.
+        for (const auto& other : pending->lanes[1 - index].writing)
+            if (other.target == target)
+            {
+                index = 1 - index;
+                break;
+            }
+        pending->lanes[index].writing.push_back ({ "Saving " + (description.isNotEmpty() ? description : "\"" + target.getFileName() + "\"")
+                                                       + " ...\n" + target.getFullPathName(),
+                                                   target });
+        pending->lanes[index].count.fetch_add (1);
     }
-    pending->count.fetch_add (1);
+    outcome->lane = index == 0 ? showLane : copyLane;
     // Taken now, on the message thread: the worker never reads the replaceable writer.
     auto write = writer() ? writer() : Writer (&CProjectSaver::writeFile);
-    pool.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone), pending = pending,
-                  write = std::move (write)]
+    auto& worker = index == 0 ? showWorker : copyWorker;
+    worker.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone), pending = pending,
+                    write = std::move (write), outcome, index]
     {
         CReplacedFile replaced;
         const auto result = write (target, *snapshot, replaced);
         // What the saved file could not keep of the one it replaced (its owner or group) is said after the result.
         const auto notKept = result.wasOk() ? replaced.getNotKept() : juce::String();
+        outcome->result = result;
+        auto& lane = pending->lanes[index];
+        if (result.failed())
+            lane.failedUnreported.fetch_add (1);
         {
-            // Queued before the count goes down, so that finishAll finds it once the count is 0.
+            // Queued before the count goes down, so that finishAll finds it once the count is 0. The lane
+            // lives as long as the queue that holds the completion.
             const juce::ScopedLock sl (pending->lock);
-            pending->finished.push_back ([onDone, result, notKept]
+            pending->finished.push_back ([onDone, result, notKept, lane = &lane]
             {
+                if (result.failed())
+                    lane->failedUnreported.fetch_sub (1);
                 if (onDone)
                     onDone (result);
                 if (notKept.isNotEmpty())
                     CNotice::show (CNotice::warning, "TavloDMX", notKept);
             });
-            pending->writing.pop_front();
+            lane.writing.pop_front();
         }
+        outcome->written.signal();
         juce::MessageManager::callAsync ([self]
         {
             if (auto* saver = self.get())
                 saver->runFinished();
         });
-        if (pending->count.fetch_sub (1) == 1)
-            pending->noneLeft.signal();
+        if (lane.count.fetch_sub (1) == 1)
+            lane.noneLeft.signal();
         // The replaced file's storage is freed here, once the save is written and reported.
     });
+    return outcome;
 }
 
 void CProjectSaver::waitForAll()
 {
-    while (pending->count.load() > 0)
-        pending->noneLeft.wait (-1);
+    for (auto& lane : pending->lanes)
+        while (lane.count.load() > 0)
+            lane.noneLeft.wait (-1);
 }
 
-bool CProjectSaver::waitForAll (int timeoutMs)
+bool CProjectSaver::waitForAll (int timeoutMs, int lanes)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
-    while (pending->count.load() > 0)
+    for (int index = 0; index < 2; ++index)
     {
-        const auto now = juce::Time::getMillisecondCounter();
-        if (now >= end)
-            return false;
-        pending->noneLeft.wait ((int) (end - now));
+        if ((lanes & (index == 0 ? showLane : copyLane)) == 0)
+            continue;
+        auto& lane = pending->lanes[index];
+        while (lane.count.load() > 0)
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            if (now >= end)
+                return false;
+            lane.noneLeft.wait ((int) (end - now));
+        }
     }
     return true;
 }
 
-bool CProjectSaver::finishAll()
+bool CProjectSaver::finishAll (int lanes, const VisibleWait& visible)
 {
-    if (! waitForAll (quietWaitMs))
+    if (! waitForAll (quietWaitMs, lanes))
     {
         juce::WeakReference<CProjectSaver> self (this);
-        const bool written = CSaveWait::waitUntil (describeWriting(), [p = pending] { return p->count.load() == 0; });
+        if (visible.onVisible)
+            visible.onVisible();
+        auto saving = describeWriting (lanes);
+        if (visible.note.isNotEmpty())
+            saving << "\n\n" << visible.note;
+        const bool written = CSaveWait::waitUntil (saving, [p = pending, lanes] { return p->countOf (lanes) == 0; });
         if (! written || self.get() == nullptr)
             return false;
     }
@@ -104,10 +145,24 @@ bool CProjectSaver::finishAll()
     return true;
 }
 
-juce::String CProjectSaver::describeWriting() const
+juce::String CProjectSaver::describeWriting (int lanes) const
 {
     const juce::ScopedLock sl (pending->lock);
-    return pending->writing.empty() ? juce::String() : pending->writing.front();
+    for (int index = 0; index < 2; ++index)
+        if ((lanes & (index == 0 ? showLane : copyLane)) != 0 && ! pending->lanes[index].writing.empty())
+            return pending->lanes[index].writing.front().description;
+    return {};
+}
+
+juce::Array<juce::File> CProjectSaver::getFilesBeingWritten (int lanes) const
+{
+    juce::Array<juce::File> files;
+    const juce::ScopedLock sl (pending->lock);
+    for (int index = 0; index < 2; ++index)
+        if ((lanes & (index == 0 ? showLane : copyLane)) != 0)
+            for (const auto& writing : pending->lanes[index].writing)
+                files.add (writing.target);
+    return files;
 }
 
 void CProjectSaver::runFinished()
@@ -130,7 +185,16 @@ void CProjectSaver::runFinished()
     }
 }
 
-int CProjectSaver::getNumPending() const
+int CProjectSaver::getNumPending (int lanes) const
 {
-    return pending->count.load();
+    return pending->countOf (lanes);
+}
+
+int CProjectSaver::getNumNotWritten (int lanes) const
+{
+    int failed = 0;
+    for (int index = 0; index < 2; ++index)
+        if ((lanes & (index == 0 ? showLane : copyLane)) != 0)
+            failed += pending->lanes[index].failedUnreported.load();
+    return pending->countOf (lanes) + failed;
 }

@@ -4,24 +4,51 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 
 class CReplacedFile;
 
-// Writes project texts on one worker thread, one after another in the order queued. The snapshot is taken
-// on the message thread beforehand and holds copies, so the worker never reads the show or the views; the
-// worker renders its text and writes it. Each result comes back on the message thread, in the order the
-// saves were queued: by the message loop, or at once through finishAll. What a save could not keep of the
-// file it replaced (its owner or group) is then shown in a notice.
+// Writes project texts on worker threads, on two lanes: the show's own saves and its Exports on one, the
+// auto-saved copies on the other, so that a copy held back by a stalled backup disk never holds back a save
+// of the show, nor the reverse. Each lane writes one save after another in the order queued, and saves to one
+// file stay in that order whichever lane they were asked on. The snapshot is taken on the message thread
+// beforehand and holds copies, so a worker never reads the show or the views; it renders its text and writes
+// it. Each result comes back on the message thread: by the message loop, or at once through finishAll. What
+// a save could not keep of the file it replaced (its owner or group) is then shown in a notice.
 class CProjectSaver
 {
 public:
+    enum Lane
+    {
+        showLane = 1,   // the show's saves and Exports
+        copyLane = 2,   // auto-saved copies
+        allLanes = showLane | copyLane
+    };
+
     using Completion = std::function<void (const juce::Result&)>;
     // Writes one save's text into its file; the file it replaces is left open in replaced.
     using Writer = std::function<juce::Result (const juce::File& target, const CJSONSnapshot& snapshot,
                                                CReplacedFile& replaced)>;
+
+    // How one save ended, readable from any thread once written is signalled (the result is set before).
+    struct Outcome
+    {
+        // The lane that writes it: the other one when that still had a save of the same file.
+        Lane lane = showLane;
+        juce::WaitableEvent written { true };
+        juce::Result result = juce::Result::ok();
+    };
+
+    // What a wait that becomes visible also does: the box says the note below the file, and onVisible runs
+    // on the message thread just before it shows.
+    struct VisibleWait
+    {
+        juce::String note;
+        std::function<void()> onVisible;
+    };
 
     // How long finishAll waits before it says so: a healthy save is written well within it.
     static constexpr int quietWaitMs = 300;
@@ -33,21 +60,28 @@ public:
     // onDone runs on the message thread after the file was written or the write failed; it is not run
     // once this saver is gone. The description names the save while it is waited for (by default the
     // file's name).
-    void save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot, Completion onDone,
-               const juce::String& description = {});
+    std::shared_ptr<const Outcome> save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot,
+                                         Completion onDone, const juce::String& description = {}, Lane lane = showLane);
 
     // Blocks until every queued save has been written; their completions still come by the message loop.
     void waitForAll();
-    // The same for at most the time given; true when no save is left.
-    bool waitForAll (int timeoutMs);
-    // Message thread: waits until every queued save has been written, then runs every completion still
-    // due, so that whatever waits on a save (a quit, a new show) sees its result when this returns. A save
-    // that takes longer than a quiet moment (a stalled disk, a hung share) is waited for through
-    // CSaveWait: the window keeps answering, a stop request is taken, and the operator may stop waiting.
-    // False when the operator stopped waiting or the console is quitting: the saves go on and report
-    // their results by the message loop.
-    bool finishAll();
-    int getNumPending() const;
+    // The same for at most the time given, for the lanes given; true when no save is left there.
+    bool waitForAll (int timeoutMs, int lanes = allLanes);
+    // Message thread: waits until every save queued on the lanes given has been written, then runs every
+    // completion due, so that whatever waits on a save (a quit, a new show) sees its result when this
+    // returns. A save that takes longer than a quiet moment (a stalled disk, a hung share) is waited for
+    // through CSaveWait: the window keeps answering, a stop request is taken, and the operator may stop
+    // waiting. False when the operator stopped waiting or the console is quitting: the saves go on and
+    // report their results by the message loop.
+    bool finishAll (int lanes = allLanes, const VisibleWait& visible = {});
+    // Message thread: runs the completions of the saves written so far, oldest first, each once.
+    void runFinished();
+    int getNumPending (int lanes = allLanes) const;
+    // The saves not yet written: still being written, or failed with the failure not yet reported (which
+    // marks the show changed again).
+    int getNumNotWritten (int lanes = allLanes) const;
+    // The files of the saves not yet written on the lanes given, oldest first.
+    juce::Array<juce::File> getFilesBeingWritten (int lanes = allLanes) const;
 
     // What writes each save queued from now on; an empty writer restores writeFile. Tests put a writer in
     // front that holds a save back on their signal, as a stalled disk does.
@@ -56,24 +90,36 @@ public:
     static juce::Result writeFile (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced);
 
 private:
-    // Runs the completions of the saves written so far, oldest first, each once.
-    void runFinished();
-    // The save being written, for the operator: its description and its file.
-    juce::String describeWriting() const;
+    // The save being written first on the lanes given, for the operator: its description and its file.
+    juce::String describeWriting (int lanes) const;
     static Writer& writer();
 
+    struct Writing
+    {
+        juce::String description;
+        juce::File target;
+    };
     // Shared with the jobs, which count down after the saver may have gone.
     struct Pending
     {
-        std::atomic<int> count { 0 };
-        juce::WaitableEvent noneLeft;
+        struct LaneState
+        {
+            std::atomic<int> count { 0 };
+            std::atomic<int> failedUnreported { 0 };
+            juce::WaitableEvent noneLeft;
+            // What each save not yet written is, oldest first.
+            std::deque<Writing> writing;
+        };
+        LaneState lanes[2];
         juce::CriticalSection lock;
         std::deque<std::function<void()>> finished;
-        // What each save not yet written is, oldest first.
-        std::deque<juce::String> writing;
+
+        int countOf (int which) const;
     };
+    static int indexOf (Lane lane) { return lane == copyLane ? 1 : 0; }
+
     std::shared_ptr<Pending> pending = std::make_shared<Pending>();
-    juce::ThreadPool pool { 1 };
+    juce::ThreadPool showWorker { 1 }, copyWorker { 1 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CProjectSaver)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CProjectSaver)

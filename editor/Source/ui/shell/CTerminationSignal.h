@@ -5,34 +5,51 @@
 #include <functional>
 #include <csignal>
 
-// Turns SIGTERM and SIGINT into a call on the message thread. The handler only writes a byte into a pipe,
-// all a signal handler may safely do, and the message loop watches the pipe's other end: a stop request
-// needs no polling timer, which would wake a still console ten times a second.
+// Turns SIGTERM, SIGINT and SIGHUP (a closed terminal, a dropped session, a logout) into a call on the
+// message thread. The handler only writes a byte into a pipe, all a signal handler may safely do, and the
+// message loop watches the pipe's other end: a stop request needs no polling timer, which would wake a still
+// console ten times a second. A SIGHUP that was ignored when the console started (nohup) stays ignored.
+//
+// While a request is being handled the handlers stay installed: a further request is absorbed, so that the
+// changes the first one keeps are written whole. Once waiting for them has become visible, a further request
+// ends the process at once, from the handler itself: it writes a line prepared beforehand and exits.
 class CTerminationSignal
 {
 public:
     // Installs the handlers at once. A signal that comes before start waits in the pipe and is handled as
     // soon as start watches it.
     CTerminationSignal();
-    // Lets go of the signals as release does.
+    // Lets go of the signals as release does, unless a request is to end the process at once: that holds
+    // until the process ends, as the handler then needs nothing but the prepared line.
     ~CTerminationSignal();
 
     // Message thread: from now on every stop request calls onRequest there.
     void start (std::function<void()> onRequest);
-    // Lets go of the signals, so that a quit under way, stuck on a stalled disk for instance, can still be
-    // ended by another request: a signal that was ignored stays ignored, every other one gets its default
+
+    // Message thread: a request is being handled; further ones are absorbed until endAtOnce or
+    // takeRequestsAgain.
+    void absorbFurtherRequests();
+    // Message thread: from now on a request writes the line (with a line break) to the error output and ends
+    // the process with the status, at once. The line is copied here: the handler only writes its bytes.
+    void endAtOnce (const juce::String& line, int exitStatus);
+    // Message thread: what a request began did not go on (the operator stopped waiting); the next request
+    // reaches onRequest again.
+    void takeRequestsAgain();
+
+    // Lets go of the signals: a signal that was ignored stays ignored, every other one gets its default
     // action, which ends the process. The action found before is not put back when it was a handler
     // function: that is the message manager's own for SIGINT, which only sets a flag for a message loop
-    // that is busy waiting or already gone. Safe inside onRequest.
+    // that is busy waiting or already gone.
     void release();
-    // Takes the signals again after release, when what was under way (a quit) did not go on.
+    // Takes the signals again after release.
     void install();
 
 private:
     std::function<void()> requested;
     bool watching = false;
     bool installed = false;
-    struct sigaction previousTerm = {}, previousInt = {};
+    bool hangUpIgnored = false;
+    struct sigaction previousTerm = {}, previousInt = {}, previousHup = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTerminationSignal)
 };

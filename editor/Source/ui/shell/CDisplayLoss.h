@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class CMainComponent;
+
+// The X display going away (a logout, a display server that stops or crashes, a dropped ssh -X session)
+// ends the console: Xlib calls its I/O error handler and ends the process when it returns, and JUCE's own
+// handler keeps nothing. The console's handler, put in place after JUCE's, keeps a changed show in its
+// auto-saved copy first and says so on the error output as a stop request does, then ends the process. It
+// runs inside Xlib: it makes no X call and runs no message loop (the copy is made without the window and
+// written on the saver's worker, waited for a bounded time).
+class CDisplayLoss
+{
+public:
+    // How long a copy held back by a stalled backup disk is waited for.
+    static constexpr int copyTimeoutMs = 10000;
+
+    // Message thread, once JUCE has opened the display: from then on a lost display calls whenLost, which
+    // keeps what is to keep and returns the exit status, and then the process ends. False when Xlib could
+    // not be reached (no display was opened).
+    static bool watch (std::function<int()> whenLost);
+    // Once whatever watch was given has gone (the application object at the end): a lost display from now on
+    // only ends the process with the status.
+    static void stopWatching (int exitStatus);
+    // Says that the display went away and keeps the changes of the main component's show (none when there
+    // is no main component, or the console is quitting and has settled them); returns the exit status: 0
+    // kept or nothing to keep, 1 not kept. statusWithoutShow is the status when there is no show.
+    static int keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow);
+
+private:
+    CDisplayLoss() = delete;
+};
