@@ -1,6 +1,7 @@
 #include "CCodePageDialogs.h"
 
 #include "CAtomicFileWriter.h"
+#include "CQuestionScope.h"
 
 CCodePageDialogs::SaveChooser& CCodePageDialogs::saveChooser()
 {
@@ -30,6 +31,7 @@ juce::File CCodePageDialogs::chooseFileToSave (const juce::String& title, const 
     if (auto& chooser = saveChooser())
         return chooser (title, folder, pattern);
 
+    const CQuestionScope questionUp;
     juce::FileChooser chooser (title, folder, pattern, true, false, nullptr);
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
