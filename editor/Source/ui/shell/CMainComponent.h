@@ -52,6 +52,10 @@ public:
     void saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText,
                       const juce::String& failureAdvice = {});
     void autoSave();
+    // Tests: the auto-save timer falls due once after the time given (its interval is a constant), and what
+    // it is armed for now.
+    void makeAutoSaveDueIn (int ms);
+    int getAutoSaveTimerInterval() const;
     // The save question, asked when the show has changes (also those of a save still being written that
     // failed); false when the operator cancels, or answers Yes and the save is cancelled or fails.
     bool askToSave();
@@ -133,6 +137,7 @@ private:
     void openFirstProject (const juce::File& givenFile);
     // The question about a newer auto-saved copy of the file just opened (CAutoSavedCopies says which).
     void offerAutoSavedCopy();
+    void deferAutoSave();
     // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
     // False when the operator stopped waiting for a save still being written: the copy is left.
     bool discardAutoSavedCopy();
@@ -164,6 +169,10 @@ private:
     int lastControlTab = -1;
 
     juce::File projectFile;
+    // Shows loaded so far: a late answer to an offer finds whether the show is still the one it was about.
+    int showsLoaded = 0;
+    // An auto-save fell due while a question or wait was up; it is written once the last has closed.
+    bool autoSaveDeferred = false;
     // Saves of the show (not its auto-saved copies) that failed, so that whoever waits on one sees it.
     int failedSaves = 0;
     juce::String windowState;
