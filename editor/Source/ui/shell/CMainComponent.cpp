@@ -504,7 +504,7 @@ void CMainComponent::offerAutoSavedCopy()
         return;
     // Loaded once the box has gone, into the show and file it was offered for, and before anything that waited
     // for the question (a hand-over, the auto-save): the question counts as up until then. The copy stays where
-    // it is, whoever it was made for: the file's own goes when the file is saved or answered No about.
+    // it is, whoever it was made for: only No to its own file's save question removes it.
     juce::WeakReference<CMainComponent> self (this);
     auto answerPending = std::make_shared<CQuestionScope>();
     juce::MessageManager::callAsync ([self, offer, file = projectFile, show = showsLoaded, answerPending]
