@@ -1,5 +1,13 @@
 #include "CAutoSavedCopies.h"
+#include "CConfirmation.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CNotice.h"
 #include "CProjectFile.h"
+#include "CSaveQuestion.h"
+#include "CSettings.h"
+#include "DemoShow.h"
+#include "ShellSeams.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +16,8 @@
 #include <map>
 #include <sys/stat.h>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -118,8 +128,7 @@ protected:
 
 // Which copy an open offers, on real files: the file's own copy when it is newer than the file, else the copy
 // of a moved show (same id, made for a file that is not there, newer than the file), the one made for a file
-// of the same name first, then the newest. Looking changes nothing. Yes to a moved show's copy makes it the
-// file's own copy and leaves the rest; No is doing nothing, so every copy stays.
+// of the same name first, then the newest. Looking changes nothing.
 TEST_F (AutoSavedCopies, AnOpenOffersOnlyANewerCopyOfThisFileOrOfItsShowMovedAndChangesNothingElse)
 {
     struct Case
@@ -182,19 +191,6 @@ TEST_F (AutoSavedCopies, AnOpenOffersOnlyANewerCopyOfThisFileOrOfItsShowMovedAnd
         EXPECT_EQ (c.offered != nullptr ? backup.getChildFile (c.offered) : juce::File(), offer.copy);
         EXPECT_EQ (c.madeFor != nullptr ? shows.getChildFile (c.madeFor) : juce::File(), offer.madeFor);
         EXPECT_EQ (before, describeFolder (backup));
-        if (! offer.isOffered())
-            continue;
-
-        // Yes: a moved show's copy becomes this file's own copy, as it was; nothing else changes.
-        auto expected = before;
-        if (offer.madeFor != juce::File())
-        {
-            expected["own.dmx"] = expected[offer.copy.getFileName()];
-            expected.erase (offer.copy.getFileName());
-        }
-        const auto adopted = CAutoSavedCopies::adopt (offer, ownCopy);
-        EXPECT_TRUE (adopted.wasOk()) << adopted.getErrorMessage();
-        EXPECT_EQ (expected, describeFolder (backup));
     }
 }
 
@@ -252,40 +248,213 @@ TEST_F (AutoSavedCopies, ACopyWrittenInTheSameSecondAsTheFileIsOfferedOnlyWhenWr
         EXPECT_EQ (c.offered ? copy : juce::File(), CAutoSavedCopies::find (opened, showID, ownCopy).copy);
     }
 }
-
-// Yes to a moved show's copy when, since the question, the copy has gone, the file's own copy has been
-// written again or a link stands at its name: nothing is moved and nothing is lost.
-TEST_F (AutoSavedCopies, AdoptingAMovedShowsCopyNeverReplacesANewerOwnCopy)
-{
-    ASSERT_NO_FATAL_FAILURE (makeShows (folder));
-    ASSERT_NO_FATAL_FAILURE (write ({ "m.dmx", "gone/show.dmx", 10 }, folder));
-    const auto offer = CAutoSavedCopies::find (opened, showID, ownCopy);
-    ASSERT_TRUE (offer.isOffered());
-
-    ASSERT_TRUE (ownCopy.replaceWithText ("written since the question"));
-    ASSERT_TRUE (ownCopy.setLastModificationTime (opensAt + juce::RelativeTime::minutes (20)));
-    const auto before = describeFolder (backup);
-    EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
-    EXPECT_EQ (before, describeFolder (backup));
-
-    // A link at the own copy's name, to an older file or to nothing, is the operator's.
-    ASSERT_TRUE (ownCopy.deleteFile());
-    const auto older = folder.getChildFile ("older.dmx");
-    ASSERT_TRUE (older.replaceWithText ("older"));
-    ASSERT_TRUE (older.setLastModificationTime (opensAt));
-    for (const auto& target : { older, folder.getChildFile ("nowhere.dmx") })
-    {
-        SCOPED_TRACE (target.getFileName());
-        ASSERT_TRUE (target.createSymbolicLink (ownCopy, true));
-        const auto withLink = describeFolder (backup);
-        EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
-        EXPECT_EQ (withLink, describeFolder (backup));
-        ASSERT_TRUE (ownCopy.deleteFile());
-    }
-    EXPECT_EQ (juce::String ("older"), older.loadFileAsString());
-
-    ASSERT_TRUE (offer.copy.deleteFile());
-    EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).failed());
-    EXPECT_FALSE (ownCopy.exists());
-}
 } // namespace
+
+namespace
+{
+// The console's answers to an offer, on a main component: a show's file and, beside it, a file of the same show
+// (same id) on a stick that is not plugged in now; the crash copies they left.
+class AutoSavedCopyAnswers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = TestHelpers::makeTemporaryFolder ("auto-saved-copy-answers");
+        show = writeShow (folder.getChildFile ("home").getChildFile ("show.dmx"));
+        onStick = writeShow (folder.getChildFile ("stick").getChildFile ("show.dmx"));
+        CConfirmation::setHandler ([this] (const juce::String& title, const juce::String&)
+        {
+            offers.add (title);
+            return whileOffered ? whileOffered() : offerAnswer;
+        });
+        CSaveQuestion::setHandler ([this] { return saveAnswer; });
+        CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
+    }
+
+    void TearDown() override
+    {
+        main = nullptr;
+        ShellSeams::reset();
+        for (const auto& copy : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false, "*.dmx"))
+            copy.deleteFile();
+        folder.deleteRecursively();
+    }
+
+    // A copy of the demo show; the show and the one on the stick share their id.
+    static juce::File writeShow (const juce::File& file, const juce::String& id = "6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e")
+    {
+        EXPECT_TRUE (file.getParentDirectory().createDirectory());
+        auto project = DemoShow::parse();
+        project.getDynamicObject()->setProperty ("projectUniqueID", id);
+        EXPECT_TRUE (file.replaceWithText (juce::JSON::toString (project)));
+        EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+        return file;
+    }
+
+    void open (const juce::File& file)
+    {
+        main = nullptr;
+        main = std::make_unique<CMainComponent> (file);
+        TestHelpers::deliverPendingMessages();
+    }
+
+    // The file opened, changed to the speed given and left by a stop request: the changes are only in the
+    // copy returned.
+    juce::File leaveChangesInCopy (const juce::File& file, float speed)
+    {
+        offerAnswer = false;
+        open (file);
+        CEngine::getInstance()->setSpeed (speed, false, nullptr);
+        CEngine::getInstance()->setChanged (true);
+        EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, main->saveForUnattendedQuit().outcome);
+        const auto copy = main->getAutoSaveFile();
+        main = nullptr;
+        return copy;
+    }
+
+    static int speedIn (const juce::File& file) { return (int) juce::JSON::parse (file.loadFileAsString())["speed"]; }
+
+    juce::File folder, show, onStick;
+    juce::StringArray offers, notices;
+    bool offerAnswer = false;
+    std::function<bool()> whileOffered;
+    CSaveQuestion::Answer saveAnswer = CSaveQuestion::no;
+    std::unique_ptr<CMainComponent> main;
+};
+} // namespace
+
+// Yes loads the offered copy into the show, which is then changed; No loads nothing. Neither moves, removes or
+// writes a copy: a moved show's copy stays the other file's, whatever this file is answered (Exit > No, a
+// save), and this file's own copy goes only by No to its save question. A copy that cannot be loaded leaves
+// the show as it was, unchanged. The auto-save timer, armed from the show before, falls due while the copy is
+// offered: the timer counts from the open, and what falls due under the question waits for it.
+TEST_F (AutoSavedCopyAnswers, AnOfferLoadsOrLeavesTheCopyAndNeverMovesIt)
+{
+    enum Copy { own, moved, cut };
+    enum After { exitNo, save, nothing };
+    struct Case
+    {
+        const char* what;
+        Copy copy;
+        bool yes;
+        After after;
+        bool timerDue;
+    };
+    const Case cases[] = {
+        { "the file's own copy, Yes, Exit > No", own, true, exitNo, false },
+        { "the file's own copy, No, Exit", own, false, exitNo, false },
+        { "the file's own copy, Yes, the auto-save due under the question", own, true, nothing, true },
+        { "the file's own copy, No, the auto-save due under the question", own, false, nothing, true },
+        { "a moved show's copy, Yes, Exit > No", moved, true, exitNo, false },
+        { "a moved show's copy, Yes, Save", moved, true, save, false },
+        { "a moved show's copy, No, Exit", moved, false, exitNo, false },
+        { "a moved show's copy, Yes, the auto-save due under the question", moved, true, nothing, true },
+        { "a copy cut short, Yes", cut, true, nothing, false },
+    };
+    const auto unplugged = folder.getChildFile ("stick-unplugged");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        offers.clear();
+        notices.clear();
+        whileOffered = nullptr;
+        const auto offered = leaveChangesInCopy (c.copy == moved ? onStick : show, 181.0f);
+        if (c.copy == moved)
+        {
+            ASSERT_TRUE (onStick.getParentDirectory().moveFileTo (unplugged));
+        }
+        if (c.copy == cut)
+        {
+            ASSERT_TRUE (offered.replaceWithText (offered.loadFileAsString().dropLastCharacters (100)));
+        }
+        const auto offeredText = offered.loadFileAsString();
+        const auto showText = show.loadFileAsString();
+        ASSERT_TRUE (show.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
+        // The console runs on another show whose auto-save falls due in a moment.
+        open (writeShow (folder.getChildFile ("before.dmx"), "7f7f7f7f7f7f7f7f7f7f7f7f7f7f7f7f"));
+        if (c.timerDue)
+            main->makeAutoSaveDueIn (1);
+        offerAnswer = c.yes;
+        if (c.timerDue)
+        {
+            whileOffered = [&]
+            {
+                EXPECT_EQ (CMainComponent::autoSaveIntervalMs, main->getAutoSaveTimerInterval())
+                    << "the auto-save timer still counts from the show before";
+                main->makeAutoSaveDueIn (1);
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this]
+                             { return main->getAutoSaveTimerInterval() == CMainComponent::autoSaveIntervalMs; }));
+                main->waitForSaves();
+                EXPECT_EQ (offeredText, offered.loadFileAsString()) << "the offered copy was written under its question";
+                return c.yes;
+            };
+        }
+        main->openProjectFile (show);
+        TestHelpers::deliverPendingMessages();
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+
+        auto* engine = CEngine::getInstance();
+        EXPECT_EQ (juce::StringArray ({ "Auto Saved Project Found" }), offers);
+        EXPECT_EQ (show, main->getProjectFile());
+        const bool loaded = c.yes && c.copy != cut;
+        EXPECT_EQ (loaded ? 181 : 60, (int) engine->getSpeed());
+        EXPECT_EQ (loaded, engine->isChanged());
+        EXPECT_EQ (c.copy == cut ? 1 : 0, notices.size()) << notices.joinIntoString ("\n");
+        if (c.copy == cut && ! notices.isEmpty())
+        {
+            EXPECT_TRUE (notices[0].startsWith ("Unable to load this project.")) << notices[0];
+        }
+        // Every copy as it was, this file's own included, unless the auto-save wrote the show loaded into it.
+        const auto ownCopy = main->getAutoSaveFile();
+        if (c.copy != own || ! (c.timerDue && loaded))
+        {
+            EXPECT_EQ (offeredText, offered.loadFileAsString());
+        }
+        if (c.copy != cut)
+        {
+            EXPECT_EQ (181, speedIn (offered));
+        }
+        if (c.copy == moved)
+        {
+            EXPECT_EQ (c.timerDue && loaded, ownCopy.existsAsFile());
+        }
+
+        if (c.after == exitNo)
+        {
+            EXPECT_TRUE (main->askToSave());
+            EXPECT_EQ (c.copy != own || ! loaded, offered.existsAsFile()) << "a copy went by this file's No";
+            if (c.copy == moved)
+            {
+                EXPECT_EQ (offeredText, offered.loadFileAsString()) << "the other file's copy was changed";
+            }
+        }
+        if (c.after == save)
+        {
+            main->saveProjectFile (false, {});
+            main->waitForSaves();
+            EXPECT_EQ (181, speedIn (show));
+            EXPECT_EQ (offeredText, offered.loadFileAsString()) << "the other file's copy went with this file's save";
+            offers.clear();
+            open (show);
+            EXPECT_TRUE (offers.isEmpty()) << "the saved file is offered a copy older than itself";
+        }
+        main = nullptr;
+
+        // The stick is back: its own file is offered its copy as long as it is there.
+        if (c.copy == moved)
+        {
+            ASSERT_TRUE (unplugged.moveFileTo (onStick.getParentDirectory()));
+            offers.clear();
+            offerAnswer = false;
+            whileOffered = nullptr;
+            open (onStick);
+            EXPECT_EQ (juce::StringArray ({ "Auto Saved Project Found" }), offers) << "the stick's file lost its copy";
+            main = nullptr;
+        }
+        for (const auto& copy : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false, "*.dmx"))
+            copy.deleteFile();
+        ASSERT_TRUE (show.replaceWithText (showText));
+    }
+}

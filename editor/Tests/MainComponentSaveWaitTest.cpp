@@ -2,10 +2,12 @@
 // the "Saving ..." wait names the file, ends by itself once the save is written, and the operator may stop
 // waiting, which keeps the show as it is. A stop request keeps a changed show in its auto-saved copy and
 // says where it went, or why it could not.
+#include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
 #include "CMainComponent.h"
 #include "CNotice.h"
+#include "CProjectFile.h"
 #include "CProjectFileChooser.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -60,6 +63,25 @@ protected:
 
     static int savedSpeed (const juce::File& file) { return (int) juce::JSON::parse (file.loadFileAsString())["speed"]; }
 
+    // The file's own auto-saved copy, holding its show at the speed given and newer than the file: what a crash
+    // or a stop request leaves behind.
+    static juce::File leaveCrashCopy (const juce::File& file, int speed)
+    {
+        auto project = juce::JSON::parse (file);
+        project.getDynamicObject()->setProperty ("speed", speed);
+        const auto copy = CProjectFile::getAutoSaveFile (project["projectUniqueID"].toString(), file);
+        EXPECT_TRUE (copy.getParentDirectory().createDirectory());
+        EXPECT_TRUE (copy.replaceWithText (juce::JSON::toString (project)));
+        EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5)));
+        return copy;
+    }
+
+    static void removeCopies()
+    {
+        for (const auto& copy : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false, "*.dmx"))
+            copy.deleteFile();
+    }
+
     juce::File folder, showFile, other, chosenFile;
     juce::StringArray notices;
     CSaveQuestion::Answer saveAnswer = CSaveQuestion::cancel;
@@ -76,7 +98,12 @@ struct Asker
 
 const Asker askers[] = {
     { "quit", [] (CMainComponent& m, const juce::File&) { return m.askToSave(); } },
-    { "new", [] (CMainComponent& m, const juce::File&) { m.newProject(); return m.getProjectFile() == juce::File(); } },
+    // The template has no fixtures and no file.
+    { "new", [] (CMainComponent& m, const juce::File&)
+      {
+          m.newProject();
+          return m.getProjectFile() == juce::File() && CEngine::getInstance()->getFixtures().isEmpty();
+      } },
     { "open a handed-over file", [] (CMainComponent& m, const juce::File& o) { m.openProjectFile (o); return m.getProjectFile() == o; } },
 };
 } // namespace
@@ -115,8 +142,8 @@ TEST_F (MainComponentSaveWait, AQuitNewOrOpenWaitsForAStalledSaveInTheOpenAndGoe
 
 // The operator stops waiting for a stalled save: the quit, new show or open does not go on, and the show
 // stays open, changed, with its file. The save goes on and says how it ended when the disk answers: a
-// failed one as any failed save does, and the show is then still changed. No to the question stops too
-// when an auto-save came while the question was open: the copy that answer would remove stays.
+// failed one as any failed save does, and the show is then still changed. The auto-save timer firing while
+// the question is open writes nothing under it, and No then removes the copy for good.
 TEST_F (MainComponentSaveWait, StoppingTheWaitKeepsTheShowAndTheSaveReportsWhenItEnds)
 {
     const auto blocked = folder.getChildFile ("blocked.dmx");
@@ -166,13 +193,13 @@ TEST_F (MainComponentSaveWait, StoppingTheWaitKeepsTheShowAndTheSaveReportsWhenI
     SaveWaitAnswers waits;
     waits.stopWaiting = true;
     onSaveQuestion = [this] { main->autoSave(); return CSaveQuestion::no; };
-    EXPECT_FALSE (main->askToSave());
-    EXPECT_EQ (waits.shown, juce::StringArray ({ "Saving the auto-saved copy of \"demo.dmx\" ...\n" + copy.getFullPathName() }));
+    EXPECT_TRUE (main->askToSave());
+    EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
     EXPECT_TRUE (CEngine::getInstance()->isChanged());
     stalled.release();
+    TestHelpers::deliverPendingMessages();
     main->waitForSaves();
-    EXPECT_TRUE (copy.existsAsFile());
-    copy.deleteFile();
+    EXPECT_FALSE (copy.existsAsFile());
 }
 
 // A stop request cannot ask: a changed show goes to its auto-saved copy, and whoever sent the request is
@@ -440,4 +467,309 @@ TEST_F (MainComponentSaveWait, AStalledCopyHoldsBackYesButNotNo)
     EXPECT_TRUE (main->askToSave());
     EXPECT_EQ (waits.shown, juce::StringArray ({ "Saving the auto-saved copy of \"demo.dmx\" ...\n" + copy.getFullPathName() }));
     EXPECT_FALSE (copy.existsAsFile());
+}
+
+namespace
+{
+// A question or wait met on the way from a changed show to what comes next, and the operator's answer to it.
+struct Moment
+{
+    enum Question { saveQuestion, savingBox, saveDialog, openDialog, offer };
+    const char* what;
+    Question question;
+    CSaveQuestion::Answer saveAnswer; // to the save question, the moment itself or on the way to it
+    bool accepts;                     // the save ends, a file is chosen, Yes to the offer
+    bool goesOn;                      // what asked goes on
+};
+
+const Moment moments[] = {
+    { "the save question, Yes", Moment::saveQuestion, CSaveQuestion::yes, true, true },
+    { "the save question, No", Moment::saveQuestion, CSaveQuestion::no, true, true },
+    { "the save question, Cancel", Moment::saveQuestion, CSaveQuestion::cancel, true, false },
+    { "the Saving box after Yes, the save ends", Moment::savingBox, CSaveQuestion::yes, true, true },
+    { "the Saving box after Yes, Stop Waiting", Moment::savingBox, CSaveQuestion::yes, false, false },
+    { "the save dialog after Yes, a file chosen", Moment::saveDialog, CSaveQuestion::yes, true, true },
+    { "the save dialog after Yes, cancelled", Moment::saveDialog, CSaveQuestion::yes, false, false },
+    { "the open dialog after No, a file chosen", Moment::openDialog, CSaveQuestion::no, true, true },
+    { "the open dialog after No, cancelled", Moment::openDialog, CSaveQuestion::no, false, false },
+    { "the offer of the opened file's copy after No, Yes", Moment::offer, CSaveQuestion::no, true, true },
+    { "the offer of the opened file's copy after No, No", Moment::offer, CSaveQuestion::no, false, true },
+};
+
+const Asker openWithTheDialog { "open with the dialog", [] (CMainComponent& m, const juce::File& o)
+                                { m.openProjectFile ({}); return m.getProjectFile() == o; } };
+
+// Who meets the moment: every asker on its way out of a changed show; the open dialog only the open that asks
+// for it; the offer an open of a file that has a newer copy.
+std::vector<const Asker*> askersMeeting (const Moment& m)
+{
+    if (m.question == Moment::openDialog)
+        return { &openWithTheDialog };
+    if (m.question == Moment::offer)
+        return { &askers[2] };
+    return { &askers[0], &askers[1], &askers[2] };
+}
+
+// One row: answers every question on the asker's way as the moment says, runs `inside` once when the moment is
+// up, and checks there that it changed neither the show, nor its file, nor any copy on disk. Whatever `inside`
+// brings up itself (a question, a dialog, a wait) is counted and declined; questions after the moment are
+// answered No, dialogs cancelled, offers declined.
+class InsideAQuestion
+{
+public:
+    InsideAQuestion (std::unique_ptr<CMainComponent>& mainToUse, const Moment& momentToMeet, const juce::File& target,
+                     const juce::File& offeredCopy, std::function<void()> insideToRun)
+        : main (mainToUse), moment (momentToMeet), opened (target), offered (offeredCopy), inside (std::move (insideToRun))
+    {
+        if (moment.question == Moment::savingBox)
+            stalled = std::make_unique<StalledSaves>();
+        savedAs = target.getSiblingFile ("saved-as.dmx");
+        CSaveQuestion::setHandler ([this]
+        {
+            if (intruding)
+            {
+                ++broughtUp;
+                return CSaveQuestion::no;
+            }
+            const bool first = ++asked == 1;
+            if (first && moment.question == Moment::saveQuestion)
+                meet();
+            return first ? moment.saveAnswer : CSaveQuestion::no;
+        });
+        CProjectFileChooser::setHandler ([this] (bool forSaving, const juce::File&)
+        {
+            if (intruding)
+            {
+                ++broughtUp;
+                return juce::File();
+            }
+            ++asked;
+            if (met || (moment.question != Moment::saveDialog && moment.question != Moment::openDialog))
+                return juce::File();
+            meet();
+            return moment.accepts ? (forSaving ? savedAs : opened) : juce::File();
+        });
+        CConfirmation::setHandler ([this] (const juce::String&, const juce::String&)
+        {
+            if (intruding)
+            {
+                ++broughtUp;
+                return false;
+            }
+            ++asked;
+            if (met || moment.question != Moment::offer)
+                return false;
+            meet();
+            return moment.accepts;
+        });
+        CSaveWait::setHandler ([this] (const juce::String&, const std::function<bool()>& done)
+        {
+            if (intruding)
+                ++broughtUp;
+            else if (! met && moment.question == Moment::savingBox)
+            {
+                meet();
+                if (! moment.accepts)
+                    return false;
+            }
+            if (stalled != nullptr)
+                stalled->release();
+            return TestHelpers::pumpMessagesUntil (done);
+        });
+    }
+
+    // Whatever asks later is declined, without this row.
+    ~InsideAQuestion()
+    {
+        CSaveWait::setHandler ({});
+        CSaveQuestion::setHandler ([] { return CSaveQuestion::cancel; });
+        CProjectFileChooser::setHandler ([] (bool, const juce::File&) { return juce::File(); });
+        CConfirmation::setHandler ([] (const juce::String&, const juce::String&) { return false; });
+    }
+
+    // The asker's way up to the moment and on; what it said.
+    bool ask (const Asker& asker)
+    {
+        const bool wentOn = asker.ask (*main, opened);
+        EXPECT_TRUE (met) << "the moment never came";
+        EXPECT_EQ (moment.goesOn, wentOn);
+        // A save the operator stopped waiting for ends now.
+        if (stalled != nullptr)
+            stalled->release();
+        askedOnTheWay = asked;
+        return wentOn;
+    }
+
+    int broughtUp = 0;     // questions, dialogs and waits that what ran inside brought up
+    int asked = 0;         // those of the way and of what came after it
+    int askedOnTheWay = 0;
+    juce::File savedAs;
+
+private:
+    struct OnDisk
+    {
+        explicit OnDisk (const juce::File& f) : file (f), text (f.loadFileAsString()), there (f.exists()) {}
+        bool same() const { return file.exists() == there && file.loadFileAsString() == text; }
+        juce::File file;
+        juce::String text;
+        bool there;
+    };
+
+    void meet()
+    {
+        met = true;
+        auto* engine = CEngine::getInstance();
+        const auto file = main->getProjectFile();
+        const auto speed = engine->getSpeed();
+        const OnDisk show (file), copy (main->getAutoSaveFile()), offeredCopy (offered);
+        intruding = true;
+        inside();
+        intruding = false;
+        // What inside queued would be written now; the box's own save is still held.
+        if (stalled == nullptr)
+            main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+        EXPECT_EQ (file, main->getProjectFile()) << "the show's file changed while the question was up";
+        EXPECT_FLOAT_EQ (speed, engine->getSpeed()) << "the show changed while the question was up";
+        EXPECT_TRUE (file == juce::File() || show.same()) << "the show's file was written while the question was up";
+        EXPECT_TRUE (copy.same()) << "the show's auto-saved copy was written or removed while the question was up";
+        EXPECT_TRUE (offeredCopy.same()) << "the offered copy was written or removed while the question was up";
+        EXPECT_EQ (0, broughtUp) << "what ran inside the question brought up another";
+    }
+
+    std::unique_ptr<CMainComponent>& main;
+    const Moment& moment;
+    const juce::File opened, offered;
+    std::function<void()> inside;
+    std::unique_ptr<StalledSaves> stalled;
+    bool met = false, intruding = false;
+};
+} // namespace
+
+// Every moment of the way out of a changed show, with the auto-save timer falling due while it is up: the copy is
+// not written under the question (the offered copy stays what was offered, No's copy does not come back) and is
+// written once the last question has closed, when the show is still open and changed.
+TEST_F (MainComponentSaveWait, TheAutoSaveFallingDueInsideAQuestionOrWaitWaitsUntilTheLastHasClosed)
+{
+    for (const auto& moment : moments)
+        for (const auto* asker : askersMeeting (moment))
+        {
+            SCOPED_TRACE (juce::String (asker->what) + ", " + moment.what);
+            removeCopies();
+            const auto offered = moment.question == Moment::offer ? leaveCrashCopy (other, 181) : juce::File();
+            openChanged (171.0f);
+            if (moment.question == Moment::saveDialog)
+                main->forgetProjectFile();
+            const auto ownCopy = main->getAutoSaveFile();
+            const auto offeredText = offered.loadFileAsString();
+            InsideAQuestion row (main, moment, other, offered, [this]
+            {
+                // The timer itself, once it has fired it is armed for the whole interval again.
+                main->makeAutoSaveDueIn (1);
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([this]
+                             { return main->getAutoSaveTimerInterval() == CMainComponent::autoSaveIntervalMs; }));
+            });
+            const bool wentOn = row.ask (*asker);
+
+            TestHelpers::deliverPendingMessages();
+            main->waitForSaves();
+            TestHelpers::deliverPendingMessages();
+            // Still open and changed: the questions ended with the show kept, unsaved.
+            const bool keptChanged = ! wentOn && moment.question != Moment::savingBox;
+            EXPECT_EQ (keptChanged, ownCopy.existsAsFile());
+            if (keptChanged)
+            {
+                EXPECT_EQ (171, savedSpeed (ownCopy));
+            }
+            if (moment.question == Moment::offer)
+            {
+                EXPECT_EQ (181, savedSpeed (offered)) << "the offered copy lost the crash edits";
+                EXPECT_EQ (moment.accepts ? 181 : savedSpeed (other), (int) CEngine::getInstance()->getSpeed());
+                if (! moment.accepts)
+                {
+                    EXPECT_EQ (offeredText, offered.loadFileAsString());
+                }
+            }
+        }
+    removeCopies();
+}
+
+// A show handed over by a second start (one, or two in a row) while a question or wait is up opens only once
+// the last has closed, after what asked has gone on or stopped, and each through the save question as any
+// open. Handed-over shows with crash copies keep them: their own offers are declined.
+TEST_F (MainComponentSaveWait, AShowHandedOverInsideAQuestionOrWaitOpensOnlyAfterTheLastHasClosed)
+{
+    const auto third = folder.getChildFile ("third.dmx");
+    const auto fourth = folder.getChildFile ("fourth.dmx");
+    ASSERT_TRUE (DemoShow::file().copyFileTo (third));
+    ASSERT_TRUE (DemoShow::file().copyFileTo (fourth));
+    for (const bool two : { false, true })
+        for (const auto& moment : moments)
+            for (const auto* asker : askersMeeting (moment))
+            {
+                SCOPED_TRACE (juce::String (asker->what) + ", " + moment.what + (two ? ", two hand-overs" : ", a hand-over"));
+                removeCopies();
+                const auto offered = moment.question == Moment::offer ? leaveCrashCopy (other, 181) : juce::File();
+                const auto copyOfThird = leaveCrashCopy (third, 191);
+                const auto copyOfFourth = leaveCrashCopy (fourth, 192);
+                openChanged (171.0f);
+                if (moment.question == Moment::saveDialog)
+                    main->forgetProjectFile();
+                InsideAQuestion row (main, moment, other, offered, [&]
+                {
+                    main->openProjectFile (third);
+                    if (two)
+                        main->openProjectFile (fourth);
+                });
+                row.ask (*asker);
+
+                const auto last = two ? fourth : third;
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return main->getProjectFile() == last; }))
+                    << "the handed-over show was not opened; open: " << main->getProjectFile().getFullPathName();
+                EXPECT_EQ (last, main->getRecentFiles().getFile (0));
+                if (two)
+                {
+                    EXPECT_EQ (third, main->getRecentFiles().getFile (1));
+                }
+                EXPECT_EQ (191, savedSpeed (copyOfThird));
+                EXPECT_EQ (192, savedSpeed (copyOfFourth));
+                EXPECT_FALSE (CEngine::getInstance()->isChanged());
+            }
+    removeCopies();
+}
+
+// Save, New and Open from the keyboard or the menu while a question or wait is up do nothing: they start no
+// save, no new show and no dialog under it, and nothing of theirs comes after it either.
+TEST_F (MainComponentSaveWait, TheFileCommandsInsideAQuestionOrWaitDoNothing)
+{
+    struct Key
+    {
+        const char* what;
+        juce::CommandID command;
+    };
+    const Key keys[] = { { "Ctrl+S", CCommandTable::saveProject },
+                         { "Ctrl+N", CCommandTable::newProject },
+                         { "Ctrl+O", CCommandTable::openProject } };
+    for (const auto& key : keys)
+        for (const auto& moment : moments)
+            for (const auto* asker : askersMeeting (moment))
+            {
+                SCOPED_TRACE (juce::String (asker->what) + ", " + moment.what + ", " + key.what);
+                removeCopies();
+                const auto offered = moment.question == Moment::offer ? leaveCrashCopy (other, 181) : juce::File();
+                openChanged (171.0f);
+                if (moment.question == Moment::saveDialog)
+                    main->forgetProjectFile();
+                InsideAQuestion row (main, moment, other, offered, [&]
+                {
+                    main->perform (juce::ApplicationCommandTarget::InvocationInfo (key.command));
+                });
+                row.ask (*asker);
+                const auto file = main->getProjectFile();
+                main->waitForSaves();
+                TestHelpers::deliverPendingMessages();
+                EXPECT_EQ (row.askedOnTheWay, row.asked) << "a question or dialog came after the way";
+                EXPECT_EQ (file, main->getProjectFile());
+            }
+    removeCopies();
 }

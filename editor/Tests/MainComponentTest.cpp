@@ -425,11 +425,66 @@ TEST_F (MainComponentTest, AutoSaveWritesOnlyTheCopyAndKeepsTheChangeFlag)
     EXPECT_FALSE (copy.existsAsFile());
 }
 
+// A copy is written only while the show holds changes its file does not: a copy of an unchanged show (just
+// opened, or saved since) would hold nothing more, and the next open would offer it all the same. A session
+// that ends with nothing changed leaves no copy, asks nothing at Exit, and the next open asks nothing either.
+TEST_F (MainComponentTest, TheAutoSaveWritesACopyOnlyWhileTheShowIsChanged)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (CMainComponent&)> before;
+        bool written;
+    };
+    const Case cases[] = {
+        { "just opened", [] (CMainComponent&) {}, false },
+        { "changed", [] (CMainComponent&) { CEngine::getInstance()->setChanged (true); }, true },
+        { "changed, then saved", [] (CMainComponent& m)
+          {
+              CEngine::getInstance()->setChanged (true);
+              m.saveProjectFile (false, {});
+          },
+          false },
+        { "saved, then changed again", [] (CMainComponent& m)
+          {
+              m.saveProjectFile (false, {});
+              CEngine::getInstance()->setChanged (true);
+          },
+          true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (showFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5)));
+        open (showFile);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+        c.before (*main);
+        finishSaves();
+        main->autoSave();
+        finishSaves();
+        EXPECT_EQ (c.written, copy.existsAsFile());
+
+        // The session ends: Exit asks only about changes, and the next open offers only a copy that holds some.
+        const int asked = saveQuestions;
+        saveAnswer = CSaveQuestion::cancel;
+        EXPECT_EQ (! c.written, main->askToSave());
+        EXPECT_EQ (c.written ? asked + 1 : asked, saveQuestions);
+        main = nullptr;
+        questions.clear();
+        confirmAnswer = false;
+        open (showFile);
+        EXPECT_EQ (c.written, questions.contains ("Auto Saved Project Found")) << questions.joinIntoString (", ");
+        copy.deleteFile();
+    }
+}
+
 TEST_F (MainComponentTest, NewerAutoSavedCopyIsOfferedAndLoadedAsChanged)
 {
     open (showFile);
     auto* engine = CEngine::getInstance();
     engine->setSpeed (77.0f, false, nullptr);
+    engine->setChanged (true);
     main->autoSave();
     finishSaves();
     const auto copy = main->getAutoSaveFile();
@@ -706,6 +761,7 @@ TEST_F (MainComponentTest, EachFileIsOfferedOnlyItsOwnAutoSavedCopy)
     EXPECT_EQ (engine->getProjectUniqueID(), id);
 
     engine->setSpeed (77.0f, false, nullptr);
+    engine->setChanged (true);
     main->autoSave();
     finishSaves();
     const auto copyOfA = main->getAutoSaveFile();
@@ -894,8 +950,8 @@ TEST_F (MainComponentTest, UnattendedQuitAfterAFailedSaveStillBeingWrittenKeepsT
 }
 
 // A show moved or renamed after its auto-saved copy was made: opened at its new place, the copy is offered
-// when it is newer, and the question names the file it was made for; accepted, it is the new file's copy
-// from then on. One older than the file is not offered, and stays. Copies of other files of the show are
+// when it is newer, and the question names the file it was made for; accepted, it is loaded and stays the copy
+// of the file it was made for. One older than the file is not offered, and stays. Copies of other files of the show are
 // left alone (EachFileIsOfferedOnlyItsOwnAutoSavedCopy), and so are copies of other shows and those whose
 // head does not say the file they were made for.
 TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedAndKept)
@@ -950,21 +1006,19 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedAndKept)
     EXPECT_TRUE (questionTexts[0].contains ("made for\n" + before.getFullPathName() + ":")) << questionTexts[0];
     EXPECT_FLOAT_EQ (engine->getSpeed(), 97.0f);
     EXPECT_TRUE (engine->isChanged());
-    EXPECT_FALSE (copyOfBefore.existsAsFile());
-    const auto copyOfMoved = main->getAutoSaveFile();
-    EXPECT_TRUE (copyOfMoved.existsAsFile());
+    EXPECT_EQ (copyText, copyOfBefore.loadFileAsString());
+    EXPECT_FALSE (main->getAutoSaveFile().existsAsFile());
 
     // Renamed again, and written since the copy was made: the copy is not offered, and it stays.
-    const auto copyOfMovedText = copyOfMoved.loadFileAsString();
     const auto renamed = moved.getSiblingFile ("renamed.dmx");
     ASSERT_TRUE (moved.moveFileTo (renamed));
     ASSERT_TRUE (renamed.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
     questions.clear();
     open (renamed);
     EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
-    EXPECT_EQ (copyOfMovedText, copyOfMoved.loadFileAsString());
+    EXPECT_EQ (copyText, copyOfBefore.loadFileAsString());
     EXPECT_FALSE (main->getAutoSaveFile().existsAsFile());
-    copyOfMoved.deleteFile();
+    copyOfBefore.deleteFile();
 
     for (const auto& stranger : strangers)
     {
@@ -1075,7 +1129,7 @@ TEST_F (MainComponentTest, OpeningAShowThatSharesItsIdLeavesTheOtherShowsCopyAlo
 
 // Two shows that share an id, both left with changes in their copies, then their folder renamed: each file
 // is offered the copy made for the file of its own name, not the newest. No keeps both copies where they
-// are, also after Exit > No; Yes loads the copy, which then becomes the file's own.
+// are, also after Exit > No; Yes loads the copy, which stays where it is, also after Exit > No.
 TEST_F (MainComponentTest, AMovedShowIsOfferedTheCopyMadeForItsOwnNameAndNoKeepsEveryCopy)
 {
     const juce::String id ("5353535353535353535353535353aaaa");
@@ -1114,17 +1168,17 @@ TEST_F (MainComponentTest, AMovedShowIsOfferedTheCopyMadeForItsOwnNameAndNoKeeps
     EXPECT_TRUE (engine->isChanged());
     const auto ownCopy = main->getAutoSaveFile();
     EXPECT_NE (ownCopy, copyOfShow);
-    EXPECT_FALSE (copyOfShow.existsAsFile());
-    EXPECT_EQ (showText, ownCopy.loadFileAsString());
+    EXPECT_FALSE (ownCopy.existsAsFile());
+    quitWithoutSaving();
+    EXPECT_EQ (showText, copyOfShow.loadFileAsString());
     EXPECT_EQ (showCopyText, copyOfShowCopy.loadFileAsString());
 
     open (moved.getChildFile ("show-copy.dmx"));
     EXPECT_EQ (questions.size(), 3);
     EXPECT_TRUE (questionTexts[2].contains ("made for\n" + showCopy.getFullPathName() + ":")) << questionTexts[2];
     EXPECT_FLOAT_EQ (engine->getSpeed(), 107.0f);
-    EXPECT_TRUE (ownCopy.existsAsFile());
+    EXPECT_EQ (showText, copyOfShow.loadFileAsString());
     main = nullptr;
-    ownCopy.deleteFile();
     for (const auto& copy : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false, "*.dmx"))
         copy.deleteFile();
 }

@@ -283,6 +283,7 @@ TEST_F (ShowSoundTrackPaths, AShowsOpenSaysOnceWhichTracksWereNotFoundBesideItAn
         EXPECT_FALSE (notice->isVisible());
         CEngine::getInstance()->setChanged (true);
         main->saveProjectFile (false, {});
+        CEngine::getInstance()->setChanged (true);
         main->autoSave();
         finishSaves();
         EXPECT_FALSE (notice->isVisible());

@@ -1,5 +1,7 @@
 #include "CConfirmation.h"
 
+#include "CQuestionScope.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 CConfirmation::Handler& CConfirmation::handler()
@@ -10,6 +12,7 @@ CConfirmation::Handler& CConfirmation::handler()
 
 bool CConfirmation::ask (const juce::String& title, const juce::String& message)
 {
+    const CQuestionScope questionUp;
     if (auto& custom = handler())
         return custom (title, message);
 

@@ -5,6 +5,7 @@
 #include "CEngine.h"
 #include "CFixture.h"
 #include "CProfile.h"
+#include "CQuestionScope.h"
 #include "CSettings.h"
 #include "TavloConstants.h"
 #include "ThemeColours.h"
@@ -30,6 +31,7 @@ juce::File chooseProfileFile()
     if (profileChooser())
         return profileChooser()();
 
+    const CQuestionScope questionUp;
     juce::FileChooser chooser ("Choose Profile...", CSettings::getInstance()->getProfileFolder(), "*.json", true);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }

@@ -3,6 +3,7 @@
 #include "CAudioEngine.h"
 #include "CEngine.h"
 #include "CMidiInputDevices.h"
+#include "CQuestionScope.h"
 #include "CSettings.h"
 
 #include <utility>
@@ -23,6 +24,7 @@ CSequenceEditor::MessageHandler& messageHandler()
 
 juce::File chooseWithNativeDialog (const juce::String& title, const juce::File& folder, const juce::String& patterns)
 {
+    const CQuestionScope questionUp;
     juce::FileChooser chooser (title, folder, patterns);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }

@@ -1,6 +1,7 @@
 #include "CCodePageDialogs.h"
 
 #include "CAtomicFileWriter.h"
+#include "CQuestionScope.h"
 #include "CReplacedFile.h"
 
 CCodePageDialogs::SaveChooser& CCodePageDialogs::saveChooser()
@@ -31,6 +32,7 @@ juce::File CCodePageDialogs::chooseFileToSave (const juce::String& title, const 
     if (auto& chooser = saveChooser())
         return chooser (title, folder, pattern);
 
+    const CQuestionScope questionUp;
     juce::FileChooser chooser (title, folder, pattern, true, false, nullptr);
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }

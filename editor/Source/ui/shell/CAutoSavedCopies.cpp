@@ -3,10 +3,7 @@
 #include "CProjectFile.h"
 #include "CProjectHead.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace
@@ -17,13 +14,6 @@ bool isRegularFile (const juce::File& file)
 {
     struct stat status;
     return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
-}
-
-// Anything at all at this name, a link that leads nowhere too.
-bool isTaken (const juce::File& file)
-{
-    struct stat status;
-    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0;
 }
 
 // When a file was last written, to the nanosecond where the file system keeps it (0 when it cannot say): a
@@ -92,23 +82,4 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
         bestTime = copyTime;
     }
     return best;
-}
-
-juce::Result CAutoSavedCopies::adopt (const Offer& offer, const juce::File& ownCopy)
-{
-    if (! offer.isOffered() || offer.madeFor == juce::File() || offer.copy == ownCopy)
-        return juce::Result::ok();
-    if (! isRegularFile (offer.copy))
-        return juce::Result::fail ("The auto-saved copy is no longer there: " + offer.copy.getFullPathName());
-    // A link or anything else at the own copy's name is not ours to replace; an own copy written since the
-    // offer holds later edits than the one loaded. Either way both stay.
-    if (isTaken (ownCopy) && ! isRegularFile (ownCopy))
-        return juce::Result::fail ("Something other than an auto-saved copy is at " + ownCopy.getFullPathName());
-    if (isTaken (ownCopy) && writtenAt (ownCopy) >= writtenAt (offer.copy))
-        return juce::Result::fail ("A newer auto-saved copy is already there: " + ownCopy.getFullPathName());
-    // One rename in one folder: the copy is at one of its two names whatever happens.
-    if (std::rename (offer.copy.getFullPathName().toRawUTF8(), ownCopy.getFullPathName().toRawUTF8()) != 0)
-        return juce::Result::fail ("Unable to keep the auto-saved copy " + offer.copy.getFullPathName() + " for this file: "
-                                   + juce::String (std::strerror (errno)));
-    return juce::Result::ok();
 }

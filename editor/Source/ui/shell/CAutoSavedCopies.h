@@ -2,16 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
-// Which auto-saved copy an open offers for a show's file, and what becomes of it after the answer. A copy is
-// the only record of what a crash or a stop request left unsaved, and it belongs to the file it was made for:
-// nothing here removes or overwrites a copy unless the operator loaded it into this file.
+// Which auto-saved copy an open offers for a show's file. A copy is the only record of what a crash or a stop
+// request left unsaved, and it belongs to the file it was made for: nothing here removes, moves or overwrites one.
 //
 // The file's own copy (CProjectFile::getAutoSaveFile) is offered when it is newer than the file. Otherwise a
 // copy of a moved or renamed show may be offered: a regular file beside the own copy whose head names the
 // same show (its unique id) and, as the file it was made for, one that is not there now, written after the
 // file opened. Among several, one made for a file of the same name as the file opened comes first, then the
 // newest. A file that is not there may only be on a disk not mounted, and an id is shared by every copy of a
-// show, so such a copy is only ever offered; declined, it stays where it is.
+// show, so such a copy is only ever offered and loaded: whatever the answer, it stays where it is for its own
+// file, whose save makes it older than the file and whose No to the save question removes it.
 class CAutoSavedCopies
 {
 public:
@@ -29,12 +29,6 @@ public:
     // What an open of projectFile offers. ownCopy is the file's own copy; the others are looked for in its
     // folder, reading only the head of each copy written after the file. Nothing is changed on disk.
     static Offer find (const juce::File& projectFile, const juce::String& projectUniqueID, const juce::File& ownCopy);
-
-    // The operator answered Yes and the show was loaded from the offered copy: a moved show's copy becomes the
-    // file's own copy (replacing an older own copy, never a link or
-    // anything else at its name), so that the loaded edits stay on disk under this file until it
-    // is saved or auto-saved. The file's own copy stays as it is. On failure the copy stays where it was.
-    static juce::Result adopt (const Offer& offer, const juce::File& ownCopy);
 
 private:
     CAutoSavedCopies() = delete;

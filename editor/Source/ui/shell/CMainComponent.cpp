@@ -12,6 +12,7 @@
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
 #include "CProjectPaths.h"
+#include "CQuestionScope.h"
 #include "CSaveQuestion.h"
 #include "CScriptEngine.h"
 #include "CSettings.h"
@@ -341,6 +342,8 @@ void CMainComponent::timerCallback (int timerID)
     }
     else if (timerID == autoSaveTimer)
     {
+        // Every interval again, also after a first one made shorter.
+        startTimer (autoSaveTimer, autoSaveIntervalMs);
         autoSave();
     }
     else if (timerID == scriptUITimer)
@@ -421,6 +424,25 @@ void CMainComponent::openFirstProject (const juce::File& givenFile)
 
 void CMainComponent::openProjectFile (const juce::File& file)
 {
+    // A show handed over while a question or wait is up would change the show, file or copy it is about: it is
+    // opened once the last has closed, in turn, and through the save question as any open.
+    if (file != juce::File() && CQuestionScope::isModalUp())
+    {
+        juce::WeakReference<CMainComponent> self (this);
+        CQuestionScope::afterModals ([self, file]
+        {
+            auto* main = self.get();
+            if (main == nullptr)
+                return;
+            // Gone meanwhile: said, not asked for with the open dialog.
+            if (! file.existsAsFile())
+                CNotice::show (CNotice::information, "TavloDMX",
+                               CProjectFile::describeLoadFailure (CProjectFile::noSuchFile (file)));
+            else
+                main->openProjectFile (file);
+        });
+        return;
+    }
     if (! askToSave())
         return;
     auto toOpen = file;
@@ -462,10 +484,12 @@ bool CMainComponent::openProject (const juce::File& file)
     executerStrip->update();
     repaint();
 
-    offerAutoSavedCopy();
-
+    // Counted from this show, before its offer: an auto-save of the show before falls due no more.
+    autoSaveDeferred = false;
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);
+
+    offerAutoSavedCopy();
     return loaded;
 }
 
@@ -487,24 +511,22 @@ void CMainComponent::offerAutoSavedCopy()
     // then no, and the copy stays.
     if (! CConfirmation::ask ("Auto Saved Project Found", CProjectFile::describeAutoSavedCopy (projectFile, offer.copy, offer.madeFor)))
         return;
+    // Loaded once the box has gone, into the show and file it was offered for, and before anything that waited
+    // for the question (a hand-over, the auto-save): the question counts as up until then. The copy stays where
+    // it is, whoever it was made for: only No to its own file's save question removes it.
     juce::WeakReference<CMainComponent> self (this);
-    juce::MessageManager::callAsync ([self, offer, ownCopy]
+    auto answerPending = std::make_shared<CQuestionScope>();
+    juce::MessageManager::callAsync ([self, offer, file = projectFile, show = showsLoaded, answerPending]
     {
         auto* main = self.get();
-        if (main == nullptr)
+        if (main == nullptr || main->projectFile != file || main->showsLoaded != show)
             return;
         juce::var project;
         const auto result = CProjectFile::read (offer.copy, project);
         if (result.wasOk() && main->loadProject (project))
-        {
-            // Kept where it was when this fails: it is offered again at the next open.
-            CAutoSavedCopies::adopt (offer, ownCopy);
-        }
+            CEngine::getInstance()->setChanged (true);
         else if (result.failed())
-        {
             CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
-        }
-        CEngine::getInstance()->setChanged (true);
     });
 }
 
@@ -513,6 +535,7 @@ bool CMainComponent::loadProject (const juce::var& project)
     if (CProjectFile::checkHeader (project).failed())
         return false;
 
+    ++showsLoaded;
     workspaceTabs->clearTabs();
     engine->clearAll();
     {
@@ -651,7 +674,16 @@ void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, con
 
 void CMainComponent::autoSave()
 {
+    // Under a question or wait the copy may be the very one it is about (the copy offered, the one No removes).
+    if (CQuestionScope::isQuestionUp())
+    {
+        deferAutoSave();
+        return;
+    }
     if (! CSettings::getInstance()->getBoolValue ("autoSave", true))
+        return;
+    // A copy of an unchanged show holds nothing its file does not, and the next open would offer it all the same.
+    if (! engine->isChanged())
         return;
     const auto target = getAutoSaveFile();
     // No copy where copies cannot be kept (said at start), nor over the file the show was opened from.
@@ -665,6 +697,33 @@ void CMainComponent::autoSave()
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
                                                  : "Auto save failed: " + result.getErrorMessage());
     }, describeCopyOf (projectFile), CProjectSaver::copyLane);
+}
+
+void CMainComponent::deferAutoSave()
+{
+    if (autoSaveDeferred)
+        return;
+    autoSaveDeferred = true;
+    juce::WeakReference<CMainComponent> self (this);
+    CQuestionScope::afterQuestions ([self]
+    {
+        // Dropped meanwhile by a show opened or by No to the save question.
+        if (auto* main = self.get(); main != nullptr && main->autoSaveDeferred)
+        {
+            main->autoSaveDeferred = false;
+            main->autoSave();
+        }
+    });
+}
+
+void CMainComponent::makeAutoSaveDueIn (int ms)
+{
+    startTimer (autoSaveTimer, ms);
+}
+
+int CMainComponent::getAutoSaveTimerInterval() const
+{
+    return getTimerInterval (autoSaveTimer);
 }
 
 bool CMainComponent::hasChangesToKeep()
@@ -810,6 +869,7 @@ bool CMainComponent::discardAutoSavedCopy()
     if (! saver.finishAll (CProjectSaver::copyLane))
         return false;
     getAutoSaveFile().deleteFile();
+    autoSaveDeferred = false;
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);
     return true;
@@ -887,6 +947,13 @@ bool CMainComponent::perform (const InvocationInfo& info)
         if (hud != nullptr)
             showHUDMessage (hud);
     };
+
+    // Under a question or wait they would start a save, a new show or a dialog beneath it: a key pressed there
+    // does nothing.
+    const bool fileCommand = id == C::newProject || id == C::openProject || id == C::saveProject
+                             || id == C::exportProject || id == C::exportFixtures;
+    if (fileCommand && CQuestionScope::isQuestionUp())
+        return true;
 
     switch (id)
     {

@@ -52,6 +52,10 @@ public:
     void saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText,
                       const juce::String& failureAdvice = {});
     void autoSave();
+    // Tests: the auto-save timer falls due once after the time given (its interval is a constant), and what
+    // it is armed for now.
+    void makeAutoSaveDueIn (int ms);
+    int getAutoSaveTimerInterval() const;
     // The save question, asked when the show has changes (also those of a save still being written that
     // failed); false when the operator cancels, or answers Yes and the save is cancelled or fails.
     bool askToSave();
@@ -143,6 +147,7 @@ private:
     void openFirstProject (const juce::File& givenFile);
     // The question about a newer auto-saved copy of the file just opened (CAutoSavedCopies says which).
     void offerAutoSavedCopy();
+    void deferAutoSave();
     // A stop request's or a lost display's copy: whether there is anything to keep, and what is said.
     bool hasChangesToKeep();
     juce::String describeChanges() const;
@@ -184,6 +189,10 @@ private:
     int lastControlTab = -1;
 
     juce::File projectFile;
+    // Shows loaded so far: a late answer to an offer finds whether the show is still the one it was about.
+    int showsLoaded = 0;
+    // An auto-save fell due while a question or wait was up; it is written once the last has closed.
+    bool autoSaveDeferred = false;
     // Saves of the show (not its auto-saved copies) that failed, so that whoever waits on one sees it.
     int failedSaves = 0;
     // The window's state when the show was loaded, then as last taken for a save: what a copy made without

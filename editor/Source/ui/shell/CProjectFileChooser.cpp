@@ -1,9 +1,12 @@
 #include "CProjectFileChooser.h"
 
+#include "CQuestionScope.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 juce::File CProjectFileChooser::choose (bool forSaving, const juce::File& preferredFolder, const juce::String& fileName)
 {
+    const CQuestionScope questionUp;
     const auto start = getStartLocation (forSaving, preferredFolder, fileName);
     if (auto& h = handler())
         return h (forSaving, start);

@@ -1,9 +1,12 @@
 #include "CSaveQuestion.h"
 
+#include "CQuestionScope.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 CSaveQuestion::Answer CSaveQuestion::ask()
 {
+    const CQuestionScope questionUp;
     if (auto& h = handler())
         return h();
     // 1 = Yes, 2 = No, 0 = Cancel or the box closed.

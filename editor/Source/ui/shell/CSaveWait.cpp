@@ -1,5 +1,6 @@
 #include "CSaveWait.h"
 
+#include "CQuestionScope.h"
 #include "CSavingBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +20,7 @@ bool runLoopUntil (const std::function<bool()>& done)
 
 bool CSaveWait::waitUntil (const juce::String& saving, const std::function<bool()>& done)
 {
+    const CQuestionScope waitUp;
     auto* messages = juce::MessageManager::getInstance();
     if (! done())
     {
