@@ -18,6 +18,7 @@
 #include "CSettings.h"
 #include "ScopedWorkingFolder.h"
 #include "ShellSeams.h"
+#include "StalledSaves.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -285,14 +286,14 @@ std::vector<Shape> shapes()
     return all;
 }
 
-class FileBinding;
+class FileBindingRig;
 
 // One road to a show bound to a name.
 struct Road
 {
     const char* what;
     // Ends with the show bound to the layout's name (or, for a cancelled dialog, still bound to it).
-    std::function<void (FileBinding&, const Layout&)> take;
+    std::function<void (FileBindingRig&, const Layout&)> take;
 };
 
 // The fatal failures of the running test so far: a row's own end its fatal failure, not the rows after it.
@@ -308,7 +309,9 @@ int fatalFailures()
 
 const juce::String rowID ("5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e");
 
-class FileBinding : public ::testing::TestWithParam<Road>
+// A console's main component without a window, in a folder of the test's own that is also the working folder,
+// with every dialog and question answered by the test.
+class FileBindingRig : public ::testing::Test
 {
 public:
     void SetUp() override
@@ -392,14 +395,18 @@ public:
         juce::File start;
     };
 
-    void checkRow (const Shape& shape);
-
     juce::File root, workingFolder, rowFolder;
     std::unique_ptr<ScopedWorkingFolder> inWorkingFolder;
     std::unique_ptr<CMainComponent> main;
     std::deque<juce::File> answers;
     std::vector<Dialog> dialogs;
     juce::StringArray questions, notices;
+};
+
+class FileBinding : public FileBindingRig, public ::testing::WithParamInterface<Road>
+{
+protected:
+    void checkRow (const Shape& shape);
 };
 
 void FileBinding::checkRow (const Shape& shape)
@@ -507,18 +514,22 @@ void FileBinding::checkRow (const Shape& shape)
     ASSERT_TRUE (copy.existsAsFile());
     EXPECT_EQ (105.0f, savedSpeed (copy));
 
-    // The next open of that file offers the copy: by its real path, and through the name led back to it.
+    // The next open of that file offers the copy: by its real path, and through the name led back to it. A new
+    // show whose first save the system refused left the file holding another show, which has copies of its own.
     const auto offer = CAutoSavedCopies::find (layout.real, id, copy);
     EXPECT_EQ (copy, offer.copy);
+    const bool holdsTheShow = juce::JSON::parse (layout.real.loadFileAsString())["projectUniqueID"].toString() == id;
+    EXPECT_TRUE (holdsTheShow || shape.expect == Expect::refusedBySystem);
+    const auto offered = holdsTheShow ? juce::StringArray ("Auto Saved Project Found") : juce::StringArray();
     questions.clear();
     start (layout.real);
-    EXPECT_EQ (juce::StringArray ("Auto Saved Project Found"), questions) << "opened by its real path";
+    EXPECT_EQ (offered, questions) << "opened by its real path";
     if (layout.pointBack)
     {
         layout.pointBack();
         questions.clear();
         start (layout.name);
-        EXPECT_EQ (juce::StringArray ("Auto Saved Project Found"), questions) << "opened through the name led back";
+        EXPECT_EQ (offered, questions) << "opened through the name led back";
     }
     main = nullptr;
     for (const auto& k : kept)
@@ -546,8 +557,8 @@ TEST_P (FileBinding, EverySaveWritesTheBoundFileOrIsRefusedWithTheReason)
 }
 
 const Road roads[] = {
-    { "the command line", [] (FileBinding& t, const Layout& l) { t.start (l.name); } },
-    { "the last project", [] (FileBinding& t, const Layout& l)
+    { "the command line", [] (FileBindingRig& t, const Layout& l) { t.start (l.name); } },
+    { "the last project", [] (FileBindingRig& t, const Layout& l)
     {
         // Through the settings file, as the next start reads it.
         CSettings::getInstance()->setValue ("project", l.name.getFullPathName());
@@ -556,44 +567,44 @@ const Road roads[] = {
         ASSERT_EQ (l.name.getFullPathName(), CSettings::getInstance()->getValue ("project"));
         t.start ({});
     } },
-    { "a hand-over", [] (FileBinding& t, const Layout& l)
+    { "a hand-over", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (t.otherShow());
         t.main->openProjectFile (l.name);
     } },
-    { "the Open dialog", [] (FileBinding& t, const Layout& l)
+    { "the Open dialog", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (t.otherShow());
         t.answers.push_back (l.name);
         t.run (CCommandTable::openProject);
     } },
-    { "the Open dialog cancelled", [] (FileBinding& t, const Layout& l)
+    { "the Open dialog cancelled", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (l.name);
         t.run (CCommandTable::openProject);
         ASSERT_EQ (1u, t.dialogs.size());
         EXPECT_FALSE (t.dialogs[0].forSaving);
     } },
-    { "Export cancelled", [] (FileBinding& t, const Layout& l)
+    { "Export cancelled", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (l.name);
-        FileBinding::change (90.0f);
+        FileBindingRig::change (90.0f);
         t.run (CCommandTable::exportProject);
         ASSERT_EQ (1u, t.dialogs.size());
         EXPECT_TRUE (t.dialogs[0].forSaving);
         EXPECT_EQ (l.name.getFullPathName(), t.dialogs[0].start.getFullPathName()) << "the show's file is offered";
         EXPECT_TRUE (CEngine::getInstance()->isChanged());
     } },
-    { "Export fixtures cancelled", [] (FileBinding& t, const Layout& l)
+    { "Export fixtures cancelled", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (l.name);
-        FileBinding::change (90.0f);
+        FileBindingRig::change (90.0f);
         t.run (CCommandTable::exportFixtures);
         ASSERT_EQ (1u, t.dialogs.size());
         EXPECT_TRUE (t.dialogs[0].forSaving);
         EXPECT_EQ (l.name.getFullPathName(), t.dialogs[0].start.getFullPathName()) << "the show's file is offered";
     } },
-    { "Save of a new show", [] (FileBinding& t, const Layout& l)
+    { "Save of a new show", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (t.otherShow());
         t.main->newProject();
@@ -601,7 +612,7 @@ const Road roads[] = {
         t.run (CCommandTable::saveProject);
         EXPECT_EQ (1u, t.dialogs.size());
     } },
-    { "Save of a show whose file has gone", [] (FileBinding& t, const Layout& l)
+    { "Save of a show whose file has gone", [] (FileBindingRig& t, const Layout& l)
     {
         const auto gone = t.otherShow();
         t.start (gone);
@@ -611,14 +622,14 @@ const Road roads[] = {
         ASSERT_EQ (1u, t.dialogs.size());
         EXPECT_EQ (gone.getFileName(), t.dialogs[0].start.getFileName());
     } },
-    { "Export", [] (FileBinding& t, const Layout& l)
+    { "Export", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (t.otherShow());
         t.answers.push_back (l.name);
         t.run (CCommandTable::exportProject);
         EXPECT_EQ (1u, t.dialogs.size());
     } },
-    { "Export fixtures", [] (FileBinding& t, const Layout& l)
+    { "Export fixtures", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (t.otherShow());
         t.answers.push_back (l.name);
@@ -626,6 +637,63 @@ const Road roads[] = {
         EXPECT_EQ (1u, t.dialogs.size());
     } },
 };
+
+// A save checks the file as it is written, not as it is queued: a link pointed elsewhere while the save waits
+// for the disk is refused all the same, and so is the save that Yes to the save question makes, which keeps
+// what asked from going on. The auto-save keeps the copy of the file opened; Export lets the operator choose
+// where the show goes, and the show is bound there from then on.
+using BoundShow = FileBindingRig;
+
+TEST_F (BoundShow, ALinkPointedElsewhereWhileTheSaveWaitsIsRefusedAndExportChoosesTheFile)
+{
+    auto layout = throughLink ("a folder link pointed elsewhere", true, true).layOut (root, rowID);
+    start (layout.name);
+    auto* engine = CEngine::getInstance();
+    const auto id = engine->getProjectUniqueID();
+    const auto otherShow = keep (layout.leadsToNow);
+    {
+        StalledSaves stalled;
+        change (101.0f);
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+        ASSERT_TRUE (stalled.waitUntilHeld());
+        layout.otherProgram (id);
+        stalled.release();
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+    }
+    ASSERT_EQ (1, notices.size());
+    EXPECT_TRUE (notices[0].contains (layout.leadsToNow.getFullPathName())) << notices[0];
+    EXPECT_TRUE (engine->isChanged());
+    EXPECT_EQ (60.0f, savedSpeed (layout.real));
+    EXPECT_TRUE (untouched (otherShow));
+
+    CSaveQuestion::setHandler ([] { return CSaveQuestion::yes; });
+    notices.clear();
+    EXPECT_FALSE (main->askToSave());
+    ASSERT_EQ (1, notices.size());
+    EXPECT_TRUE (notices[0].contains (layout.real.getFullPathName())) << notices[0];
+    EXPECT_TRUE (untouched (otherShow));
+
+    const auto copy = CProjectFile::getAutoSaveFile (id, layout.real);
+    EXPECT_EQ (copy, main->getAutoSaveFile());
+    main->autoSave();
+    main->waitForSaves();
+    EXPECT_EQ (101.0f, savedSpeed (copy));
+
+    answers.push_back (layout.real);
+    notices.clear();
+    run (CCommandTable::exportProject);
+    ASSERT_EQ (1u, dialogs.size());
+    EXPECT_EQ (layout.name.getFullPathName(), dialogs[0].start.getFullPathName());
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+    EXPECT_EQ (101.0f, savedSpeed (layout.real));
+    EXPECT_EQ (layout.real, main->getProjectFile());
+    change (102.0f);
+    run (CCommandTable::saveProject);
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+    EXPECT_EQ (102.0f, savedSpeed (layout.real));
+    EXPECT_TRUE (untouched (otherShow));
+}
 
 void PrintTo (const Road& road, std::ostream* os)
 {

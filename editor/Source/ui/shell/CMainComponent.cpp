@@ -431,6 +431,9 @@ void CMainComponent::openProjectFile (const juce::File& file)
 
 bool CMainComponent::openProject (const juce::File& file)
 {
+    // Taken before the read: a file replaced while it is read is then refused at the next save, never
+    // overwritten.
+    const auto readFrom = CBoundFile::Identity::of (file);
     juce::var project;
     auto result = CProjectFile::read (file, project);
     const auto previousFile = CProjectPaths::getProjectFile();
@@ -441,7 +444,7 @@ bool CMainComponent::openProject (const juce::File& file)
     parsedProjects.release (std::move (project));
     if (loaded)
     {
-        projectFile = file;
+        bindProjectFile (file, readFrom);
         CSettings::getInstance()->setValue ("project", file.getFullPathName());
         addRecentFile (file);
         nameWindowAfterProject();
@@ -462,7 +465,18 @@ bool CMainComponent::openProject (const juce::File& file)
 
 juce::File CMainComponent::getAutoSaveFile()
 {
-    return CProjectFile::getAutoSaveFile (engine->getProjectUniqueID(), projectFile);
+    return CProjectFile::getAutoSaveFileForRealFile (engine->getProjectUniqueID(), getCopyOwner());
+}
+
+juce::File CMainComponent::getCopyOwner() const
+{
+    return boundFile != nullptr ? boundFile->getRealFile() : projectFile;
+}
+
+void CMainComponent::bindProjectFile (const juce::File& file, CBoundFile::Identity identity)
+{
+    projectFile = file;
+    boundFile = file != juce::File() ? std::make_shared<CBoundFile> (file, identity) : nullptr;
 }
 
 void CMainComponent::offerAutoSavedCopy()
@@ -586,21 +600,37 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
 bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice)
 {
     finishTypedEntries();
-    if (! projectFile.existsAsFile())
-    {
-        // A show whose file has gone is offered under its own name again.
-        auto chosen = CProjectFileChooser::choose (true, getProjectFolderSetting(),
-                                                   projectFile != juce::File() ? projectFile.getFileName() : juce::String());
-        if (chosen == juce::File())
-            return false;
-        if (chosen.getFileExtension().isEmpty())
-            chosen = chosen.withFileExtension (".dmx");
-        projectFile = chosen;
-        CSettings::getInstance()->setValue ("project", projectFile.getFullPathName());
-        CSettings::getInstance()->setValue ("projectFolder", chosen.getParentDirectory().getFullPathName());
-        nameWindowAfterProject();
-    }
+    // A show whose file has gone is offered under its own name again.
+    if (! projectFile.existsAsFile()
+        && ! chooseProjectFile (getProjectFolderSetting(), projectFile != juce::File() ? projectFile.getFileName() : juce::String()))
+        return false;
     saveProject (projectFile, fixturesOnly, hudText, failureAdvice);
+    return true;
+}
+
+bool CMainComponent::exportProjectFile (bool fixturesOnly)
+{
+    finishTypedEntries();
+    const bool hasFile = projectFile != juce::File();
+    if (! chooseProjectFile (hasFile ? projectFile.getParentDirectory() : getProjectFolderSetting(),
+                             hasFile ? projectFile.getFileName() : juce::String()))
+        return false;
+    saveProject (projectFile, fixturesOnly, {});
+    return true;
+}
+
+bool CMainComponent::chooseProjectFile (const juce::File& folder, const juce::String& fileName)
+{
+    auto chosen = CProjectFileChooser::choose (true, folder, fileName);
+    if (chosen == juce::File())
+        return false;
+    if (chosen.getFileExtension().isEmpty())
+        chosen = chosen.withFileExtension (".dmx");
+    // The operator chose what the name leads to now, an existing file they agreed to replace or a new one.
+    bindProjectFile (chosen, CBoundFile::Identity::of (chosen));
+    CSettings::getInstance()->setValue ("project", projectFile.getFullPathName());
+    CSettings::getInstance()->setValue ("projectFolder", chosen.getParentDirectory().getFullPathName());
+    nameWindowAfterProject();
     return true;
 }
 
@@ -611,6 +641,8 @@ void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, con
     // Edits made while the text is written set the flag again; a failed write sets it back.
     engine->setChanged (false);
     juce::WeakReference<CMainComponent> self (this);
+    // The show's own file is replaced only while its name leads to the file the show is bound to.
+    auto binding = file == projectFile ? boundFile : nullptr;
     saver.save (file, std::move (snapshot), [self, hudText, failureAdvice] (const juce::Result& result)
     {
         auto* main = self.get();
@@ -630,7 +662,7 @@ void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, con
         }
         if (main != nullptr && hudText.isNotEmpty())
             main->showHUDMessage (hudText);
-    });
+    }, {}, std::move (binding));
 }
 
 void CMainComponent::autoSave()
@@ -642,7 +674,7 @@ void CMainComponent::autoSave()
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (target, makeProjectSnapshot (false, projectFile, true), [self] (const juce::Result& result)
+    saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), [self] (const juce::Result& result)
     {
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
@@ -658,15 +690,18 @@ CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit()
     if (! engine->isChanged())
         return {};
 
-    const auto show = projectFile != juce::File() ? "The changes of \"" + projectFile.getFullPathName() + "\""
-                                                   : juce::String ("The changes of the new show");
+    // The file the copy is offered with, when the name given leads through links.
+    const auto owner = getCopyOwner();
+    const auto show = projectFile == juce::File() ? juce::String ("The changes of the new show")
+                      : "The changes of \"" + projectFile.getFullPathName() + "\""
+                            + (owner != projectFile ? " (the file \"" + owner.getFullPathName() + "\")" : juce::String());
     const auto target = getAutoSaveFile();
     // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
     if (target == projectFile)
         return { UnattendedSave::notKept, show + " were not saved: the show is its own auto-saved copy, which is "
                                                  "written only when the operator saves it." };
     auto written = std::make_shared<juce::Result> (juce::Result::fail ("the save did not end"));
-    saver.save (target, makeProjectSnapshot (false, projectFile, true),
+    saver.save (target, makeProjectSnapshot (false, owner, true),
                 [written] (const juce::Result& result) { *written = result; }, describeCopyOf (projectFile));
     if (! saver.finishAll())
         return { UnattendedSave::stoppedWaiting, {} };
@@ -738,7 +773,7 @@ void CMainComponent::newProject()
     juce::var project;
     if (CProjectFile::parse (CProjectFile::getTemplate(), project).wasOk())
         loadProject (project);
-    projectFile = juce::File();
+    bindProjectFile ({}, {});
     if (auto* window = mainWindow.getComponent())
     {
         window->setName ("New project - TavloDMX");
@@ -788,8 +823,8 @@ bool CMainComponent::perform (const InvocationInfo& info)
         case C::newProject:      newProject(); break;
         case C::openProject:     openProjectFile ({}); break;
         case C::saveProject:     saveProjectFile (false, "Project Saved"); break;
-        case C::exportProject:   forgetProjectFile(); saveProjectFile (false, {}); break;
-        case C::exportFixtures:  forgetProjectFile(); saveProjectFile (true, {}); break;
+        case C::exportProject:   exportProjectFile (false); break;
+        case C::exportFixtures:  exportProjectFile (true); break;
         case C::clearProgrammer: programmer.clear(); break;
         case C::selectFixtures:
         case C::selectGroups:

@@ -30,7 +30,7 @@ juce::Result CProjectSaver::writeFile (const juce::File& target, const CJSONSnap
 }
 
 void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot, Completion onDone,
-                          const juce::String& description)
+                          const juce::String& description, std::shared_ptr<CBoundFile> boundTo)
 {
     juce::WeakReference<CProjectSaver> self (this);
     {
@@ -42,9 +42,9 @@ void CProjectSaver::save (const juce::File& target, std::shared_ptr<const CJSONS
     // Taken now, on the message thread: the worker never reads the replaceable writer.
     auto write = writer() ? writer() : Writer (&CProjectSaver::writeFile);
     pool.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone), pending = pending,
-                  write = std::move (write)]
+                  write = std::move (write), boundTo = std::move (boundTo)]
     {
-        CReplacedFile replaced;
+        CReplacedFile replaced (boundTo);
         const auto result = write (target, *snapshot, replaced);
         {
             // Queued before the count goes down, so that finishAll finds it once the count is 0.
