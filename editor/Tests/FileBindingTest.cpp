@@ -254,18 +254,22 @@ std::vector<Shape> shapes()
         layout.otherProgram = [file = layout.real] (const juce::String&) { EXPECT_TRUE (file.deleteFile()); };
         return layout;
     }, Expect::asksAgain });
-    all.push_back (oddName ("a leading blank", " show.dmx"));
-    all.push_back (oddName ("a trailing blank", "show.dmx "));
-    all.push_back (oddName ("a leading tab", "\tshow.dmx"));
-    all.push_back (oddName ("a trailing tab", "show.dmx\t"));
-    all.push_back (oddName ("a leading newline", "\nshow.dmx"));
-    all.push_back (oddName ("a trailing newline", "show.dmx\n"));
-    all.push_back (oddName ("a carriage return, vertical tab and form feed", "\r\v\fshow.dmx\r\v\f"));
-    all.push_back (oddName ("double quotes around", "\"show.dmx\""));
-    all.push_back (oddName ("a leading double quote", "\"show.dmx"));
-    all.push_back (oddName ("single quotes around", "'show.dmx'"));
-    all.push_back (oddName ("blanks, tabs, newlines and quotes inside", "sh ow\t\n\"'x.dmx"));
-    all.push_back (oddName ("a leading tilde", "~show.dmx"));
+    const std::pair<const char*, const char*> oddNames[] = {
+        { "a leading blank", " show.dmx" },
+        { "a trailing blank", "show.dmx " },
+        { "a leading tab", "\tshow.dmx" },
+        { "a trailing tab", "show.dmx\t" },
+        { "a leading newline", "\nshow.dmx" },
+        { "a trailing newline", "show.dmx\n" },
+        { "a carriage return, vertical tab and form feed", "\r\v\fshow.dmx\r\v\f" },
+        { "double quotes around", "\"show.dmx\"" },
+        { "a leading double quote", "\"show.dmx" },
+        { "single quotes around", "'show.dmx'" },
+        { "blanks, tabs, newlines and quotes inside", "sh ow\t\n\"'x.dmx" },
+        { "a leading tilde", "~show.dmx" },
+    };
+    for (const auto& [what, name] : oddNames)
+        all.push_back (oddName (what, name));
     all.push_back (oddName ("a name of 255 bytes", std::string (NAME_MAX - 4, 'n') + ".dmx"));
     all.push_back ({ "a path of 4080 bytes", [] (const juce::File& folder, const juce::String& id)
     {
@@ -556,6 +560,28 @@ TEST_P (FileBinding, EverySaveWritesTheBoundFileOrIsRefusedWithTheReason)
     }
 }
 
+// Export (or Export fixtures) of the show bound to the name, its dialog cancelled: the dialog offered the
+// show's own file, and the show keeps it with its changes.
+void cancelExport (FileBindingRig& t, const Layout& l, int command)
+{
+    t.start (l.name);
+    FileBindingRig::change (90.0f);
+    t.run (command);
+    ASSERT_EQ (1u, t.dialogs.size());
+    EXPECT_TRUE (t.dialogs[0].forSaving);
+    EXPECT_EQ (l.name.getFullPathName(), t.dialogs[0].start.getFullPathName()) << "the show's file is offered";
+    EXPECT_TRUE (CEngine::getInstance()->isChanged());
+}
+
+// Another show exported to the name.
+void exportTo (FileBindingRig& t, const Layout& l, int command)
+{
+    t.start (t.otherShow());
+    t.answers.push_back (l.name);
+    t.run (command);
+    EXPECT_EQ (1u, t.dialogs.size());
+}
+
 const Road roads[] = {
     { "the command line", [] (FileBindingRig& t, const Layout& l) { t.start (l.name); } },
     { "the last project", [] (FileBindingRig& t, const Layout& l)
@@ -585,25 +611,8 @@ const Road roads[] = {
         ASSERT_EQ (1u, t.dialogs.size());
         EXPECT_FALSE (t.dialogs[0].forSaving);
     } },
-    { "Export cancelled", [] (FileBindingRig& t, const Layout& l)
-    {
-        t.start (l.name);
-        FileBindingRig::change (90.0f);
-        t.run (CCommandTable::exportProject);
-        ASSERT_EQ (1u, t.dialogs.size());
-        EXPECT_TRUE (t.dialogs[0].forSaving);
-        EXPECT_EQ (l.name.getFullPathName(), t.dialogs[0].start.getFullPathName()) << "the show's file is offered";
-        EXPECT_TRUE (CEngine::getInstance()->isChanged());
-    } },
-    { "Export fixtures cancelled", [] (FileBindingRig& t, const Layout& l)
-    {
-        t.start (l.name);
-        FileBindingRig::change (90.0f);
-        t.run (CCommandTable::exportFixtures);
-        ASSERT_EQ (1u, t.dialogs.size());
-        EXPECT_TRUE (t.dialogs[0].forSaving);
-        EXPECT_EQ (l.name.getFullPathName(), t.dialogs[0].start.getFullPathName()) << "the show's file is offered";
-    } },
+    { "Export cancelled", [] (FileBindingRig& t, const Layout& l) { cancelExport (t, l, CCommandTable::exportProject); } },
+    { "Export fixtures cancelled", [] (FileBindingRig& t, const Layout& l) { cancelExport (t, l, CCommandTable::exportFixtures); } },
     { "Save of a new show", [] (FileBindingRig& t, const Layout& l)
     {
         t.start (t.otherShow());
@@ -622,20 +631,8 @@ const Road roads[] = {
         ASSERT_EQ (1u, t.dialogs.size());
         EXPECT_EQ (gone.getFileName(), t.dialogs[0].start.getFileName());
     } },
-    { "Export", [] (FileBindingRig& t, const Layout& l)
-    {
-        t.start (t.otherShow());
-        t.answers.push_back (l.name);
-        t.run (CCommandTable::exportProject);
-        EXPECT_EQ (1u, t.dialogs.size());
-    } },
-    { "Export fixtures", [] (FileBindingRig& t, const Layout& l)
-    {
-        t.start (t.otherShow());
-        t.answers.push_back (l.name);
-        t.run (CCommandTable::exportFixtures);
-        EXPECT_EQ (1u, t.dialogs.size());
-    } },
+    { "Export", [] (FileBindingRig& t, const Layout& l) { exportTo (t, l, CCommandTable::exportProject); } },
+    { "Export fixtures", [] (FileBindingRig& t, const Layout& l) { exportTo (t, l, CCommandTable::exportFixtures); } },
 };
 
 // A save checks the file as it is written, not as it is queued: a link pointed elsewhere while the save waits
