@@ -509,7 +509,11 @@ void FileBinding::checkRow (const Shape& shape)
     change (105.0f);
     const auto stopped = main->saveForUnattendedQuit();
     EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, stopped.outcome) << stopped.report;
-    EXPECT_TRUE (stopped.report.contains (layout.real.getFullPathName())) << stopped.report;
+    // The file bound is named where the name leads elsewhere now.
+    if (layout.leadsToNow != layout.real)
+        EXPECT_TRUE (stopped.report.contains ("(the file \"" + layout.real.getFullPathName() + "\")")) << stopped.report;
+    else
+        EXPECT_TRUE (stopped.report.startsWith ("The changes of \"" + layout.name.getFullPathName() + "\" were kept")) << stopped.report;
     EXPECT_TRUE (stopped.report.contains (copy.getFullPathName())) << stopped.report;
     EXPECT_TRUE (stopped.report.endsWith ("it is offered when the show is next opened.")) << stopped.report;
     main = nullptr;

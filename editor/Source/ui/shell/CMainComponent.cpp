@@ -7,6 +7,7 @@
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
+#include "CLinkTarget.h"
 #include "CNotice.h"
 #include "CParameter.h"
 #include "CProjectFile.h"
@@ -690,11 +691,13 @@ CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit()
     if (! engine->isChanged())
         return {};
 
-    // The file the copy is offered with, when the name given leads through links.
+    // The copy is offered with the file the show is bound to: named too when the name leads elsewhere now.
     const auto owner = getCopyOwner();
+    juce::File leadsTo;
+    const bool nameLeadsToOwner = CLinkTarget::resolve (projectFile, leadsTo).wasOk() && leadsTo == owner;
     const auto show = projectFile == juce::File() ? juce::String ("The changes of the new show")
                       : "The changes of \"" + projectFile.getFullPathName() + "\""
-                            + (owner != projectFile ? " (the file \"" + owner.getFullPathName() + "\")" : juce::String());
+                            + (nameLeadsToOwner ? juce::String() : " (the file \"" + owner.getFullPathName() + "\")");
     const auto target = getAutoSaveFile();
     // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
     if (target == projectFile)
