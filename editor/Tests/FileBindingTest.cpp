@@ -149,6 +149,15 @@ juce::File deepFile (const juce::File& folder, size_t length, const std::string&
     return inFolder (juce::File (juce::String (path)), name);
 }
 
+// What a write of the file left beside it: its temporaries start with a dot.
+juce::StringArray temporariesBeside (const juce::File& file)
+{
+    juce::StringArray found;
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, ".*", juce::File::findFiles))
+        found.add (entry.getFile().getFileName());
+    return found;
+}
+
 // What the operator's name leads to when the show is bound, what another program does after that, and the
 // files a wrong reading of the name would reach.
 struct Layout
@@ -501,6 +510,8 @@ void FileBinding::checkRow (const Shape& shape)
             break;
     }
     EXPECT_EQ (shape.expect == Expect::asksAgain ? 1u : 0u, dialogs.size()) << "a save of a bound show asks nothing";
+    for (const auto& file : { layout.real, layout.leadsToNow })
+        EXPECT_EQ (juce::StringArray(), temporariesBeside (file));
     for (const auto& k : kept)
         EXPECT_TRUE (untouched (k));
     EXPECT_TRUE (untouched (keptCopy)) << "a save of the show leaves its copy";
