@@ -88,7 +88,7 @@ public:
     bool finishSaves() { return saver.finishAll(); }
     // Blocks until every queued save is written: only once nothing else is left to do (the end of a quit).
     void waitForSaves() { saver.waitForAll(); }
-    // The auto-saved copy of the show as it stands: its unique id and its project file.
+    // The auto-saved copy of the show as it stands: its unique id and the file it is bound to (CBoundFile).
     juce::File getAutoSaveFile();
     // Until the parsed projects of earlier opens are freed and their memory handed back.
     void waitForReleases() { parsedProjects.waitForAll(); }
