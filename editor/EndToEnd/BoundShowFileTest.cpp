@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +48,10 @@ Kept keep (const juce::File& file)
 bool untouched (const Kept& kept)
 {
     const auto now = keep (kept.file);
-    return now.device == kept.device && now.inode == kept.inode && now.bytes == kept.bytes;
+    // Compared by hand: JUCE compares two empty blocks by passing null to memcmp.
+    const auto size = now.bytes.getSize();
+    return now.device == kept.device && now.inode == kept.inode && size == kept.bytes.getSize()
+           && (size == 0 || std::memcmp (now.bytes.getData(), kept.bytes.getData(), size) == 0);
 }
 
 // A symbolic link pointed elsewhere as `ln -sfn` does it: a new link renamed over the old one.

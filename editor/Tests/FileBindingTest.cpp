@@ -84,7 +84,8 @@ Kept keep (const juce::File& file)
     kept.file.loadFileAsData (now);
     if (! (idOf (kept.file) == kept.id))
         return ::testing::AssertionFailure() << kept.file.getFullPathName() << " is another file now";
-    if (now != kept.bytes)
+    // Compared by hand: JUCE compares two empty blocks by passing null to memcmp.
+    if (now.getSize() != kept.bytes.getSize() || (now.getSize() > 0 && std::memcmp (now.getData(), kept.bytes.getData(), now.getSize()) != 0))
         return ::testing::AssertionFailure() << kept.file.getFullPathName() << " was written";
     return ::testing::AssertionSuccess();
 }
