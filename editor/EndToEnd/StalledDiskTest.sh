@@ -76,6 +76,16 @@ keys () {
     local w; w="$(window_of "$1")"
     [ -n "$w" ] && timeout 60 xdotool windowfocus --sync "$w" key "${@:2}" || fail "could not press ${*:2} in \"$1\""
 }
+types () {
+    local w; w="$(window_of "$1")"
+    [ -n "$w" ] && timeout 60 xdotool windowfocus --sync "$w" type "$2" || fail "could not type $2 in \"$1\""
+}
+# The file dialog's name field, a line above its buttons: the list has the keys when it opens.
+click_file_name_field () {
+    local w h; w="$(window_of "$1")"
+    h="$(timeout 60 xdotool getwindowgeometry --shell "$w" 2> /dev/null | awk -F= '/^HEIGHT/ { print $2 }')"
+    [ -n "$h" ] && timeout 60 xdotool mousemove --window "$w" 300 $(( h - 63 )) click 1 || fail "could not click into \"$1\""
+}
 # Bit 15 of SigCgt: the console's own SIGTERM handler is installed.
 takes_sigterm () { [ $(( 0x$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status") >> 14 & 1 )) = 1 ]; }
 # A process whose writer is held by the frozen disk cannot be reaped before the thaw: its leader is a zombie.
@@ -234,14 +244,17 @@ keys "demo - TavloDMX" ctrl+s
 within written || fail "Save did not write the show while the copy was held back"
 no_window "Saving ..." || fail "Save waited for the copy"
 keys "demo - TavloDMX" ctrl+alt+s
-exported () { [ -n "$(find "$home" -maxdepth 2 -name '*.dmx' -newer "$show" 2> /dev/null)" ]; }
-# The Export dialog's own file name, in the folder it offers.
+# The Export dialog offers the show's own folder: a new name there.
+show="$scratch/shows/$case/exported.dmx"
+exported () { [ -s "$show" ]; }
 within has_window "Save Project..." || fail "no Export dialog"
+click_file_name_field "Save Project..."
+keys "Save Project..." ctrl+a
+types "Save Project..." "exported.dmx"
 keys "Save Project..." Return
 within exported || fail "the Export was not written while the copy was held back"
 # An Export is a save as: the show is the exported file from now on.
-show="$(find "$home" -maxdepth 2 -name '*.dmx' -newer "$show" | head -1)"
-keys "$(basename "$show" .dmx) - TavloDMX" ctrl+b
+keys "exported - TavloDMX" ctrl+b
 kill -TERM "$pid"
 within has_window "Saving ..." || fail "no \"Saving ...\" box while the second stop request's copy waits"
 further_request_ends_at_once

@@ -211,6 +211,32 @@ TEST (AtomicFileWriter, WriteRemovesOnlyItsOwnStaleTemporaries)
     folder.deleteRecursively();
 }
 
+// The temporary's name holds the file's name: for a long name it holds as much of it as the system's limit
+// of 255 bytes leaves, and the next write finds what an interrupted one left.
+TEST (AtomicFileWriter, ANameUpToTheSystemsLimitIsWrittenAndItsStaleTemporariesRemoved)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-long-name");
+    for (const size_t length : { 240, 241, 254, 255 })
+    {
+        SCOPED_TRACE (length);
+        const auto name = std::string (length - 4, 'n') + ".dmx";
+        const auto target = folder.getChildFile (name);
+        const auto stale = folder.getChildFile ("." + name.substr (0, 240) + ".saving-aB3xY9");
+        {
+            // In place: replaceWithText's own temporary would have too long a name.
+            juce::FileOutputStream out (stale);
+            ASSERT_TRUE (out.openedOk());
+            out.writeText ("a show cut short", false, false, nullptr);
+        }
+        ASSERT_TRUE (CAtomicFileWriter::write (target, "show").wasOk());
+        EXPECT_EQ (juce::String ("show"), target.loadFileAsString());
+        EXPECT_FALSE (stale.exists());
+        EXPECT_EQ (1, folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"));
+        ASSERT_TRUE (target.deleteFile());
+    }
+    folder.deleteRecursively();
+}
+
 // Two consoles saving one show on a shared folder: the second save's clean-up leaves the temporary the first
 // is still writing, and both saves succeed in turn. The first writer here is another thread of this process,
 // which holds its temporary as another process would.

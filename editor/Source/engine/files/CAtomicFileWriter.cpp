@@ -7,6 +7,7 @@
 #include "CReplacedFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,10 +31,15 @@ juce::Result failure (const juce::String& what, int error)
     return juce::Result::fail (what + ": " + describe (error));
 }
 
-// The temporaries of a write are "." + the file's name + ".saving-" + six characters from mkostemp.
+// The temporaries of a write are "." + the file's name + ".saving-" + six characters from mkostemp. A long
+// name is cut so that the temporary's name stays within the system's limit: a file named with 241 to 255
+// bytes is saved too. Two such names alike in their first 240 bytes share the prefix, so the clean-up of
+// either may remove what an interrupted write of the other left, never a temporary still being written.
 std::string temporaryPrefix (const std::string& fileName)
 {
-    return "." + fileName + ".saving-";
+    // NAME_MAX less ".", ".saving-" and the six characters.
+    constexpr size_t keptOfName = NAME_MAX - 1 - 8 - 6;
+    return "." + fileName.substr (0, keptOfName) + ".saving-";
 }
 
 // Compared as bytes: a name in the folder may be anything, not only text.
@@ -181,6 +187,9 @@ public:
         return folderFd < 0 || ::fsync (folderFd) == 0 ? 0 : errno;
     }
 
+    // A descriptor of the temporary until the end: after the rename, of the file in the target's place.
+    int getLockHolder() const { return lockHolder; }
+
     int fd = -1;
 
 private:
@@ -283,9 +292,12 @@ juce::Result CAtomicFileWriter::write (const juce::File& givenTarget, const Text
     if (error != 0)
         return cannotWrite (error);
     if (replaced != nullptr)
-        replaced->hold (target);
+        if (const auto bound = replaced->hold (givenTarget, target); bound.failed())
+            return bound;
     if (! progress.renameOver (targetPath))
         return cannotWrite (errno);
+    if (replaced != nullptr)
+        replaced->replacedBy (progress.getLockHolder());
     // The new text is in place but may not last: reported as a failed write, so the show stays changed.
     if (const int syncError = progress.syncFolder())
         return cannotWrite (syncError);

@@ -26,7 +26,8 @@ public:
     // The same with the text written by writeText into a buffered stream on the temporary file, so that a
     // large text need not be held in memory whole. A writeText that throws (out of memory while rendering)
     // is a failed write. Given a replaced, the file that the text replaces is left open in it, so that its
-    // storage is freed when the caller lets it go rather than in the rename.
+    // storage is freed when the caller lets it go rather than in the rename; one made for a show bound to its
+    // file refuses the write, just before the rename, unless the target still leads to that file.
     static juce::Result write (const juce::File& target, const TextWriter& writeText, CReplacedFile* replaced = nullptr);
 
 private:

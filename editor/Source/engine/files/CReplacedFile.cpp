@@ -1,8 +1,13 @@
 #include "CReplacedFile.h"
 
+#include "CBoundFile.h"
 #include "CRegularFileReader.h"
 
 #include <unistd.h>
+
+CReplacedFile::CReplacedFile (std::shared_ptr<CBoundFile> bound) : boundTo (std::move (bound))
+{
+}
 
 CReplacedFile::~CReplacedFile()
 {
@@ -10,10 +15,18 @@ CReplacedFile::~CReplacedFile()
         ::close (fd);
 }
 
-void CReplacedFile::hold (const juce::File& file)
+juce::Result CReplacedFile::hold (const juce::File& name, const juce::File& target)
 {
-    if (fd >= 0)
-        return;
     // Only a regular file is opened: opening a device has effects of its own.
-    fd = CRegularFileReader::openRegular (file, false).fd;
+    if (fd < 0)
+        fd = CRegularFileReader::openRegular (target, false).fd;
+    if (boundTo == nullptr)
+        return juce::Result::ok();
+    return boundTo->checkReplacing (name, CBoundFile::Identity::ofDescriptor (fd), target);
+}
+
+void CReplacedFile::replacedBy (int writtenFd)
+{
+    if (boundTo != nullptr)
+        boundTo->follow (CBoundFile::Identity::ofDescriptor (writtenFd));
 }

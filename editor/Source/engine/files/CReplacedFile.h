@@ -2,19 +2,29 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
+class CBoundFile;
+
 // The file that a save renames its new text over, held open across the rename. The system frees a
 // file's storage when its last name and its last open descriptor are gone: held this way, a large show's
 // old file is freed when this goes, after the save has been reported, rather than inside the rename.
+// For a show bound to its file (CBoundFile), it is also where the save checks that it replaces that file.
 // It also carries what the new file could not keep of the old one (its owner or group), for the operator.
 class CReplacedFile
 {
 public:
-    CReplacedFile() = default;
+    // boundTo: the show's binding, for a save of the show's own file; none for any other file.
+    explicit CReplacedFile (std::shared_ptr<CBoundFile> boundTo = nullptr);
     // Closes the file, which frees its storage if no other name or descriptor keeps it.
     ~CReplacedFile();
 
-    // Opens the file at this path for holding if it is a regular file; anything else is left alone.
-    void hold (const juce::File& file);
+    // Just before the rename: opens the file at target (the real path that a write of name replaces) for
+    // holding if it is a regular file; anything else is left alone. For a bound show, fails with the reason
+    // unless name still leads to the bound file and target is that file: nothing may then be renamed.
+    juce::Result hold (const juce::File& name, const juce::File& target);
+    // After the rename: the file now in place, open as fd, is the one a bound show is bound to.
+    void replacedBy (int fd);
 
     // Set by the writer: what of the replaced file's owner and group the new file did not keep, and why;
     // empty when it kept both.
@@ -22,6 +32,7 @@ public:
     juce::String getNotKept() const { return notKept; }
 
 private:
+    std::shared_ptr<CBoundFile> boundTo;
     int fd = -1;
     juce::String notKept;
 

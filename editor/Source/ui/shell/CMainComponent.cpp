@@ -7,6 +7,7 @@
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
+#include "CLinkTarget.h"
 #include "CNotice.h"
 #include "CParameter.h"
 #include "CProjectFile.h"
@@ -462,6 +463,9 @@ void CMainComponent::openProjectFile (const juce::File& file)
 
 bool CMainComponent::openProject (const juce::File& file)
 {
+    // Taken before the read: a file replaced while it is read is then refused at the next save, never
+    // overwritten.
+    const auto readFrom = CBoundFile::Identity::of (file);
     juce::var project;
     auto result = CProjectFile::read (file, project);
     const auto previousFile = CProjectPaths::getProjectFile();
@@ -472,7 +476,7 @@ bool CMainComponent::openProject (const juce::File& file)
     parsedProjects.release (std::move (project));
     if (loaded)
     {
-        projectFile = file;
+        bindProjectFile (file, readFrom);
         CSettings::getInstance()->setValue ("project", file.getFullPathName());
         addRecentFile (file);
         nameWindowAfterProject();
@@ -495,7 +499,18 @@ bool CMainComponent::openProject (const juce::File& file)
 
 juce::File CMainComponent::getAutoSaveFile()
 {
-    return CProjectFile::getAutoSaveFile (engine->getProjectUniqueID(), projectFile);
+    return CProjectFile::getAutoSaveFileForRealFile (engine->getProjectUniqueID(), getCopyOwner());
+}
+
+juce::File CMainComponent::getCopyOwner() const
+{
+    return boundFile != nullptr ? boundFile->getRealFile() : projectFile;
+}
+
+void CMainComponent::bindProjectFile (const juce::File& file, CBoundFile::Identity identity)
+{
+    projectFile = file;
+    boundFile = file != juce::File() ? std::make_shared<CBoundFile> (file, identity) : nullptr;
 }
 
 void CMainComponent::offerAutoSavedCopy()
@@ -625,21 +640,40 @@ bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hud
     finishTypedEntries();
     if (! settleCodePages (false))
         return false;
-    if (! projectFile.existsAsFile())
-    {
-        // A show whose file has gone is offered under its own name again.
-        auto chosen = CProjectFileChooser::choose (true, getProjectFolderSetting(),
-                                                   projectFile != juce::File() ? projectFile.getFileName() : juce::String());
-        if (chosen == juce::File())
-            return false;
-        if (chosen.getFileExtension().isEmpty())
-            chosen = chosen.withFileExtension (".dmx");
-        projectFile = chosen;
-        CSettings::getInstance()->setValue ("project", projectFile.getFullPathName());
-        CSettings::getInstance()->setValue ("projectFolder", chosen.getParentDirectory().getFullPathName());
-        nameWindowAfterProject();
-    }
+    // A show whose file has gone is offered under its own name again.
+    if (! projectFile.existsAsFile()
+        && ! chooseProjectFile (getProjectFolderSetting(), projectFile != juce::File() ? projectFile.getFileName() : juce::String()))
+        return false;
     saveProject (projectFile, fixturesOnly, hudText, failureAdvice);
+    return true;
+}
+
+bool CMainComponent::exportProjectFile (bool fixturesOnly)
+{
+    finishTypedEntries();
+    // Code typed into a settings page goes into the export too; text its entry refuses stops it first.
+    if (! settleCodePages (false))
+        return false;
+    const bool hasFile = projectFile != juce::File();
+    if (! chooseProjectFile (hasFile ? projectFile.getParentDirectory() : getProjectFolderSetting(),
+                             hasFile ? projectFile.getFileName() : juce::String()))
+        return false;
+    saveProject (projectFile, fixturesOnly, {});
+    return true;
+}
+
+bool CMainComponent::chooseProjectFile (const juce::File& folder, const juce::String& fileName)
+{
+    auto chosen = CProjectFileChooser::choose (true, folder, fileName);
+    if (chosen == juce::File())
+        return false;
+    if (chosen.getFileExtension().isEmpty())
+        chosen = chosen.withFileExtension (".dmx");
+    // The operator chose what the name leads to now, an existing file they agreed to replace or a new one.
+    bindProjectFile (chosen, CBoundFile::Identity::of (chosen));
+    CSettings::getInstance()->setValue ("project", projectFile.getFullPathName());
+    CSettings::getInstance()->setValue ("projectFolder", chosen.getParentDirectory().getFullPathName());
+    nameWindowAfterProject();
     return true;
 }
 
@@ -650,6 +684,8 @@ void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, con
     // Edits made while the text is written set the flag again; a failed write sets it back.
     engine->setChanged (false);
     juce::WeakReference<CMainComponent> self (this);
+    // The show's own file is replaced only while its name leads to the file the show is bound to.
+    auto binding = file == projectFile ? boundFile : nullptr;
     saver.save (file, std::move (snapshot), [self, hudText, failureAdvice] (const juce::Result& result)
     {
         auto* main = self.get();
@@ -669,7 +705,7 @@ void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, con
         }
         if (main != nullptr && hudText.isNotEmpty())
             main->showHUDMessage (hudText);
-    });
+    }, {}, CProjectSaver::showLane, std::move (binding));
 }
 
 void CMainComponent::autoSave()
@@ -691,7 +727,7 @@ void CMainComponent::autoSave()
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (target, makeProjectSnapshot (false, projectFile, true), [self] (const juce::Result& result)
+    saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), [self] (const juce::Result& result)
     {
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
@@ -735,8 +771,14 @@ bool CMainComponent::hasChangesToKeep()
 
 juce::String CMainComponent::describeChanges() const
 {
-    return projectFile != juce::File() ? "The changes of \"" + projectFile.getFullPathName() + "\""
-                                       : juce::String ("The changes of the new show");
+    if (projectFile == juce::File())
+        return "The changes of the new show";
+    // The copy is offered with the file the show is bound to: named too when the name leads elsewhere now.
+    const auto owner = getCopyOwner();
+    juce::File leadsTo;
+    const bool nameLeadsToOwner = CLinkTarget::resolve (projectFile, leadsTo).wasOk() && leadsTo == owner;
+    return "The changes of \"" + projectFile.getFullPathName() + "\""
+           + (nameLeadsToOwner ? juce::String() : " (the file \"" + owner.getFullPathName() + "\")");
 }
 
 CMainComponent::UnattendedSave CMainComponent::reportCopy (const juce::Result& written, const juce::File& copy)
@@ -776,7 +818,7 @@ std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (j
                                                                  "which is written only when the operator saves it." };
         return nullptr;
     }
-    return saver.save (target, makeProjectSnapshot (false, projectFile, true), {}, describeCopyOf (projectFile),
+    return saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), {}, describeCopyOf (projectFile),
                        CProjectSaver::copyLane);
 }
 
@@ -903,7 +945,7 @@ void CMainComponent::newProject()
     juce::var project;
     if (CProjectFile::parse (CProjectFile::getTemplate(), project).wasOk())
         loadProject (project);
-    projectFile = juce::File();
+    bindProjectFile ({}, {});
     if (auto* window = mainWindow.getComponent())
     {
         window->setName ("New project - TavloDMX");
@@ -960,8 +1002,8 @@ bool CMainComponent::perform (const InvocationInfo& info)
         case C::newProject:      newProject(); break;
         case C::openProject:     openProjectFile ({}); break;
         case C::saveProject:     saveProjectFile (false, "Project Saved"); break;
-        case C::exportProject:   forgetProjectFile(); saveProjectFile (false, {}); break;
-        case C::exportFixtures:  forgetProjectFile(); saveProjectFile (true, {}); break;
+        case C::exportProject:   exportProjectFile (false); break;
+        case C::exportFixtures:  exportProjectFile (true); break;
         case C::clearProgrammer: programmer.clear(); break;
         case C::selectFixtures:
         case C::selectGroups:

@@ -2,6 +2,7 @@
 
 #include "CChangeListener.h"
 #include "CBackgroundRelease.h"
+#include "CBoundFile.h"
 #include "CProjectSaver.h"
 #include "CSoundTrackNotice.h"
 #include "ShellViews.h"
@@ -49,6 +50,9 @@ public:
     bool loadProject (const juce::var& project);
     // False when the operator cancelled the save dialog. A failed save says why, with the advice given.
     bool saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice = {});
+    // The export commands: a save as, whose dialog offers the show's own file. The file chosen becomes the
+    // show's file; a cancelled dialog changes nothing (false).
+    bool exportProjectFile (bool fixturesOnly);
     void saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText,
                       const juce::String& failureAdvice = {});
     void autoSave();
@@ -60,8 +64,8 @@ public:
     // failed); false when the operator cancels, or answers Yes and the save is cancelled or fails.
     bool askToSave();
     void newProject();
-    // The export commands: the show leaves its file, so the next save asks for one.
-    void forgetProjectFile() { projectFile = juce::File(); }
+    // The show leaves its file, as a new show has none: the next save asks for one.
+    void forgetProjectFile() { bindProjectFile ({}, {}); }
     // The whole project as text, built on the message thread: what a save job writes. Stored paths are
     // written for the given show file; an auto-saved copy also names it, the file it was made for.
     std::shared_ptr<const CJSONSnapshot> makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile,
@@ -98,7 +102,7 @@ public:
     // For the error output: each save not yet written, and where the show's changes are when a stop request
     // kept them in the copy. Empty when every save is written.
     juce::String describeSavesLeft() const;
-    // The auto-saved copy of the show as it stands: its unique id and its project file.
+    // The auto-saved copy of the show as it stands: its unique id and the file it is bound to (CBoundFile).
     juce::File getAutoSaveFile();
     // Until the parsed projects of earlier opens are freed and their memory handed back.
     void waitForReleases() { parsedProjects.waitForAll(); }
@@ -165,6 +169,14 @@ private:
     // about (before the show is left). False when the entry refused it or the operator stays.
     bool settleCodePages (bool askFirst);
     void nameWindowAfterProject();
+    // The show's file from now on, and the file its name leads to (CBoundFile); none for a show without one.
+    void bindProjectFile (const juce::File& file, CBoundFile::Identity identity);
+    // The save dialog offering the file name in the folder; the file chosen becomes the show's file. False
+    // when the operator cancelled: nothing changes.
+    bool chooseProjectFile (const juce::File& folder, const juce::String& fileName);
+    // The file an auto-saved copy is made for: the file the show was opened from or saved to, by its real path
+    // then, whatever its name leads to now.
+    juce::File getCopyOwner() const;
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);
     void addRecentFile (const juce::File& file);
@@ -193,6 +205,8 @@ private:
     int showsLoaded = 0;
     // An auto-save fell due while a question or wait was up; it is written once the last has closed.
     bool autoSaveDeferred = false;
+    // What projectFile led to when the show was bound to it: every save of the show replaces only that file.
+    std::shared_ptr<CBoundFile> boundFile;
     // Saves of the show (not its auto-saved copies) that failed, so that whoever waits on one sees it.
     int failedSaves = 0;
     // The window's state when the show was loaded, then as last taken for a save: what a copy made without

@@ -112,12 +112,17 @@ juce::File CProjectFile::getDefaultProjectFile()
 juce::File CProjectFile::getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile)
 {
     // The file by its real path, the one a save writes, so that a link to it and the file itself share one
-    // copy, also before the file is first written. The id's length leads, so that no other pair of id and path
-    // gives the same text.
-    auto owner = projectFile.getFullPathName();
+    // copy, also before the file is first written.
     juce::File real;
-    if (owner.isNotEmpty() && CLinkTarget::resolve (projectFile, real).wasOk())
-        owner = real.getFullPathName();
+    if (projectFile != juce::File() && CLinkTarget::resolve (projectFile, real).wasOk())
+        return getAutoSaveFileForRealFile (projectUniqueID, real);
+    return getAutoSaveFileForRealFile (projectUniqueID, projectFile);
+}
+
+juce::File CProjectFile::getAutoSaveFileForRealFile (const juce::String& projectUniqueID, const juce::File& realFile)
+{
+    // The id's length leads, so that no other pair of id and path gives the same text.
+    const auto owner = realFile.getFullPathName();
     const auto key = juce::String (projectUniqueID.getNumBytesAsUTF8()) + ":" + projectUniqueID + owner;
     const auto name = sha256 (key).substring (0, 32);
     const auto backup = CSettings::getInstance()->getBackupFolder();

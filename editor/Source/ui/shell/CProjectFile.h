@@ -28,6 +28,9 @@ public:
     // copies of one show (they share the id) each have an auto-saved copy of their own. None where the
     // settings have no folder.
     static juce::File getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile);
+    // The same for the real path recorded when a show was bound to its file, taken as it stands: the copy
+    // stays the copy of the file opened when a link on the way has been pointed elsewhere since.
+    static juce::File getAutoSaveFileForRealFile (const juce::String& projectUniqueID, const juce::File& realFile);
     // The offer of a newer auto-saved copy: which show it belongs to and when each file was last written;
     // madeFor, when given, is the file the copy was made for before the show was moved or renamed.
     static juce::String describeAutoSavedCopy (const juce::File& projectFile, const juce::File& copy,

@@ -34,7 +34,9 @@ juce::File CProjectFileChooser::getStartLocation (bool forSaving, const juce::Fi
     }
     if (! forSaving)
         return folder;
-    return folder.getChildFile (fileName.isNotEmpty() ? fileName : juce::String (newShowFileName));
+    // The name as it is: getChildFile takes one that starts with "~" for a path in a home folder.
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName())
+                       + (fileName.isNotEmpty() ? fileName : juce::String (newShowFileName)));
 }
 
 void CProjectFileChooser::setHandler (Handler newHandler)

@@ -38,7 +38,7 @@ int CProjectSaver::Pending::countOf (int which) const
 std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::File& target,
                                                                    std::shared_ptr<const CJSONSnapshot> snapshot,
                                                                    Completion onDone, const juce::String& description,
-                                                                   Lane lane)
+                                                                   Lane lane, std::shared_ptr<CBoundFile> boundTo)
 {
     juce::WeakReference<CProjectSaver> self (this);
     auto outcome = std::make_shared<Outcome>();
@@ -63,9 +63,9 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
     auto write = writer() ? writer() : Writer (&CProjectSaver::writeFile);
     auto& worker = index == 0 ? showWorker : copyWorker;
     worker.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone), pending = pending,
-                    write = std::move (write), outcome, index]
+                    write = std::move (write), outcome, index, boundTo = std::move (boundTo)]
     {
-        CReplacedFile replaced;
+        CReplacedFile replaced (boundTo);
         const auto result = write (target, *snapshot, replaced);
         // What the saved file could not keep of the one it replaced (its owner or group) is said after the result.
         const auto notKept = result.wasOk() ? replaced.getNotKept() : juce::String();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class CBoundFile;
 class CReplacedFile;
 
 // Writes project texts on worker threads, on two lanes: the show's own saves and its Exports on one, the
@@ -59,9 +60,11 @@ public:
 
     // onDone runs on the message thread after the file was written or the write failed; it is not run
     // once this saver is gone. The description names the save while it is waited for (by default the
-    // file's name).
+    // file's name). boundTo, for a save of a show's own file: the write replaces only the file the show is
+    // bound to, as it stands when the save is written (after the saves queued before it).
     std::shared_ptr<const Outcome> save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot,
-                                         Completion onDone, const juce::String& description = {}, Lane lane = showLane);
+                                         Completion onDone, const juce::String& description = {}, Lane lane = showLane,
+                                         std::shared_ptr<CBoundFile> boundTo = nullptr);
 
     // Blocks until every queued save has been written; their completions still come by the message loop.
     void waitForAll();

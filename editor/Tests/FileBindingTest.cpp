@@ -1,0 +1,726 @@
+// A show stays bound to the file the operator opened or chose. Every road by which a show's file is named (the
+// command line, the last project, a hand-over, the Open dialog, Save of a new show or of a show whose file has
+// gone, both exports; the dialogs completed and cancelled) times the shapes of name that matter on it (links
+// pointed elsewhere after the open, the file replaced by another program, names with blanks, control
+// characters and quotes, names and paths near the system's limits). For every row: a save of the show writes
+// the file bound (the name still leads to it) or is refused with the reason; the files that a wrong reading
+// of the name would reach are left alone (bytes and inode); a stop request's copy is offered by the next open
+// of that file.
+#include "CAutoSavedCopies.h"
+#include "CCommandTable.h"
+#include "CConfirmation.h"
+#include "CEngine.h"
+#include "CMainComponent.h"
+#include "CNotice.h"
+#include "CProjectFile.h"
+#include "CProjectFileChooser.h"
+#include "CSaveQuestion.h"
+#include "CSettings.h"
+#include "ScopedWorkingFolder.h"
+#include "ShellSeams.h"
+#include "StalledSaves.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Which file a name leads to, following links as the system does; none when it leads nowhere.
+struct FileID
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator== (const FileID& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode;
+    }
+};
+
+FileID idOf (const juce::File& file)
+{
+    struct stat status;
+    if (::stat (file.getFullPathName().toRawUTF8(), &status) != 0)
+        return {};
+    return { true, status.st_dev, status.st_ino };
+}
+
+bool isLink (const juce::File& file)
+{
+    struct stat status;
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISLNK (status.st_mode);
+}
+
+// A file exactly as it stands: its bytes and which file it is.
+struct Kept
+{
+    juce::File file;
+    juce::MemoryBlock bytes;
+    FileID id;
+};
+
+Kept keep (const juce::File& file)
+{
+    Kept kept { file, {}, idOf (file) };
+    file.loadFileAsData (kept.bytes);
+    return kept;
+}
+
+::testing::AssertionResult untouched (const Kept& kept)
+{
+    juce::MemoryBlock now;
+    kept.file.loadFileAsData (now);
+    if (! (idOf (kept.file) == kept.id))
+        return ::testing::AssertionFailure() << kept.file.getFullPathName() << " is another file now";
+    // Compared by hand: JUCE compares two empty blocks by passing null to memcmp.
+    if (now.getSize() != kept.bytes.getSize() || (now.getSize() > 0 && std::memcmp (now.getData(), kept.bytes.getData(), now.getSize()) != 0))
+        return ::testing::AssertionFailure() << kept.file.getFullPathName() << " was written";
+    return ::testing::AssertionSuccess();
+}
+
+// Bytes into a file, in place, as the test's own setup: no temporary of any name beside it.
+void writeBytes (const juce::File& file, const juce::String& text)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE (fd, 0) << file.getFullPathName() << ": " << std::strerror (errno);
+    const auto length = text.getNumBytesAsUTF8();
+    EXPECT_EQ ((ssize_t) length, ::write (fd, text.toRawUTF8(), length));
+    ::close (fd);
+}
+
+juce::String showText (const juce::String& id, const juce::String& name)
+{
+    return "{\"cookie\": \"tavlodmx\", \"version\": 197382, \"projectUniqueID\": \"" + id + "\", \"projectName\": \""
+           + name + "\", \"master\": 1, \"speed\": 60}";
+}
+
+// Another program that saves by rename: a new file under the same name.
+void replaceByRename (const juce::File& file, const juce::String& text)
+{
+    const auto temporary = file.getParentDirectory().getChildFile ("other-program.tmp");
+    writeBytes (temporary, text);
+    ASSERT_EQ (0, ::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()));
+}
+
+// A symbolic link pointed elsewhere as `ln -sfn` does it: a new link renamed over the old one.
+void pointLink (const juce::File& link, const char* target)
+{
+    const auto fresh = link.getFullPathName() + ".new";
+    ASSERT_EQ (0, ::symlink (target, fresh.toRawUTF8()));
+    ASSERT_EQ (0, ::rename (fresh.toRawUTF8(), link.getFullPathName().toRawUTF8()));
+}
+
+// A file in a folder by its exact name: juce::File::getChildFile takes a name that starts with "~" for one
+// in a home folder.
+juce::File inFolder (const juce::File& folder, const std::string& name)
+{
+    return juce::File (folder.getFullPathName() + "/" + juce::String::fromUTF8 (name.data(), (int) name.size()));
+}
+
+// Folders below the given one until a file of the given name in the last of them has a full path of exactly
+// `length` bytes.
+juce::File deepFile (const juce::File& folder, size_t length, const std::string& name)
+{
+    auto path = folder.getFullPathName().toStdString();
+    for (;;)
+    {
+        // What the folders still have to add, each a "/" and up to 200 bytes of name.
+        const auto room = length - path.size() - 1 - name.size();
+        if (room == 0)
+            break;
+        auto size = std::min<size_t> (200, room - 1);
+        if (room - 1 - size == 1)
+            --size;
+        path += "/" + std::string (size, 'd');
+        if (::mkdir (path.c_str(), 0755) != 0)
+            return {};
+    }
+    return inFolder (juce::File (juce::String (path)), name);
+}
+
+// What a write of the file left beside it: its temporaries start with a dot.
+juce::StringArray temporariesBeside (const juce::File& file)
+{
+    juce::StringArray found;
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, ".*", juce::File::findFiles))
+        found.add (entry.getFile().getFileName());
+    return found;
+}
+
+// What the operator's name leads to when the show is bound, what another program does after that, and the
+// files a wrong reading of the name would reach.
+struct Layout
+{
+    juce::File name;        // as the operator gives or chooses it
+    juce::File real;        // the file it leads to when the show is bound
+    juce::File leadsToNow;  // after the other program: what the name leads to (none: nothing)
+    std::function<void (const juce::String& showID)> otherProgram;
+    std::function<void()> pointBack;  // the name made to lead to the bound file again
+    juce::File link;        // the link on the way, if any
+    juce::Array<juce::File> decoys;
+};
+
+enum class Expect
+{
+    written,          // the save writes the bound file
+    refused,          // the name leads to another file: refused, naming both
+    refusedBySystem,  // the system refuses the write itself (a path at its limit), with its reason
+    asksAgain         // the name leads nowhere: the save dialog offers the show's own name again
+};
+
+struct Shape
+{
+    const char* what;
+    std::function<Layout (const juce::File& folder, const juce::String& id)> layOut;
+    Expect expect = Expect::written;
+};
+
+// A show under an odd name, with a decoy at every name that trimming, unquoting or a home folder would reach.
+Shape oddName (const char* what, std::string name)
+{
+    return { what, [name] (const juce::File& folder, const juce::String& id)
+    {
+        Layout layout;
+        layout.name = layout.real = layout.leadsToNow = inFolder (folder, name);
+        writeBytes (layout.real, showText (id, "bound"));
+        for (const auto* decoy : { "show.dmx", "x.dmx", "sh ow.dmx" })
+            if (decoy != name)
+                layout.decoys.add (inFolder (folder, decoy));
+        layout.decoys.add (inFolder (juce::File::getCurrentWorkingDirectory(), name));
+        for (auto& decoy : layout.decoys)
+            if (! decoy.existsAsFile())
+                writeBytes (decoy, showText ("decoy", "decoy"));
+        return layout;
+    } };
+}
+
+// The show in tour1 opened through a link to it (a folder link "current" or a file link "show.dmx"), with a
+// show in tour2 beside; pointedElsewhere: the link is pointed at tour2 once the show is bound.
+Shape throughLink (const char* what, bool folderLink, bool pointedElsewhere)
+{
+    return { what, [folderLink, pointedElsewhere] (const juce::File& folder, const juce::String& id)
+    {
+        Layout layout;
+        const auto tour1 = folder.getChildFile ("tour1"), tour2 = folder.getChildFile ("tour2");
+        tour1.createDirectory();
+        tour2.createDirectory();
+        layout.real = tour1.getChildFile ("show.dmx");
+        const auto other = tour2.getChildFile ("show.dmx");
+        writeBytes (layout.real, showText (id, "tour one"));
+        writeBytes (other, showText ("22222222222222222222222222222222", "tour two"));
+        layout.decoys.add (other);
+        const auto link = folder.getChildFile (folderLink ? "current" : "show.dmx");
+        EXPECT_EQ (0, ::symlink (folderLink ? "tour1" : "tour1/show.dmx", link.getFullPathName().toRawUTF8()));
+        layout.name = folderLink ? link.getChildFile ("show.dmx") : link;
+        layout.link = link;
+        layout.leadsToNow = layout.real;
+        if (pointedElsewhere)
+        {
+            layout.leadsToNow = other;
+            layout.otherProgram = [link, folderLink] (const juce::String&) { pointLink (link, folderLink ? "tour2" : "tour2/show.dmx"); };
+            layout.pointBack = [link, folderLink] { pointLink (link, folderLink ? "tour1" : "tour1/show.dmx"); };
+        }
+        return layout;
+    }, pointedElsewhere ? Expect::refused : Expect::written };
+}
+
+std::vector<Shape> shapes()
+{
+    std::vector<Shape> all;
+    all.push_back (oddName ("a plain name", "show.dmx"));
+    all.push_back (throughLink ("a folder link", true, false));
+    all.push_back (throughLink ("a file link", false, false));
+    all.push_back (throughLink ("a folder link pointed elsewhere", true, true));
+    all.push_back (throughLink ("a file link pointed elsewhere", false, true));
+    all.push_back ({ "the file replaced by another program", [] (const juce::File& folder, const juce::String& id)
+    {
+        Layout layout;
+        layout.name = layout.real = layout.leadsToNow = folder.getChildFile ("show.dmx");
+        writeBytes (layout.real, showText (id, "bound"));
+        // The same show, saved by another program that writes a new file and renames it over the old one.
+        layout.otherProgram = [file = layout.real] (const juce::String& showID)
+        {
+            replaceByRename (file, showText (showID, "written by another program"));
+        };
+        return layout;
+    }, Expect::refused });
+    all.push_back ({ "the file removed", [] (const juce::File& folder, const juce::String& id)
+    {
+        Layout layout;
+        layout.name = layout.real = layout.leadsToNow = folder.getChildFile ("show.dmx");
+        writeBytes (layout.real, showText (id, "bound"));
+        layout.otherProgram = [file = layout.real] (const juce::String&) { EXPECT_TRUE (file.deleteFile()); };
+        return layout;
+    }, Expect::asksAgain });
+    const std::pair<const char*, const char*> oddNames[] = {
+        { "a leading blank", " show.dmx" },
+        { "a trailing blank", "show.dmx " },
+        { "a leading tab", "\tshow.dmx" },
+        { "a trailing tab", "show.dmx\t" },
+        { "a leading newline", "\nshow.dmx" },
+        { "a trailing newline", "show.dmx\n" },
+        { "a carriage return, vertical tab and form feed", "\r\v\fshow.dmx\r\v\f" },
+        { "double quotes around", "\"show.dmx\"" },
+        { "a leading double quote", "\"show.dmx" },
+        { "single quotes around", "'show.dmx'" },
+        { "blanks, tabs, newlines and quotes inside", "sh ow\t\n\"'x.dmx" },
+        { "a leading tilde", "~show.dmx" },
+    };
+    for (const auto& [what, name] : oddNames)
+        all.push_back (oddName (what, name));
+    all.push_back (oddName ("a name of 255 bytes", std::string (NAME_MAX - 4, 'n') + ".dmx"));
+    all.push_back ({ "a path of 4080 bytes", [] (const juce::File& folder, const juce::String& id)
+    {
+        Layout layout;
+        layout.name = layout.real = layout.leadsToNow = deepFile (folder, 4080, "show.dmx");
+        writeBytes (layout.real, showText (id, "bound"));
+        return layout;
+    } });
+    // Its temporary would need a longer path than the system takes: the save is refused with the system's
+    // reason, and the copy keeps the changes.
+    all.push_back ({ "a path of 4095 bytes", [] (const juce::File& folder, const juce::String& id)
+    {
+        Layout layout;
+        layout.name = layout.real = layout.leadsToNow = deepFile (folder, PATH_MAX - 1, "show.dmx");
+        writeBytes (layout.real, showText (id, "bound"));
+        return layout;
+    }, Expect::refusedBySystem });
+    return all;
+}
+
+class FileBindingRig;
+
+// One road to a show bound to a name.
+struct Road
+{
+    const char* what;
+    // Ends with the show bound to the layout's name (or, for a cancelled dialog, still bound to it).
+    std::function<void (FileBindingRig&, const Layout&)> take;
+};
+
+// The fatal failures of the running test so far: a row's own end its fatal failure, not the rows after it.
+int fatalFailures()
+{
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int count = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        if (result->GetTestPartResult (i).fatally_failed())
+            ++count;
+    return count;
+}
+
+const juce::String rowID ("5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e");
+
+// A console's main component without a window, in a folder of the test's own that is also the working folder,
+// with every dialog and question answered by the test.
+class FileBindingRig : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        root = TestHelpers::makeTemporaryFolder ("file-binding");
+        ASSERT_TRUE (root.isDirectory());
+        workingFolder = root.getChildFile ("working folder");
+        ASSERT_TRUE (workingFolder.createDirectory());
+        inWorkingFolder = std::make_unique<ScopedWorkingFolder> (workingFolder);
+        answerEveryQuestion();
+    }
+
+    // The questions and dialogs answered by the test, the notices recorded.
+    void answerEveryQuestion()
+    {
+        CConfirmation::setHandler ([this] (const juce::String& title, const juce::String&)
+        {
+            questions.add (title);
+            return false;
+        });
+        CSaveQuestion::setHandler ([] { return CSaveQuestion::no; });
+        CProjectFileChooser::setHandler ([this] (bool forSaving, const juce::File& start)
+        {
+            dialogs.push_back ({ forSaving, start });
+            if (answers.empty())
+                return juce::File();
+            const auto chosen = answers.front();
+            answers.pop_front();
+            return chosen;
+        });
+        CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
+    }
+
+    void TearDown() override
+    {
+        main = nullptr;
+        ShellSeams::reset();
+        inWorkingFolder = nullptr;
+        CSettings::getInstance()->getBackupFolder().deleteRecursively();
+        root.deleteRecursively();
+    }
+
+    // The console started with this file on its command line (none: the last project).
+    void start (const juce::File& file)
+    {
+        main = nullptr;
+        main = std::make_unique<CMainComponent> (file);
+        TestHelpers::deliverPendingMessages();
+    }
+
+    void run (int command)
+    {
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (command));
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+    }
+
+    // A change of the show, seen in its saved text as this speed.
+    static void change (float speed)
+    {
+        CEngine::getInstance()->setSpeed (speed, false, nullptr);
+        CEngine::getInstance()->setChanged (true);
+    }
+
+    static float savedSpeed (const juce::File& file)
+    {
+        return (float) juce::JSON::parse (file.loadFileAsString())["speed"];
+    }
+
+    // A show of the row's own beside the shapes' files, opened before a road that names the file.
+    juce::File otherShow()
+    {
+        const auto other = rowFolder.getChildFile ("other.dmx");
+        writeBytes (other, showText (rowID, "other"));
+        return other;
+    }
+
+    struct Dialog
+    {
+        bool forSaving;
+        juce::File start;
+    };
+
+    juce::File root, workingFolder, rowFolder;
+    std::unique_ptr<ScopedWorkingFolder> inWorkingFolder;
+    std::unique_ptr<CMainComponent> main;
+    std::deque<juce::File> answers;
+    std::vector<Dialog> dialogs;
+    juce::StringArray questions, notices;
+};
+
+class FileBinding : public FileBindingRig, public ::testing::WithParamInterface<Road>
+{
+protected:
+    void checkRow (const Shape& shape);
+};
+
+void FileBinding::checkRow (const Shape& shape)
+{
+    auto layout = shape.layOut (rowFolder, rowID);
+    ASSERT_NE (juce::File(), layout.name);
+    auto* engine = CEngine::getInstance();
+
+    const int fatalBefore = fatalFailures();
+    GetParam().take (*this, layout);
+    if (fatalFailures() > fatalBefore)
+        return;
+    ASSERT_NE (nullptr, main);
+    ASSERT_EQ (layout.name.getFullPathName(), main->getProjectFile().getFullPathName());
+    EXPECT_EQ (layout.name.getFullPathName(), CSettings::getInstance()->getValue ("project"));
+    ASSERT_EQ (idOf (layout.name), idOf (layout.real));
+    const auto id = engine->getProjectUniqueID();
+    const auto copy = CProjectFile::getAutoSaveFile (id, layout.real);
+    // A save-as road's own write of a path at the system's limit is refused as the later saves are.
+    for (const auto& notice : notices)
+        EXPECT_TRUE (shape.expect == Expect::refusedBySystem && notice.contains (std::strerror (ENAMETOOLONG))) << notice;
+    notices.clear();
+
+    // Where a copy keyed by a wrong reading would go: a show without a file, or the file the name leads to
+    // once the other program has acted.
+    auto decoys = layout.decoys;
+    decoys.add (CProjectFile::getAutoSaveFile (id, {}));
+    if (layout.leadsToNow != juce::File() && layout.leadsToNow != layout.real)
+        decoys.add (CProjectFile::getAutoSaveFile (id, layout.leadsToNow));
+    decoys.getLast().getParentDirectory().createDirectory();
+    for (const auto& decoy : decoys)
+        if (! decoy.exists())
+            writeBytes (decoy, "decoy");
+
+    const auto boundDevice = idOf (layout.real).device;
+    if (layout.otherProgram)
+        layout.otherProgram (id);
+    juce::Array<Kept> kept;
+    for (const auto& decoy : decoys)
+        kept.add (keep (decoy));
+    if (shape.expect == Expect::refused || shape.expect == Expect::refusedBySystem)
+        kept.add (keep (layout.real));
+    const auto keptCopy = keep (copy);
+
+    // Ctrl+S.
+    change (101.0f);
+    dialogs.clear();
+    if (shape.expect == Expect::asksAgain)
+        answers.push_back (layout.name);
+    run (CCommandTable::saveProject);
+    switch (shape.expect)
+    {
+        case Expect::asksAgain:
+            ASSERT_EQ (1u, dialogs.size());
+            EXPECT_TRUE (dialogs[0].forSaving);
+            EXPECT_EQ (layout.name.getFileName(), dialogs[0].start.getFileName()) << "the show's own name is offered";
+            [[fallthrough]];
+        case Expect::written:
+            EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+            EXPECT_FALSE (engine->isChanged());
+            EXPECT_EQ (101.0f, savedSpeed (layout.real));
+            EXPECT_EQ (idOf (layout.name), idOf (layout.real)) << "the name leads to the file written";
+            EXPECT_EQ (boundDevice, idOf (layout.real).device);
+            EXPECT_TRUE (layout.link == juce::File() || isLink (layout.link)) << "a link written through stays a link";
+            // Saves queued at once: each finds the file the one before wrote.
+            change (102.0f);
+            run (CCommandTable::saveProject);
+            change (103.0f);
+            main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+            change (104.0f);
+            run (CCommandTable::saveProject);
+            EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+            EXPECT_EQ (104.0f, savedSpeed (layout.real));
+            break;
+        case Expect::refused:
+            ASSERT_EQ (1, notices.size());
+            EXPECT_TRUE (notices[0].startsWith ("Project not saved: ")) << notices[0];
+            EXPECT_TRUE (notices[0].contains (layout.real.getFullPathName())) << notices[0];
+            EXPECT_TRUE (notices[0].contains (layout.leadsToNow.getFullPathName())) << notices[0];
+            EXPECT_TRUE (notices[0].contains ("\"Export Project...\"")) << notices[0];
+            EXPECT_TRUE (engine->isChanged());
+            break;
+        case Expect::refusedBySystem:
+            ASSERT_EQ (1, notices.size());
+            EXPECT_TRUE (notices[0].startsWith ("Project not saved: ")) << notices[0];
+            EXPECT_TRUE (notices[0].contains (std::strerror (ENAMETOOLONG))) << notices[0];
+            EXPECT_TRUE (engine->isChanged());
+            break;
+    }
+    EXPECT_EQ (shape.expect == Expect::asksAgain ? 1u : 0u, dialogs.size()) << "a save of a bound show asks nothing";
+    for (const auto& file : { layout.real, layout.leadsToNow })
+        EXPECT_EQ (juce::StringArray(), temporariesBeside (file));
+    for (const auto& k : kept)
+        EXPECT_TRUE (untouched (k));
+    EXPECT_TRUE (untouched (keptCopy)) << "a save of the show leaves its copy";
+
+    // A stop request: the changes go to the copy of the file bound, and the error output says so truly.
+    change (105.0f);
+    const auto stopped = main->saveForUnattendedQuit();
+    EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, stopped.outcome) << stopped.report;
+    // The file bound is named where the name leads elsewhere now.
+    if (layout.leadsToNow != layout.real)
+        EXPECT_TRUE (stopped.report.contains ("(the file \"" + layout.real.getFullPathName() + "\")")) << stopped.report;
+    else
+        EXPECT_TRUE (stopped.report.startsWith ("The changes of \"" + layout.name.getFullPathName() + "\" were kept")) << stopped.report;
+    EXPECT_TRUE (stopped.report.contains (copy.getFullPathName())) << stopped.report;
+    EXPECT_TRUE (stopped.report.endsWith ("it is offered when the show is next opened.")) << stopped.report;
+    main = nullptr;
+    for (const auto& k : kept)
+        EXPECT_TRUE (untouched (k));
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ (105.0f, savedSpeed (copy));
+
+    // The next open of that file offers the copy: by its real path, and through the name led back to it. A new
+    // show whose first save the system refused left the file holding another show, which has copies of its own.
+    const auto offer = CAutoSavedCopies::find (layout.real, id, copy);
+    EXPECT_EQ (copy, offer.copy);
+    const bool holdsTheShow = juce::JSON::parse (layout.real.loadFileAsString())["projectUniqueID"].toString() == id;
+    EXPECT_TRUE (holdsTheShow || shape.expect == Expect::refusedBySystem);
+    const auto offered = holdsTheShow ? juce::StringArray ("Auto Saved Project Found") : juce::StringArray();
+    questions.clear();
+    start (layout.real);
+    EXPECT_EQ (offered, questions) << "opened by its real path";
+    if (layout.pointBack)
+    {
+        layout.pointBack();
+        questions.clear();
+        start (layout.name);
+        EXPECT_EQ (offered, questions) << "opened through the name led back";
+    }
+    main = nullptr;
+    for (const auto& k : kept)
+        EXPECT_TRUE (untouched (k));
+}
+
+TEST_P (FileBinding, EverySaveWritesTheBoundFileOrIsRefusedWithTheReason)
+{
+    int row = 0;
+    for (const auto& shape : shapes())
+    {
+        SCOPED_TRACE (shape.what);
+        rowFolder = root.getChildFile ("row " + juce::String (++row));
+        ASSERT_TRUE (rowFolder.createDirectory());
+        notices.clear();
+        questions.clear();
+        dialogs.clear();
+        answers.clear();
+        checkRow (shape);
+        main = nullptr;
+        ShellSeams::reset();
+        answerEveryQuestion();
+        CSettings::getInstance()->getBackupFolder().deleteRecursively();
+    }
+}
+
+// Export (or Export fixtures) of the show bound to the name, its dialog cancelled: the dialog offered the
+// show's own file, and the show keeps it with its changes.
+void cancelExport (FileBindingRig& t, const Layout& l, int command)
+{
+    t.start (l.name);
+    FileBindingRig::change (90.0f);
+    t.run (command);
+    ASSERT_EQ (1u, t.dialogs.size());
+    EXPECT_TRUE (t.dialogs[0].forSaving);
+    EXPECT_EQ (l.name.getFullPathName(), t.dialogs[0].start.getFullPathName()) << "the show's file is offered";
+    EXPECT_TRUE (CEngine::getInstance()->isChanged());
+}
+
+// Another show exported to the name.
+void exportTo (FileBindingRig& t, const Layout& l, int command)
+{
+    t.start (t.otherShow());
+    t.answers.push_back (l.name);
+    t.run (command);
+    EXPECT_EQ (1u, t.dialogs.size());
+}
+
+const Road roads[] = {
+    { "the command line", [] (FileBindingRig& t, const Layout& l) { t.start (l.name); } },
+    { "the last project", [] (FileBindingRig& t, const Layout& l)
+    {
+        // Through the settings file, as the next start reads it.
+        CSettings::getInstance()->setValue ("project", l.name.getFullPathName());
+        ASSERT_TRUE (CSettings::getInstance()->save());
+        CSettings::deleteInstance();
+        ASSERT_EQ (l.name.getFullPathName(), CSettings::getInstance()->getValue ("project"));
+        t.start ({});
+    } },
+    { "a hand-over", [] (FileBindingRig& t, const Layout& l)
+    {
+        t.start (t.otherShow());
+        t.main->openProjectFile (l.name);
+    } },
+    { "the Open dialog", [] (FileBindingRig& t, const Layout& l)
+    {
+        t.start (t.otherShow());
+        t.answers.push_back (l.name);
+        t.run (CCommandTable::openProject);
+    } },
+    { "the Open dialog cancelled", [] (FileBindingRig& t, const Layout& l)
+    {
+        t.start (l.name);
+        t.run (CCommandTable::openProject);
+        ASSERT_EQ (1u, t.dialogs.size());
+        EXPECT_FALSE (t.dialogs[0].forSaving);
+    } },
+    { "Export cancelled", [] (FileBindingRig& t, const Layout& l) { cancelExport (t, l, CCommandTable::exportProject); } },
+    { "Export fixtures cancelled", [] (FileBindingRig& t, const Layout& l) { cancelExport (t, l, CCommandTable::exportFixtures); } },
+    { "Save of a new show", [] (FileBindingRig& t, const Layout& l)
+    {
+        t.start (t.otherShow());
+        t.main->newProject();
+        t.answers.push_back (l.name);
+        t.run (CCommandTable::saveProject);
+        EXPECT_EQ (1u, t.dialogs.size());
+    } },
+    { "Save of a show whose file has gone", [] (FileBindingRig& t, const Layout& l)
+    {
+        const auto gone = t.otherShow();
+        t.start (gone);
+        ASSERT_TRUE (gone.deleteFile());
+        t.answers.push_back (l.name);
+        t.run (CCommandTable::saveProject);
+        ASSERT_EQ (1u, t.dialogs.size());
+        EXPECT_EQ (gone.getFileName(), t.dialogs[0].start.getFileName());
+    } },
+    { "Export", [] (FileBindingRig& t, const Layout& l) { exportTo (t, l, CCommandTable::exportProject); } },
+    { "Export fixtures", [] (FileBindingRig& t, const Layout& l) { exportTo (t, l, CCommandTable::exportFixtures); } },
+};
+
+// A save checks the file as it is written, not as it is queued: a link pointed elsewhere while the save waits
+// for the disk is refused all the same, and so is the save that Yes to the save question makes, which keeps
+// what asked from going on. The auto-save keeps the copy of the file opened; Export lets the operator choose
+// where the show goes, and the show is bound there from then on.
+using BoundShow = FileBindingRig;
+
+TEST_F (BoundShow, ALinkPointedElsewhereWhileTheSaveWaitsIsRefusedAndExportChoosesTheFile)
+{
+    auto layout = throughLink ("a folder link pointed elsewhere", true, true).layOut (root, rowID);
+    start (layout.name);
+    auto* engine = CEngine::getInstance();
+    const auto id = engine->getProjectUniqueID();
+    const auto otherShow = keep (layout.leadsToNow);
+    {
+        StalledSaves stalled;
+        change (101.0f);
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+        ASSERT_TRUE (stalled.waitUntilHeld());
+        layout.otherProgram (id);
+        stalled.release();
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+    }
+    ASSERT_EQ (1, notices.size());
+    EXPECT_TRUE (notices[0].contains (layout.leadsToNow.getFullPathName())) << notices[0];
+    EXPECT_TRUE (engine->isChanged());
+    EXPECT_EQ (60.0f, savedSpeed (layout.real));
+    EXPECT_TRUE (untouched (otherShow));
+
+    CSaveQuestion::setHandler ([] { return CSaveQuestion::yes; });
+    notices.clear();
+    EXPECT_FALSE (main->askToSave());
+    ASSERT_EQ (1, notices.size());
+    EXPECT_TRUE (notices[0].contains (layout.real.getFullPathName())) << notices[0];
+    EXPECT_TRUE (untouched (otherShow));
+
+    const auto copy = CProjectFile::getAutoSaveFile (id, layout.real);
+    EXPECT_EQ (copy, main->getAutoSaveFile());
+    main->autoSave();
+    main->waitForSaves();
+    EXPECT_EQ (101.0f, savedSpeed (copy));
+
+    answers.push_back (layout.real);
+    notices.clear();
+    run (CCommandTable::exportProject);
+    ASSERT_EQ (1u, dialogs.size());
+    EXPECT_EQ (layout.name.getFullPathName(), dialogs[0].start.getFullPathName());
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+    EXPECT_EQ (101.0f, savedSpeed (layout.real));
+    EXPECT_EQ (layout.real, main->getProjectFile());
+    change (102.0f);
+    run (CCommandTable::saveProject);
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+    EXPECT_EQ (102.0f, savedSpeed (layout.real));
+    EXPECT_TRUE (untouched (otherShow));
+}
+
+void PrintTo (const Road& road, std::ostream* os)
+{
+    *os << road.what;
+}
+
+std::string roadName (const ::testing::TestParamInfo<Road>& info)
+{
+    std::string name;
+    for (const char* c = info.param.what; *c != 0; ++c)
+        if (std::isalnum ((unsigned char) *c))
+            name += *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Roads, FileBinding, ::testing::ValuesIn (roads), roadName);
+} // namespace
