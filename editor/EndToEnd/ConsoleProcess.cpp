@@ -60,7 +60,14 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
     const auto folder = workingFolder.getFullPathName().toStdString();
     if (! folder.empty())
         posix_spawn_file_actions_addchdir_np (&actions, folder.c_str());
+    // A signal ignored here stays ignored in the program started.
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    if (hangUpIgnored)
+        sigaction (SIGHUP, &ignore, &before);
     const int result = posix_spawn (&pid, argumentTexts[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    if (hangUpIgnored)
+        sigaction (SIGHUP, &before, nullptr);
     posix_spawn_file_actions_destroy (&actions);
     if (result != 0)
         pid = -1;
