@@ -144,7 +144,11 @@ void SessionEndTable::prepareFiles()
         unplugged = home.getChildFile ("stick-unplugged");
     }
     showBytes = TestData::bytesOf (showFile);
-    cuesBefore = ShowOnDisk::countCues (showFile);
+    // The large show is the same in every row: read once.
+    static int cuesInTheLargeShow = -1;
+    if (row.largeShow && cuesInTheLargeShow < 0)
+        cuesInTheLargeShow = ShowOnDisk::countCues (showFile);
+    cuesBefore = row.largeShow ? cuesInTheLargeShow : ShowOnDisk::countCues (showFile);
     ASSERT_GT (cuesBefore, 0);
 
     bystander = backup.getChildFile ("00000000000000000000000000000000.dmx");

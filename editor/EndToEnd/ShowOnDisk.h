@@ -23,8 +23,8 @@ struct Copy
 };
 juce::Array<Copy> copiesIn (const juce::File& backupFolder);
 
-// The copies that the next open of the show's file offers by the console's rule: newer than the file, made
-// for it, and of the same show.
+// The copies that say they hold the show's file's own changes: of the same show, made for that file, and
+// newer than it. What its next open should offer; whether it does, only that open tells.
 juce::Array<Copy> copiesOfferedFor (const juce::File& show, const juce::File& backupFolder);
 
 // The projectUniqueID of the show's file.
