@@ -69,19 +69,27 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
     if (! folder.empty())
         posix_spawn_file_actions_addchdir_np (&actions, folder.c_str());
     // The stop signals as a terminal gives them to an operator's console, also when the tests run under
-    // nohup (which would leave SIGHUP ignored).
+    // nohup (which would leave SIGHUP ignored); or SIGHUP ignored, as nohup leaves it: a signal ignored here
+    // stays ignored in the program started.
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    if (hangUpIgnored)
+        sigaction (SIGHUP, &ignore, &before);
     posix_spawnattr_t attributes;
     posix_spawnattr_init (&attributes);
     sigset_t defaults, none;
     sigemptyset (&defaults);
     for (const int number : { SIGHUP, SIGINT, SIGTERM })
-        sigaddset (&defaults, number);
+        if (number != SIGHUP || ! hangUpIgnored)
+            sigaddset (&defaults, number);
     sigemptyset (&none);
     posix_spawnattr_setsigdefault (&attributes, &defaults);
     posix_spawnattr_setsigmask (&attributes, &none);
     posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const int result = posix_spawn (&pid, argumentTexts[0].c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy (&attributes);
+    if (hangUpIgnored)
+        sigaction (SIGHUP, &before, nullptr);
     posix_spawn_file_actions_destroy (&actions);
     if (result != 0)
         pid = -1;

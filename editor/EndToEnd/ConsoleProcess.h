@@ -25,6 +25,8 @@ public:
     bool start (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
     // The same with arguments given as bytes, which need not be text (a path from an old medium).
     bool startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder);
+    // Started with SIGHUP ignored, as nohup starts a program: set before start.
+    void setHangUpIgnored (bool ignored) { hangUpIgnored = ignored; }
     pid_t getPID() const { return pid; }
     bool isRunning();
 
@@ -41,7 +43,7 @@ private:
     std::string homeBytes;
     juce::StringPairArray extraEnvironment { false };
     pid_t pid = -1;
-    bool finished = false, normalExit = false;
+    bool finished = false, normalExit = false, hangUpIgnored = false;
     int exitCode = -1;
 
     JUCE_DECLARE_NON_COPYABLE (ConsoleProcess)

@@ -54,6 +54,23 @@ bool XDisplayClient::isMapped (WindowID window)
     return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
+juce::Array<XDisplayClient::WindowID> XDisplayClient::getWindowsOf (pid_t pid)
+{
+    juce::Array<WindowID> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (display != nullptr && XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            if (pidOf (children[i]) == pid && isMapped (children[i]))
+                found.add (children[i]);
+        if (children != nullptr)
+            XFree (children);
+    }
+    return found;
+}
+
 bool XDisplayClient::waitUntilUnmapped (WindowID window, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -27,6 +27,8 @@ public:
     // The first mapped top-level window of the process that `accept` takes, polling until one appears; 0 when
     // none did in time.
     WindowID waitForWindow (pid_t pid, int timeoutMs, const std::function<bool (WindowID)>& accept);
+    // The mapped top-level windows of the process, as they are now.
+    juce::Array<WindowID> getWindowsOf (pid_t pid);
     bool isMapped (WindowID window);
     // Polls until the window is no longer mapped; false when it still was at the end.
     bool waitUntilUnmapped (WindowID window, int timeoutMs);

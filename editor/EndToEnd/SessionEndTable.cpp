@@ -1,0 +1,580 @@
+#include "SessionEndTable.h"
+
+#include "CProjectFile.h"
+#include "DemoShowCopy.h"
+#include "LargeDemoShow.h"
+#include "PollUntil.h"
+#include "ProcessStatus.h"
+#include "TestData.h"
+#include "TestHelpers.h"
+
+#include <csignal>
+#include <cstdlib>
+
+namespace
+{
+const char* const offerTitle = "Auto Saved Project Found";
+const char* const saveQuestionTitle = "Tavlo DMX";
+const char* const savingBoxTitle = "Saving ...";
+
+int signalNamed (const juce::String& name)
+{
+    return name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : name == "HUP" ? SIGHUP : 0;
+}
+
+// Another file's copy of the same show, older than the show's file: no open of that file offers it, and
+// nothing the session does with this file may remove it.
+juce::String bystanderText (const juce::String& projectUniqueID, const juce::File& madeFor)
+{
+    auto* head = new juce::DynamicObject();
+    const juce::var keep (head);
+    head->setProperty ("cookie", CProjectFile::cookie);
+    head->setProperty ("version", CProjectFile::currentVersion);
+    head->setProperty ("autoSavedFrom", madeFor.getFullPathName());
+    head->setProperty ("projectName", "another file's show");
+    head->setProperty ("projectUniqueID", projectUniqueID);
+    return juce::JSON::toString (keep);
+}
+
+bool imagesDiffer (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return a.isValid() != b.isValid();
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && ++differing > 16)
+                return true;
+    return false;
+}
+
+// A copy renamed keeps its time: only a copy written anew has a time that none had before.
+juce::String copyKey (const ShowOnDisk::Copy& copy)
+{
+    return juce::String (copy.writtenNs);
+}
+
+juce::String exitText (ConsoleProcess& console)
+{
+    if (console.isRunning())
+        return ProcessStatus::hasMainThreadEnded (console.getPID()) ? "ending, its first thread gone" : "still running";
+    return console.exitedNormally() ? "exit status " + juce::String (console.getExitCode())
+                                    : "killed by signal " + juce::String (-console.getExitCode());
+}
+} // namespace
+
+void PrintTo (const SessionEndRow& row, std::ostream* out)
+{
+    *out << row.name << " [" << row.ending << "]";
+}
+
+void SessionEndTable::SetUp()
+{
+    ASSERT_TRUE (sharedScreen.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
+    if (! XDisplayClient::hasInputTool())
+        GTEST_SKIP() << "xdotool is not installed";
+    if (GetParam().disk != SessionEndRow::Disk::healthy)
+    {
+        const auto why = FrozenFolder::whyUnavailable();
+        if (why.isNotEmpty())
+            GTEST_SKIP() << "a stalled disk cannot be made here: " << why;
+    }
+    home = TestHelpers::makeTemporaryFolder ("end");
+    ASSERT_TRUE (home.isDirectory());
+    if (const auto* named = std::getenv ("DISPLAY"))
+        sharedDisplay = named;
+}
+
+void SessionEndTable::TearDown()
+{
+    // A console that writes to a frozen disk cannot end before it thaws.
+    if (stalledDisk != nullptr)
+        stalledDisk->thaw();
+    console = nullptr;
+    leaveOwnDisplay();
+    stalledDisk = nullptr;
+    if (home.isDirectory())
+        home.deleteRecursively();
+}
+
+void SessionEndTable::run()
+{
+    const auto& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE (prepareFiles());
+    if (juce::StringArray::fromTokens (row.ending, " ", "").contains ("display"))
+    {
+        ASSERT_NO_FATAL_FAILURE (useOwnDisplay());
+    }
+    ASSERT_NO_FATAL_FAILURE (stage());
+    for (const auto& step : juce::StringArray::fromTokens (row.ending, " ", ""))
+        ASSERT_NO_FATAL_FAILURE (perform (step)) << "at step \"" << step << "\" of " << row.name << "\n" << console->getLog();
+    finish();
+    check();
+}
+
+void SessionEndTable::prepareFiles()
+{
+    const auto& row = GetParam();
+    backup = home.getChildFile (".config/TavloDMX/backup");
+    ASSERT_TRUE (backup.createDirectory());
+    auto showFolder = home.getChildFile ("show");
+    if (row.disk == SessionEndRow::Disk::showFolderStalls)
+    {
+        showFolder = home.getChildFile ("disk");
+        stalledDisk = std::make_unique<FrozenFolder> (home.getChildFile ("disk.img"), showFolder);
+    }
+    else if (row.disk == SessionEndRow::Disk::backupFolderStalls)
+    {
+        stalledDisk = std::make_unique<FrozenFolder> (home.getChildFile ("backup.img"), backup);
+    }
+    if (stalledDisk != nullptr)
+    {
+        const auto mounted = stalledDisk->mount();
+        ASSERT_TRUE (mounted.wasOk()) << mounted.getErrorMessage();
+    }
+    ASSERT_TRUE (showFolder.createDirectory());
+    showFile = openedFile = row.largeShow ? LargeDemoShow::write (showFolder) : DemoShowCopy::write (showFolder);
+    ASSERT_TRUE (showFile.existsAsFile());
+    if (row.start == SessionEndRow::Start::movedCopy)
+    {
+        // The show whose changes are kept lies on a stick; the file opened is another copy of it at home.
+        ASSERT_TRUE (home.getChildFile ("stick").createDirectory());
+        showFile = DemoShowCopy::write (home.getChildFile ("stick"));
+        ASSERT_TRUE (showFile.existsAsFile());
+        unplugged = home.getChildFile ("stick-unplugged");
+    }
+    showBytes = TestData::bytesOf (showFile);
+    // The large show is the same in every row: read once.
+    static int cuesInTheLargeShow = -1;
+    if (row.largeShow && cuesInTheLargeShow < 0)
+        cuesInTheLargeShow = ShowOnDisk::countCues (showFile);
+    cuesBefore = row.largeShow ? cuesInTheLargeShow : ShowOnDisk::countCues (showFile);
+    ASSERT_GT (cuesBefore, 0);
+
+    bystander = backup.getChildFile ("00000000000000000000000000000000.dmx");
+    ASSERT_TRUE (bystander.replaceWithText (bystanderText (ShowOnDisk::idOf (showFile),
+                                                           home.getChildFile ("elsewhere/show.dmx"))));
+    ASSERT_TRUE (bystander.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2)));
+    bystanderBytes = TestData::bytesOf (bystander);
+}
+
+void SessionEndTable::useOwnDisplay()
+{
+    // The console, its questions and the operator's keys (xdotool) all go to the server named in DISPLAY.
+    ownServer = std::make_unique<OwnXServer>();
+    ASSERT_TRUE (ownServer->start()) << "no X server of the test's own could be started (Xvfb)";
+    setenv ("DISPLAY", ownServer->getName().toRawUTF8(), 1);
+    ownScreen = std::make_unique<XDisplayClient>();
+    ASSERT_TRUE (ownScreen->isOpen());
+}
+
+void SessionEndTable::leaveOwnDisplay()
+{
+    // The test's own connection goes first: Xlib ends a program whose server goes away under it.
+    ownScreen = nullptr;
+    if (ownServer != nullptr)
+        ownServer->stop();
+    if (ownServer != nullptr)
+        setenv ("DISPLAY", sharedDisplay.toRawUTF8(), 1);
+}
+
+void SessionEndTable::stage()
+{
+    const auto& row = GetParam();
+    switch (row.start)
+    {
+        case SessionEndRow::Start::unchanged:
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NE (0u, mainWindow());
+            break;
+        case SessionEndRow::Start::changed:
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NO_FATAL_FAILURE (change());
+            break;
+        case SessionEndRow::Start::offered:
+            ASSERT_NO_FATAL_FAILURE (leaveACopyInASessionBefore (showFile));
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NO_FATAL_FAILURE (waitForDialog (offerTitle));
+            break;
+        case SessionEndRow::Start::movedCopy:
+            ASSERT_NO_FATAL_FAILURE (leaveACopyInASessionBefore (showFile));
+            ASSERT_TRUE (showFile.getParentDirectory().moveFileTo (unplugged));
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NO_FATAL_FAILURE (waitForDialog (offerTitle));
+            break;
+        case SessionEndRow::Start::opening:
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            break;
+    }
+}
+
+void SessionEndTable::leaveACopyInASessionBefore (const juce::File& file)
+{
+    ASSERT_NO_FATAL_FAILURE (startConsole (file));
+    ASSERT_NO_FATAL_FAILURE (change());
+    ASSERT_EQ (0, kill (console->getPID(), SIGTERM));
+    ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs)) << console->getLog();
+    const auto copies = ShowOnDisk::copiesOfferedFor (file, backup);
+    ASSERT_EQ (1, copies.size()) << "the session before this row's, stopped with SIGTERM, left no copy to offer\n"
+                                 << console->getLog() << describeLeftovers();
+    ASSERT_EQ (cuesBefore + 1, ShowOnDisk::countCues (copies[0].file)) << copies[0].describe();
+    console = nullptr;
+}
+
+void SessionEndTable::startConsole (const juce::File& file)
+{
+    copiesBeforeSession.clear();
+    for (const auto& copy : ShowOnDisk::copiesIn (backup))
+        copiesBeforeSession.add (copyKey (copy));
+    console = std::make_unique<ConsoleProcess> (home);
+    console->setHangUpIgnored (GetParam().startedUnderNohup);
+    ASSERT_TRUE (console->start ({ file.getFullPathName() }));
+    consoleFile = file;
+    window = dialog = box = 0;
+}
+
+void SessionEndTable::change()
+{
+    ASSERT_NE (0u, mainWindow()) << console->getLog();
+    ASSERT_TRUE (screen().pressKeys (window, "ctrl+r"));
+    const auto question = screen().waitForWindowTitled (console->getPID(), "Add new empty cue?", TestDeadline::hangMs);
+    ASSERT_NE (0u, question) << "Insert new cue did not ask\n" << console->getLog();
+    ASSERT_TRUE (screen().pressKeys (question, "Return") && screen().waitUntilUnmapped (question, TestDeadline::hangMs));
+}
+
+XDisplayClient::WindowID SessionEndTable::findWindow (const juce::String& title)
+{
+    for (const auto w : screen().getWindowsOf (console->getPID()))
+        if (screen().getTitle (w) == title)
+            return w;
+    return 0;
+}
+
+XDisplayClient::WindowID SessionEndTable::mainWindow()
+{
+    // Looked up again when it has gone: the console may replace its first window while it opens the show.
+    if (window == 0 || ! screen().isMapped (window))
+        window = screen().waitForWindowTitled (console->getPID(), titleOf (consoleFile), TestDeadline::hangMs);
+    return window;
+}
+
+juce::String SessionEndTable::titleOf (const juce::File& file) const
+{
+    return file.getFileNameWithoutExtension() + " - TavloDMX";
+}
+
+void SessionEndTable::waitForDialog (const juce::String& title)
+{
+    XDisplayClient::WindowID found = 0;
+    const bool seen = waitFor ([&] { return (found = findWindow (title)) != 0 || ! console->isRunning(); });
+    ASSERT_TRUE (seen && found != 0) << "no window \"" << title << "\" came up (" << exitText (*console) << ")\n"
+                                     << console->getLog();
+    dialog = found;
+}
+
+bool SessionEndTable::waitFor (const std::function<bool()>& condition)
+{
+    return pollUntil ([&]
+    {
+        countBoxes();
+        return condition();
+    });
+}
+
+void SessionEndTable::countBoxes()
+{
+    if (console == nullptr || ! console->isRunning())
+        return;
+    int boxes = 0;
+    for (const auto w : screen().getWindowsOf (console->getPID()))
+        if (screen().getTitle (w) == savingBoxTitle)
+            ++boxes;
+    mostBoxes = juce::jmax (mostBoxes, boxes);
+}
+
+void SessionEndTable::request (int signalNumber)
+{
+    // A console that has ended keeps its process id until it is waited for: the signal can reach no other.
+    if (! console->isRunning())
+        return;
+    logLengthAtRequest = console->getLog().length();
+    kill (console->getPID(), signalNumber);
+}
+
+bool SessionEndTable::requestWasTaken()
+{
+    if (! console->isRunning() || ProcessStatus::hasMainThreadEnded (console->getPID()))
+        return true;
+    if (console->getLog().length() > logLengthAtRequest)
+        return true;
+    int boxes = 0;
+    for (const auto w : screen().getWindowsOf (console->getPID()))
+        if (screen().getTitle (w) == savingBoxTitle)
+            ++boxes;
+    if (boxes > 1)
+        return true;
+    return box != 0 && (! screen().isMapped (box) || imagesDiffer (screen().grab (box), boxAsSeen));
+}
+
+void SessionEndTable::perform (const juce::String& step)
+{
+    steps.add (step);
+    const auto& row = GetParam();
+    if (const int number = signalNamed (step))
+    {
+        request (number);
+    }
+    else if (step.endsWith ("ms"))
+    {
+        juce::Thread::sleep (step.dropLastCharacters (2).getIntValue());
+    }
+    else if (step == "close")
+    {
+        ASSERT_NE (0u, mainWindow());
+        ASSERT_TRUE (screen().requestClose (window));
+    }
+    else if (step == "Exit" || step == "New" || step == "Open")
+    {
+        ASSERT_NE (0u, mainWindow());
+        if (step == "Exit")
+            ASSERT_TRUE (screen().requestClose (window));
+        else
+            ASSERT_TRUE (screen().pressKeys (window, step == "New" ? "ctrl+n" : "ctrl+o"));
+        ASSERT_NO_FATAL_FAILURE (waitForDialog (saveQuestionTitle));
+    }
+    else if (step == "OpenDialog" || step == "Export")
+    {
+        ASSERT_NE (0u, mainWindow());
+        ASSERT_TRUE (screen().pressKeys (window, step == "Export" ? "ctrl+alt+s" : "ctrl+o"));
+        ASSERT_NO_FATAL_FAILURE (waitForDialog (step == "Export" ? "Save Project..." : "Open Project..."));
+    }
+    else if (step == "y" || step == "n" || step == "Escape" || step == "Return")
+    {
+        ASSERT_NE (0u, dialog);
+        ASSERT_TRUE (screen().pressKeys (dialog, step));
+        ASSERT_TRUE (waitFor ([this] { return ! screen().isMapped (dialog); })) << "the answer did not close the window";
+        dialog = 0;
+    }
+    else if (step == "save")
+    {
+        ASSERT_NE (0u, mainWindow());
+        ASSERT_TRUE (screen().pressKeys (window, "ctrl+s"));
+    }
+    else if (step == "saving" || step == "copying")
+    {
+        // The write shows as its temporary; it may also have ended before a look found it.
+        const auto folder = step == "saving" ? openedFile.getParentDirectory() : backup;
+        const auto before = ShowOnDisk::copiesIn (backup).size();
+        const auto fileBefore = openedFile.getLastModificationTime();
+        const bool seen = waitFor ([&]
+        {
+            return ! ShowOnDisk::temporariesBelow (folder).isEmpty() || ! console->isRunning()
+                   || (step == "saving" ? openedFile.getLastModificationTime() != fileBefore
+                                        : ShowOnDisk::copiesIn (backup).size() != before);
+        });
+        ASSERT_TRUE (seen) << "no write began";
+    }
+    else if (step == "read")
+    {
+        const auto size = openedFile.getSize();
+        ASSERT_TRUE (waitFor ([&] { return ! console->isRunning() || ProcessStatus::getBytesRead (console->getPID()) >= size; }));
+        ASSERT_EQ (0u, findWindow (titleOf (openedFile))) << "the show had opened before the request: the row's state was not reached";
+    }
+    else if (step == "freeze")
+    {
+        ASSERT_TRUE (stalledDisk != nullptr && stalledDisk->freeze());
+    }
+    else if (step == "thaw")
+    {
+        ASSERT_TRUE (stalledDisk != nullptr);
+        noteAnEndWhileFrozen();
+        ASSERT_TRUE (stalledDisk->thaw());
+    }
+    else if (step == "box")
+    {
+        XDisplayClient::WindowID found = 0;
+        waitFor ([&] { return (found = findWindow (savingBoxTitle)) != 0 || ! console->isRunning()
+                              || ProcessStatus::hasMainThreadEnded (console->getPID()); });
+        if (found == 0)
+        {
+            faults.add ("no \"Saving ...\" box came up while the disk stalled (the console " + exitText (*console) + ")");
+            return;
+        }
+        box = dialog = found;
+        // As the operator reads it once painted: two looks a moment apart agree.
+        juce::Image last;
+        waitFor ([&]
+        {
+            const auto now = screen().grab (box);
+            const bool settled = now.isValid() && last.isValid() && ! imagesDiffer (now, last);
+            last = now;
+            return settled || ! console->isRunning();
+        });
+        boxAsSeen = last;
+    }
+    else if (step == "taken")
+    {
+        if (! waitFor ([this] { return requestWasTaken(); }))
+            faults.add ("nothing showed that the stop request during the wait was taken: the box stayed as it "
+                        "was, no line on the error output, the console did not end");
+    }
+    else if (step == "gone")
+    {
+        if (! waitFor ([this] { return ! console->isRunning() || ProcessStatus::hasMainThreadEnded (console->getPID()); }))
+            faults.add ("a further request once the wait was visible did not end the console while the disk stalled");
+    }
+    else if (step == "written")
+    {
+        if (! waitFor ([this] { return ShowOnDisk::countCues (showFile) == cuesBefore + 1; }))
+            faults.add ("the show's file was not written while the backup folder stalled: the save waited for "
+                        "the auto-saved copy");
+    }
+    else if (step == "display")
+    {
+        leaveOwnDisplay();
+    }
+    else
+    {
+        FAIL() << "unknown step \"" << step << "\" in row " << row.name;
+    }
+}
+
+void SessionEndTable::finish()
+{
+    // A console that ignores SIGHUP, as nohup leaves it, and was sent nothing else, is then stopped as a user
+    // would stop it: with SIGTERM.
+    const auto requests = juce::StringArray::fromTokens (GetParam().ending, " ", "");
+    const bool onlyHangUps = requests.contains ("HUP") && ! requests.contains ("TERM") && ! requests.contains ("INT");
+    if (GetParam().startedUnderNohup && onlyHangUps && console->isRunning()
+        && ProcessStatus::ignoresSignal (console->getPID(), SIGHUP))
+    {
+        steps.add ("(SIGHUP ignored) TERM");
+        request (SIGTERM);
+    }
+    if (! waitFor ([this] { return ! console->isRunning(); }))
+        faults.add ("the console did not end");
+    if (stalledDisk != nullptr && stalledDisk->isFrozen())
+    {
+        noteAnEndWhileFrozen();
+        stalledDisk->thaw();
+        waitFor ([this] { return ! console->isRunning(); });
+    }
+    howItEnded = exitText (*console);
+    log = console->getLog();
+    console = nullptr;
+    leaveOwnDisplay();
+    if (unplugged.isDirectory())
+        unplugged.moveFileTo (showFile.getParentDirectory());
+}
+
+void SessionEndTable::noteAnEndWhileFrozen()
+{
+    if (! console->isRunning() || ProcessStatus::hasMainThreadEnded (console->getPID()))
+        endedWhileFrozen = true;
+}
+
+bool SessionEndTable::lossWasSaid() const
+{
+    juce::StringArray lines;
+    lines.addLines (log);
+    for (const auto& line : lines)
+        if (line.startsWith ("TavloDMX: ") && line.contains (showFile.getFullPathName())
+            && (line.containsIgnoreCase ("not kept") || line.containsIgnoreCase ("lost")
+                || line.containsIgnoreCase ("not saved") || line.containsIgnoreCase ("not written")
+                || line.containsIgnoreCase ("could not be")))
+            return true;
+    return false;
+}
+
+bool SessionEndTable::offeredAtNextOpen (const juce::File& file)
+{
+    ConsoleProcess next (home);
+    if (! next.start ({ file.getFullPathName() }))
+        return false;
+    const auto first = sharedScreen.waitForWindow (next.getPID(), TestDeadline::hangMs, [&] (XDisplayClient::WindowID w)
+    {
+        const auto title = sharedScreen.getTitle (w);
+        return title == offerTitle || title == titleOf (file);
+    });
+    const bool offered = first != 0 && sharedScreen.getTitle (first) == offerTitle;
+    // Ended without an answer: neither the file nor the copy is touched.
+    kill (next.getPID(), SIGKILL);
+    next.waitForExit (TestDeadline::hangMs);
+    return offered;
+}
+
+juce::String SessionEndTable::describeLeftovers() const
+{
+    juce::String text;
+    text << "\n  the show's file: " << showFile.getFullPathName() << " (" << ShowOnDisk::countCues (showFile)
+         << " cues; " << cuesBefore << " before the change)";
+    text << "\n  copies in " << backup.getFullPathName() << ":";
+    const auto copies = ShowOnDisk::copiesIn (backup);
+    for (const auto& copy : copies)
+        text << "\n    " << copy.describe();
+    if (copies.isEmpty())
+        text << " none";
+    for (const auto& temporary : ShowOnDisk::temporariesBelow (home))
+        text << "\n  temporary: " << temporary.getFullPathName();
+    return text;
+}
+
+void SessionEndTable::check()
+{
+    const auto& row = GetParam();
+    const int changed = cuesBefore + 1;
+    const auto offered = ShowOnDisk::copiesOfferedFor (showFile, backup);
+
+    if (row.expect == SessionEndRow::Expect::keep)
+    {
+        const ShowOnDisk::Copy* kept = nullptr;
+        for (const auto& copy : offered)
+            if (ShowOnDisk::countCues (copy.file) == changed)
+                kept = &copy;
+        const bool fileAsBefore = TestData::bytesOf (showFile) == showBytes;
+        if (! fileAsBefore && ShowOnDisk::countCues (showFile) == changed)
+        {
+            // In the show's file.
+        }
+        else if (kept != nullptr)
+        {
+            if (! copiesBeforeSession.contains (copyKey (*kept)) && ! log.contains (kept->file.getFullPathName()))
+                faults.add ("the change was kept in " + kept->file.getFullPathName()
+                            + ", but the error output does not name that copy");
+            if (row.reopen && ! offeredAtNextOpen (showFile))
+                faults.add ("the next open of the show's file did not offer the copy that holds the change");
+        }
+        else if (! (row.lossAllowed && lossWasSaid()))
+        {
+            faults.add (juce::String ("the change is lost: it is neither in the show's file nor in a copy that its next "
+                                      "open offers")
+                        + (row.lossAllowed ? ", and no line \"TavloDMX: ...\" naming the file says that it was not kept"
+                                           : ""));
+        }
+    }
+    else
+    {
+        if (TestData::bytesOf (showFile) != showBytes)
+            faults.add ("the show's file was written although the show " + juce::String (row.expect == SessionEndRow::Expect::decline
+                                                                                            ? "was not to be saved" : "had no changes"));
+        for (const auto& copy : offered)
+            faults.add ("its next open offers a copy: " + copy.describe());
+        if (row.reopen && offered.isEmpty() && offeredAtNextOpen (showFile))
+            faults.add ("its next open offers a copy");
+    }
+
+    const auto stalledFolder = stalledDisk != nullptr ? stalledDisk->getFolder() : juce::File();
+    for (const auto& temporary : ShowOnDisk::temporariesBelow (home))
+        // A write held by the frozen disk when the console ended at once is finished by the system after the thaw.
+        if (! (endedWhileFrozen && temporary.isAChildOf (stalledFolder)))
+            faults.add ("a temporary was left: " + temporary.getFullPathName());
+    if (TestData::bytesOf (bystander) != bystanderBytes)
+        faults.add ("another file's copy was removed or changed: " + bystander.getFullPathName());
+    if (mostBoxes > 1)
+        faults.add (juce::String (mostBoxes) + " \"Saving ...\" boxes were up at once");
+
+    if (! faults.isEmpty())
+        ADD_FAILURE() << row.name << " [" << steps.joinIntoString (" ") << "]:\n  " << faults.joinIntoString ("\n  ")
+                      << describeLeftovers() << "\n  the console: " << howItEnded << "; its error output:\n"
+                      << (log.isEmpty() ? juce::String ("    (nothing)") : "    " + log.trimEnd().replace ("\n", "\n    "));
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "ConsoleProcess.h"
+#include "FrozenFolder.h"
+#include "OwnXServer.h"
+#include "ShowOnDisk.h"
+#include "XDisplayClient.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// One way of ending a session, in one state of the console: a row of the table that SessionEndTable runs.
+struct SessionEndRow
+{
+    // How the session begins, before the row's ending.
+    enum class Start
+    {
+        unchanged,     // the show opened, nothing changed
+        changed,       // the show opened and changed: an empty cue added to the main cue list (Ctrl+R, OK)
+        offered,       // a session before changed the show and was stopped: its copy is offered at the open
+        movedCopy,     // the same for a show that has gone since (a stick unplugged): its copy is offered at
+                       // the open of another file of the same show
+        opening        // the console started on the show, nothing waited for
+    };
+    // What the rule asks of the show's file and its copies once the console has ended.
+    enum class Expect
+    {
+        keep,     // the change is in the file, or in a copy that the next open of the file offers
+        decline,  // the operator declined to save: the file as it was, and nothing offered
+        nothing   // no change was made: the file as it was, and nothing offered
+    };
+    enum class Disk
+    {
+        healthy,
+        showFolderStalls,   // the show's folder lies on a disk that the ending freezes
+        backupFolderStalls  // the backup folder lies on a disk that the ending freezes
+    };
+
+    const char* name;
+    Start start;
+    // What the operator and the system do, in order, separated by spaces (see SessionEndTable::perform).
+    const char* ending;
+    Expect expect = Expect::keep;
+    bool largeShow = false;
+    Disk disk = Disk::healthy;
+    // The changes may be lost, if the console says so, after a further request once a wait for the stalled
+    // disk was visible.
+    bool lossAllowed = false;
+    // The offer is also checked as the operator meets it: the console started again on the file.
+    bool reopen = false;
+    // The console started as nohup starts a program, with SIGHUP ignored: it may keep ignoring it.
+    bool startedUnderNohup = false;
+};
+
+void PrintTo (const SessionEndRow& row, std::ostream* out);
+
+// The table of the ways a session ends, run against the built console: each row starts a console of its own
+// (a home of its own, the demo show or the large one, a stalled disk where the row needs one, an X server of
+// its own where the row takes the display away), brings it into the row's state, ends it as the row says
+// (real signals, the window manager's close, keys, a frozen disk, a stopped X server), and checks one rule:
+// every change the operator made is in the show's file or in an auto-saved copy that the next open of that
+// file offers; no temporary of a write is left; the console said which (the copy's full path on the error
+// output); a loss, where the row allows one, is said; the operator's No is kept; a copy made for another
+// file stays; never two "Saving ..." boxes at once.
+class SessionEndTable : public ::testing::TestWithParam<SessionEndRow>
+{
+public:
+    static std::string nameOf (const ::testing::TestParamInfo<SessionEndRow>& info) { return info.param.name; }
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The row, start to end, and its one check.
+    void run();
+
+private:
+    void prepareFiles();
+    void useOwnDisplay();
+    void leaveOwnDisplay();
+    void stage();
+    void leaveACopyInASessionBefore (const juce::File& file);
+    void startConsole (const juce::File& file);
+    void change();
+    // One step of a row's ending:
+    //   TERM, INT, HUP        the signal, sent to the console
+    //   <n>ms                 a pause of that length before the next step
+    //   close                 the window manager's close request
+    //   Exit, New, Open       the close request, Ctrl+N or Ctrl+O, and the save question that it brings up
+    //   OpenDialog, Export    Ctrl+O (no changes) or Ctrl+Alt+S, and the file dialog that it brings up
+    //   y, n, Escape, Return  the key, answering the question or dialog up (Return to an offer is Yes)
+    //   save                  Ctrl+S
+    //   saving, copying       until the show's save, or a copy in the backup folder, is being written
+    //   read                  until the console has read as many bytes as the show's file holds (opening)
+    //   freeze, thaw          the row's stalled disk
+    //   box                   until a "Saving ..." box is up
+    //   taken                 until the console shows it took the last request (the box changed, a box more,
+    //                         a line on its error output, its end)
+    //   gone                  until the console has ended, with the disk still frozen
+    //   written               until the show's file holds the change
+    //   display               the console's X server stopped
+    void perform (const juce::String& step);
+    void finish();
+    void check();
+
+    void request (int signalNumber);
+    void waitForDialog (const juce::String& title);
+    XDisplayClient::WindowID findWindow (const juce::String& title);
+    XDisplayClient::WindowID mainWindow();
+    // Polls the condition until it holds or a hang is all that is left, counting the boxes meanwhile.
+    bool waitFor (const std::function<bool()>& condition);
+    void countBoxes();
+    bool requestWasTaken();
+    // A console that has ended while its disk was frozen cannot take back a write that the disk held: the
+    // system finishes it after the thaw, and its temporary stays.
+    void noteAnEndWhileFrozen();
+    bool lossWasSaid() const;
+    bool offeredAtNextOpen (const juce::File& file);
+    juce::String titleOf (const juce::File& file) const;
+    juce::String describeLeftovers() const;
+    XDisplayClient& screen() { return ownScreen != nullptr ? *ownScreen : sharedScreen; }
+
+    XDisplayClient sharedScreen;
+    std::unique_ptr<OwnXServer> ownServer;
+    std::unique_ptr<XDisplayClient> ownScreen;
+    juce::String sharedDisplay;
+
+    juce::File home, backup, showFile, openedFile, bystander, unplugged;
+    // The file the console running now was started with.
+    juce::File consoleFile;
+    juce::MemoryBlock showBytes, bystanderBytes;
+    int cuesBefore = -1;
+    std::unique_ptr<FrozenFolder> stalledDisk;
+    std::unique_ptr<ConsoleProcess> console;
+    // The copies there were before the row's own console started: a copy written since must be named.
+    juce::StringArray copiesBeforeSession;
+
+    XDisplayClient::WindowID window = 0, dialog = 0, box = 0;
+    juce::Image boxAsSeen;
+    int logLengthAtRequest = 0, mostBoxes = 0;
+    bool endedWhileFrozen = false;
+    juce::String log, howItEnded;
+    juce::StringArray steps, faults;
+};
