@@ -9,7 +9,7 @@ CBackgroundRelease::~CBackgroundRelease()
 
 void CBackgroundRelease::release (juce::var&& value)
 {
-    pool.addJob ([held = std::move (value)]() mutable
+    worker.addJob ([held = std::move (value)]() mutable
     {
         held = juce::var();
         CMemoryTuning::returnFreeMemory();
@@ -18,6 +18,6 @@ void CBackgroundRelease::release (juce::var&& value)
 
 void CBackgroundRelease::waitForAll()
 {
-    while (pool.getNumJobs() > 0)
+    while (worker.getNumJobs() > 0)
         juce::Thread::sleep (1);
 }

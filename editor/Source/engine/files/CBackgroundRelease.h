@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CJobThread.h"
+
 #include <juce_core/juce_core.h>
 
 // Frees large parsed values (a whole project's JSON is a million small objects) on a thread of its own, so
@@ -17,7 +19,7 @@ public:
     void waitForAll();
 
 private:
-    juce::ThreadPool pool { 1 };
+    CJobThread worker { "Release" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CBackgroundRelease)
 };

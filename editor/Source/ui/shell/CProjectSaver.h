@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CJSONSnapshot.h"
+#include "CJobThread.h"
 
 #include <juce_events/juce_events.h>
 
@@ -122,7 +123,7 @@ private:
     static int indexOf (Lane lane) { return lane == copyLane ? 1 : 0; }
 
     std::shared_ptr<Pending> pending = std::make_shared<Pending>();
-    juce::ThreadPool showWorker { 1 }, copyWorker { 1 };
+    CJobThread showWorker { "Show saves" }, copyWorker { "Auto-saved copies" };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CProjectSaver)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CProjectSaver)
