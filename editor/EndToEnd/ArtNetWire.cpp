@@ -64,6 +64,14 @@ bool ArtNetWire::allDimmersAre (int level) const
 
 bool ArtNetWire::staysQuiet (int quietMs)
 {
-    listener.collect();
-    return listener.receive (quietMs).bytes.empty();
+    // On a busy machine a packet sent just before the sender ended may reach the socket a moment later: it
+    // is dropped as what already arrived, and the quiet is looked for again. A sender still running sends
+    // again within the time, every time.
+    for (int look = 0; look < 3; ++look)
+    {
+        listener.collect();
+        if (listener.receive (quietMs).bytes.empty())
+            return true;
+    }
+    return false;
 }

@@ -21,7 +21,8 @@ public:
     // out (then false): for what shows on the wire for one frame only.
     bool hearEachUntil (const std::function<bool (const ArtNetTestListener::Packet&)>& enough, int timeoutMs);
     bool hasHeard() const { return ! universes[0].empty(); }
-    // Drops what already arrived, then true when nothing more comes within quietMs (for a sender that ended).
+    // Drops what already arrived, then true when nothing more comes within quietMs (for a sender that ended;
+    // a packet that was still on its way when it ended is dropped too).
     bool staysQuiet (int quietMs);
 
     // Universe 0 or 1 as last heard, its Art-Net packet whole.
