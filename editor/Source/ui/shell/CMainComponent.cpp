@@ -853,9 +853,14 @@ CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
     const auto written = queueCopyToKeep (target, refused);
     if (written == nullptr)
         return refused;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
     if (! written->written.wait (timeoutMs))
         return { UnattendedSave::notKept, describeChanges() + " were not kept: the disk did not finish writing the auto-saved copy \""
                                               + target.getFullPathName() + "\" in time." };
+    // A save of the show still being written is given the rest of the time, as a quit gives it: the process
+    // ends right after this, and a save cut off leaves its temporary beside the show.
+    const auto now = juce::Time::getMillisecondCounter();
+    saver.waitForAll (now < end ? (int) (end - now) : 0, CProjectSaver::showLane);
     return reportCopy (written->result, target);
 }
 

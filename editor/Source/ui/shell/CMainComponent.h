@@ -90,7 +90,8 @@ public:
     // does; just before that wait shows, onceWaitVisible is handed what a further request would lose.
     UnattendedSave saveForUnattendedQuit (const std::function<void (const juce::String& lossLine)>& onceWaitVisible = {});
     // The same once the display has gone: no window is asked (its state is the one last known) and no
-    // message loop runs; a copy not written within the time is said to be lost.
+    // message loop runs; a copy not written within the time is said to be lost. A save of the show still
+    // being written is waited for within the same time.
     UnattendedSave saveWithoutWindow (int timeoutMs);
     // Message thread: every queued save written and reported, waited for without holding the window (see
     // CProjectSaver::finishAll). False when the operator stopped waiting or the console is quitting.
