@@ -31,17 +31,26 @@ bool ConsoleProcess::start (const juce::StringArray& arguments, const juce::File
 bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder)
 {
     // The console's environment is the test's, with its own home and configuration folders.
+    // Without a runtime folder of the test's own, the console's socket is an abstract one, which leaves no
+    // file anywhere, whatever folder the test's environment names.
+    std::map<std::string, std::optional<std::string>> changes { { "XDG_RUNTIME_DIR", std::nullopt } };
+    for (const auto& [name, value] : environmentChanges)
+        changes[name] = value;
+    changes["HOME"] = home.getFullPathName().toStdString();
+    changes["XDG_CONFIG_HOME"] = home.getChildFile (".config").getFullPathName().toStdString();
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e)
     {
-        const juce::String entry (*e);
-        if (! entry.startsWith ("HOME=") && ! entry.startsWith ("XDG_CONFIG_HOME="))
-            environment.push_back (entry.toStdString());
+        const std::string entry (*e);
+        if (changes.count (entry.substr (0, entry.find ('='))) == 0)
+            environment.push_back (entry);
     }
-    environment.push_back ("HOME=" + home.getFullPathName().toStdString());
-    environment.push_back ("XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName().toStdString());
+    for (const auto& [name, value] : changes)
+        if (value.has_value())
+            environment.push_back (name + "=" + *value);
 
-    std::vector<std::string> argumentTexts { TAVLO_APP };
+    auto argumentTexts = launcher;
+    argumentTexts.push_back (TAVLO_APP);
     argumentTexts.insert (argumentTexts.end(), argumentBytes.begin(), argumentBytes.end());
 
     std::vector<char*> argv, envp;
@@ -60,11 +69,21 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
     const auto folder = workingFolder.getFullPathName().toStdString();
     if (! folder.empty())
         posix_spawn_file_actions_addchdir_np (&actions, folder.c_str());
-    const int result = posix_spawn (&pid, argumentTexts[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int result = posix_spawnp (&pid, argumentTexts[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
     if (result != 0)
         pid = -1;
     return pid > 0;
+}
+
+void ConsoleProcess::setEnvironment (const std::string& name, std::optional<std::string> value)
+{
+    environmentChanges[name] = std::move (value);
+}
+
+void ConsoleProcess::setLauncher (std::vector<std::string> launcherAndArguments)
+{
+    launcher = std::move (launcherAndArguments);
 }
 
 bool ConsoleProcess::isRunning()

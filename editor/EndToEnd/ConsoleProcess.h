@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,6 +20,11 @@ public:
     bool start (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
     // The same with arguments given as bytes, which need not be text (a path from an old medium).
     bool startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder);
+    // Before a start: the console's environment is the test's with this variable set, or removed without a value.
+    void setEnvironment (const std::string& name, std::optional<std::string> value);
+    // Before a start: a program that is started instead with these arguments and then executes the console in
+    // its own process (for example "unshare -n"), so that the process found by its PID is the console.
+    void setLauncher (std::vector<std::string> launcherAndArguments);
     pid_t getPID() const { return pid; }
     bool isRunning();
 
@@ -31,6 +38,8 @@ public:
 
 private:
     juce::File home;
+    std::map<std::string, std::optional<std::string>> environmentChanges;
+    std::vector<std::string> launcher;
     pid_t pid = -1;
     bool finished = false, normalExit = false;
     int exitCode = -1;

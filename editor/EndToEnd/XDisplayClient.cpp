@@ -85,24 +85,32 @@ XDisplayClient::WindowID XDisplayClient::waitForWindow (pid_t pid, int timeoutMs
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     for (;;)
     {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        WindowID found = 0;
-        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
-        {
-            for (unsigned int i = 0; i < count && found == 0; ++i)
-                if (pidOf (children[i]) == pid && isMapped (children[i]) && accept (children[i]))
-                    found = children[i];
-            if (children != nullptr)
-                XFree (children);
-        }
-        if (found != 0)
-            return found;
+        const auto found = windowsOf (pid, accept);
+        if (! found.empty())
+            return found.front();
         if (juce::Time::getMillisecondCounter() > end)
             return 0;
         juce::Thread::sleep (20);
     }
+}
+
+std::vector<XDisplayClient::WindowID> XDisplayClient::windowsOf (pid_t pid, const std::function<bool (WindowID)>& accept)
+{
+    std::vector<WindowID> found;
+    if (display == nullptr)
+        return found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            if (pidOf (children[i]) == pid && isMapped (children[i]) && accept (children[i]))
+                found.push_back (children[i]);
+        if (children != nullptr)
+            XFree (children);
+    }
+    return found;
 }
 
 juce::String XDisplayClient::textProperty (WindowID window, unsigned long property)

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 #include <sys/types.h>
 
 // A connection of the test's own to the X server the console draws on: it finds the console's windows
@@ -27,6 +28,8 @@ public:
     // The first mapped top-level window of the process that `accept` takes, polling until one appears; 0 when
     // none did in time.
     WindowID waitForWindow (pid_t pid, int timeoutMs, const std::function<bool (WindowID)>& accept);
+    // The process's mapped top-level windows that `accept` takes, as they are now.
+    std::vector<WindowID> windowsOf (pid_t pid, const std::function<bool (WindowID)>& accept);
     bool isMapped (WindowID window);
     // Polls until the window is no longer mapped; false when it still was at the end.
     bool waitUntilUnmapped (WindowID window, int timeoutMs);
