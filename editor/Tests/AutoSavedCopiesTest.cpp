@@ -1,4 +1,5 @@
 #include "CAutoSavedCopies.h"
+#include "CCopyNameLock.h"
 #include "CProjectFile.h"
 #include "TestHelpers.h"
 
@@ -161,6 +162,17 @@ TEST_F (AutoSavedCopies, AnOpenOffersOnlyANewerCopyOfThisFileOrOfItsShowMovedAnd
             { "d.dmx", "gone/other.dmx", 50 } },
           "b.dmx", "stick/show.dmx" },
         { "a link to a moved show's copy", { { "l.dmx", "gone/show.dmx", 5, Entry::linkToACopy } }, nullptr, nullptr },
+        { "a numbered copy of this file, newer", { { "own-2.dmx", "open/show.dmx", 5 } }, "own-2.dmx", nullptr },
+        { "a numbered copy of this file, older", { { "own-2.dmx", "open/show.dmx", -5 } }, nullptr, nullptr },
+        { "the newest of the own and the numbered copies",
+          { { "own.dmx", "open/show.dmx", 5 }, { "own-2.dmx", "open/show.dmx", 15 }, { "own-7.dmx", "open/show.dmx", 10 } },
+          "own-2.dmx", nullptr },
+        { "the own copy when it is the newest",
+          { { "own.dmx", "open/show.dmx", 15 }, { "own-2.dmx", "open/show.dmx", 5 } }, "own.dmx", nullptr },
+        { "names like numbered ones that are not",
+          { { "own-1.dmx", "open/show.dmx", 5 }, { "own-02.dmx", "open/show.dmx", 5 }, { "own-100.dmx", "open/show.dmx", 5 },
+            { "other-2.dmx", "open/show.dmx", 5 } },
+          nullptr, nullptr },
         { "a FIFO", { { "f.dmx", nullptr, 0, Entry::fifo } }, nullptr, nullptr },
         { "a folder", { { "d.dmx", nullptr, 0, Entry::folder } }, nullptr, nullptr },
         { "beside a link, a FIFO and a folder",
@@ -185,9 +197,9 @@ TEST_F (AutoSavedCopies, AnOpenOffersOnlyANewerCopyOfThisFileOrOfItsShowMovedAnd
         if (! offer.isOffered())
             continue;
 
-        // Yes: a moved show's copy becomes this file's own copy, as it was; nothing else changes.
+        // Yes: a moved show's or a numbered copy becomes this file's own copy, as it was; nothing else changes.
         auto expected = before;
-        if (offer.madeFor != juce::File())
+        if (offer.copy != ownCopy)
         {
             expected["own.dmx"] = expected[offer.copy.getFileName()];
             expected.erase (offer.copy.getFileName());
@@ -251,6 +263,31 @@ TEST_F (AutoSavedCopies, ACopyWrittenInTheSameSecondAsTheFileIsOfferedOnlyWhenWr
         ASSERT_TRUE (setWrittenAt (copy, c.copyAt));
         EXPECT_EQ (c.offered ? copy : juce::File(), CAutoSavedCopies::find (opened, showID, ownCopy).copy);
     }
+}
+
+// A copy that another console keeps its changes in (it holds the copy's name) is offered, but Yes leaves
+// it to that console: it is never renamed away.
+TEST_F (AutoSavedCopies, ACopyAnotherConsoleHoldsIsNeverTakenFromIt)
+{
+    ASSERT_NO_FATAL_FAILURE (makeShows (folder));
+    ASSERT_NO_FATAL_FAILURE (write ({ "own-2.dmx", "open/show.dmx", 10 }, folder));
+    ASSERT_NO_FATAL_FAILURE (write ({ "m.dmx", "gone/show.dmx", 5 }, folder));
+    CCopyNameLock otherConsole;
+    ASSERT_EQ (CCopyNameLock::Taken::held, otherConsole.take (backup.getChildFile ("own-2.dmx")));
+    const auto before = describeFolder (backup);
+
+    const auto offer = CAutoSavedCopies::find (opened, showID, ownCopy);
+    EXPECT_EQ (backup.getChildFile ("own-2.dmx"), offer.copy);
+    const auto adopted = CAutoSavedCopies::adopt (offer, ownCopy);
+    EXPECT_TRUE (adopted.failed());
+    EXPECT_TRUE (adopted.getErrorMessage().contains ("Another TavloDMX console")) << adopted.getErrorMessage();
+    EXPECT_EQ (before, describeFolder (backup));
+
+    // Once it has let go (that console ended), the copy is this file's to take.
+    otherConsole.release();
+    EXPECT_TRUE (CAutoSavedCopies::adopt (offer, ownCopy).wasOk());
+    EXPECT_FALSE (offer.copy.exists());
+    EXPECT_TRUE (ownCopy.existsAsFile());
 }
 
 // Yes to a moved show's copy when, since the question, the copy has gone, the file's own copy has been

@@ -1,5 +1,6 @@
 #include "CAutoSavedCopies.h"
 
+#include "CCopyNameLock.h"
 #include "CProjectFile.h"
 #include "CProjectHead.h"
 
@@ -64,8 +65,22 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
     if (! projectFile.existsAsFile() || ownCopy == projectFile)
         return {};
     const auto written = writtenAt (projectFile);
-    if (ownCopy.existsAsFile() && writtenAt (ownCopy) > written)
-        return { ownCopy, {} };
+    // The newest of the file's own copies: this console's, and those that consoles which had the file open at
+    // the same time kept under numbered names.
+    const auto ownName = CCopyNameLock::ownNameOf (ownCopy);
+    Offer newestOwn;
+    auto newestOwnTime = written;
+    for (int number = 1; number <= CCopyNameLock::maxNames; ++number)
+    {
+        const auto copy = CCopyNameLock::numbered (ownName, number);
+        if (copy != projectFile && copy.existsAsFile() && writtenAt (copy) > newestOwnTime)
+        {
+            newestOwn = { copy, {} };
+            newestOwnTime = writtenAt (copy);
+        }
+    }
+    if (newestOwn.isOffered())
+        return newestOwn;
 
     Offer best;
     bool bestHasTheName = false;
@@ -75,7 +90,7 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
     for (const auto& entry : juce::RangedDirectoryIterator (ownCopy.getParentDirectory(), false, "*.dmx", juce::File::findFiles))
     {
         const auto copy = entry.getFile();
-        if (copy == ownCopy || copy == projectFile || ! isRegularFile (copy))
+        if (CCopyNameLock::ownNameOf (copy) == ownName || copy == projectFile || ! isRegularFile (copy))
             continue;
         const auto copyTime = writtenAt (copy);
         if (copyTime <= written)
@@ -95,10 +110,14 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
 
 juce::Result CAutoSavedCopies::adopt (const Offer& offer, const juce::File& ownCopy)
 {
-    if (! offer.isOffered() || offer.madeFor == juce::File() || offer.copy == ownCopy)
+    if (! offer.isOffered() || offer.copy == ownCopy)
         return juce::Result::ok();
     if (! isRegularFile (offer.copy))
         return juce::Result::fail ("The auto-saved copy is no longer there: " + offer.copy.getFullPathName());
+    // Held for the rename: a copy that another console keeps a show's changes in is that console's.
+    CCopyNameLock offered;
+    if (offered.take (offer.copy) == CCopyNameLock::Taken::heldElsewhere)
+        return juce::Result::fail ("Another TavloDMX console keeps its changes in the auto-saved copy " + offer.copy.getFullPathName());
     // A link or anything else at the own copy's name is not ours to replace; an own copy written since the
     // offer holds later edits than the one loaded. Either way both stay.
     if (isTaken (ownCopy) && ! isRegularFile (ownCopy))

@@ -6,7 +6,9 @@
 // the only record of what a crash or a stop request left unsaved, and it belongs to the file it was made for:
 // nothing here removes or overwrites a copy unless the operator loaded it into this file.
 //
-// The file's own copy (CProjectFile::getAutoSaveFile) is offered when it is newer than the file. Otherwise a
+// The newest of the file's own copies (CProjectFile::getAutoSaveFile, and the numbered names beside it that
+// consoles which had the file open at the same time kept theirs under, CCopyNameLock) is offered when it is
+// newer than the file. Otherwise a
 // copy of a moved or renamed show may be offered: a regular file beside the own copy whose head names the
 // same show (its unique id) and, as the file it was made for, one that is not there now, written after the
 // file opened. Among several, one made for a file of the same name as the file opened comes first, then the
@@ -30,10 +32,11 @@ public:
     // folder, reading only the head of each copy written after the file. Nothing is changed on disk.
     static Offer find (const juce::File& projectFile, const juce::String& projectUniqueID, const juce::File& ownCopy);
 
-    // The operator answered Yes and the show was loaded from the offered copy: a moved show's copy becomes the
-    // file's own copy (replacing an older own copy, never a link or
-    // anything else at its name), so that the loaded edits stay on disk under this file until it
-    // is saved or auto-saved. The file's own copy stays as it is. On failure the copy stays where it was.
+    // The operator answered Yes and the show was loaded from the offered copy: a moved show's copy, or one
+    // that another console kept under a numbered name, becomes this console's copy of the file (replacing an
+    // older one, never a link or anything else at its name), so that the loaded edits stay on disk under this
+    // file until it is saved or auto-saved. A copy still held by another console is left to it, and so is
+    // ownCopy when it is the one offered. On failure the copy stays where it was.
     static juce::Result adopt (const Offer& offer, const juce::File& ownCopy);
 
 private:

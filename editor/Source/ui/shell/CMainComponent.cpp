@@ -453,6 +453,11 @@ bool CMainComponent::openProject (const juce::File& file)
     executerStrip->update();
     repaint();
 
+    // The copy's name is held from the open on: a console that opens the show after this one keeps its own.
+    if (loaded && projectFile.existsAsFile() && getAutoSaveFile() != juce::File() && copyName.holdsANumberedName())
+        CNotice::show (CNotice::information, "TavloDMX",
+                       "Another TavloDMX console has this show open. The changes made here are auto-saved apart, in \""
+                           + getAutoSaveFile().getFileName() + "\", and the next open of the show offers the newest copy.");
     offerAutoSavedCopy();
 
     stopTimer (autoSaveTimer);
@@ -462,7 +467,7 @@ bool CMainComponent::openProject (const juce::File& file)
 
 juce::File CMainComponent::getAutoSaveFile()
 {
-    return CProjectFile::getAutoSaveFile (engine->getProjectUniqueID(), projectFile);
+    return copyName.hold (CProjectFile::getAutoSaveFile (engine->getProjectUniqueID(), projectFile));
 }
 
 void CMainComponent::offerAutoSavedCopy()
@@ -739,6 +744,7 @@ void CMainComponent::newProject()
     if (CProjectFile::parse (CProjectFile::getTemplate(), project).wasOk())
         loadProject (project);
     projectFile = juce::File();
+    copyName.release();
     if (auto* window = mainWindow.getComponent())
     {
         window->setName ("New project - TavloDMX");

@@ -2,6 +2,7 @@
 
 #include "CChangeListener.h"
 #include "CBackgroundRelease.h"
+#include "CCopyNameLock.h"
 #include "CProjectSaver.h"
 #include "CSoundTrackNotice.h"
 #include "ShellViews.h"
@@ -84,7 +85,8 @@ public:
     bool finishSaves() { return saver.finishAll(); }
     // Blocks until every queued save is written: only once nothing else is left to do (the end of a quit).
     void waitForSaves() { saver.waitForAll(); }
-    // The auto-saved copy of the show as it stands: its unique id and its project file.
+    // The auto-saved copy of the show as it stands: its unique id and its project file, under a name no other
+    // console holds (CCopyNameLock).
     juce::File getAutoSaveFile();
     // Until the parsed projects of earlier opens are freed and their memory handed back.
     void waitForReleases() { parsedProjects.waitForAll(); }
@@ -146,6 +148,8 @@ private:
     juce::File getProjectFolderSetting() const;
 
     CEngine* engine;
+    // Let go of only once the saver, which may still be writing the copy, has gone.
+    CCopyNameLock copyName;
     CProjectSaver saver;
     CBackgroundRelease parsedProjects;
 
