@@ -6,6 +6,7 @@
 #include "CReplacedFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,10 +30,12 @@ juce::Result failure (const juce::String& what, int error)
     return juce::Result::fail (what + ": " + describe (error));
 }
 
-// The temporaries of a write are "." + the file's name + ".saving-" + six characters from mkostemp.
+// The temporaries of a write are "." + the file's name + ".saving-" + six characters from mkostemp; of a
+// name too long for that to be a name the system takes (NAME_MAX bytes), only its first bytes.
 std::string temporaryPrefix (const std::string& fileName)
 {
-    return "." + fileName + ".saving-";
+    constexpr size_t room = NAME_MAX - std::char_traits<char>::length (".") - std::char_traits<char>::length (".saving-XXXXXX");
+    return "." + fileName.substr (0, room) + ".saving-";
 }
 
 // Compared as bytes: a name in the folder may be anything, not only text.
