@@ -222,8 +222,8 @@ protected:
                 untouched[work + "/" + decoy] = stateOf (work + "/" + decoy);
     }
 
-    // Waits for the notices the row expects, once the main window is up, and dismisses them: Return goes to
-    // the one on top.
+    // Waits for the notices the row expects, once the main window is up, and dismisses them, the one on top
+    // first.
     ::testing::AssertionResult dismissNotices (pid_t pid, int count)
     {
         const auto notices = [&] { return (int) x.windowsOf (pid, [&] (auto w) { return x.getTitle (w) == "TavloDMX"; }).size(); };
@@ -232,7 +232,7 @@ protected:
         for (int left = count; left > 0; --left)
         {
             const auto shown = x.windowsOf (pid, [&] (auto w) { return x.getTitle (w) == "TavloDMX"; });
-            if (shown.empty() || ! x.pressKeys (shown.back(), "Return") || ! pollUntil ([&] { return notices() < left; }))
+            if (shown.empty() || ! x.dismiss (shown.back(), "Return"))
                 return ::testing::AssertionFailure() << "a notice did not go";
         }
         return ::testing::AssertionSuccess();
@@ -244,9 +244,8 @@ protected:
                                              const juce::String& label, const std::map<std::string, FileState>& untouched)
     {
         const auto before = stateOf (target);
-        if (! x.pressKeys (window, "ctrl+b") || ! x.pressKeys (window, "ctrl+s"))
-            return ::testing::AssertionFailure() << "keys could not be pressed";
-        if (! pollUntil ([&] { const auto now = stateOf (target); return now.exists && now.inode != before.inode; }))
+        const auto written = [&] { const auto now = stateOf (target); return now.exists && now.inode != before.inode; };
+        if (! x.pressKeysHolding (window, "ctrl", "b s", written))
             return ::testing::AssertionFailure() << "Ctrl+S did not write " << shown (target);
         const auto name = projectNameIn (stateOf (target).content);
         if (name != label)

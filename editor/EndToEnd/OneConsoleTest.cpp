@@ -83,17 +83,40 @@ protected:
         return x.waitForWindowTitled (console.getPID(), "show - TavloDMX", TestDeadline::hangMs);
     }
 
-    // Black Out marks the show changed; the save question that Open then asks says that it is, and Cancel
-    // keeps it so.
-    ::testing::AssertionResult change (ConsoleProcess& console, XDisplayClient::WindowID window)
+    // The titles of the console's windows, for a failure's message.
+    juce::String titlesOf (ConsoleProcess& console)
     {
-        if (! x.pressKeys (window, "ctrl+b") || ! x.pressKeys (window, "ctrl+o"))
-            return ::testing::AssertionFailure() << "keys could not be pressed";
-        const auto question = x.waitForWindowTitled (console.getPID(), "Tavlo DMX", TestDeadline::hangMs);
-        if (question == 0)
-            return ::testing::AssertionFailure() << "the show was not changed: Open asked nothing\n" << console.getLog();
-        if (! x.pressKeys (question, "Escape") || ! x.waitUntilUnmapped (question, TestDeadline::hangMs))
-            return ::testing::AssertionFailure() << "the save question did not go";
+        juce::StringArray titles;
+        for (const auto w : x.windowsOf (console.getPID(), [] (auto) { return true; }))
+            titles.add ("\"" + x.getTitle (w) + "\"");
+        return titles.joinIntoString (", ");
+    }
+
+    // A click on the status line at the window's bottom right corner gives the console's main view the
+    // keyboard focus, which it would otherwise take a moment after it started, from whatever window had it
+    // then: from another console's question, whose keys would then go astray.
+    ::testing::AssertionResult settleFocus (ConsoleProcess& console)
+    {
+        const auto window = showWindow (console);
+        const auto size = x.getGeometry (window);
+        if (window == 0 || ! x.click (window, size.width - 20, size.height - 8))
+            return ::testing::AssertionFailure() << "the console's window could not be clicked; windows: " << titlesOf (console);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Black Out marks the show changed; the save question that Open then asks says that it is, and Cancel
+    // keeps it so. The window is looked up anew: the console may have replaced it since it was first seen.
+    ::testing::AssertionResult change (ConsoleProcess& console)
+    {
+        const auto window = showWindow (console);
+        const auto question = [&] { return x.waitForWindowTitled (console.getPID(), "Tavlo DMX", 0); };
+        if (window == 0 || ! x.pressKeysHolding (window, "ctrl", "b o", [&] { return question() != 0; }))
+            return ::testing::AssertionFailure() << "the show was not changed: Open asked nothing; windows: "
+                                                 << titlesOf (console) << "; focus on " << x.getTitle (x.focusedWindow())
+                                                 << "\n" << console.getLog();
+        if (! x.dismiss (question(), "Escape"))
+            return ::testing::AssertionFailure() << "the save question did not go; windows: " << titlesOf (console)
+                                                 << "; focus on " << x.getTitle (x.focusedWindow());
         return ::testing::AssertionSuccess();
     }
 
@@ -185,25 +208,30 @@ TEST_F (OneConsole, TwoConsolesThatCannotMeetNeverWriteOneCopy)
         }
         const auto result = [&]() -> ::testing::AssertionResult
         {
+            // Each console is changed before the next starts, its focus settled first (settleFocus).
             if (! first.start ({ where.show.getFullPathName() }))
                 return ::testing::AssertionFailure() << "the first console did not start";
-            const auto firstWindow = showWindow (first);
-            if (firstWindow == 0)
+            if (showWindow (first) == 0)
                 return ::testing::AssertionFailure() << "the first console did not show the show\n" << first.getLog();
+            if (auto changed = settleFocus (first); ! changed)
+                return changed;
+            if (auto changed = change (first); ! changed)
+                return changed;
             if (! second.start ({ where.show.getFullPathName() }))
                 return ::testing::AssertionFailure() << "the second console did not start";
-            const auto secondWindow = showWindow (second);
-            if (secondWindow == 0)
+            if (showWindow (second) == 0)
                 return ::testing::AssertionFailure() << "the second start did not become a console\n" << second.getLog();
             // The second says that another console has the show open.
             const auto notice = x.waitForWindowTitled (second.getPID(), "TavloDMX", TestDeadline::hangMs);
             if (notice == 0)
                 return ::testing::AssertionFailure() << "the second console did not say that the show is open elsewhere";
-            if (! x.pressKeys (notice, "Return") || ! x.waitUntilUnmapped (notice, TestDeadline::hangMs))
-                return ::testing::AssertionFailure() << "the notice did not go";
-            for (const auto& [console, window] : { std::pair (&first, firstWindow), std::pair (&second, secondWindow) })
-                if (auto changed = change (*console, window); ! changed)
-                    return changed;
+            if (! x.dismiss (notice, "Return"))
+                return ::testing::AssertionFailure() << "the notice did not go; windows: " << titlesOf (second)
+                                                     << "; focus on " << x.getTitle (x.focusedWindow());
+            if (auto changed = settleFocus (second); ! changed)
+                return changed;
+            if (auto changed = change (second); ! changed)
+                return changed;
 
             if (auto stopped = stop (first); ! stopped)
                 return stopped;
@@ -227,7 +255,7 @@ TEST_F (OneConsole, TwoConsolesThatCannotMeetNeverWriteOneCopy)
                                                 [this] (auto w) { return x.getTitle (w) == "Auto Saved Project Found"; });
             if (offer == 0)
                 return ::testing::AssertionFailure() << "the next open offered no copy\n" << next.getLog();
-            if (! x.pressKeys (offer, "Escape") || ! x.waitUntilUnmapped (offer, TestDeadline::hangMs))
+            if (! x.dismiss (offer, "Escape"))
                 return ::testing::AssertionFailure() << "the offer did not go";
             if (auto stopped = stop (next); ! stopped)
                 return stopped;

@@ -1,5 +1,7 @@
 #include "XDisplayClient.h"
 
+#include "TestDeadline.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -214,6 +216,49 @@ bool XDisplayClient::focus (WindowID window)
     int revertTo = 0;
     XGetInputFocus (display, &focused, &revertTo);
     return focused == window || runInputTool ("windowfocus --sync " + juce::String ((juce::int64) window));
+}
+
+bool XDisplayClient::pressKeysHolding (WindowID window, const juce::String& modifier, const juce::String& keys,
+                                       const std::function<bool()>& until)
+{
+    // Pressed again when the focus was taken from the window before `until` held: the keys may have gone
+    // elsewhere.
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+    while (juce::Time::getMillisecondCounter() <= end)
+    {
+        if (! focus (window) || ! runInputTool ("keydown " + modifier))
+            return false;
+        const bool pressed = runInputTool ("key " + keys);
+        while (pressed && ! until() && focusedWindow() == window && juce::Time::getMillisecondCounter() <= end)
+            juce::Thread::sleep (10);
+        runInputTool ("keyup " + modifier);
+        if (! pressed || until())
+            return pressed;
+    }
+    return false;
+}
+
+bool XDisplayClient::dismiss (WindowID window, const juce::String& key)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+    while (isMapped (window))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        if (! pressKeys (window, key))
+            continue;
+        while (isMapped (window) && focusedWindow() == window && juce::Time::getMillisecondCounter() <= end)
+            juce::Thread::sleep (20);
+    }
+    return true;
+}
+
+XDisplayClient::WindowID XDisplayClient::focusedWindow()
+{
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focused, &revertTo);
+    return focused;
 }
 
 bool XDisplayClient::pressKeys (WindowID window, const juce::String& keys)

@@ -54,6 +54,18 @@ public:
     // only digits, spaces, '-' and '+' (a command line's), else nothing is typed.
     static bool hasInputTool();
     bool pressKeys (WindowID window, const juce::String& keys);
+    // Keys pressed while a modifier is held down, and released only once `until` holds (or a hang's time
+    // passed): JUCE reads a modifier's state anew when it has been asked for it meanwhile, which under load
+    // is after a quick press has let go of it. Pressed again whenever the focus was taken from the window
+    // meanwhile. The result is `until`'s.
+    bool pressKeysHolding (WindowID window, const juce::String& modifier, const juce::String& keys,
+                           const std::function<bool()>& until);
+    // Presses the key on a window (a question, a notice) until the window goes, within a hang's time: again
+    // whenever the focus was taken from the window before it went, as a console that has just started takes
+    // it a moment later, and the key may have gone elsewhere.
+    bool dismiss (WindowID window, const juce::String& key);
+    // The window that has the keyboard focus now.
+    WindowID focusedWindow();
     bool typeText (WindowID window, const juce::String& text);
     // The pointer moved to a point of the window, and a left click there.
     bool moveMouse (WindowID window, int x, int y);

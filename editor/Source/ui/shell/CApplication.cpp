@@ -70,8 +70,7 @@ void CApplication::initialise (const juce::String&)
     juce::String noSingleConsole;
     if (handed == CSingleInstance::HandOver::noConsole && ! singleInstance->isListening())
     {
-        noSingleConsole = "TavloDMX cannot keep to one console: " + singleInstance->getProblem()
-                          + ". A second start opens a second console.";
+        noSingleConsole = CSingleInstance::describeNoSingleConsole (singleInstance->getProblem());
         std::cerr << noSingleConsole << std::endl;
     }
     if (handed != CSingleInstance::HandOver::noConsole)

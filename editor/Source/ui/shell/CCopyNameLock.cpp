@@ -100,3 +100,9 @@ juce::File CCopyNameLock::ownNameOf (const juce::File& copy)
         return copy;
     return copy.getSiblingFile (stem.substring (0, dash) + copy.getFileExtension());
 }
+
+juce::String CCopyNameLock::describeKeptApart (const juce::File& copy)
+{
+    return "Another TavloDMX console has this show open. The changes made here are auto-saved apart, in \""
+           + copy.getFileName() + "\", and the next open of the show offers the newest copy.";
+}

@@ -38,6 +38,9 @@ public:
     // The show's own name for one of its numbered names; any other name as it is.
     static juce::File ownNameOf (const juce::File& copy);
 
+    // The notice of a console that keeps its copy under a numbered name.
+    static juce::String describeKeptApart (const juce::File& copy);
+
 private:
     juce::File ownName, heldName;
     int fd = -1;

@@ -455,9 +455,7 @@ bool CMainComponent::openProject (const juce::File& file)
 
     // The copy's name is held from the open on: a console that opens the show after this one keeps its own.
     if (loaded && projectFile.existsAsFile() && getAutoSaveFile() != juce::File() && copyName.holdsANumberedName())
-        CNotice::show (CNotice::information, "TavloDMX",
-                       "Another TavloDMX console has this show open. The changes made here are auto-saved apart, in \""
-                           + getAutoSaveFile().getFileName() + "\", and the next open of the show offers the newest copy.");
+        CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (getAutoSaveFile()));
     offerAutoSavedCopy();
 
     stopTimer (autoSaveTimer);

@@ -115,6 +115,11 @@ CSingleInstance::HandOver CSingleInstance::handOver (const std::string& message)
     return result;
 }
 
+juce::String CSingleInstance::describeNoSingleConsole (const juce::String& why)
+{
+    return "TavloDMX cannot keep to one console: " + why + ". A second start opens a second console.";
+}
+
 bool CSingleInstance::listen (Receiver receiver)
 {
     problem = {};

@@ -41,6 +41,8 @@ public:
     bool isListening() const { return listenFd >= 0; }
     // Why the last listen failed, for the operator; empty when another console of this user listens.
     juce::String getProblem() const { return problem; }
+    // What the console says, on its error output and in a notice, when it cannot keep to one console.
+    static juce::String describeNoSingleConsole (const juce::String& problem);
 
 private:
     struct Peer;
