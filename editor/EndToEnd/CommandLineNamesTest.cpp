@@ -222,18 +222,24 @@ protected:
                 untouched[work + "/" + decoy] = stateOf (work + "/" + decoy);
     }
 
-    // Waits for the notices the row expects, once the main window is up, and dismisses them, the one on top
-    // first.
+    // Waits for the notices the row expects, once the main window is up, and dismisses them. Return goes to
+    // the one that is modal, whichever notice has the focus; it is pressed again when the focus was taken
+    // before a notice went.
     ::testing::AssertionResult dismissNotices (pid_t pid, int count)
     {
-        const auto notices = [&] { return (int) x.windowsOf (pid, [&] (auto w) { return x.getTitle (w) == "TavloDMX"; }).size(); };
-        if (! pollUntil ([&] { return notices() >= count; }))
-            return ::testing::AssertionFailure() << notices() << " of " << count << " notices came";
-        for (int left = count; left > 0; --left)
+        const auto notices = [&] { return x.windowsOf (pid, [&] (auto w) { return x.getTitle (w) == "TavloDMX"; }); };
+        if (! pollUntil ([&] { return (int) notices().size() >= count; }) || (int) notices().size() != count)
+            return ::testing::AssertionFailure() << notices().size() << " notices came, not " << count;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+        for (auto shown = notices(); ! shown.empty(); shown = notices())
         {
-            const auto shown = x.windowsOf (pid, [&] (auto w) { return x.getTitle (w) == "TavloDMX"; });
-            if (shown.empty() || ! x.dismiss (shown.back(), "Return"))
+            if (juce::Time::getMillisecondCounter() > end)
                 return ::testing::AssertionFailure() << "a notice did not go";
+            const auto target = shown.back();
+            if (! x.pressKeys (target, "Return"))
+                continue;
+            while (notices().size() == shown.size() && x.focusedWindow() == target && juce::Time::getMillisecondCounter() <= end)
+                juce::Thread::sleep (20);
         }
         return ::testing::AssertionSuccess();
     }

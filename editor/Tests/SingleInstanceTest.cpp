@@ -483,12 +483,14 @@ TEST_F (SocketPlace, AnotherUsersProgramIsNeitherHandedToNorHeard)
             ::_exit (3);
         const auto message = messageFor ("/shows/theirs.dmx");
         ::send (fd, message.data(), message.size(), MSG_NOSIGNAL);
-        // The console closes the connection without an answer.
+        // The console closes the connection without an answer (a reset when the message was not read).
         char byte = 0;
-        ::_exit (::recv (fd, &byte, 1, 0) == 0 ? 0 : 4);
+        const auto received = ::recv (fd, &byte, 1, 0);
+        ::_exit (received == 0 || (received < 0 && errno == ECONNRESET) ? 0 : 4);
     }
     ::waitpid (peer, &status, 0);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the peer of another user was answered";
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the peer of another user was answered, or could not "
+                                                                     "try (status " << status << ")";
     CSingleInstance mine (place, hangMs);
     ASSERT_EQ (CSingleInstance::HandOver::taken, mine.handOver (messageFor ("/shows/mine.dmx")));
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! received.empty(); }, hangMs));
