@@ -176,16 +176,18 @@ TEST_F (OneConsole, TwoConsolesThatCannotMeetNeverWriteOneCopy)
     struct Case
     {
         const char* what;
-        // Sets console 1 or 2 apart; false when this machine cannot.
-        std::function<bool (ConsoleProcess&, int number, const juce::File& folder)> apart;
+        // Sets console 1 or 2 apart; false when it cannot be done here.
+        std::function<bool (ConsoleProcess&, int number, const juce::File& folder, const juce::File& settings)> apart;
     };
     const Case cases[] = {
-        { "a runtime folder each", [] (ConsoleProcess& console, int number, const juce::File& folder)
+        { "a runtime folder each", [] (ConsoleProcess& console, int number, const juce::File& folder, const juce::File& settings)
           {
-              console.setEnvironment ("XDG_RUNTIME_DIR", privateFolder (folder.getChildFile ("run" + juce::String (number))).toStdString());
-              return true;
+              // Where the test's folder is too long to hold a socket, both consoles take the abstract one.
+              const auto runtimeFolder = privateFolder (folder.getChildFile ("run" + juce::String (number))).toStdString();
+              console.setEnvironment ("XDG_RUNTIME_DIR", runtimeFolder);
+              return CConsoleSocketPlace::choose (runtimeFolder.c_str(), settings).kind == CConsoleSocketPlace::Kind::file;
           } },
-        { "a network namespace each", [] (ConsoleProcess& console, int, const juce::File&)
+        { "a network namespace each", [] (ConsoleProcess& console, int, const juce::File&, const juce::File&)
           {
               // An abstract socket is seen only in its own network namespace; making one needs root.
               if (::geteuid() != 0 || std::system ("unshare -n true >/dev/null 2>&1") != 0)
@@ -201,9 +203,11 @@ TEST_F (OneConsole, TwoConsolesThatCannotMeetNeverWriteOneCopy)
         const auto folder = root.getChildFile (juce::String (++row));
         const LongHome where (folder);
         ConsoleProcess first (where.home), second (where.home);
-        if (! c.apart (first, 1, folder) || ! c.apart (second, 2, folder))
+        const auto settings = where.home.getChildFile (".config/TavloDMX");
+        if (! c.apart (first, 1, folder, settings) || ! c.apart (second, 2, folder, settings))
         {
-            std::cout << "Skipped \"" << c.what << "\": this machine cannot set two consoles apart so (needs root and unshare)." << std::endl;
+            std::cout << "Skipped \"" << c.what << "\": the consoles cannot be set apart so here (a network namespace "
+                         "needs root and unshare; a runtime folder needs a TMPDIR short enough to hold a socket)." << std::endl;
             continue;
         }
         const auto result = [&]() -> ::testing::AssertionResult
