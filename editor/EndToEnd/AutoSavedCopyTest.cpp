@@ -2,6 +2,7 @@
 // show file says its id is, never over another file. The next start with that file offers the copy; a start
 // with the show moved elsewhere keeps it.
 #include "DemoConsoleTest.h"
+#include "ShowOnDisk.h"
 
 #include <csignal>
 
@@ -32,7 +33,7 @@ protected:
         ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs));
         kill (console->getPID(), SIGTERM);
         ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
-        copies = home.getChildFile (".config/TavloDMX/backup").findChildFiles (juce::File::findFiles, false, "*");
+        copies = ShowOnDisk::filesIn (home.getChildFile (".config/TavloDMX/backup"));
         ASSERT_EQ (1, copies.size());
     }
 
@@ -59,7 +60,7 @@ TEST_F (AutoSavedCopy, AStopRequestWritesItInsideTheBackupFolderAndTheNextStartO
 
     EXPECT_EQ (juce::String ("weeks of work"), victim.loadFileAsString());
     EXPECT_EQ (showText, show.loadFileAsString());
-    const auto copies = backup.findChildFiles (juce::File::findFiles, false, "*");
+    const auto copies = ShowOnDisk::filesIn (backup);
     ASSERT_EQ (1, copies.size());
     EXPECT_EQ (juce::String (".dmx"), copies[0].getFileExtension());
     EXPECT_EQ (id, juce::JSON::parse (copies[0])["projectUniqueID"].toString());
@@ -131,5 +132,5 @@ TEST_F (AutoSavedCopy, AShowMovedWithoutItsFileTimesOpensAndItsCopyStays)
 
     ASSERT_TRUE (copies[0].existsAsFile()) << "the auto-saved copy was deleted without being offered";
     EXPECT_EQ (copyText, copies[0].loadFileAsString());
-    EXPECT_EQ (1, backup.findChildFiles (juce::File::findFiles, false, "*").size());
+    EXPECT_EQ (1, ShowOnDisk::filesIn (backup).size());
 }

@@ -31,25 +31,28 @@ bool ConsoleProcess::start (const juce::StringArray& arguments, const juce::File
 bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder)
 {
     // The console's environment is the test's, with its own home and configuration folders.
-    auto own = extraEnvironment;
-    own.set ("HOME", home.getFullPathName());
-    own.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+    // Without a runtime folder of the test's own, the console's socket is an abstract one, which leaves no
+    // file anywhere, whatever folder the test's environment names. HOME and XDG_CONFIG_HOME as bytes, which
+    // need not be text.
+    std::map<std::string, std::optional<std::string>> changes { { "XDG_RUNTIME_DIR", std::nullopt } };
+    for (const auto& [name, value] : environmentChanges)
+        changes[name] = value;
+    const auto homeName = homeBytes.empty() ? home.getFullPathName().toStdString() : homeBytes;
+    changes["HOME"] = homeName;
+    changes["XDG_CONFIG_HOME"] = homeName + "/.config";
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e)
     {
-        const juce::String entry (*e);
-        if (! own.containsKey (entry.upToFirstOccurrenceOf ("=", false, false)))
-            environment.push_back (entry.toStdString());
+        const std::string entry (*e);
+        if (changes.count (entry.substr (0, entry.find ('='))) == 0)
+            environment.push_back (entry);
     }
-    // HOME and XDG_CONFIG_HOME as bytes, which need not be text; the other variables of the test's own as set.
-    const auto homeName = homeBytes.empty() ? home.getFullPathName().toStdString() : homeBytes;
-    environment.push_back ("HOME=" + homeName);
-    environment.push_back ("XDG_CONFIG_HOME=" + homeName + "/.config");
-    for (const auto& name : extraEnvironment.getAllKeys())
-        if (name != "HOME" && name != "XDG_CONFIG_HOME")
-            environment.push_back ((name + "=" + extraEnvironment[name]).toStdString());
+    for (const auto& [name, value] : changes)
+        if (value.has_value())
+            environment.push_back (name + "=" + *value);
 
-    std::vector<std::string> argumentTexts { TAVLO_APP };
+    auto argumentTexts = launcher;
+    argumentTexts.push_back (TAVLO_APP);
     argumentTexts.insert (argumentTexts.end(), argumentBytes.begin(), argumentBytes.end());
 
     std::vector<char*> argv, envp;
@@ -86,7 +89,7 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
     posix_spawnattr_setsigdefault (&attributes, &defaults);
     posix_spawnattr_setsigmask (&attributes, &none);
     posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const int result = posix_spawn (&pid, argumentTexts[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int result = posix_spawnp (&pid, argumentTexts[0].c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy (&attributes);
     if (hangUpIgnored)
         sigaction (SIGHUP, &before, nullptr);
@@ -94,6 +97,16 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
     if (result != 0)
         pid = -1;
     return pid > 0;
+}
+
+void ConsoleProcess::setEnvironment (const std::string& name, std::optional<std::string> value)
+{
+    environmentChanges[name] = std::move (value);
+}
+
+void ConsoleProcess::setLauncher (std::vector<std::string> launcherAndArguments)
+{
+    launcher = std::move (launcherAndArguments);
 }
 
 bool ConsoleProcess::isRunning()

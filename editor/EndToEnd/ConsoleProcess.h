@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,15 +20,18 @@ public:
     // home folder given, which keeps the log in any case.
     void setHomeBytes (const std::string& bytes) { homeBytes = bytes; }
 
-    // An environment variable of the console's own (DISPLAY: an X server the test started), set for the
-    // next start.
-    void setEnvironment (const juce::String& name, const juce::String& value) { extraEnvironment.set (name, value); }
     // Started in the working folder given, else in the test's own.
     bool start (const juce::StringArray& arguments = {}, const juce::File& workingFolder = {});
     // The same with arguments given as bytes, which need not be text (a path from an old medium).
     bool startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder);
     // Started with SIGHUP ignored, as nohup starts a program: set before start.
     void setHangUpIgnored (bool ignored) { hangUpIgnored = ignored; }
+    // Before a start: the console's environment is the test's with this variable set (DISPLAY: an X server the
+    // test started), or removed without a value.
+    void setEnvironment (const std::string& name, std::optional<std::string> value);
+    // Before a start: a program that is started instead with these arguments and then executes the console in
+    // its own process (for example "unshare -n"), so that the process found by its PID is the console.
+    void setLauncher (std::vector<std::string> launcherAndArguments);
     pid_t getPID() const { return pid; }
     bool isRunning();
 
@@ -41,7 +46,8 @@ public:
 private:
     juce::File home;
     std::string homeBytes;
-    juce::StringPairArray extraEnvironment { false };
+    std::map<std::string, std::optional<std::string>> environmentChanges;
+    std::vector<std::string> launcher;
     pid_t pid = -1;
     bool finished = false, normalExit = false, hangUpIgnored = false;
     int exitCode = -1;

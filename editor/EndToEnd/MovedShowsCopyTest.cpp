@@ -2,6 +2,7 @@
 // show is changed and stopped, so its changes are only in its auto-saved copy; with the stick unplugged, the
 // other file is opened and offered that copy. Whatever this file is answered, the copy stays the stick's.
 #include "DemoConsoleTest.h"
+#include "ShowOnDisk.h"
 
 #include <csignal>
 
@@ -31,7 +32,7 @@ TEST_F (MovedShowsCopy, YesToAnotherFilesCopyThenExitNoKeepsThatCopy)
     kill (console->getPID(), SIGTERM);
     ASSERT_TRUE (console->waitForExit (TestDeadline::hangMs));
     ASSERT_EQ (0, console->getExitCode()) << console->getLog();
-    const auto copies = backup.findChildFiles (juce::File::findFiles, false, "*");
+    const auto copies = ShowOnDisk::filesIn (backup);
     ASSERT_EQ (1, copies.size());
     const auto copyText = copies[0].loadFileAsString();
 

@@ -1,4 +1,5 @@
 // A second start of the console hands its file to the one running and ends; the running console opens it.
+#include "CConsoleSocketPlace.h"
 #include "ConsoleProcess.h"
 #include "TestData.h"
 #include "TestDeadline.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -19,16 +21,26 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
     const auto home = TestHelpers::makeTemporaryFolder ("second");
     const auto show = home.getChildFile ("demo show.dmx");
     ASSERT_TRUE (TestData::file ("demo/demo.dmx").copyFileTo (show));
+    // The socket in a runtime folder of the test's own, where the test's folder is short enough to hold one.
+    const auto runtimeFolder = home.getChildFile ("run");
+    ASSERT_TRUE (runtimeFolder.createDirectory());
+    ASSERT_EQ (0, ::chmod (runtimeFolder.getFullPathName().toRawUTF8(), 0700));
+    const auto place = CConsoleSocketPlace::choose (runtimeFolder.getFullPathName().toRawUTF8(), home.getChildFile (".config/TavloDMX"));
+    const auto inRuntimeFolder = [&runtimeFolder] (ConsoleProcess& console)
+    {
+        console.setEnvironment ("XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toStdString());
+        return &console;
+    };
 
     ConsoleProcess first (home);
-    ASSERT_TRUE (first.start());
+    ASSERT_TRUE (inRuntimeFolder (first)->start());
     ASSERT_NE (0u, x.waitForWindowOf (first.getPID(), TestDeadline::hangMs)) << first.getLog();
     auto window = x.waitForWindowTitled (first.getPID(), "default - TavloDMX", TestDeadline::hangMs);
     ASSERT_NE (0u, window);
 
-    // The same user's second start, with a quoted path, as a desktop's "open with" passes it.
+    // The same user's second start, with the path as one argument, as a desktop's "open with" passes it.
     ConsoleProcess second (home);
-    ASSERT_TRUE (second.start ({ "\"" + show.getFullPathName() + "\"" }));
+    ASSERT_TRUE (inRuntimeFolder (second)->start ({ show.getFullPathName() }));
     ASSERT_TRUE (second.waitForExit (TestDeadline::hangMs)) << second.getLog();
     EXPECT_TRUE (second.exitedNormally());
     EXPECT_EQ (0, second.getExitCode());
@@ -37,7 +49,7 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
 
     // A start without a file changes nothing in the running console.
     ConsoleProcess third (home);
-    ASSERT_TRUE (third.start());
+    ASSERT_TRUE (inRuntimeFolder (third)->start());
     ASSERT_TRUE (third.waitForExit (TestDeadline::hangMs));
     EXPECT_EQ (0, third.getExitCode());
     EXPECT_EQ (juce::String ("demo show - TavloDMX"), x.getTitle (window));
@@ -47,15 +59,17 @@ TEST (SecondStart, HandsItsFileToTheRunningConsoleAndEnds)
     EXPECT_EQ (0, first.getExitCode());
 
     // A socket left behind, as by a console that crashed, is replaced by the next start.
-    const auto socket = home.getChildFile (".config/TavloDMX/console.socket");
     ConsoleProcess crashed (home);
-    ASSERT_TRUE (crashed.start());
+    ASSERT_TRUE (inRuntimeFolder (crashed)->start());
     ASSERT_NE (0u, x.waitForWindowOf (crashed.getPID(), TestDeadline::hangMs));
     kill (crashed.getPID(), SIGKILL);
     crashed.waitForExit (TestDeadline::hangMs);
-    EXPECT_TRUE (socket.exists());
+    if (place.kind == CConsoleSocketPlace::Kind::file)
+    {
+        EXPECT_TRUE (juce::File (place.name).exists());
+    }
     ConsoleProcess next (home);
-    ASSERT_TRUE (next.start());
+    ASSERT_TRUE (inRuntimeFolder (next)->start());
     const auto nextWindow = x.waitForWindowOf (next.getPID(), TestDeadline::hangMs);
     EXPECT_NE (0u, nextWindow) << next.getLog();
     kill (next.getPID(), SIGTERM);
@@ -71,15 +85,16 @@ TEST (SecondStart, AConsoleThatHoldsTheSocketWithoutAnsweringIsNotJoinedByASecon
     ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
 
     const auto home = TestHelpers::makeTemporaryFolder ("hung");
-    const auto socketFile = home.getChildFile (".config/TavloDMX/console.socket");
-    ASSERT_TRUE (socketFile.getParentDirectory().createDirectory());
+    // Without a runtime folder (as ConsoleProcess starts it), the console's socket is the abstract one.
+    const auto place = CConsoleSocketPlace::choose (nullptr, home.getChildFile (".config/TavloDMX"));
+    ASSERT_EQ (CConsoleSocketPlace::Kind::abstract, place.kind) << place.problem;
 
     // A console that is alive but busy: its socket takes connections and never answers.
     const int hung = ::socket (AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    socketFile.getFullPathName().copyToUTF8 (address.sun_path, sizeof (address.sun_path));
-    ASSERT_EQ (0, ::bind (hung, reinterpret_cast<const sockaddr*> (&address), sizeof (address)));
+    sockaddr_un address;
+    socklen_t length = 0;
+    ASSERT_TRUE (place.makeAddress (address, length));
+    ASSERT_EQ (0, ::bind (hung, reinterpret_cast<const sockaddr*> (&address), length));
     ASSERT_EQ (0, ::listen (hung, 4));
 
     ConsoleProcess second (home);

@@ -244,7 +244,7 @@ void SessionEndTable::change()
 
 XDisplayClient::WindowID SessionEndTable::findWindow (const juce::String& title)
 {
-    for (const auto w : screen().getWindowsOf (console->getPID()))
+    for (const auto w : screen().windowsOf (console->getPID()))
         if (screen().getTitle (w) == title)
             return w;
     return 0;
@@ -286,7 +286,7 @@ void SessionEndTable::countBoxes()
     if (console == nullptr || ! console->isRunning())
         return;
     int boxes = 0;
-    for (const auto w : screen().getWindowsOf (console->getPID()))
+    for (const auto w : screen().windowsOf (console->getPID()))
         if (screen().getTitle (w) == savingBoxTitle)
             ++boxes;
     mostBoxes = juce::jmax (mostBoxes, boxes);
@@ -308,7 +308,7 @@ bool SessionEndTable::requestWasTaken()
     if (console->getLog().length() > logLengthAtRequest)
         return true;
     int boxes = 0;
-    for (const auto w : screen().getWindowsOf (console->getPID()))
+    for (const auto w : screen().windowsOf (console->getPID()))
         if (screen().getTitle (w) == savingBoxTitle)
             ++boxes;
     if (boxes > 1)

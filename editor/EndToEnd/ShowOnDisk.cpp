@@ -90,4 +90,10 @@ juce::Array<juce::File> temporariesBelow (const juce::File& folder)
         found.add (entry.getFile());
     return found;
 }
+juce::Array<juce::File> filesIn (const juce::File& backupFolder)
+{
+    auto files = backupFolder.findChildFiles (juce::File::findFiles, false, "*");
+    files.removeIf ([] (const juce::File& file) { return file.getFileName() == ".copies.lock"; });
+    return files;
+}
 } // namespace ShowOnDisk

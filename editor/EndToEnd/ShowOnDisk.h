@@ -30,6 +30,10 @@ juce::Array<Copy> copiesOfferedFor (const juce::File& show, const juce::File& ba
 // The projectUniqueID of the show's file.
 juce::String idOf (const juce::File& show);
 
+// Every file of the backup folder but the lock file the consoles keep the copies' names apart by
+// (".copies.lock"): what a session left there.
+juce::Array<juce::File> filesIn (const juce::File& backupFolder);
+
 // Temporaries of writes that did not end (".<name>.saving-XXXXXX") anywhere below the folder.
 juce::Array<juce::File> temporariesBelow (const juce::File& folder);
 } // namespace ShowOnDisk

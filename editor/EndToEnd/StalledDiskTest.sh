@@ -65,7 +65,8 @@ mount -o loop "$scratch/disk.img" "$scratch/disk" 2> /dev/null || skip "the imag
 
 fail () { echo "FAILED ($case): $*"; [ -n "${home:-}" ] && [ -f "$home/console.log" ] && sed 's/^/  console: /' "$home/console.log"; exit 1; }
 # Polls a condition until a deadline only a hang reaches.
-within () { local end=$(( SECONDS + 60 )); until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
+within () { within_seconds 60 "$@"; }
+within_seconds () { local end=$(( SECONDS + $1 )); until "${@:2}"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done; }
 # Only mapped windows: a window found before it is mapped cannot take the focus, and a wait for it would hang.
 windows_of () { timeout 60 xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2> /dev/null || true; }
 window_of () { windows_of "$1" | head -1; }
@@ -248,10 +249,18 @@ keys "demo - TavloDMX" ctrl+alt+s
 show="$scratch/shows/$case/exported.dmx"
 exported () { [ -s "$show" ]; }
 within has_window "Save Project..." || fail "no Export dialog"
-click_file_name_field "Save Project..."
-keys "Save Project..." ctrl+a
-types "Save Project..." "exported.dmx"
-keys "Save Project..." Return
+# The dialog's list, filled on a thread of JUCE's, selects the offered file once it is filled, and that puts
+# its name back into the field: a name typed before then is lost, and Return then asks to overwrite the show.
+for attempt in 1 2 3; do
+    click_file_name_field "Save Project..."
+    keys "Save Project..." ctrl+a
+    types "Save Project..." "exported.dmx"
+    keys "Save Project..." Return
+    within_seconds 10 eval 'exported || has_window "File already exists"'
+    has_window "File already exists" || break
+    keys "File already exists" Escape
+    within no_window "File already exists" || fail "the overwrite question did not close"
+done
 within exported || fail "the Export was not written while the copy was held back"
 # An Export is a save as: the show is the exported file from now on.
 keys "exported - TavloDMX" ctrl+b

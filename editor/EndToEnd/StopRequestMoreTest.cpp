@@ -226,7 +226,7 @@ TEST (DisplayLoss, KeepsTheChangesInTheCopyAndSaysSo)
         const auto home = TestHelpers::makeTemporaryFolder ("lost");
         const auto show = DemoShowCopy::write (home, TestAddresses::console (61), TestAddresses::node (61));
         ConsoleProcess console (home);
-        console.setEnvironment ("DISPLAY", display.getName());
+        console.setEnvironment ("DISPLAY", display.getName().toStdString());
         ASSERT_TRUE (console.start ({ show.getFullPathName() }));
         const auto window = display.xdotool ({ "search", "--sync", "--onlyvisible", "--pid", juce::String (console.getPID()),
                                                "--name", "^demo - TavloDMX$" })

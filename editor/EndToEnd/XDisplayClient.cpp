@@ -1,5 +1,7 @@
 #include "XDisplayClient.h"
 
+#include "TestDeadline.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -54,23 +56,6 @@ bool XDisplayClient::isMapped (WindowID window)
     return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-juce::Array<XDisplayClient::WindowID> XDisplayClient::getWindowsOf (pid_t pid)
-{
-    juce::Array<WindowID> found;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (display != nullptr && XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
-    {
-        for (unsigned int i = 0; i < count; ++i)
-            if (pidOf (children[i]) == pid && isMapped (children[i]))
-                found.add (children[i]);
-        if (children != nullptr)
-            XFree (children);
-    }
-    return found;
-}
-
 bool XDisplayClient::waitUntilUnmapped (WindowID window, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -102,24 +87,32 @@ XDisplayClient::WindowID XDisplayClient::waitForWindow (pid_t pid, int timeoutMs
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     for (;;)
     {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        WindowID found = 0;
-        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
-        {
-            for (unsigned int i = 0; i < count && found == 0; ++i)
-                if (pidOf (children[i]) == pid && isMapped (children[i]) && accept (children[i]))
-                    found = children[i];
-            if (children != nullptr)
-                XFree (children);
-        }
-        if (found != 0)
-            return found;
+        const auto found = windowsOf (pid, accept);
+        if (! found.empty())
+            return found.front();
         if (juce::Time::getMillisecondCounter() > end)
             return 0;
         juce::Thread::sleep (20);
     }
+}
+
+std::vector<XDisplayClient::WindowID> XDisplayClient::windowsOf (pid_t pid, const std::function<bool (WindowID)>& accept)
+{
+    std::vector<WindowID> found;
+    if (display == nullptr)
+        return found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            if (pidOf (children[i]) == pid && isMapped (children[i]) && (accept == nullptr || accept (children[i])))
+                found.push_back (children[i]);
+        if (children != nullptr)
+            XFree (children);
+    }
+    return found;
 }
 
 juce::String XDisplayClient::textProperty (WindowID window, unsigned long property)
@@ -223,6 +216,49 @@ bool XDisplayClient::focus (WindowID window)
     int revertTo = 0;
     XGetInputFocus (display, &focused, &revertTo);
     return focused == window || runInputTool ("windowfocus --sync " + juce::String ((juce::int64) window));
+}
+
+bool XDisplayClient::pressKeysHolding (WindowID window, const juce::String& modifier, const juce::String& keys,
+                                       const std::function<bool()>& until)
+{
+    // Pressed again when the focus was taken from the window before `until` held: the keys may have gone
+    // elsewhere.
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+    while (juce::Time::getMillisecondCounter() <= end)
+    {
+        if (! focus (window) || ! runInputTool ("keydown " + modifier))
+            return false;
+        const bool pressed = runInputTool ("key " + keys);
+        while (pressed && ! until() && focusedWindow() == window && juce::Time::getMillisecondCounter() <= end)
+            juce::Thread::sleep (10);
+        runInputTool ("keyup " + modifier);
+        if (! pressed || until())
+            return pressed;
+    }
+    return false;
+}
+
+bool XDisplayClient::dismiss (WindowID window, const juce::String& key)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+    while (isMapped (window))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        if (! pressKeys (window, key))
+            continue;
+        while (isMapped (window) && focusedWindow() == window && juce::Time::getMillisecondCounter() <= end)
+            juce::Thread::sleep (20);
+    }
+    return true;
+}
+
+XDisplayClient::WindowID XDisplayClient::focusedWindow()
+{
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focused, &revertTo);
+    return focused;
 }
 
 bool XDisplayClient::pressKeys (WindowID window, const juce::String& keys)

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 #include <sys/types.h>
 
 // A connection of the test's own to the X server the console draws on: it finds the console's windows
@@ -27,8 +28,8 @@ public:
     // The first mapped top-level window of the process that `accept` takes, polling until one appears; 0 when
     // none did in time.
     WindowID waitForWindow (pid_t pid, int timeoutMs, const std::function<bool (WindowID)>& accept);
-    // The mapped top-level windows of the process, as they are now.
-    juce::Array<WindowID> getWindowsOf (pid_t pid);
+    // The process's mapped top-level windows that `accept` takes (every one without it), as they are now.
+    std::vector<WindowID> windowsOf (pid_t pid, const std::function<bool (WindowID)>& accept = {});
     bool isMapped (WindowID window);
     // Polls until the window is no longer mapped; false when it still was at the end.
     bool waitUntilUnmapped (WindowID window, int timeoutMs);
@@ -53,6 +54,18 @@ public:
     // only digits, spaces, '-' and '+' (a command line's), else nothing is typed.
     static bool hasInputTool();
     bool pressKeys (WindowID window, const juce::String& keys);
+    // Keys pressed while a modifier is held down, and released only once `until` holds (or a hang's time
+    // passed): JUCE reads a modifier's state anew when it has been asked for it meanwhile, which under load
+    // is after a quick press has let go of it. Pressed again whenever the focus was taken from the window
+    // meanwhile. The result is `until`'s.
+    bool pressKeysHolding (WindowID window, const juce::String& modifier, const juce::String& keys,
+                           const std::function<bool()>& until);
+    // Presses the key on a window (a question, a notice) until the window goes, within a hang's time: again
+    // whenever the focus was taken from the window before it went, as a console that has just started takes
+    // it a moment later, and the key may have gone elsewhere.
+    bool dismiss (WindowID window, const juce::String& key);
+    // The window that has the keyboard focus now.
+    WindowID focusedWindow();
     bool typeText (WindowID window, const juce::String& text);
     // The pointer moved to a point of the window, and a left click there.
     bool moveMouse (WindowID window, int x, int y);

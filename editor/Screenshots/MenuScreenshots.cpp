@@ -1,11 +1,15 @@
-// Every menu of the main menu bar open, the about box and the offer of an auto-saved copy: windows of their own on the desktop, shown for
-// real under the virtual X server and photographed there.
+// Every menu of the main menu bar open, the about box, the offer of an auto-saved copy and the notices of a start:
+// windows of their own on the desktop, shown for real under the virtual X server and photographed there.
 #include "ScreenshotScenes.h"
 
 #include "CApplication.h"
+#include "CCommandLinePath.h"
 #include "CCommandTable.h"
+#include "CCopyNameLock.h"
 #include "CMainMenu.h"
+#include "CNotice.h"
 #include "CProjectFile.h"
+#include "CSingleInstance.h"
 #include "DemoShow.h"
 
 namespace
@@ -163,6 +167,14 @@ std::unique_ptr<juce::Component> openAutoSavedCopyOffer (bool movedShow)
                                 [] (juce::Component& c) { c.exitModalState (0); });
 }
 
+// A notice as CNotice shows it.
+std::unique_ptr<juce::Component> openNotice (const juce::String& message)
+{
+    return photographNewWindow ([message] { CNotice::show (CNotice::information, "TavloDMX", message); },
+                                [] (juce::Component& c) { return dynamic_cast<juce::AlertWindow*> (&c) != nullptr; },
+                                [] (juce::Component& c) { c.exitModalState (0); });
+}
+
 // An empty size keeps the size of the window photographed.
 const ScreenshotScene::Registrar file { "menu-file", {}, [] { return openMenu ("File"); } };
 const ScreenshotScene::Registrar edit { "menu-edit", {}, [] { return openMenu ("Edit"); } };
@@ -174,4 +186,16 @@ const ScreenshotScene::Registrar help { "menu-help", {}, [] { return openMenu ("
 const ScreenshotScene::Registrar about { "about-box", {}, [] { return openAboutBox(); } };
 const ScreenshotScene::Registrar offer { "auto-saved-copy-offer", {}, [] { return openAutoSavedCopyOffer (false); } };
 const ScreenshotScene::Registrar movedOffer { "auto-saved-copy-offer-moved-show", {}, [] { return openAutoSavedCopyOffer (true); } };
+const ScreenshotScene::Registrar notTaken { "notice-arguments-not-opened", {}, []
+{
+    return openNotice (CCommandLinePath::describeNotTaken ({ "second show.dmx", "caf\xe9.dmx", "tour\n.dmx" }, 12));
+} };
+const ScreenshotScene::Registrar keptApart { "notice-show-open-in-another-console", {}, []
+{
+    return openNotice (CCopyNameLock::describeKeptApart (juce::File ("/home/operator/.config/TavloDMX/backup/0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e-2.dmx")));
+} };
+const ScreenshotScene::Registrar noSingleConsole { "notice-no-single-console", {}, []
+{
+    return openNotice (CSingleInstance::describeNoSingleConsole ("the socket @TavloDMX-0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e is held by a program of another user"));
+} };
 } // namespace

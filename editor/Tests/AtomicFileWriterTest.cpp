@@ -25,15 +25,21 @@
 
 namespace
 {
+// Names up to the longest the system takes (255 bytes): a temporary's name is cut to fit.
 TEST (AtomicFileWriter, WriteReplacesTheFileAndLeavesNoTemporaryBehind)
 {
-    const auto folder = TestHelpers::makeTemporaryFolder ("project-write");
-    const auto target = folder.getChildFile ("sub").getChildFile ("show.dmx");
-    ASSERT_TRUE (CAtomicFileWriter::write (target, "first").wasOk());
-    ASSERT_TRUE (CAtomicFileWriter::write (target, juce::CharPointer_UTF8 ("zweite \xc3\xa4")).wasOk());
-    EXPECT_EQ (target.loadFileAsString(), juce::String (juce::CharPointer_UTF8 ("zweite \xc3\xa4")));
-    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
-    folder.deleteRecursively();
+    for (const auto& name : { std::string ("show.dmx"), std::string (240, 'n'), std::string (251, 'n') + ".dmx" })
+    {
+        SCOPED_TRACE (name.size());
+        const auto folder = TestHelpers::makeTemporaryFolder ("project-write");
+        const auto target = folder.getChildFile ("sub").getChildFile (name);
+        ASSERT_TRUE (CAtomicFileWriter::write (target, "first").wasOk());
+        const auto second = CAtomicFileWriter::write (target, juce::CharPointer_UTF8 ("zweite \xc3\xa4"));
+        ASSERT_TRUE (second.wasOk()) << second.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), juce::String (juce::CharPointer_UTF8 ("zweite \xc3\xa4")));
+        EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+        folder.deleteRecursively();
+    }
 }
 
 TEST (AtomicFileWriter, WriteIntoAFileThatIsAFolderFails)

@@ -3,6 +3,7 @@
 #include "CEngine.h"
 #include "CMainComponent.h"
 #include "CNotice.h"
+#include "CCopyNameLock.h"
 #include "CProjectFile.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
@@ -170,6 +171,17 @@ TEST_F (AutoSavedCopies, AnOpenOffersOnlyANewerCopyOfThisFileOrOfItsShowMovedAnd
             { "d.dmx", "gone/other.dmx", 50 } },
           "b.dmx", "stick/show.dmx" },
         { "a link to a moved show's copy", { { "l.dmx", "gone/show.dmx", 5, Entry::linkToACopy } }, nullptr, nullptr },
+        { "a numbered copy of this file, newer", { { "own-2.dmx", "open/show.dmx", 5 } }, "own-2.dmx", nullptr },
+        { "a numbered copy of this file, older", { { "own-2.dmx", "open/show.dmx", -5 } }, nullptr, nullptr },
+        { "the newest of the own and the numbered copies",
+          { { "own.dmx", "open/show.dmx", 5 }, { "own-2.dmx", "open/show.dmx", 15 }, { "own-7.dmx", "open/show.dmx", 10 } },
+          "own-2.dmx", nullptr },
+        { "the own copy when it is the newest",
+          { { "own.dmx", "open/show.dmx", 15 }, { "own-2.dmx", "open/show.dmx", 5 } }, "own.dmx", nullptr },
+        { "names like numbered ones that are not",
+          { { "own-1.dmx", "open/show.dmx", 5 }, { "own-02.dmx", "open/show.dmx", 5 }, { "own-100.dmx", "open/show.dmx", 5 },
+            { "other-2.dmx", "open/show.dmx", 5 } },
+          nullptr, nullptr },
         { "a FIFO", { { "f.dmx", nullptr, 0, Entry::fifo } }, nullptr, nullptr },
         { "a folder", { { "d.dmx", nullptr, 0, Entry::folder } }, nullptr, nullptr },
         { "beside a link, a FIFO and a folder",

@@ -1,7 +1,10 @@
-// The file a start names on its command line, or a second start hands over: taken from the folder the start
-// was made in, ".." gone up as the system goes up (from where a link leads), and a path whose bytes are not
-// UTF-8 text refused with the bytes shown, never turned into a juce::String.
+// The file a start names by its first argument, or a second start hands over: the argument's bytes as they
+// are (blanks, quotes and control characters are part of the name), taken from the folder the start was made
+// in, ".." gone up as the system goes up (from where a link leads), and a path whose bytes are not UTF-8 text,
+// that is too long or that names a folder by its slash refused with the reason, never turned into a
+// juce::String.
 #include "CCommandLinePath.h"
+#include "CUTF8.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +70,6 @@ TEST_F (CommandLinePath, NameTheFileTheSystemOpens)
     };
     const Case cases[] = {
         { "a full path", root + "/show.dmx", "", "/show.dmx" },
-        { "a full path in quotes", "\"" + root + "/real/show.dmx\"", "", "/real/show.dmx" },
-        { "in single quotes, with blanks around", "  '" + root + "/show.dmx'  ", "", "/show.dmx" },
         { "relative to the working folder", "real/show.dmx", root, "/real/show.dmx" },
         { "up from the working folder", "../show.dmx", root + "/real", "/show.dmx" },
         { "up through a linked folder", "L/../show.dmx", root, "/real/show.dmx" },
@@ -85,22 +86,43 @@ TEST_F (CommandLinePath, NameTheFileTheSystemOpens)
         ASSERT_TRUE (given.result.wasOk()) << given.result.getErrorMessage();
         EXPECT_EQ (fileAt (root + c.expected), given.file);
         // What the shell's `cat` reads for the path typed: the same file.
-        auto typed = c.line.substr (c.line.find_first_not_of (" \"'"));
-        typed = typed.substr (0, typed.find_last_not_of (" \"'") + 1);
-        if (typed.front() != '/')
-            typed = c.workingFolder + "/" + typed;
+        const auto typed = c.line.front() == '/' ? c.line : c.workingFolder + "/" + c.line;
         EXPECT_EQ (systemOpens (typed), systemOpens (given.path));
     }
 }
 
-TEST_F (CommandLinePath, NothingGivenNamesNoFile)
+// Blanks, control characters and quotes at either end or inside are the name's own bytes: the file opened
+// is the one with exactly that name, never "show.dmx" beside it.
+TEST_F (CommandLinePath, AnArgumentIsTheNameByteForByte)
 {
-    for (const std::string line : { "", "   ", "\"\"", "''" })
+    const std::string names[] = { " show.dmx", "show.dmx ", "\tshow.dmx", "show.dmx\t", "\nshow.dmx", "show.dmx\n",
+                                  "\rshow.dmx", "show.dmx\r", "\vshow.dmx", "show.dmx\v", "\fshow.dmx", "show.dmx\f",
+                                  "my show.dmx", "my\nshow.dmx", "'show.dmx", "\"show.dmx", "show.dmx'", "\"show.dmx\"",
+                                  "'my show.dmx'", "it's.dmx", "-show.dmx", "   ", "\"\"", "''" };
+    for (const auto& name : names)
     {
-        const auto given = CCommandLinePath::read (line, root);
-        EXPECT_TRUE (given.result.wasOk()) << line;
-        EXPECT_EQ (juce::File(), given.file) << line;
-        EXPECT_TRUE (given.path.empty()) << line;
+        SCOPED_TRACE (CUTF8::escape (name));
+        const int fd = ::open ((root + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE (fd, 0);
+        ::close (fd);
+        for (const auto& [argument, workingFolder] : { std::pair (name, root), std::pair (root + "/" + name, std::string()) })
+        {
+            const auto given = CCommandLinePath::read (argument, workingFolder);
+            ASSERT_TRUE (given.result.wasOk()) << given.result.getErrorMessage();
+            EXPECT_EQ (root + "/" + name, given.path);
+            EXPECT_EQ (root + "/" + name, given.file.getFullPathName().toStdString());
+        }
+    }
+}
+
+TEST_F (CommandLinePath, AnEmptyArgumentNamesNoFile)
+{
+    for (const auto& workingFolder : { root, std::string() })
+    {
+        const auto given = CCommandLinePath::read ("", workingFolder);
+        EXPECT_TRUE (given.result.wasOk());
+        EXPECT_EQ (juce::File(), given.file);
+        EXPECT_TRUE (given.path.empty());
     }
 }
 
@@ -142,10 +164,18 @@ TEST_F (CommandLinePath, APathThatCannotBeFollowedIsRefusedWithTheReason)
         std::string line, workingFolder;
         const char* reason;
     };
+    const auto tooLong = root + "/" + std::string (PATH_MAX - root.size() - 1, 'x');
     const Case cases[] = {
         { "up from a missing folder", root + "/missing/../show.dmx", "", "No such file or directory" },
         { "up from a file", root + "/show.dmx/../show.dmx", "", "Not a directory" },
         { "relative, handed over", "show.dmx", "", "Not a full path: show.dmx" },
+        { "relative with a newline, handed over", "show.dmx\n", "", "Not a full path: show.dmx\\x0a" },
+        { "a slash after a file's name", "show.dmx/", root, "/show.dmx/: Not a directory" },
+        { "a slash after a folder's name", "real/", root, "/real/: Is a directory" },
+        { "a slash after a name that is not there", root + "/missing.dmx/", "", "No such file or directory" },
+        { "a path of PATH_MAX bytes", tooLong, "", "File name too long" },
+        { "a path made that long by the working folder", tooLong.substr (root.size() + 1), root, "File name too long" },
+        { "up through a link to a path that long", root + "/L/../" + tooLong.substr (root.size() + 1), "", "File name too long" },
     };
     for (const auto& c : cases)
     {
@@ -157,24 +187,11 @@ TEST_F (CommandLinePath, APathThatCannotBeFollowedIsRefusedWithTheReason)
     }
 }
 
-// A path given as one argument comes back whole from the line the arguments make, as JUCE's line did.
-TEST (CommandLineArguments, AnArgumentWithSpacesComesBackWhole)
+// The arguments after the first are not opened: the operator is told which, and how many more there were.
+TEST (CommandLineArguments, FurtherArgumentsAreNamedAsNotOpened)
 {
-    struct Case
-    {
-        std::vector<std::string> arguments;
-        std::string path;
-    };
-    const Case cases[] = {
-        { { "/a/b.dmx" }, "/a/b.dmx" },
-        { { "/a/my show.dmx" }, "/a/my show.dmx" },
-        { { "'/a/my show.dmx'" }, "/a/my show.dmx" },
-        { { "/a/my", "show.dmx" }, "/a/my show.dmx" },
-        { {}, "" },
-    };
-    for (const auto& c : cases)
-    {
-        const auto line = CCommandLinePath::joinArguments (c.arguments);
-        EXPECT_EQ (c.path, CCommandLinePath::read (line, "/").path) << line;
-    }
+    const auto text = CCommandLinePath::describeNotTaken ({ "b.dmx", "caf\xe9\n.dmx" }, 5);
+    EXPECT_EQ (juce::String ("TavloDMX opens one show at a time: only the file named first was opened. Not opened:\n"
+                             "b.dmx\ncaf\\xe9\\x0a.dmx\nand 3 more."),
+               text);
 }

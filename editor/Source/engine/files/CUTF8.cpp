@@ -92,7 +92,8 @@ juce::String CUTF8::escape (const void* data, size_t numBytes)
     for (size_t i = 0; i < numBytes;)
     {
         const int length = sequenceLength (p + i, numBytes - i);
-        if (length == 0)
+        // A control character (a tab, a newline) would hide in the text: it is shown as its byte too.
+        if (length == 0 || p[i] < 0x20 || p[i] == 0x7f)
         {
             static const char digits[] = "0123456789abcdef";
             shown += "\\x";

@@ -19,7 +19,7 @@ public:
     // when its bytes are well-formed, else a repaired copy as decode() makes it.
     static juce::String repair (const juce::String& text);
     // The bytes shown to the operator: well-formed sequences as they are, every other byte (a 0 byte too)
-    // as "\xNN" in hexadecimal digits.
+    // and every control character (a tab, a newline, DEL) as "\xNN" in hexadecimal digits.
     static juce::String escape (const void* data, size_t numBytes);
     static juce::String escape (const std::string& bytes) { return escape (bytes.data(), bytes.size()); }
 

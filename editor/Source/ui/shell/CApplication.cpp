@@ -9,6 +9,7 @@
 #include "CEffectEditor.h"
 #include "CEngine.h"
 #include "CErrorOutput.h"
+#include "CHandOverMessage.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
 #include "CNotice.h"
@@ -17,6 +18,7 @@
 #include "CSettings.h"
 #include "CUTF8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -57,16 +59,26 @@ void CApplication::initialise (const juce::String&)
     // First, so that a stop request during start-up is not lost: it is handled once the window is up.
     terminationSignal = std::make_unique<CTerminationSignal>();
 
+    // The first argument names the file, byte for byte; the others are named to the operator as not opened.
     // The running console has a working folder of its own: it is handed the path resolved here, also one it
     // will refuse, so that it says why.
-    const auto given = CCommandLinePath::read (CCommandLinePath::getArgumentLine(), CCommandLinePath::getWorkingFolder());
-    const auto handedOver = given.path.empty() ? std::string() : "\"" + given.path + "\"";
-    singleInstance = std::make_unique<CSingleInstance> (CSingleInstance::getDefaultSocketFile());
-    const auto receiver = [this] (const std::string& line) { openHandedOver (line); };
+    const auto& arguments = CCommandLinePath::getArguments();
+    const auto given = CCommandLinePath::read (arguments.empty() ? std::string() : arguments.front(),
+                                               CCommandLinePath::getWorkingFolder());
+    const std::vector<std::string> furtherArguments (arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+    const auto handedOver = CHandOverMessage::write (given.path, furtherArguments);
+    singleInstance = std::make_unique<CSingleInstance> (CConsoleSocketPlace::forThisUser());
+    const auto receiver = [this] (const std::string& message) { openHandedOver (message); };
     auto handed = singleInstance->handOver (handedOver);
-    // Another start may have become the console between the two steps: it gets the line instead.
+    // Another start may have become the console between the two steps: it gets the message instead.
     if (handed == CSingleInstance::HandOver::noConsole && ! singleInstance->listen (receiver))
         handed = singleInstance->handOver (handedOver);
+    juce::String noSingleConsole;
+    if (handed == CSingleInstance::HandOver::noConsole && ! singleInstance->isListening())
+    {
+        noSingleConsole = CSingleInstance::describeNoSingleConsole (singleInstance->getProblem());
+        std::cerr << noSingleConsole << std::endl;
+    }
     if (handed != CSingleInstance::HandOver::noConsole)
     {
         // A console that is alive but did not answer keeps being the only one; this start says so and ends.
@@ -92,8 +104,7 @@ void CApplication::initialise (const juce::String&)
     // JUCE has opened the display: a display that goes away from now on keeps the changes before the end.
     CDisplayLoss::watch ([this, display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})]
     {
-        const int status = CDisplayLoss::keepChanges (quitting ? nullptr : getMainComponent(), display,
-                                                      getApplicationReturnValue());
+        const int status = CDisplayLoss::keepChanges (getMainComponent(), display, getApplicationReturnValue(), quitting);
         writeSettingsBeforeTheEnd();
         return status;
     });
@@ -107,6 +118,11 @@ void CApplication::initialise (const juce::String&)
     // A path that cannot be opened as given is said; the console opens what it would open without one.
     if (given.result.failed())
         CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (given.result));
+    if (! furtherArguments.empty())
+        CNotice::show (CNotice::information, "TavloDMX",
+                       CCommandLinePath::describeNotTaken ({ furtherArguments.begin(), furtherArguments.begin()
+                                                                 + (std::ptrdiff_t) std::min (furtherArguments.size(), CHandOverMessage::maxNamed) },
+                                                           furtherArguments.size()));
 
     // A settings file that could not be read has been moved aside; the operator hears of it once.
     const auto settingsProblem = CSettings::getInstance()->takeLoadProblem();
@@ -114,13 +130,16 @@ void CApplication::initialise (const juce::String&)
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings", settingsProblem);
     // Settings and copies that cannot be kept at all (a home folder that cannot be named): said once, also
     // to whoever started the console, before any change is made that would be lost.
+    // One notice for both: without a settings folder there is no socket either.
     const auto folderProblem = CSettings::getInstance()->getFolderProblem();
     if (folderProblem.isNotEmpty())
     {
         std::fprintf (stderr, "TavloDMX: %s\n", folderProblem.toRawUTF8());
         std::fflush (stderr);
-        CNotice::show (CNotice::warning, "TavloDMX", folderProblem);
     }
+    const auto warnings = juce::StringArray (folderProblem, noSingleConsole).joinIntoString ("\n\n").trim();
+    if (warnings.isNotEmpty())
+        CNotice::show (CNotice::warning, "TavloDMX", warnings);
 }
 
 void CApplication::shutdown()
@@ -167,25 +186,32 @@ void CApplication::endFurtherRequestsSaying (const juce::String& lines, int exit
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)
 {
-    openHandedOver (commandLine.toStdString());
+    openHandedOver (CHandOverMessage::write (commandLine.toStdString(), {}));
 }
 
-void CApplication::openHandedOver (const std::string& commandLine)
+void CApplication::openHandedOver (const std::string& message)
 {
-    DBG ("Another start: " << CUTF8::escape (commandLine));
-    // The second start has resolved its path against its own working folder: a relative one is refused.
-    const auto given = CCommandLinePath::read (commandLine, {});
-    auto* main = getMainComponent();
-    if (main == nullptr || given.path.empty())
+    CHandOverMessage handed;
+    if (CHandOverMessage::read (message, handed) != CHandOverMessage::Reading::complete)
         return;
-    if (given.result.failed() || ! given.file.existsAsFile())
+    DBG ("Another start: " << CUTF8::escape (handed.path));
+    // The second start has resolved its path against its own working folder: a relative one is refused.
+    const auto given = CCommandLinePath::read (handed.path, {});
+    auto* main = getMainComponent();
+    if (main == nullptr)
+        return;
+    if (given.result.failed() || (! given.path.empty() && ! given.file.existsAsFile()))
     {
         CNotice::show (CNotice::information, "TavloDMX",
                        CProjectFile::describeLoadFailure (given.result.failed() ? given.result : CProjectFile::noSuchFile (given.file)));
-        return;
     }
-    mainWindow->toFront (true);
-    main->openProjectFile (given.file);
+    else if (! given.path.empty())
+    {
+        mainWindow->toFront (true);
+        main->openProjectFile (given.file);
+    }
+    if (handed.furtherCount > 0)
+        CNotice::show (CNotice::information, "TavloDMX", CCommandLinePath::describeNotTaken (handed.furtherNames, handed.furtherCount));
 }
 
 void CApplication::systemRequestedQuit()

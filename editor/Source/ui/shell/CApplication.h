@@ -32,9 +32,9 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
-    // A second start's line, as its bytes: the file it names is opened (after the save question), or the
-    // operator is told why not.
-    void openHandedOver (const std::string& commandLine);
+    // A second start's message (CHandOverMessage), as its bytes: the file it names is opened (after the save
+    // question), or the operator is told why not, and of the further arguments it did not open.
+    void openHandedOver (const std::string& message);
     // What the "About..." command shows; static so the screenshot tool can show it without an application.
     static void showAboutBox();
 

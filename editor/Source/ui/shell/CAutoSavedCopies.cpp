@@ -1,5 +1,6 @@
 #include "CAutoSavedCopies.h"
 
+#include "CCopyNameLock.h"
 #include "CProjectFile.h"
 #include "CProjectHead.h"
 
@@ -55,8 +56,22 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
     if (! projectFile.existsAsFile() || ownCopy == projectFile || ownCopy == juce::File())
         return {};
     const auto written = writtenAt (projectFile);
-    if (ownCopy.existsAsFile() && writtenAt (ownCopy) > written)
-        return { ownCopy, {} };
+    // The newest of the file's own copies: this console's, and those that consoles which had the file open at
+    // the same time kept under numbered names.
+    const auto ownName = CCopyNameLock::ownNameOf (ownCopy);
+    Offer newestOwn;
+    auto newestOwnTime = written;
+    for (int number = 1; number <= CCopyNameLock::maxNames; ++number)
+    {
+        const auto copy = CCopyNameLock::numbered (ownName, number);
+        if (copy != projectFile && copy.existsAsFile() && writtenAt (copy) > newestOwnTime)
+        {
+            newestOwn = { copy, {} };
+            newestOwnTime = writtenAt (copy);
+        }
+    }
+    if (newestOwn.isOffered())
+        return newestOwn;
 
     Offer best;
     bool bestHasTheName = false;
@@ -66,7 +81,7 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
     for (const auto& entry : juce::RangedDirectoryIterator (ownCopy.getParentDirectory(), false, "*.dmx", juce::File::findFiles))
     {
         const auto copy = entry.getFile();
-        if (copy == ownCopy || copy == projectFile || ! isRegularFile (copy))
+        if (CCopyNameLock::ownNameOf (copy) == ownName || copy == projectFile || ! isRegularFile (copy))
             continue;
         const auto copyTime = writtenAt (copy);
         if (copyTime <= written)

@@ -5,7 +5,9 @@
 // Which auto-saved copy an open offers for a show's file. A copy is the only record of what a crash or a stop
 // request left unsaved, and it belongs to the file it was made for: nothing here removes, moves or overwrites one.
 //
-// The file's own copy (CProjectFile::getAutoSaveFile) is offered when it is newer than the file. Otherwise a
+// The newest of the file's own copies (CProjectFile::getAutoSaveFile, and the numbered names beside it that
+// consoles which had the file open at the same time kept theirs under, CCopyNameLock) is offered when it is
+// newer than the file. Otherwise a
 // copy of a moved or renamed show may be offered: a regular file beside the own copy whose head names the
 // same show (its unique id) and, as the file it was made for, one that is not there now, written after the
 // file opened. Among several, one made for a file of the same name as the file opened comes first, then the

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -14,20 +15,6 @@ std::vector<std::string>& keptArguments()
 {
     static std::vector<std::string> arguments;
     return arguments;
-}
-
-bool isQuote (char c)
-{
-    return c == '"' || c == '\'';
-}
-
-std::string trimmed (const std::string& text)
-{
-    const char* blanks = " \t\n\r\v\f";
-    const auto start = text.find_first_not_of (blanks);
-    if (start == std::string::npos)
-        return {};
-    return text.substr (start, text.find_last_not_of (blanks) - start + 1);
 }
 
 // Where the part of the path that ends in its last ".." name ends; npos when it has none.
@@ -55,25 +42,9 @@ void CCommandLinePath::keepArguments (int argc, const char* const* argv)
         kept.emplace_back (argv[i]);
 }
 
-std::string CCommandLinePath::getArgumentLine()
+const std::vector<std::string>& CCommandLinePath::getArguments()
 {
-    return joinArguments (keptArguments());
-}
-
-std::string CCommandLinePath::joinArguments (const std::vector<std::string>& arguments)
-{
-    // As JUCE joined them for its command line: a path given as one argument with a space in it comes back
-    // whole once its quotes are taken off again.
-    std::string line;
-    for (const auto& argument : arguments)
-    {
-        const auto start = trimmed (argument);
-        const bool quote = argument.find (' ') != std::string::npos && (start.empty() || ! isQuote (start.front()));
-        if (! line.empty())
-            line += ' ';
-        line += quote ? "\"" + argument + "\"" : argument;
-    }
-    return line;
+    return keptArguments();
 }
 
 std::string CCommandLinePath::getWorkingFolder()
@@ -90,35 +61,27 @@ std::string CCommandLinePath::getWorkingFolder()
     return folder.empty() || folder.front() != '/' ? std::string() : folder;
 }
 
-CCommandLinePath::Given CCommandLinePath::read (const std::string& line, const std::string& workingFolder)
+CCommandLinePath::Given CCommandLinePath::read (const std::string& argument, const std::string& workingFolder)
 {
     Given given;
-    auto text = trimmed (line);
-    if (! text.empty() && isQuote (text.front()))
-    {
-        text.erase (0, 1);
-        if (! text.empty() && isQuote (text.back()))
-            text.pop_back();
-    }
-    if (text.empty())
+    if (argument.empty())
         return given;
 
-    given.path = text;
-    if (text.front() != '/')
+    given.path = argument;
+    if (argument.front() != '/')
     {
         if (workingFolder.empty())
         {
-            given.result = juce::Result::fail ("Not a full path: " + CUTF8::escape (text));
+            given.result = juce::Result::fail ("Not a full path: " + CUTF8::escape (argument));
             return given;
         }
-        given.path = workingFolder + (workingFolder.back() == '/' ? "" : "/") + text;
+        given.path = workingFolder + (workingFolder.back() == '/' ? "" : "/") + argument;
     }
     if (! CUTF8::isValid (given.path.data(), given.path.size()))
     {
         given.result = notText (given.path);
         return given;
     }
-
     // juce::File would shorten "LINK/.." as text; the system goes up from the folder the link leads to.
     const auto parentStepsEnd = endOfLastParentStep (given.path);
     if (parentStepsEnd != std::string::npos)
@@ -139,6 +102,19 @@ CCommandLinePath::Given CCommandLinePath::read (const std::string& line, const s
             return given;
         }
     }
+    // The system takes no path of PATH_MAX bytes or more, and a slash at the end names a folder to it;
+    // juce::File would take the first and find no file, and drop the slash and name the file before it.
+    int refusal = 0;
+    struct stat status;
+    if (given.path.size() >= PATH_MAX)
+        refusal = ENAMETOOLONG;
+    else if (given.path.back() == '/')
+        refusal = ::stat (given.path.c_str(), &status) != 0 ? errno : EISDIR;
+    if (refusal != 0)
+    {
+        given.result = juce::Result::fail (CUTF8::escape (given.path) + ": " + juce::String (std::strerror (refusal)));
+        return given;
+    }
     given.file = juce::File (juce::String::fromUTF8 (given.path.data(), (int) given.path.size()));
     return given;
 }
@@ -146,4 +122,14 @@ CCommandLinePath::Given CCommandLinePath::read (const std::string& line, const s
 juce::Result CCommandLinePath::notText (const std::string& path)
 {
     return juce::Result::fail ("The file's path is not UTF-8 text, which TavloDMX cannot keep: " + CUTF8::escape (path));
+}
+
+juce::String CCommandLinePath::describeNotTaken (const std::vector<std::string>& names, size_t count)
+{
+    juce::String text ("TavloDMX opens one show at a time: only the file named first was opened. Not opened:");
+    for (const auto& name : names)
+        text << "\n" << CUTF8::escape (name);
+    if (count > names.size())
+        text << "\nand " << juce::String ((juce::int64) (count - names.size())) << " more.";
+    return text;
 }

@@ -55,7 +55,7 @@ void CDisplayLoss::stopWatching (int exitStatus)
     whenLost() = [exitStatus] { return exitStatus; };
 }
 
-int CDisplayLoss::keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow)
+int CDisplayLoss::keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow, bool settled)
 {
     const auto display = displayName.isNotEmpty() ? " \"" + displayName + "\"" : juce::String();
     if (main == nullptr)
@@ -67,6 +67,8 @@ int CDisplayLoss::keepChanges (CMainComponent* main, const juce::String& display
     CErrorOutput::say ("The display" + display + " went away while "
                        + (show != juce::File() ? "\"" + show.getFullPathName() + "\"" : juce::String ("a new show"))
                        + " was open.");
+    if (settled)
+        return statusWithoutShow;
     const auto saved = main->saveWithoutWindow (copyTimeoutMs);
     CErrorOutput::say (saved.report);
     return saved.outcome == CMainComponent::UnattendedSave::notKept ? 1 : 0;

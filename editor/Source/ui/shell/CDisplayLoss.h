@@ -25,10 +25,12 @@ public:
     // Once whatever watch was given has gone (the application object at the end): a lost display from now on
     // only ends the process with the status.
     static void stopWatching (int exitStatus);
-    // Says that the display went away and keeps the changes of the main component's show (none when there
-    // is no main component, or the console is quitting and has settled them); returns the exit status: 0
-    // kept or nothing to keep, 1 not kept. statusWithoutShow is the status when there is no show.
-    static int keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow);
+    // Says that the display went away, naming the main component's show, and keeps its changes (none when
+    // there is no main component, or when settled: the console is quitting and has settled them); returns
+    // the exit status: 0 kept or nothing to keep, 1 not kept. statusWithoutShow is the status when there is
+    // nothing to keep.
+    static int keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow,
+                            bool settled = false);
 
 private:
     CDisplayLoss() = delete;

@@ -6,6 +6,7 @@
 #include "CAutoSavedCopies.h"
 #include "CCommandTable.h"
 #include "CConfirmation.h"
+#include "CCopyNameLock.h"
 #include "CEngine.h"
 #include "CLinkTarget.h"
 #include "CNotice.h"
@@ -490,6 +491,9 @@ bool CMainComponent::openProject (const juce::File& file)
 
     // Counted from this show, before its offer: an auto-save of the show before falls due no more.
     autoSaveDeferred = false;
+    // The copy's name is held from the open on: a console that opens the show after this one keeps its own.
+    if (loaded && projectFile.existsAsFile() && getAutoSaveFile() != juce::File() && copyName.holdsANumberedName())
+        CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (getAutoSaveFile()));
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);
 
@@ -499,7 +503,7 @@ bool CMainComponent::openProject (const juce::File& file)
 
 juce::File CMainComponent::getAutoSaveFile()
 {
-    return CProjectFile::getAutoSaveFileForRealFile (engine->getProjectUniqueID(), getCopyOwner());
+    return copyName.hold (CProjectFile::getAutoSaveFileForRealFile (engine->getProjectUniqueID(), getCopyOwner()));
 }
 
 juce::File CMainComponent::getCopyOwner() const
@@ -511,6 +515,9 @@ void CMainComponent::bindProjectFile (const juce::File& file, CBoundFile::Identi
 {
     projectFile = file;
     boundFile = file != juce::File() ? std::make_shared<CBoundFile> (file, identity) : nullptr;
+    // A show without a file has no copy name to hold.
+    if (file == juce::File())
+        copyName.release();
 }
 
 void CMainComponent::offerAutoSavedCopy()

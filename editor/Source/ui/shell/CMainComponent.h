@@ -3,6 +3,7 @@
 #include "CChangeListener.h"
 #include "CBackgroundRelease.h"
 #include "CBoundFile.h"
+#include "CCopyNameHolder.h"
 #include "CProjectSaver.h"
 #include "CSoundTrackNotice.h"
 #include "ShellViews.h"
@@ -103,7 +104,8 @@ public:
     // For the error output: each save not yet written, and where the show's changes are when a stop request
     // kept them in the copy. Empty when every save is written.
     juce::String describeSavesLeft() const;
-    // The auto-saved copy of the show as it stands: its unique id and the file it is bound to (CBoundFile).
+    // The auto-saved copy of the show as it stands: its unique id and the file it is bound to (CBoundFile),
+    // under a name no other console holds (CCopyNameHolder).
     juce::File getAutoSaveFile();
     // Until the parsed projects of earlier opens are freed and their memory handed back.
     void waitForReleases() { parsedProjects.waitForAll(); }
@@ -184,6 +186,8 @@ private:
     juce::File getProjectFolderSetting() const;
 
     CEngine* engine;
+    // Let go of only once the saver, which may still be writing the copy, has gone.
+    CCopyNameHolder copyName;
     CProjectSaver saver;
     CBackgroundRelease parsedProjects;
 

@@ -3,6 +3,7 @@
 #include "CJSONText.h"
 #include "CLinkTarget.h"
 #include "CSettings.h"
+#include "CUTF8.h"
 #include "JSONNumbers.h"
 
 #include <openssl/evp.h>
@@ -147,7 +148,7 @@ juce::String CProjectFile::describeSaveFailure (const juce::Result& result)
 
 juce::Result CProjectFile::noSuchFile (const juce::File& file)
 {
-    return juce::Result::fail ("The file does not exist: " + file.getFullPathName());
+    return juce::Result::fail ("The file does not exist: " + CUTF8::escape (file.getFullPathName().toStdString()));
 }
 
 juce::String CProjectFile::describeLoadFailure (const juce::Result& result)

@@ -1,6 +1,6 @@
 #include "CSingleInstance.h"
 
-#include "CSettings.h"
+#include "CHandOverMessage.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,23 +17,31 @@
 
 namespace
 {
-bool makeAddress (const juce::File& file, sockaddr_un& address)
-{
-    std::memset (&address, 0, sizeof (address));
-    address.sun_family = AF_UNIX;
-    const auto path = file.getFullPathName().toStdString();
-    // An empty path would name an abstract socket that every user of the machine shares.
-    if (path.empty() || path.size() >= sizeof (address.sun_path))
-        return false;
-    std::memcpy (address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 bool sameUser (int fd)
 {
     ucred credentials {};
     socklen_t length = sizeof (credentials);
     return getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+}
+
+enum class Answer { nobody, sameUser, anotherUser };
+
+// Who takes a connection at the address now.
+Answer whoAnswers (const sockaddr_un& address, socklen_t length)
+{
+    const int probe = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return Answer::nobody;
+    auto answer = Answer::nobody;
+    if (::connect (probe, reinterpret_cast<const sockaddr*> (&address), length) == 0)
+        answer = sameUser (probe) ? Answer::sameUser : Answer::anotherUser;
+    ::close (probe);
+    return answer;
+}
+
+bool anotherConsoleListens (const sockaddr_un& address, socklen_t length)
+{
+    return whoAnswers (address, length) == Answer::sameUser;
 }
 
 // Waits up to timeoutMs for the descriptor to become readable.
@@ -43,7 +51,7 @@ bool waitReadable (int fd, int timeoutMs)
     return ::poll (&p, 1, timeoutMs) > 0;
 }
 
-// The console's answer once it has the line, and the second start's confirmation that it still waited.
+// The console's answer once it has the message, and the second start's confirmation that it still waited.
 constexpr char answerByte = '1';
 constexpr char confirmByte = 'y';
 // Peers served at once; further ones wait in the listen backlog.
@@ -58,8 +66,8 @@ struct CSingleInstance::Peer
     bool answered = false;
 };
 
-CSingleInstance::CSingleInstance (const juce::File& file, int answerTimeout, int peerTimeout)
-    : juce::Thread ("Single instance"), socketFile (file), answerTimeoutMs (answerTimeout), peerTimeoutMs (peerTimeout)
+CSingleInstance::CSingleInstance (const CConsoleSocketPlace& where, int answerTimeout, int peerTimeout)
+    : juce::Thread ("Single instance"), place (where), answerTimeoutMs (answerTimeout), peerTimeoutMs (peerTimeout)
 {
 }
 
@@ -72,26 +80,23 @@ CSingleInstance::~CSingleInstance()
     if (listenFd >= 0)
     {
         ::close (listenFd);
-        ::unlink (socketFile.getFullPathName().toRawUTF8());
+        struct stat status;
+        if (place.kind == CConsoleSocketPlace::Kind::file && ::lstat (place.name.c_str(), &status) == 0
+            && status.st_dev == boundDevice && status.st_ino == boundInode)
+            ::unlink (place.name.c_str());
     }
 }
 
-juce::File CSingleInstance::getDefaultSocketFile()
-{
-    // None where the settings have no folder: the console is then on its own.
-    const auto settings = CSettings::getInstance()->getFile();
-    return settings != juce::File() ? settings.getSiblingFile ("console.socket") : juce::File();
-}
-
-CSingleInstance::HandOver CSingleInstance::handOver (const std::string& commandLine)
+CSingleInstance::HandOver CSingleInstance::handOver (const std::string& message)
 {
     sockaddr_un address;
-    if (! makeAddress (socketFile, address))
+    socklen_t length = 0;
+    if (! place.makeAddress (address, length))
         return HandOver::noConsole;
     const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return HandOver::noConsole;
-    if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 || ! sameUser (fd))
+    if (::connect (fd, reinterpret_cast<sockaddr*> (&address), length) != 0 || ! sameUser (fd))
     {
         ::close (fd);
         return HandOver::noConsole;
@@ -99,8 +104,7 @@ CSingleInstance::HandOver CSingleInstance::handOver (const std::string& commandL
 
     // From here a console is alive: whatever happens, this start does not become a second one.
     auto result = HandOver::noAnswer;
-    const auto text = commandLine.substr (0, maxCommandLineBytes) + "\n";
-    if (::send (fd, text.data(), text.size(), MSG_NOSIGNAL) == (ssize_t) text.size())
+    if (::send (fd, message.data(), message.size(), MSG_NOSIGNAL) == (ssize_t) message.size())
     {
         char reply = 0;
         if (waitReadable (fd, answerTimeoutMs) && ::recv (fd, &reply, 1, 0) == 1 && reply == answerByte
@@ -111,37 +115,61 @@ CSingleInstance::HandOver CSingleInstance::handOver (const std::string& commandL
     return result;
 }
 
+juce::String CSingleInstance::describeNoSingleConsole (const juce::String& why)
+{
+    return "TavloDMX cannot keep to one console: " + why + ". A second start opens a second console.";
+}
+
 bool CSingleInstance::listen (Receiver receiver)
 {
+    problem = {};
     sockaddr_un address;
-    if (! makeAddress (socketFile, address))
-        return false;
-    socketFile.getParentDirectory().createDirectory();
-
-    // A socket nobody answers on is what a crashed console left.
-    const int probe = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe >= 0)
+    socklen_t length = 0;
+    if (! place.makeAddress (address, length))
     {
-        const bool answered = ::connect (probe, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
-        ::close (probe);
-        if (answered)
-            return false;
+        problem = place.problem;
+        return false;
     }
-    ::unlink (address.sun_path);
+    const bool isFile = place.kind == CConsoleSocketPlace::Kind::file;
+
+    const auto answered = whoAnswers (address, length);
+    if (answered == Answer::sameUser)
+        return false;
+    if (answered == Answer::anotherUser)
+    {
+        problem = "the socket " + place.describe() + " is held by a program of another user";
+        return false;
+    }
+    // A socket file nobody answers on is what a crashed console of this user left; nothing else is removed.
+    struct stat status;
+    if (isFile && ::lstat (place.name.c_str(), &status) == 0 && S_ISSOCK (status.st_mode) && status.st_uid == ::getuid())
+        ::unlink (place.name.c_str());
 
     listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd < 0)
+    {
+        problem = "no socket could be made: " + juce::String (std::strerror (errno));
         return false;
+    }
     const auto oldMask = ::umask (0077);
-    const bool bound = ::bind (listenFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    const bool bound = ::bind (listenFd, reinterpret_cast<sockaddr*> (&address), length) == 0;
     ::umask (oldMask);
     if (! bound || ::listen (listenFd, 4) != 0)
     {
+        const int error = errno;
         ::close (listenFd);
         listenFd = -1;
+        // Taken meanwhile by another start of this user, which the caller hands over to; else said.
+        if (! (error == EADDRINUSE && anotherConsoleListens (address, length)))
+            problem = "the socket " + place.describe() + " could not be made: " + juce::String (std::strerror (error));
         return false;
     }
-    onCommandLine = std::move (receiver);
+    if (isFile && ::lstat (place.name.c_str(), &status) == 0)
+    {
+        boundDevice = status.st_dev;
+        boundInode = status.st_ino;
+    }
+    onMessage = std::move (receiver);
     startThread();
     return true;
 }
@@ -203,7 +231,7 @@ void CSingleInstance::run()
 
 bool CSingleInstance::serve (Peer& peer)
 {
-    char buffer[512];
+    char buffer[16384];
     const auto received = ::recv (peer.fd, buffer, sizeof (buffer), 0);
     if (received < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
@@ -212,23 +240,25 @@ bool CSingleInstance::serve (Peer& peer)
 
     if (peer.answered)
     {
-        // The second start still waited: now the line is opened. Anything else abandons it.
-        if (buffer[0] == confirmByte)
+        // The second start still waited: now the message is opened. Anything else abandons it.
+        if (buffer[0] == confirmByte && received == 1)
         {
             // Bytes from another process, handed on as bytes: the receiver checks them before any becomes text.
-            const auto commandLine = peer.received.substr (0, peer.received.find ('\n'));
-            auto receiver = onCommandLine;
-            juce::MessageManager::callAsync ([receiver, commandLine] { if (receiver) receiver (commandLine); });
+            auto receiver = onMessage;
+            juce::MessageManager::callAsync ([receiver, message = peer.received] { if (receiver) receiver (message); });
         }
         return false;
     }
 
     peer.received.append (buffer, (size_t) received);
-    const auto end = peer.received.find ('\n');
-    if (end == std::string::npos)
-        return peer.received.size() <= (size_t) maxCommandLineBytes;
-    if (end > (size_t) maxCommandLineBytes || peer.received.size() > end + 1)
-        return false;
+    // Every field ends with a 0 byte: until one arrives, there is nothing new to read.
+    CHandOverMessage message;
+    const auto reading = std::memchr (buffer, 0, (size_t) received) != nullptr
+                             ? CHandOverMessage::read (peer.received, message)
+                             : (peer.received.size() < CHandOverMessage::maxBytes ? CHandOverMessage::Reading::incomplete
+                                                                                  : CHandOverMessage::Reading::invalid);
+    if (reading != CHandOverMessage::Reading::complete)
+        return reading == CHandOverMessage::Reading::incomplete;
     peer.answered = ::send (peer.fd, &answerByte, 1, MSG_NOSIGNAL) == 1;
     peer.deadline = juce::Time::getMillisecondCounter() + (juce::uint32) peerTimeoutMs;
     return peer.answered;
