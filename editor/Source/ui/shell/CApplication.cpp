@@ -104,7 +104,11 @@ void CApplication::initialise (const juce::String&)
     // JUCE has opened the display: a display that goes away from now on keeps the changes before the end.
     CDisplayLoss::watch ([this, display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})]
     {
-        const int status = CDisplayLoss::keepChanges (getMainComponent(), display, getApplicationReturnValue(), quitting);
+        // Also while the window is still being made: it is on the display before its owner has it.
+        auto* main = getMainComponent();
+        if (main == nullptr && ! quitting)
+            main = CMainWindow::findOnDesktop();
+        const int status = CDisplayLoss::keepChanges (main, display, getApplicationReturnValue(), quitting);
         writeSettingsBeforeTheEnd();
         return status;
     });

@@ -25,6 +25,15 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
     CEngine::getInstance()->setChanged (false);
 }
 
+CMainComponent* CMainWindow::findOnDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<CMainWindow*> (desktop.getComponent (i)))
+            return window->getMainComponent();
+    return nullptr;
+}
+
 CMainWindow::~CMainWindow()
 {
     commandKeys = nullptr;

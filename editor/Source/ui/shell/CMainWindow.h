@@ -19,6 +19,9 @@ public:
     // The save question; false when the operator cancelled.
     bool askToSave();
     CMainComponent* getMainComponent() const { return mainComponent; }
+    // The main component of the window on the desktop, also while the window is still being made (its
+    // owner does not have it yet); null when there is none.
+    static CMainComponent* findOnDesktop();
 
 private:
     CMainComponent* mainComponent = nullptr;
