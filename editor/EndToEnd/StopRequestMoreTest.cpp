@@ -6,18 +6,12 @@
 #include "ConsoleProcess.h"
 #include "DemoConsoleTest.h"
 #include "DemoShowCopy.h"
+#include "OwnXServer.h"
 #include "PollUntil.h"
 #include "TestAddresses.h"
 #include "TestHelpers.h"
 
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -131,81 +125,17 @@ TEST_F (StopRequestMore, FurtherRequestsSoonAfterTheFirstLetTheCopyFinish)
 
 namespace
 {
-// An X server of the test's own, which the test may stop: Xvfb picks a display number that is free (its lock
-// file and socket absent) and says which. Nothing in the test process connects to it, so its going away
-// touches only the console. xdotool runs as a separate process on it.
-class OwnXServer
+// xdotool on the display named; its output, empty when it failed.
+juce::String xdotoolOn (const juce::String& display, const juce::StringArray& arguments)
 {
-public:
-    OwnXServer()
-    {
-        int ends[2];
-        if (::pipe2 (ends, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, ends[1], 3);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> arguments { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24" };
-        std::vector<char*> argv;
-        for (auto& a : arguments)
-            argv.push_back (a.data());
-        argv.push_back (nullptr);
-        if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        ::close (ends[1]);
-
-        // The number comes once the server listens.
-        std::string number;
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
-        while (pid > 0 && juce::Time::getMillisecondCounter() < end)
-        {
-            pollfd readable { ends[0], POLLIN, 0 };
-            if (::poll (&readable, 1, 100) <= 0)
-                continue;
-            char c = 0;
-            if (::read (ends[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close (ends[0]);
-        if (! number.empty())
-            name = ":" + juce::String (number);
-    }
-
-    ~OwnXServer() { stop(); }
-
-    bool isRunning() const { return name.isNotEmpty(); }
-    const juce::String& getName() const { return name; }
-
-    // The display server crashes.
-    void stop()
-    {
-        if (pid <= 0)
-            return;
-        ::kill (pid, SIGKILL);
-        ::waitpid (pid, nullptr, 0);
-        pid = -1;
-    }
-
-    // xdotool on this display; its output, empty when it failed.
-    juce::String xdotool (const juce::StringArray& arguments) const
-    {
-        juce::ChildProcess tool;
-        auto command = juce::StringArray { "env", "DISPLAY=" + name, "timeout", "60", "xdotool" };
-        command.addArray (arguments);
-        if (! tool.start (command))
-            return {};
-        const auto output = tool.readAllProcessOutput();
-        return tool.getExitCode() == 0 ? output.trim() : juce::String();
-    }
-
-private:
-    pid_t pid = -1;
-    juce::String name;
-};
+    juce::ChildProcess tool;
+    auto command = juce::StringArray { "env", "DISPLAY=" + display, "timeout", "60", "xdotool" };
+    command.addArray (arguments);
+    if (! tool.start (command))
+        return {};
+    const auto output = tool.readAllProcessOutput();
+    return tool.getExitCode() == 0 ? output.trim() : juce::String();
+}
 } // namespace
 
 // The display goes away under a console with a changed show (a logout, a display server that crashes, a
@@ -220,22 +150,23 @@ TEST (DisplayLoss, KeepsTheChangesInTheCopyAndSaysSo)
     {
         SCOPED_TRACE (changed ? "a changed show" : "no changes");
         OwnXServer display;
-        ASSERT_TRUE (display.isRunning()) << "Xvfb could not be started";
+        ASSERT_TRUE (display.start()) << "Xvfb could not be started";
+        const auto displayName = display.getName();
         ArtNetWire wire (TestAddresses::node (61));
         ASSERT_TRUE (wire.isBound());
         const auto home = TestHelpers::makeTemporaryFolder ("lost");
         const auto show = DemoShowCopy::write (home, TestAddresses::console (61), TestAddresses::node (61));
         ConsoleProcess console (home);
-        console.setEnvironment ("DISPLAY", display.getName().toStdString());
+        console.setEnvironment ("DISPLAY", displayName.toStdString());
         ASSERT_TRUE (console.start ({ show.getFullPathName() }));
-        const auto window = display.xdotool ({ "search", "--sync", "--onlyvisible", "--pid", juce::String (console.getPID()),
+        const auto window = xdotoolOn (displayName, { "search", "--sync", "--onlyvisible", "--pid", juce::String (console.getPID()),
                                                "--name", "^demo - TavloDMX$" })
                                 .upToFirstOccurrenceOf ("\n", false, false);
         ASSERT_TRUE (window.isNotEmpty()) << console.getLog();
         ASSERT_TRUE (wire.hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console.getLog();
         if (changed)
         {
-            display.xdotool ({ "windowfocus", "--sync", window, "key", "ctrl+b" });
+            xdotoolOn (displayName, { "windowfocus", "--sync", window, "key", "ctrl+b" });
             ASSERT_TRUE (wire.hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs))
                 << "Black Out did not reach the wire";
         }
@@ -245,7 +176,7 @@ TEST (DisplayLoss, KeepsTheChangesInTheCopyAndSaysSo)
         EXPECT_TRUE (console.exitedNormally()) << console.getLog();
         EXPECT_EQ (0, console.getExitCode()) << console.getLog();
         const auto log = console.getLog();
-        EXPECT_TRUE (log.startsWith ("TavloDMX: The display \"" + display.getName() + "\" went away while \""
+        EXPECT_TRUE (log.startsWith ("TavloDMX: The display \"" + displayName + "\" went away while \""
                                      + show.getFullPathName() + "\" was open.\n"))
             << log;
         if (changed)
