@@ -14,7 +14,8 @@ namespace
 off_t byteOf (const juce::File& copy)
 {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const char* c = copy.getFileName().toRawUTF8(); *c != 0; ++c)
+    const auto name = copy.getFileName();
+    for (const char* c = name.toRawUTF8(); *c != 0; ++c)
         hash = (hash ^ (unsigned char) *c) * 1099511628211ull;
     return (off_t) (hash >> 33);
 }
