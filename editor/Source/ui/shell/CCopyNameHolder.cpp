@@ -15,7 +15,7 @@ struct CCopyNameHolder::Shared
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::function<void (CCopyNameLock&)>> jobs;
-    bool ending = false;
+    bool ending = false, ended = false;
 
     // The name last asked for, and the answer once the worker has it.
     juce::File asked, held;
@@ -38,6 +38,9 @@ struct CCopyNameHolder::Shared
             job (lock);
         }
         lock.release();
+        const std::lock_guard<std::mutex> guard (mutex);
+        ended = true;
+        changed.notify_all();
     }
 };
 
@@ -48,11 +51,13 @@ CCopyNameHolder::CCopyNameHolder() : shared (std::make_shared<Shared>())
 
 CCopyNameHolder::~CCopyNameHolder()
 {
-    const std::lock_guard<std::mutex> guard (shared->mutex);
+    std::unique_lock<std::mutex> guard (shared->mutex);
     // What was still to do is moot now: only the lock is let go of, which writes nothing.
     shared->jobs.clear();
     shared->ending = true;
     shared->changed.notify_all();
+    // A worker that a stalled disk holds is left to end by itself.
+    shared->changed.wait_for (guard, std::chrono::milliseconds (answerWaitMs), [this] { return shared->ended; });
 }
 
 juce::File CCopyNameHolder::hold (const juce::File& own)
