@@ -166,6 +166,10 @@ TEST (DisplayLoss, KeepsTheChangesInTheCopyAndSaysSo)
         ASSERT_TRUE (wire.hearUntil ([] (const ArtNetWire&) { return true; }, TestDeadline::hangMs)) << console.getLog();
         if (changed)
         {
+            // Go first, so that dark dimmers on the wire show that Black Out was taken.
+            xdotoolOn (displayName, { "windowfocus", "--sync", window, "key", "space" });
+            ASSERT_TRUE (wire.hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (153); }, TestDeadline::hangMs))
+                << "Go did not reach the wire";
             xdotoolOn (displayName, { "windowfocus", "--sync", window, "key", "ctrl+b" });
             ASSERT_TRUE (wire.hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs))
                 << "Black Out did not reach the wire";
@@ -175,7 +179,12 @@ TEST (DisplayLoss, KeepsTheChangesInTheCopyAndSaysSo)
         ASSERT_TRUE (console.waitForExit (TestDeadline::hangMs)) << console.getLog();
         EXPECT_TRUE (console.exitedNormally()) << console.getLog();
         EXPECT_EQ (0, console.getExitCode()) << console.getLog();
-        const auto log = console.getLog();
+        // A build with debugging names JUCE's version first.
+        juce::StringArray lines;
+        for (const auto& line : juce::StringArray::fromLines (console.getLog().trim()))
+            if (! line.startsWith ("JUCE v"))
+                lines.add (line);
+        const auto log = lines.joinIntoString ("\n") + "\n";
         EXPECT_TRUE (log.startsWith ("TavloDMX: The display \"" + displayName + "\" went away while \""
                                      + show.getFullPathName() + "\" was open.\n"))
             << log;
