@@ -4,6 +4,7 @@
 // name would reach (the name trimmed, unquoted, split at its blanks, turned into other text, or taken from
 // another folder); none of them is ever touched.
 #include "ConsoleProcess.h"
+#include "DisplayFolderTest.h"
 #include "PollUntil.h"
 #include "TestDeadline.h"
 #include "TestHelpers.h"
@@ -188,23 +189,10 @@ std::vector<Shape> shapes()
     return list;
 }
 
-class CommandLineNames : public ::testing::Test
+class CommandLineNames : public DisplayFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
-        if (! XDisplayClient::hasInputTool())
-            GTEST_SKIP() << "xdotool is not installed";
-        root = TestHelpers::makeTemporaryFolder ("names");
-        ASSERT_TRUE (root.isDirectory());
-    }
-
-    void TearDown() override
-    {
-        if (root.isDirectory())
-            root.deleteRecursively();
-    }
+    CommandLineNames() : DisplayFolderTest ("names") {}
 
     // Makes the row's files in `work`; the decoys' states go to `untouched`.
     static void lay (Shape& shape, const std::string& work, std::map<std::string, FileState>& untouched)
@@ -262,8 +250,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    XDisplayClient x;
-    juce::File root;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 // and the next open of the show offers the newest.
 #include "CConsoleSocketPlace.h"
 #include "ConsoleProcess.h"
+#include "DisplayFolderTest.h"
 #include "PollUntil.h"
 #include "TestDeadline.h"
 #include "TestHelpers.h"
@@ -60,22 +61,10 @@ juce::String privateFolder (const juce::File& folder, int mode = 0700)
     return folder.getFullPathName();
 }
 
-class OneConsole : public ::testing::Test
+class OneConsole : public DisplayFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
-        if (! XDisplayClient::hasInputTool())
-            GTEST_SKIP() << "xdotool is not installed";
-        root = TestHelpers::makeTemporaryFolder ("one");
-        ASSERT_TRUE (root.isDirectory());
-    }
-    void TearDown() override
-    {
-        if (root.isDirectory())
-            root.deleteRecursively();
-    }
+    OneConsole() : DisplayFolderTest ("one") {}
 
     // The main window of a console showing the show; 0 when none came.
     XDisplayClient::WindowID showWindow (ConsoleProcess& console)
@@ -128,8 +117,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    XDisplayClient x;
-    juce::File root;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 // at the screen's size (maximised, on a server without a window manager) are saved where the file had them,
 // however the console laid them out before its window took its saved size.
 #include "ConsoleProcess.h"
+#include "DisplayFolderTest.h"
 #include "PollUntil.h"
 #include "TestData.h"
 #include "TestHelpers.h"
@@ -14,16 +15,15 @@
 
 namespace
 {
-class WorkspaceLayout : public ::testing::Test
+class WorkspaceLayout : public DisplayFolderTest
 {
 protected:
+    WorkspaceLayout() : DisplayFolderTest ("layout") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE (x.isOpen()) << "no X display: run through CTest, which starts a virtual X server";
-        if (! XDisplayClient::hasInputTool())
-            GTEST_SKIP() << "xdotool is not installed";
-        home = TestHelpers::makeTemporaryFolder ("layout");
-        ASSERT_TRUE (home.isDirectory());
+        DisplayFolderTest::SetUp();
+        home = root;
         show = home.getChildFile ("demo.dmx");
     }
 
@@ -34,8 +34,7 @@ protected:
             kill (console->getPID(), SIGTERM);
             console->waitForExit (TestDeadline::hangMs);
         }
-        if (home.isDirectory())
-            home.deleteRecursively();
+        DisplayFolderTest::TearDown();
     }
 
     // Opens the show, saves it with the command key and quits; the saved project, or a void var when no save
@@ -86,7 +85,6 @@ protected:
         return bounds;
     }
 
-    XDisplayClient x;
     juce::File home, show;
     std::unique_ptr<ConsoleProcess> console;
 };
