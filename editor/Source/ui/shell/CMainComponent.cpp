@@ -492,8 +492,9 @@ bool CMainComponent::openProject (const juce::File& file)
     // Counted from this show, before its offer: an auto-save of the show before falls due no more.
     autoSaveDeferred = false;
     // The copy's name is held from the open on: a console that opens the show after this one keeps its own.
-    if (loaded && projectFile.existsAsFile() && getAutoSaveFile() != juce::File() && copyName.holdsANumberedName())
-        CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (getAutoSaveFile()));
+    if (loaded && projectFile.existsAsFile())
+        if (const auto copy = getAutoSaveFile(); copy != juce::File() && copyName.holdsANumberedName())
+            CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (copy));
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);
 
