@@ -4,8 +4,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -14,31 +12,52 @@ struct CCopyNameHolder::Shared
 {
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::function<void (CCopyNameLock&)>> jobs;
     bool ending = false, ended = false;
 
-    // The name last asked for, and the answer once the worker has it.
+    // The name asked for last (none: let go), counted so that the worker sees every change of it; and the
+    // answer once the worker has it.
     juce::File asked, held;
+    juce::int64 wishes = 0;
     bool answered = false, numbered = false;
+
+    void ask (const juce::File& name)
+    {
+        asked = name;
+        held = juce::File();
+        answered = numbered = false;
+        ++wishes;
+        changed.notify_all();
+    }
 
     void run()
     {
         CCopyNameLock lock;
+        juce::int64 done = 0;
+        std::unique_lock<std::mutex> guard (mutex);
         for (;;)
         {
-            std::function<void (CCopyNameLock&)> job;
+            changed.wait (guard, [&] { return ending || wishes != done; });
+            // What was still to do is moot at the end: only the lock is let go of, which writes nothing.
+            if (ending)
+                break;
+            const auto name = asked;
+            done = wishes;
+            guard.unlock();
+            juce::File heldNow;
+            if (name == juce::File())
+                lock.release();
+            else
+                heldNow = lock.hold (name);
+            guard.lock();
+            if (done == wishes && name != juce::File())
             {
-                std::unique_lock<std::mutex> guard (mutex);
-                changed.wait (guard, [this] { return ending || ! jobs.empty(); });
-                if (jobs.empty())
-                    break;
-                job = std::move (jobs.front());
-                jobs.pop_front();
+                held = heldNow;
+                numbered = lock.holdsANumberedName();
+                answered = true;
+                changed.notify_all();
             }
-            job (lock);
         }
         lock.release();
-        const std::lock_guard<std::mutex> guard (mutex);
         ended = true;
         changed.notify_all();
     }
@@ -52,8 +71,6 @@ CCopyNameHolder::CCopyNameHolder() : shared (std::make_shared<Shared>())
 CCopyNameHolder::~CCopyNameHolder()
 {
     std::unique_lock<std::mutex> guard (shared->mutex);
-    // What was still to do is moot now: only the lock is let go of, which writes nothing.
-    shared->jobs.clear();
     shared->ending = true;
     shared->changed.notify_all();
     // A worker that a stalled disk holds is left to end by itself.
@@ -70,24 +87,7 @@ juce::File CCopyNameHolder::hold (const juce::File& own)
     }
     std::unique_lock<std::mutex> guard (shared->mutex);
     if (own != shared->asked)
-    {
-        shared->asked = own;
-        shared->held = juce::File();
-        shared->answered = shared->numbered = false;
-        shared->jobs.push_back ([own, worker = shared.get()] (CCopyNameLock& lock)
-        {
-            const auto held = lock.hold (own);
-            const std::lock_guard<std::mutex> answer (worker->mutex);
-            if (worker->asked == own)
-            {
-                worker->held = held;
-                worker->numbered = lock.holdsANumberedName();
-                worker->answered = true;
-            }
-            worker->changed.notify_all();
-        });
-        shared->changed.notify_all();
-    }
+        shared->ask (own);
     // Waited for once: a disk that has not answered is not waited for again for the same name.
     else if (! shared->answered)
         return own;
@@ -105,8 +105,5 @@ bool CCopyNameHolder::holdsANumberedName() const
 void CCopyNameHolder::release()
 {
     const std::lock_guard<std::mutex> guard (shared->mutex);
-    shared->asked = shared->held = juce::File();
-    shared->answered = shared->numbered = false;
-    shared->jobs.push_back ([] (CCopyNameLock& lock) { lock.release(); });
-    shared->changed.notify_all();
+    shared->ask ({});
 }
