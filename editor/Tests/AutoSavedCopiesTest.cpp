@@ -8,7 +8,7 @@
 #include "CSaveQuestion.h"
 #include "CSettings.h"
 #include "DemoShow.h"
-#include "ShellSeams.h"
+#include "MainComponentRig.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -266,11 +266,12 @@ namespace
 {
 // The console's answers to an offer, on a main component: a show's file and, beside it, a file of the same show
 // (same id) on a stick that is not plugged in now; the crash copies they left.
-class AutoSavedCopyAnswers : public ::testing::Test
+class AutoSavedCopyAnswers : public MainComponentRig
 {
 protected:
     void SetUp() override
     {
+        MainComponentRig::SetUp();
         folder = TestHelpers::makeTemporaryFolder ("auto-saved-copy-answers");
         show = writeShow (folder.getChildFile ("home").getChildFile ("show.dmx"));
         onStick = writeShow (folder.getChildFile ("stick").getChildFile ("show.dmx"));
@@ -280,13 +281,11 @@ protected:
             return whileOffered ? whileOffered() : offerAnswer;
         });
         CSaveQuestion::setHandler ([this] { return saveAnswer; });
-        CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
     }
 
     void TearDown() override
     {
-        main = nullptr;
-        ShellSeams::reset();
+        MainComponentRig::TearDown();
         for (const auto& copy : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false, "*.dmx"))
             copy.deleteFile();
         folder.deleteRecursively();
@@ -301,13 +300,6 @@ protected:
         EXPECT_TRUE (file.replaceWithText (juce::JSON::toString (project)));
         EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
         return file;
-    }
-
-    void open (const juce::File& file)
-    {
-        main = nullptr;
-        main = std::make_unique<CMainComponent> (file);
-        TestHelpers::deliverPendingMessages();
     }
 
     // The file opened, changed to the speed given and left by a stop request: the changes are only in the
@@ -327,11 +319,10 @@ protected:
     static int speedIn (const juce::File& file) { return (int) juce::JSON::parse (file.loadFileAsString())["speed"]; }
 
     juce::File folder, show, onStick;
-    juce::StringArray offers, notices;
+    juce::StringArray offers;
     bool offerAnswer = false;
     std::function<bool()> whileOffered;
     CSaveQuestion::Answer saveAnswer = CSaveQuestion::no;
-    std::unique_ptr<CMainComponent> main;
 };
 } // namespace
 

@@ -10,14 +10,13 @@
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
-#include "CMainComponent.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
+#include "MainComponentRig.h"
 #include "ScopedWorkingFolder.h"
-#include "ShellSeams.h"
 #include "StalledSaves.h"
 #include "TestHelpers.h"
 
@@ -325,11 +324,12 @@ const juce::String rowID ("5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e");
 
 // A console's main component without a window, in a folder of the test's own that is also the working folder,
 // with every dialog and question answered by the test.
-class FileBindingRig : public ::testing::Test
+class FileBindingRig : public MainComponentRig
 {
 public:
     void SetUp() override
     {
+        MainComponentRig::SetUp();
         root = TestHelpers::makeTemporaryFolder ("file-binding");
         ASSERT_TRUE (root.isDirectory());
         workingFolder = root.getChildFile ("working folder");
@@ -361,27 +361,14 @@ public:
 
     void TearDown() override
     {
-        main = nullptr;
-        ShellSeams::reset();
+        MainComponentRig::TearDown();
         inWorkingFolder = nullptr;
         CSettings::getInstance()->getBackupFolder().deleteRecursively();
         root.deleteRecursively();
     }
 
     // The console started with this file on its command line (none: the last project).
-    void start (const juce::File& file)
-    {
-        main = nullptr;
-        main = std::make_unique<CMainComponent> (file);
-        TestHelpers::deliverPendingMessages();
-    }
-
-    void run (int command)
-    {
-        main->perform (juce::ApplicationCommandTarget::InvocationInfo (command));
-        main->waitForSaves();
-        TestHelpers::deliverPendingMessages();
-    }
+    void start (const juce::File& file) { open (file); }
 
     // A change of the show, seen in its saved text as this speed.
     static void change (float speed)
@@ -411,10 +398,9 @@ public:
 
     juce::File root, workingFolder, rowFolder;
     std::unique_ptr<ScopedWorkingFolder> inWorkingFolder;
-    std::unique_ptr<CMainComponent> main;
     std::deque<juce::File> answers;
     std::vector<Dialog> dialogs;
-    juce::StringArray questions, notices;
+    juce::StringArray questions;
 };
 
 class FileBinding : public FileBindingRig, public ::testing::WithParamInterface<Road>

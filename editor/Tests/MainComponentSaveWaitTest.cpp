@@ -5,14 +5,13 @@
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
-#include "CMainComponent.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
 #include "DemoShow.h"
-#include "ShellSeams.h"
+#include "MainComponentRig.h"
 #include "StalledSaves.h"
 #include "TestHelpers.h"
 
@@ -25,11 +24,12 @@ namespace
 {
 // The console's main component on a copy of the demo show, every question answered by the test, with a
 // changed show whose saves the test can hold back.
-class MainComponentSaveWait : public ::testing::Test
+class MainComponentSaveWait : public MainComponentRig
 {
 protected:
     void SetUp() override
     {
+        MainComponentRig::SetUp();
         folder = TestHelpers::makeTemporaryFolder ("main-save-wait");
         showFile = folder.getChildFile ("demo.dmx");
         other = folder.getChildFile ("other.dmx");
@@ -38,24 +38,18 @@ protected:
         CConfirmation::setHandler ([] (const juce::String&, const juce::String&) { return false; });
         CSaveQuestion::setHandler ([this] { return onSaveQuestion ? onSaveQuestion() : saveAnswer; });
         CProjectFileChooser::setHandler ([this] (bool, const juce::File&) { return chosenFile; });
-        CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
     }
 
     void TearDown() override
     {
-        if (main != nullptr)
-            main->waitForSaves();
-        main = nullptr;
-        ShellSeams::reset();
+        MainComponentRig::TearDown();
         folder.deleteRecursively();
     }
 
     // The demo show open, changed to the speed given.
     void openChanged (float speed)
     {
-        main = nullptr;
-        main = std::make_unique<CMainComponent> (showFile);
-        TestHelpers::deliverPendingMessages();
+        open (showFile);
         auto* engine = CEngine::getInstance();
         engine->setSpeed (speed, false, nullptr);
         engine->setChanged (true);
@@ -83,10 +77,8 @@ protected:
     }
 
     juce::File folder, showFile, other, chosenFile;
-    juce::StringArray notices;
     CSaveQuestion::Answer saveAnswer = CSaveQuestion::cancel;
     std::function<CSaveQuestion::Answer()> onSaveQuestion;
-    std::unique_ptr<CMainComponent> main;
 };
 
 // What asks to go on past the show: true when it went on.

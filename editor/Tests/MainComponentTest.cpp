@@ -3,7 +3,6 @@
 #include "CEngine.h"
 #include "CExecuter.h"
 #include "CExecuterHeader.h"
-#include "CMainComponent.h"
 #include "CMainMenu.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
@@ -13,7 +12,7 @@
 #include "CScriptEngine.h"
 #include "CSettings.h"
 #include "DemoShow.h"
-#include "ShellSeams.h"
+#include "MainComponentRig.h"
 #include "TestHelpers.h"
 #include "ThemeColours.h"
 #include "ViewTestKit.h"
@@ -27,11 +26,12 @@ namespace
 {
 // A main component on a copy of the demo show in a folder of the test's own, with every question
 // answered by the test.
-class MainComponentTest : public ::testing::Test
+class MainComponentTest : public MainComponentRig
 {
 protected:
     void SetUp() override
     {
+        MainComponentRig::SetUp();
         folder = TestHelpers::makeTemporaryFolder ("main-component");
         showFile = folder.getChildFile ("demo.dmx");
         ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
@@ -47,7 +47,6 @@ protected:
             chooserStarts.add (start);
             return chosenFile;
         });
-        CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
     }
 
     void TearDown() override
@@ -57,23 +56,9 @@ protected:
         programmer.setFanMode (0);
         if (programmer.isHighlight())
             programmer.toggleHighlight();
-        main = nullptr;
-        ShellSeams::reset();
+        MainComponentRig::TearDown();
         CSettings::getInstance()->removeValue ("autoSave");
         folder.deleteRecursively();
-    }
-
-    void open (const juce::File& file)
-    {
-        main = nullptr;
-        main = std::make_unique<CMainComponent> (file);
-        TestHelpers::deliverPendingMessages();
-    }
-
-    void finishSaves()
-    {
-        main->waitForSaves();
-        TestHelpers::deliverPendingMessages();
     }
 
     juce::StringArray tabNames() { return main->getWorkspaceTabs().getTabNames(); }
@@ -111,12 +96,11 @@ protected:
     }
 
     juce::File folder, showFile, chosenFile;
-    juce::StringArray questions, questionTexts, notices;
+    juce::StringArray questions, questionTexts;
     juce::Array<juce::File> chooserStarts;
     bool confirmAnswer = false;
     int saveQuestions = 0;
     CSaveQuestion::Answer saveAnswer = CSaveQuestion::cancel;
-    std::unique_ptr<CMainComponent> main;
 };
 
 TEST_F (MainComponentTest, FirstStartWithoutSettingsCreatesAndOpensTheDefaultProject)

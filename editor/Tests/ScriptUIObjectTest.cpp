@@ -1,8 +1,7 @@
 #include "CEngine.h"
-#include "CMainComponent.h"
-#include "CNotice.h"
 #include "CScriptEngine.h"
 #include "DemoShow.h"
+#include "MainComponentRig.h"
 #include "ScriptProbe.h"
 #include "TestHelpers.h"
 
@@ -14,18 +13,17 @@ namespace
 {
 // Drives "ui" from a script in the global script engine, as a cue script does, with a main component on
 // a copy of the demo show.
-class ScriptUIObject : public ::testing::Test
+class ScriptUIObject : public MainComponentRig
 {
 protected:
     void SetUp() override
     {
+        MainComponentRig::SetUp();
         folder = TestHelpers::makeTemporaryFolder ("script-ui");
         const auto show = folder.getChildFile ("demo.dmx");
         ASSERT_TRUE (DemoShow::file().copyFileTo (show));
-        CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
         CEngine::getInstance()->getProgrammer().clearSelection();
-        main = std::make_unique<CMainComponent> (show);
-        TestHelpers::deliverPendingMessages();
+        open (show);
         probe = new ScriptProbe();
         CScriptEngine::getInstance()->registerNativeObject ("probe", probe.get());
     }
@@ -33,8 +31,7 @@ protected:
     void TearDown() override
     {
         CEngine::getInstance()->getProgrammer().clearSelection();
-        main = nullptr;
-        CNotice::setHandler ({});
+        MainComponentRig::TearDown();
         folder.deleteRecursively();
     }
 
@@ -48,7 +45,6 @@ protected:
     }
 
     juce::File folder;
-    std::unique_ptr<CMainComponent> main;
     ScriptProbe::Ptr probe;
 };
 

@@ -3,7 +3,6 @@
 // own file, saved as another file elsewhere, its folder moved, and its auto-saved copy loaded.
 #include "CConfirmation.h"
 #include "CEngine.h"
-#include "CMainComponent.h"
 #include "CNotice.h"
 #include "CProjectFileChooser.h"
 #include "CProjectPaths.h"
@@ -12,8 +11,8 @@
 #include "CCommandTable.h"
 #include "DemoSequence.h"
 #include "DemoShow.h"
+#include "MainComponentRig.h"
 #include "ScopedWorkingFolder.h"
-#include "ShellSeams.h"
 #include "SoundTrackFiles.h"
 #include "TestHelpers.h"
 
@@ -23,16 +22,16 @@ using juce::String;
 
 namespace
 {
-class ShowSoundTrackPaths : public ::testing::Test
+class ShowSoundTrackPaths : public MainComponentRig
 {
 protected:
     void SetUp() override
     {
+        MainComponentRig::SetUp();
         CSettings::getInstance()->removeValue ("projectFolder");
         CConfirmation::setHandler ([this] (const String&, const String&) { return confirmAnswer; });
         CSaveQuestion::setHandler ([] { return CSaveQuestion::no; });
         CProjectFileChooser::setHandler ([this] (bool, const juce::File&) { return chosenFile; });
-        CNotice::setHandler ([this] (CNotice::Kind, const String&, const String& message) { notices.add (message); });
     }
 
     void TearDown() override
@@ -42,9 +41,9 @@ protected:
             main->waitForSaves();
             main->getAutoSaveFile().deleteFile();
         }
-        main = nullptr;
+        close();
         TestHelpers::deliverPendingMessages();
-        ShellSeams::reset();
+        MainComponentRig::TearDown();
         CProjectPaths::setProjectFile ({});
     }
 
@@ -59,21 +58,6 @@ protected:
         file.getParentDirectory().createDirectory();
         EXPECT_TRUE (file.replaceWithText (juce::JSON::toString (project)));
         return file;
-    }
-
-    void open (const juce::File& file)
-    {
-        if (main != nullptr)
-            main->waitForSaves();
-        main = nullptr;
-        main = std::make_unique<CMainComponent> (file);
-        TestHelpers::deliverPendingMessages();
-    }
-
-    void finishSaves()
-    {
-        main->waitForSaves();
-        TestHelpers::deliverPendingMessages();
     }
 
     static String storedTrack (const juce::File& show)
@@ -92,9 +76,7 @@ protected:
     static double trackLength() { return sequence() != nullptr ? sequence()->getLength() : -1.0; }
 
     SoundTrackFolder files;
-    std::unique_ptr<CMainComponent> main;
     juce::File chosenFile;
-    juce::StringArray notices;
     bool confirmAnswer = false;
 };
 } // namespace

@@ -8,13 +8,12 @@
 #include "CCommandTable.h"
 #include "CControllerSettings.h"
 #include "CEngine.h"
-#include "CMainComponent.h"
 #include "CProfileSettings.h"
 #include "CSaveQuestion.h"
 #include "CScriptEngine.h"
 #include "CSettingsView.h"
 #include "DemoShow.h"
-#include "ShellSeams.h"
+#include "MainComponentRig.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +57,12 @@ const std::vector<CodePage>& codePages()
     return pages;
 }
 
-class UntakenCodeText : public ::testing::Test
+class UntakenCodeText : public MainComponentRig
 {
 protected:
     void SetUp() override
     {
+        MainComponentRig::SetUp();
         folder = TestHelpers::makeTemporaryFolder ("untaken-code");
         showFile = folder.getChildFile ("demo.dmx");
         otherShow = folder.getChildFile ("other.dmx");
@@ -83,7 +83,6 @@ protected:
         });
         CCodePageDialogs::setMessageHandler ([this] (const juce::String& title, const juce::String&) { messages.add (title); });
         CSaveQuestion::setHandler ([this] { ++saveQuestions; return saveAnswer; });
-        CNotice::setHandler ([] (CNotice::Kind, const juce::String&, const juce::String&) {});
 
         main = std::make_unique<CMainComponent> (showFile);
         main->setBounds (0, 0, 1400, 900);
@@ -93,10 +92,9 @@ protected:
 
     void TearDown() override
     {
-        main = nullptr;
+        MainComponentRig::TearDown();
         CCodePageQuestion::setHandler ({});
         CCodePageDialogs::setMessageHandler ({});
-        ShellSeams::reset();
         CEngine::getInstance()->setChanged (false);
         folder.deleteRecursively();
     }
@@ -138,7 +136,6 @@ protected:
     juce::String saved() const { return showFile.loadFileAsString(); }
 
     juce::File folder, showFile, otherShow;
-    std::unique_ptr<CMainComponent> main;
     juce::StringArray questions, messages;
     CCodePageQuestion::Answer answer = CCodePageQuestion::stay;
     int saveQuestions = 0;

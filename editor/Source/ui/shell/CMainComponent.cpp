@@ -8,7 +8,6 @@
 #include "CConfirmation.h"
 #include "CCopyNameLock.h"
 #include "CEngine.h"
-#include "CLinkTarget.h"
 #include "CNotice.h"
 #include "CParameter.h"
 #include "CProjectFile.h"
@@ -17,6 +16,7 @@
 #include "CQuestionScope.h"
 #include "CSaveQuestion.h"
 #include "CScriptEngine.h"
+#include "CSessionEndWords.h"
 #include "CSettings.h"
 #include "JSONNumbers.h"
 #include "ThemeColours.h"
@@ -44,13 +44,6 @@ juce::Component* makeControlPage (int tabIndex)
         return new CControlView (juce::StringArray { "dimmer.dimmer", "pos.pan", "pos.tilt", "focus.zoom", "focus.focus",
                                                      "beam.frost", "color.color1" });
     return new CControlView (tabIndex - 1);
-}
-
-// How a save of the show's auto-saved copy is named while it is waited for.
-juce::String describeCopyOf (const juce::File& projectFile)
-{
-    return projectFile != juce::File() ? "the auto-saved copy of \"" + projectFile.getFileName() + "\""
-                                       : juce::String ("the auto-saved copy of the new show");
 }
 
 juce::String fanText (int mode)
@@ -740,7 +733,7 @@ void CMainComponent::autoSave()
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
                                                  : "Auto save failed: " + result.getErrorMessage());
-    }, describeCopyOf (projectFile), CProjectSaver::copyLane);
+    }, CSessionEndWords::describeCopyOf (projectFile), CProjectSaver::copyLane);
 }
 
 void CMainComponent::deferAutoSave()
@@ -779,32 +772,17 @@ bool CMainComponent::hasChangesToKeep()
 
 juce::String CMainComponent::describeChanges() const
 {
-    if (projectFile == juce::File())
-        return "The changes of the new show";
-    // The copy is offered with the file the show is bound to: named too when the name leads elsewhere now.
-    const auto owner = getCopyOwner();
-    juce::File leadsTo;
-    const bool nameLeadsToOwner = CLinkTarget::resolve (projectFile, leadsTo).wasOk() && leadsTo == owner;
-    return "The changes of \"" + projectFile.getFullPathName() + "\""
-           + (nameLeadsToOwner ? juce::String() : " (the file \"" + owner.getFullPathName() + "\")");
+    return CSessionEndWords::describeChanges (projectFile, getCopyOwner());
 }
 
 CMainComponent::UnattendedSave CMainComponent::reportCopy (const juce::Result& written, const juce::File& copy)
 {
     if (written.failed())
-        return { UnattendedSave::notKept, describeChanges() + " could not be saved in the auto-saved copy \""
-                                              + copy.getFullPathName() + "\": " + written.getErrorMessage() };
+        return { UnattendedSave::notKept, CSessionEndWords::notSavedInCopy (describeChanges(), copy, written.getErrorMessage()) };
     changesKeptIn = copy;
-    // A copy is offered only with the file it was made for; a show without a file is opened from the copy.
-    auto report = describeChanges() + " were kept in the auto-saved copy \"" + copy.getFullPathName() + "\"; "
-                  + (projectFile != juce::File() ? juce::String ("it is offered when the show is next opened.")
-                                                 : juce::String ("open that file to get them back."));
-    juce::StringArray stillWriting;
-    for (const auto& file : saver.getFilesBeingWritten (CProjectSaver::showLane))
-        stillWriting.addIfNotAlreadyThere (file.getFullPathName());
-    for (const auto& path : stillWriting)
-        report << "\nThe save of \"" << path << "\" was still being written; the auto-saved copy holds its changes.";
-    return { UnattendedSave::keptInCopy, report };
+    return { UnattendedSave::keptInCopy,
+             CSessionEndWords::keptInCopy (describeChanges(), copy, projectFile != juce::File(),
+                                           saver.getFilesBeingWritten (CProjectSaver::showLane)) };
 }
 
 std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (juce::File& target, UnattendedSave& refused)
@@ -815,18 +793,17 @@ std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (j
     target = getAutoSaveFile();
     if (target == juce::File())
     {
-        refused = { UnattendedSave::notKept, describeChanges() + " were not saved in an auto-saved copy. "
-                                                 + CSettings::getInstance()->getFolderProblem() };
+        refused = { UnattendedSave::notKept,
+                    CSessionEndWords::notSavedWithoutFolder (describeChanges(), CSettings::getInstance()->getFolderProblem()) };
         return nullptr;
     }
     // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
     if (target == projectFile)
     {
-        refused = { UnattendedSave::notKept, describeChanges() + " were not saved: the show is its own auto-saved copy, "
-                                                                 "which is written only when the operator saves it." };
+        refused = { UnattendedSave::notKept, CSessionEndWords::notSavedOwnCopy (describeChanges()) };
         return nullptr;
     }
-    return saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), {}, describeCopyOf (projectFile),
+    return saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), {}, CSessionEndWords::describeCopyOf (projectFile),
                        CProjectSaver::copyLane);
 }
 
@@ -837,12 +814,9 @@ CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std:
     const auto written = queueCopyToKeep (target, refused);
     if (written == nullptr)
         return refused;
-    const auto lossLine = describeChanges() + " were lost: a further stop request ended TavloDMX while the auto-saved copy \""
-                          + target.getFullPathName() + "\" was being written.";
+    const auto lossLine = CSessionEndWords::lossLine (describeChanges(), target);
     CProjectSaver::VisibleWait visible;
-    visible.note = "A further stop request ends TavloDMX at once, and the changes of "
-                   + (projectFile != juce::File() ? "\"" + projectFile.getFileName() + "\"" : juce::String ("the new show"))
-                   + " are then lost.";
+    visible.note = CSessionEndWords::furtherStopRequestNote (projectFile);
     visible.onVisible = [&onceWaitVisible, &lossLine]
     {
         if (onceWaitVisible)
@@ -863,8 +837,7 @@ CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
         return refused;
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
     if (! written->written.wait (timeoutMs))
-        return { UnattendedSave::notKept, describeChanges() + " were not kept: the disk did not finish writing the auto-saved copy \""
-                                              + target.getFullPathName() + "\" in time." };
+        return { UnattendedSave::notKept, CSessionEndWords::notKeptInTime (describeChanges(), target) };
     // A save of the show still being written is given the rest of the time, as a quit gives it: the process
     // ends right after this, and a save cut off leaves its temporary beside the show.
     const auto now = juce::Time::getMillisecondCounter();
@@ -874,17 +847,8 @@ CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
 
 juce::String CMainComponent::describeSavesLeft() const
 {
-    juce::StringArray lines;
-    for (const auto& file : saver.getFilesBeingWritten (CProjectSaver::showLane))
-        lines.addIfNotAlreadyThere ("The save of \"" + file.getFullPathName() + "\" was still being written when TavloDMX ended"
-                                    + (changesKeptIn != juce::File() ? "; the auto-saved copy \"" + changesKeptIn.getFullPathName()
-                                                                           + "\" holds the changes of the show."
-                                                                     : juce::String (".")));
-    for (const auto& file : saver.getFilesBeingWritten (CProjectSaver::copyLane))
-        lines.addIfNotAlreadyThere ("The auto-saved copy \"" + file.getFullPathName() + "\""
-                                    + (projectFile != juce::File() ? " of \"" + projectFile.getFullPathName() + "\"" : juce::String())
-                                    + " was still being written when TavloDMX ended.");
-    return lines.joinIntoString ("\n");
+    return CSessionEndWords::describeSavesLeft (saver.getFilesBeingWritten (CProjectSaver::showLane),
+                                                saver.getFilesBeingWritten (CProjectSaver::copyLane), changesKeptIn, projectFile);
 }
 
 bool CMainComponent::askToSave()

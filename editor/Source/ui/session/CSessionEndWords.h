@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the console says about the show's changes at the end of a session (a stop request, a display that went
+// away) and about saves not yet written: the lines of the error output and the note of the Saving box. Only
+// wording: the caller says what happened.
+class CSessionEndWords
+{
+public:
+    // "The changes of" the show: its file, and the file the show is bound to (copyOwner) when the name leads
+    // elsewhere now; the new show without a file.
+    static juce::String describeChanges (const juce::File& projectFile, const juce::File& copyOwner);
+    // How a save of the show's auto-saved copy is named while it is waited for.
+    static juce::String describeCopyOf (const juce::File& projectFile);
+
+    // The changes went into the copy; each save of the show still being written is named beside it.
+    static juce::String keptInCopy (const juce::String& changes, const juce::File& copy, bool showHasFile,
+                                    const juce::Array<juce::File>& showSavesBeingWritten);
+    // The copy was written and failed.
+    static juce::String notSavedInCopy (const juce::String& changes, const juce::File& copy, const juce::String& error);
+    // No copy can be kept where the settings have no folder.
+    static juce::String notSavedWithoutFolder (const juce::String& changes, const juce::String& folderProblem);
+    // The show is its own auto-saved copy.
+    static juce::String notSavedOwnCopy (const juce::String& changes);
+    // The display has gone and the disk did not write the copy in the time given.
+    static juce::String notKeptInTime (const juce::String& changes, const juce::File& copy);
+    // What a further stop request, ending the process at once, leaves said while the copy is written.
+    static juce::String lossLine (const juce::String& changes, const juce::File& copy);
+    // The Saving box's note while a stop request's copy is written.
+    static juce::String furtherStopRequestNote (const juce::File& projectFile);
+    // Each save not yet written at the end, one line each; empty when every save is written.
+    static juce::String describeSavesLeft (const juce::Array<juce::File>& showSavesBeingWritten,
+                                           const juce::Array<juce::File>& copiesBeingWritten,
+                                           const juce::File& changesKeptIn, const juce::File& projectFile);
+
+private:
+    CSessionEndWords() = delete;
+};
