@@ -214,7 +214,9 @@ TEST_F (LoopingList, TheFirstCueRunsAfreshFromWhatIsOnStageAtEveryWrap)
                 list->go();
             renderAndDeliver (start + ms);
 
-            const float progress = list->getCue (0)->getProgress();
+            auto* first = list->getCue (0).get();
+            ASSERT_NE (first, nullptr);
+            const float progress = first->getProgress();
             if (lastProgress >= 1.0f && progress < 1.0f)
                 ++restarts;
             lastProgress = progress;
