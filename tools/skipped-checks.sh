@@ -3,7 +3,7 @@
 # skipped entry printed. Read from the run's log (Testing/Temporary/LastTest.log) and its JUnit report, which
 # alone tells an entry skipped by its exit status (SKIP_RETURN_CODE) from one that passed:
 # - a GoogleTest check that skipped (GTEST_SKIP), in an entry of its own or among others: the lines between
-#   "FILE:LINE: Skipped" and its "[  SKIPPED ]" line;
+#   "FILE:LINE: Skipped" and its "[  SKIPPED ]" line, up to the traces GoogleTest adds;
 # - a line that starts with "Skipped" in any output: a part of a check skipped inside a check that ran (a row
 #   of a table), or the reason an entry gives for its skip status, named after the check that printed it;
 # - an entry skipped by its exit status that printed no such line: its last line.
@@ -62,6 +62,8 @@ line ~ /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ {
         say(check, reason)
     check = ""; inReason = 0
 }
+# What GoogleTest adds after the message (the scoped traces it was skipped under) is no part of the reason.
+inReason && line == "Google Test trace:" { inReason = 0; next }
 inReason && line !~ /^\[  SKIPPED \] / {
     if (line != "")
         reason = reason (reason == "" ? "" : " ") line

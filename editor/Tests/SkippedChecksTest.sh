@@ -35,6 +35,8 @@ entry "Alone.SkipsWithAReason" 0 "$(run Alone.SkipsWithAReason; printf 'x.cpp:12
     printf '[  SKIPPED ] 1 test, listed below:\n[  SKIPPED ] Alone.SkipsWithAReason\n')"
 entry "Alone.SkipsWithALongReason" 0 "$(run Alone.SkipsWithALongReason
     printf 'said before the skip\nx.cpp:20: Skipped\nRows that need root, skipped: a; b\n\nthe second line\n'; skipped Alone.SkipsWithALongReason)"
+entry "Alone.SkipsInARowOfATable" 0 "$(run Alone.SkipsInARowOfATable
+    printf 'x.cpp:35: Skipped\nas another user: no\nGoogle Test trace:\nx.cpp:33: a row\n'; skipped Alone.SkipsInARowOfATable)"
 entry "Alone.SkipsWithoutAReason" 0 "$(run Alone.SkipsWithoutAReason; printf 'x.cpp:30: Skipped\n\n'; skipped Alone.SkipsWithoutAReason)"
 entry "Alone.SkipsWithTheSameReasonAsAnother" 0 "$(run Alone.SkipsWithTheSameReasonAsAnother
     printf 'x.cpp:40: Skipped\nruns as root only\n'; skipped Alone.SkipsWithTheSameReasonAsAnother)"
@@ -57,6 +59,7 @@ bash "$lister" "$work/build/Testing/Temporary/LastTest.log" "$work/build/report.
 expected="Skipped checks, each with its reason:
   Alone.SkipsWithAReason: runs as root only
   Alone.SkipsWithALongReason: Rows that need root, skipped: a; b the second line
+  Alone.SkipsInARowOfATable: as another user: no
   Alone.SkipsWithoutAReason: (no reason given)
   Alone.SkipsWithTheSameReasonAsAnother: runs as root only
   Many.Skips: xdotool is not installed
