@@ -392,7 +392,7 @@ TEST_F (SocketPlace, ALongSettingsFolderStillMeetsItsConsole)
 TEST_F (SocketPlace, ASocketFileLeftBehindIsReplacedAndNothingElseIsRemoved)
 {
     // A private runtime folder short enough to hold the socket, which one below the test's folder may not be.
-    const SystemTemporaryFolder run ("tavlo-run");
+    const SystemTemporaryFolder run ("tavlo-socket");
     ASSERT_TRUE (run.isValid());
     const auto place = CConsoleSocketPlace::choose (run.getPath().c_str(), settings);
     ASSERT_EQ (CConsoleSocketPlace::Kind::file, place.kind) << place.describe() << place.problem;
