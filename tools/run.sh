@@ -27,8 +27,11 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$app" "$@"
 fi
 
-# A virtual X server of our own, with an access cookie in a folder of ours, both gone when this script ends
-# (Ctrl+C included: the server ignores the interrupt, the console saves and quits, then this cleans up).
+# A virtual X server of our own, with an access cookie in a folder of ours, both gone when this script ends.
+# The server runs in a session of its own, outside the terminal's process group: Ctrl+C (and the hang-up of a
+# closed terminal) reaches the console alone, which takes it as its stop request and ends on its display;
+# only then does this script stop the server. Xvfb would end at once on the interrupt, and the console would
+# take that for a lost display.
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-run.XXXXXX")"
 xvfb_pid=""
 clean_up() {
@@ -40,6 +43,7 @@ clean_up() {
 }
 trap clean_up EXIT
 trap 'exit 130' INT TERM
+trap 'exit 129' HUP
 
 export XAUTHORITY="$work/Xauthority"
 touch "$XAUTHORITY"
@@ -47,7 +51,7 @@ display=""
 for number in $(seq 99 199); do
     [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
     xauth -q -f "$XAUTHORITY" add ":$number" . "$(mcookie)"
-    Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" > "$work/xvfb.log" 2>&1 &
+    setsid Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     # Ready once its socket is there; gone at once when another server took the number first.
     while kill -0 "$xvfb_pid" 2> /dev/null && [ ! -S "/tmp/.X11-unix/X$number" ]; do

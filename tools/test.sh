@@ -6,8 +6,9 @@ bash tools/install-deps.sh
 bash tools/build.sh
 cd build
 status=0
-ctest --output-on-failure --timeout 300 -j"$(nproc)" || status=$?
-# CTest shows nothing of what a skipped entry printed: the reasons of the private-network tests and of the
-# checks run as another user (uid 65534) are shown here, each once.
-grep -h "^Skipped the " Testing/Temporary/LastTest.log 2> /dev/null | sort -u || true
+report="$PWD/Testing/Temporary/LastTest.junit.xml"
+rm -f "$report"
+ctest --output-on-failure --timeout 300 -j"$(nproc)" --output-junit "$report" || status=$?
+# CTest shows nothing of what a skipped check printed: every one is listed here, once, with its reason.
+bash ../tools/skipped-checks.sh Testing/Temporary/LastTest.log "$report" || true
 exit "$status"

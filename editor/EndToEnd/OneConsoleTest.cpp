@@ -6,6 +6,7 @@
 #include "ConsoleProcess.h"
 #include "DisplayFolderTest.h"
 #include "PollUntil.h"
+#include "SystemTemporaryFolder.h"
 #include "TestDeadline.h"
 #include "TestHelpers.h"
 #include "XDisplayClient.h"
@@ -127,10 +128,14 @@ TEST_F (OneConsole, ASecondStartOnTheShowHandsItOverWhereverTheSocketIs)
         const char* what;
         std::function<std::optional<std::string> (const juce::File& folder)> runtimeFolder;
     };
+    // Runtime folders in /tmp, where the socket's path fits however deep the test's folder lies.
+    const SystemTemporaryFolder runtimeFolders ("tavlo-one");
+    ASSERT_TRUE (runtimeFolders.isValid());
+    const auto runtime = runtimeFolders.getFile();
     const Case cases[] = {
         { "no runtime folder: an abstract socket", [] (const juce::File&) { return std::nullopt; } },
-        { "a private runtime folder", [] (const juce::File& f) { return privateFolder (f.getChildFile ("run")).toStdString(); } },
-        { "a runtime folder open to others", [] (const juce::File& f) { return privateFolder (f.getChildFile ("run"), 0755).toStdString(); } },
+        { "a private runtime folder", [&] (const juce::File&) { return privateFolder (runtime.getChildFile ("private")).toStdString(); } },
+        { "a runtime folder open to others", [&] (const juce::File&) { return privateFolder (runtime.getChildFile ("open"), 0755).toStdString(); } },
     };
     int row = 0;
     for (const auto& c : cases)
@@ -166,11 +171,14 @@ TEST_F (OneConsole, TwoConsolesThatCannotMeetNeverWriteOneCopy)
         // Sets console 1 or 2 apart; false when it cannot be done here.
         std::function<bool (ConsoleProcess&, int number, const juce::File& folder, const juce::File& settings)> apart;
     };
+    // Runtime folders in /tmp, where the socket's path fits however deep the test's folder lies.
+    const SystemTemporaryFolder runtimeFolders ("tavlo-apart");
     const Case cases[] = {
-        { "a runtime folder each", [] (ConsoleProcess& console, int number, const juce::File& folder, const juce::File& settings)
+        { "a runtime folder each", [&runtimeFolders] (ConsoleProcess& console, int number, const juce::File&, const juce::File& settings)
           {
-              // Where the test's folder is too long to hold a socket, both consoles take the abstract one.
-              const auto runtimeFolder = privateFolder (folder.getChildFile ("run" + juce::String (number))).toStdString();
+              if (! runtimeFolders.isValid())
+                  return false;
+              const auto runtimeFolder = privateFolder (runtimeFolders.getFile().getChildFile ("run" + juce::String (number))).toStdString();
               console.setEnvironment ("XDG_RUNTIME_DIR", runtimeFolder);
               return CConsoleSocketPlace::choose (runtimeFolder.c_str(), settings).kind == CConsoleSocketPlace::Kind::file;
           } },
@@ -194,7 +202,7 @@ TEST_F (OneConsole, TwoConsolesThatCannotMeetNeverWriteOneCopy)
         if (! c.apart (first, 1, folder, settings) || ! c.apart (second, 2, folder, settings))
         {
             std::cout << "Skipped \"" << c.what << "\": the consoles cannot be set apart so here (a network namespace "
-                         "needs root and unshare; a runtime folder needs a TMPDIR short enough to hold a socket)." << std::endl;
+                         "needs root and unshare; a runtime folder needs a folder of its own in /tmp)." << std::endl;
             continue;
         }
         const auto result = [&]() -> ::testing::AssertionResult

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // What the system says about a running process, read from /proc.
@@ -37,5 +40,28 @@ inline bool ignoresSignal (pid_t pid, int number)
         if (line.startsWith ("SigIgn:"))
             return ((juce::uint64) line.fromFirstOccurrenceOf (":", false, false).trim().getHexValue64() >> (number - 1) & 1) != 0;
     return false;
+}
+
+// The process holds a descriptor open on the file with this device and inode (also one that has lost its
+// last name). False for a process that has gone.
+inline bool holdsOpen (pid_t pid, dev_t device, ino_t inode)
+{
+    const auto folder = "/proc/" + std::to_string (pid) + "/fd";
+    DIR* descriptors = ::opendir (folder.c_str());
+    if (descriptors == nullptr)
+        return false;
+    bool held = false;
+    while (auto* entry = ::readdir (descriptors))
+    {
+        struct stat status {};
+        if (entry->d_name[0] != '.' && ::stat ((folder + "/" + entry->d_name).c_str(), &status) == 0
+            && status.st_dev == device && status.st_ino == inode)
+        {
+            held = true;
+            break;
+        }
+    }
+    ::closedir (descriptors);
+    return held;
 }
 } // namespace ProcessStatus

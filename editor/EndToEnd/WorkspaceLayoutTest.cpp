@@ -4,6 +4,7 @@
 #include "ConsoleProcess.h"
 #include "DisplayFolderTest.h"
 #include "PollUntil.h"
+#include "ProcessStatus.h"
 #include "TestData.h"
 #include "TestHelpers.h"
 #include "XDisplayClient.h"
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -54,8 +56,19 @@ protected:
         if (window == 0)
             return {};
 
+        // The save is done once the new file is in place and the console has let go of the one it replaced,
+        // which it holds until the save is counted as written. A stop request before that keeps the show in an
+        // auto-saved copy, and the next open would ask about that copy first.
+        struct stat replaced {};
+        if (::stat (show.getFullPathName().toRawUTF8(), &replaced) != 0)
+            return {};
+        const auto pid = console->getPID();
         const bool saved = x.pressKeys (window, "ctrl+s")
-                           && pollUntil ([&] { return show.getLastModificationTime() != before; });
+                           && pollUntil ([&]
+                           {
+                               return show.getLastModificationTime() != before
+                                      && ! ProcessStatus::holdsOpen (pid, replaced.st_dev, replaced.st_ino);
+                           });
         kill (console->getPID(), SIGTERM);
         const bool ended = console->waitForExit (TestDeadline::hangMs);
         EXPECT_TRUE (ended && console->getExitCode() == 0) << console->getLog();

@@ -1,7 +1,7 @@
 // The checks that run as another user skip where that user cannot reach the test's folder, and say which
 // folder on the way is closed to them, on a line tools/test.sh shows after the run.
 #include "AsOtherUser.h"
-#include "TestHelpers.h"
+#include "SystemTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,11 @@ TEST (AsOtherUser, ASkipNamesTheFolderOnTheWayThatIsClosedToOtherUsers)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "runs as root only: another user's checks run as this user here, who reaches every folder of its own";
-    const auto top = TestHelpers::makeTemporaryFolder ("as-other-user");
+    // In /tmp, not in the test's scratch folder: that lies in the build folder, which may itself lie in a folder
+    // closed to others (a clone under /root), and the skip would then name that folder instead of this one.
+    const SystemTemporaryFolder scratch ("tavlo-as-other-user");
+    ASSERT_TRUE (scratch.isValid());
+    const auto top = scratch.getFile();
     // Open to others as the test's scratch folder is; the folder inside is closed, as /root is.
     ASSERT_EQ (0, ::chmod (top.getFullPathName().toRawUTF8(), 0711));
     const auto closed = top.getChildFile ("closed");
@@ -31,5 +35,4 @@ TEST (AsOtherUser, ASkipNamesTheFolderOnTheWayThatIsClosedToOtherUsers)
     const auto reached = AsOtherUser::run (folder, [] { return ::geteuid() == AsOtherUser::nobody; });
     EXPECT_TRUE (reached.ran) << reached.whyNotRun;
     EXPECT_TRUE (reached.held);
-    top.deleteRecursively();
 }

@@ -4,6 +4,7 @@
 #include "CHandOverMessage.h"
 #include "CSingleInstance.h"
 #include "CUTF8.h"
+#include "SystemTemporaryFolder.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -390,11 +391,11 @@ TEST_F (SocketPlace, ALongSettingsFolderStillMeetsItsConsole)
 // not removed, and the console says why it cannot keep to one console.
 TEST_F (SocketPlace, ASocketFileLeftBehindIsReplacedAndNothingElseIsRemoved)
 {
-    const auto run = folder.getChildFile ("r");
-    ASSERT_EQ (0, ::mkdir (run.getFullPathName().toRawUTF8(), 0700));
-    const auto place = CConsoleSocketPlace::choose (run.getFullPathName().toRawUTF8(), settings);
-    if (place.kind != CConsoleSocketPlace::Kind::file)
-        GTEST_SKIP() << "the test's folder is too long to hold a socket: run it with a shorter TMPDIR";
+    // A private runtime folder short enough to hold the socket, which one below the test's folder may not be.
+    const SystemTemporaryFolder run ("tavlo-socket");
+    ASSERT_TRUE (run.isValid());
+    const auto place = CConsoleSocketPlace::choose (run.getPath().c_str(), settings);
+    ASSERT_EQ (CConsoleSocketPlace::Kind::file, place.kind) << place.describe() << place.problem;
 
     {
         // Left behind: bound, then its process gone without removing it.
