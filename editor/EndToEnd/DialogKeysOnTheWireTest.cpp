@@ -185,6 +185,8 @@ TEST_F (TypedScript, ExitAsksAboutItAndTheSafetyKeysReachTheWireFromTheQuestion)
 
 namespace
 {
+// The one list of the demo show whose time to go off is 2 s: the spots' circles.
+const char* const spotCirclesOffTime = "\"offTime\": 2,";
 // Code that never ends, typed key by key after a new controller's script.
 const char* const endlessLoopKeys = "w h i l e parenleft 1 parenright braceleft braceright";
 // The page's Save below the controller's code, in the main window.
@@ -256,6 +258,14 @@ class KeysWhileCodeIsTried : public DemoConsoleTest, public ::testing::WithParam
 {
 protected:
     KeysWhileCodeIsTried() : DemoConsoleTest (171) {}
+
+    // The spots' circles go off at once, without their 2 s fade: the moment they stand is All Off's.
+    void prepareShow() override
+    {
+        const auto text = show.loadFileAsString();
+        ASSERT_TRUE (text.contains (spotCirclesOffTime));
+        ASSERT_TRUE (show.replaceWithText (text.replace (spotCirclesOffTime, "\"offTime\": 0,")));
+    }
 
     void SetUp() override
     {

@@ -1,5 +1,7 @@
 #include "CScriptThread.h"
 
+#include <juce_events/juce_events.h>
+
 #include <chrono>
 
 #include <fcntl.h>
@@ -12,6 +14,17 @@ constexpr juce::uint64 bandPattern = 0x5ca1ab1e0ddba11ull;
 
 // The script thread that runs on this thread, if any: native functions find their guard through it.
 thread_local CScriptThread* currentScriptThread = nullptr;
+
+// WaitChoresScopes open on this thread, and whether the chore runs now (what it does may run a script, whose
+// wait must not start the chore again).
+thread_local int waitChoresScopes = 0;
+thread_local bool inWaitChore = false;
+
+std::function<void()>& waitChore()
+{
+    static std::function<void()> chore;
+    return chore;
+}
 } // namespace
 
 // The band lies in the script thread's stack: the sanitizers must not treat reading or refilling it
@@ -129,6 +142,8 @@ juce::Result CScriptThread::perform (juce::JavascriptEngine* engine, const std::
 
         if (bandIsFilled.load() && bandTouched())
             stop (getDepthErrorText());
+        if (polls % 4 == 0)
+            doWaitChore();
         if (polls % 4 == 0 && residentBytes() - memoryAtStart > getMemoryLimit())
             stop (getMemoryErrorText());
     }
@@ -153,6 +168,32 @@ bool CScriptThread::wasStopped (const juce::Result& result)
     const auto& error = result.getErrorMessage();
     return result.failed()
            && (error.startsWith ("Script stopped") || error.endsWith ("Execution timed-out") || error.endsWith ("Interrupted"));
+}
+
+bool CScriptThread::ranOutOfTime (const juce::Result& result)
+{
+    return result.failed() && result.getErrorMessage().endsWith ("Execution timed-out");
+}
+
+void CScriptThread::setWaitChore (std::function<void()> chore)
+{
+    waitChore() = std::move (chore);
+}
+
+CScriptThread::WaitChoresScope::WaitChoresScope() { ++waitChoresScopes; }
+
+CScriptThread::WaitChoresScope::~WaitChoresScope() { --waitChoresScopes; }
+
+void CScriptThread::doWaitChore()
+{
+    if (waitChoresScopes == 0 || inWaitChore || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    const auto& chore = waitChore();
+    if (! chore)
+        return;
+    inWaitChore = true;
+    chore();
+    inWaitChore = false;
 }
 
 void CScriptThread::giveMemoryBack()
