@@ -1,7 +1,8 @@
 // The running console with the demo show, keys pressed in its dialog windows as the operator presses them:
 // Black Out and All Off reach the wire from each of them (the cue list table's "Cue Name" and Timing editors,
 // a "Create new ..." prompt, the question about a settings code page's text), while the dialog stays open.
-// And the script typed into Settings > Controllers: in the show that Ctrl+S saves, or asked about on Exit.
+// And the script typed into Settings > Controllers: in the show that Ctrl+S saves, or asked about on Exit; and
+// Black Out and All Off pressed while code that never ends is tried, on each road that takes code.
 #include "DemoConsoleTest.h"
 
 namespace
