@@ -310,6 +310,11 @@ TEST_F (ControllerSettings, TheWaitForEndlessCodeDoesItsChoreBeforeTheTryEnds)
     ASSERT_TRUE (scripts->addController ("Surface", CController::getDefaultCode()).wasOk());
     makePage();
     int chores = 0, blackOutsBeforeTheBox = 0;
+    // The chore goes with the test, however it ends.
+    struct ChoreSet
+    {
+        ~ChoreSet() { CScriptThread::setWaitChore ({}); }
+    } choreSet;
     CScriptThread::setWaitChore ([&]
     {
         ++chores;
@@ -320,23 +325,29 @@ TEST_F (ControllerSettings, TheWaitForEndlessCodeDoesItsChoreBeforeTheTryEnds)
         }
     });
 
+    // Code that only loops, and code that calls the console without pause (each call a job the wait runs).
+    const char* const endlessCodes[] { "while (true) {}", "while (true) { dmx.isBlackOut(); }" };
+
     for (const auto& road : roads)
     {
-        SCOPED_TRACE (road.name);
-        dialogs.messages.clear();
-        chores = blackOutsBeforeTheBox = 0;
-        if (engine->isBlackout())
-            engine->toggleBlackout();
-        typeText (page->getDocument(), CController::getDefaultCode() + "\nwhile (true) {}");
-        road.take (*page);
-        TestHelpers::deliverPendingMessages();
-        EXPECT_EQ (1, blackOutsBeforeTheBox);
-        EXPECT_TRUE (engine->isBlackout());
-        ASSERT_EQ (1, dialogs.messages.size());
-        EXPECT_TRUE (dialogs.messages[0].startsWith ("Script ran out of time: The code ran out of time and was stopped at line "))
-            << dialogs.messages[0];
-        EXPECT_TRUE (page->getSaveButton().isEnabled()) << "the text is no longer the page's";
-        EXPECT_TRUE (page->getDocument().getAllContent().endsWith ("while (true) {}"));
+        for (const juce::String endless : endlessCodes)
+        {
+            SCOPED_TRACE (road.name + juce::String (": ") + endless);
+            dialogs.messages.clear();
+            chores = blackOutsBeforeTheBox = 0;
+            if (engine->isBlackout())
+                engine->toggleBlackout();
+            typeText (page->getDocument(), CController::getDefaultCode() + "\n" + endless);
+            road.take (*page);
+            TestHelpers::deliverPendingMessages();
+            EXPECT_EQ (1, blackOutsBeforeTheBox);
+            EXPECT_TRUE (engine->isBlackout());
+            ASSERT_EQ (1, dialogs.messages.size());
+            EXPECT_TRUE (dialogs.messages[0].startsWith ("Script ran out of time: The code ran out of time and was stopped at line "))
+                << dialogs.messages[0];
+            EXPECT_TRUE (page->getSaveButton().isEnabled()) << "the text is no longer the page's";
+            EXPECT_TRUE (page->getDocument().getAllContent().endsWith (endless));
+        }
     }
 
     // Outside a try: a MIDI function that runs until its time is out.
@@ -345,7 +356,6 @@ TEST_F (ControllerSettings, TheWaitForEndlessCodeDoesItsChoreBeforeTheTryEnds)
     scripts->getController ("Surface")->callFunction ("midiNoteOn", { 1, 60, 127 });
     EXPECT_TRUE (CScriptThread::ranOutOfTime (juce::Result::fail (scripts->getController ("Surface")->getLastError())));
     EXPECT_EQ (0, chores);
-    CScriptThread::setWaitChore ({});
 }
 
 TEST_F (ControllerSettings, MinusRemovesTheSelectedControllerAndExportWritesItsText)

@@ -19,6 +19,9 @@ thread_local CScriptThread* currentScriptThread = nullptr;
 // wait must not start the chore again).
 thread_local int waitChoresScopes = 0;
 thread_local bool inWaitChore = false;
+thread_local juce::uint32 lastWaitChoreMs = 0;
+// A look at the chore's work costs a system call: a few times per render tick is soon enough.
+constexpr juce::uint32 waitChoreIntervalMs = 4;
 
 std::function<void()>& waitChore()
 {
@@ -129,6 +132,9 @@ juce::Result CScriptThread::perform (juce::JavascriptEngine* engine, const std::
             std::swap (job, forCaller);
         }
 
+        // Also between the jobs of a script that calls natives without pause.
+        doWaitChore();
+
         if (job != nullptr)
         {
             (*job->work)();
@@ -142,8 +148,6 @@ juce::Result CScriptThread::perform (juce::JavascriptEngine* engine, const std::
 
         if (bandIsFilled.load() && bandTouched())
             stop (getDepthErrorText());
-        if (polls % 4 == 0)
-            doWaitChore();
         if (polls % 4 == 0 && residentBytes() - memoryAtStart > getMemoryLimit())
             stop (getMemoryErrorText());
     }
@@ -189,8 +193,10 @@ void CScriptThread::doWaitChore()
     if (waitChoresScopes == 0 || inWaitChore || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
     const auto& chore = waitChore();
-    if (! chore)
+    const auto now = juce::Time::getMillisecondCounter();
+    if (! chore || now - lastWaitChoreMs < waitChoreIntervalMs)
         return;
+    lastWaitChoreMs = now;
     inWaitChore = true;
     chore();
     inWaitChore = false;

@@ -83,13 +83,20 @@ Bool isSafetyKeyPress (Display*, XEvent* event, XPointer searchPointer)
 }
 } // namespace
 
+CSafetyKeysInWaits* CSafetyKeysInWaits::current = nullptr;
+
 CSafetyKeysInWaits::CSafetyKeysInWaits (juce::KeyPressMappingSet& keyMappings) : mappings (keyMappings)
 {
+    current = this;
     CScriptThread::setWaitChore ([this] { performWaitingKeys(); });
 }
 
 CSafetyKeysInWaits::~CSafetyKeysInWaits()
 {
+    // A newer one keeps the chore.
+    if (current != this)
+        return;
+    current = nullptr;
     CScriptThread::setWaitChore ({});
 }
 

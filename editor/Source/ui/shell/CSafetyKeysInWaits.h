@@ -7,7 +7,7 @@
 // try ends, up to the script's time limit, so the keys would only act afterwards. While it lives, such a wait
 // takes the presses of those keys out of the X connection's queue as they come and performs their commands
 // at once; every other event waits its turn in the queue. A key the focused text field types with stays
-// there. The main window makes one; one at a time.
+// there. The main window makes one.
 class CSafetyKeysInWaits
 {
 public:
@@ -19,6 +19,8 @@ private:
     void performWaitingKeys();
 
     juce::KeyPressMappingSet& mappings;
+    // The one whose chore the waits do: the latest made (message thread).
+    static CSafetyKeysInWaits* current;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSafetyKeysInWaits)
 };
