@@ -1,7 +1,8 @@
 // The running console with the demo show, keys pressed in its dialog windows as the operator presses them:
 // Black Out and All Off reach the wire from each of them (the cue list table's "Cue Name" and Timing editors,
 // a "Create new ..." prompt, the question about a settings code page's text), while the dialog stays open.
-// And the script typed into Settings > Controllers: in the show that Ctrl+S saves, or asked about on Exit.
+// And the script typed into Settings > Controllers: in the show that Ctrl+S saves, or asked about on Exit; and
+// Black Out and All Off pressed while code that never ends is tried, on each road that takes code.
 #include "DemoConsoleTest.h"
 
 namespace
@@ -182,3 +183,193 @@ TEST_F (TypedScript, ExitAsksAboutItAndTheSafetyKeysReachTheWireFromTheQuestion)
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_TRUE (show.loadFileAsString().contains (typedLine)) << "the typed script is not in the show";
 }
+
+namespace
+{
+// The one list of the demo show whose time to go off is 2 s: the spots' circles.
+const char* const spotCirclesOffTime = "\"offTime\": 2,";
+// Code that never ends, typed key by key after a new controller's script.
+const char* const endlessLoopKeys = "w h i l e parenleft 1 parenright braceleft braceright";
+// The page's Save below the controller's code, in the main window.
+constexpr int pageSaveX = 880, pageSaveY = 552;
+
+// A road that has the code typed into Settings > Controllers tried: it starts the try and returns at once.
+struct TryRoad
+{
+    const char* name;
+    std::function<bool (XDisplayClient&, XDisplayClient::WindowID, const std::function<XDisplayClient::WindowID()>&)> start;
+};
+
+// A key the console hears whatever it waits for, and what it does to the lights.
+struct SafetyKey
+{
+    const char* name;
+    const char* keys;
+    bool blacksOut;
+};
+
+using TryRow = std::tuple<TryRoad, SafetyKey>;
+
+const std::vector<TryRoad>& tryRoads()
+{
+    static const std::vector<TryRoad> all {
+        // Clicked twice: the second click, while the first try runs, starts no second try.
+        { "PageSave", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&)
+          { return x.click (w, pageSaveX, pageSaveY) && x.click (w, pageSaveX, pageSaveY); } },
+        { "CtrlS", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&) { return x.pressKeys (w, "ctrl+s"); } },
+        // Another settings page asked for: the question about the text, answered with its Save.
+        { "UnsavedTextSave", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto& waitForQuestion)
+          {
+              if (! x.click (w, listX, generalRowY))
+                  return false;
+              const auto question = waitForQuestion();
+              return question != 0 && x.getTitle (question) == "Unsaved Text" && x.pressKeys (question, "Return");
+          } },
+        { "ExportProject", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&) { return x.pressKeys (w, "ctrl+alt+s"); } },
+        { "ExportFixtures", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&) { return x.pressKeys (w, "ctrl+shift+s"); } },
+    };
+    return all;
+}
+
+const std::vector<SafetyKey>& safetyKeys()
+{
+    static const std::vector<SafetyKey> all { { "BlackOut", "ctrl+b", true }, { "AllOff", "ctrl+k", false } };
+    return all;
+}
+
+void PrintTo (const TryRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+void PrintTo (const SafetyKey& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+std::string tryRowName (const ::testing::TestParamInfo<TryRow>& info)
+{
+    return std::string (std::get<0> (info.param).name) + "_" + std::get<1> (info.param).name;
+}
+
+// The first cue up and the spots circling, an endless loop typed into a new controller's code, then tried on
+// one of the roads that take code: Black Out or All Off pressed while the try runs reaches the wire before the
+// try ends (the box that reports it), and the box says that the code ran out of time.
+class KeysWhileCodeIsTried : public DemoConsoleTest, public ::testing::WithParamInterface<TryRow>
+{
+protected:
+    KeysWhileCodeIsTried() : DemoConsoleTest (171) {}
+
+    // The spots' circles go off at once, without their 2 s fade: the moment they stand is All Off's.
+    void prepareShow() override
+    {
+        const auto text = show.loadFileAsString();
+        ASSERT_TRUE (text.contains (spotCirclesOffTime));
+        ASSERT_TRUE (show.replaceWithText (text.replace (spotCirclesOffTime, "\"offTime\": 0,")));
+    }
+
+    void SetUp() override
+    {
+        DemoConsoleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (0); }, TestDeadline::hangMs))
+            << "no Art-Net from the console\n" << console->getLog();
+    }
+
+    bool dimmersAre (int level)
+    {
+        return wire->hearUntil ([level] (const ArtNetWire& w) { return w.allDimmersAre (level); }, TestDeadline::hangMs);
+    }
+
+    bool typeTheEndlessLoop()
+    {
+        if (! promptForController (x, window))
+            return false;
+        const auto prompt = waitForDialog (TestDeadline::hangMs);
+        if (prompt == 0 || ! answer (prompt, "Return"))
+            return false;
+        return x.click (window, editorX, editorY) && x.pressKeys (window, "ctrl+End Return")
+               && x.pressKeys (window, endlessLoopKeys);
+    }
+
+    bool boxIsUp() { return ! x.windowsOf (console->getPID(), [this] (XDisplayClient::WindowID w) { return isBox (w); }).empty(); }
+
+    bool isBox (XDisplayClient::WindowID w)
+    {
+        const auto title = x.getTitle (w);
+        return w != window && title.isNotEmpty() && title != "menu" && title != "Unsaved Text";
+    }
+
+    // Hears until the key's work shows on the wire; false when it never did. `beforeTheBox` tells whether it
+    // showed while no box had come yet, that is, while the try still ran.
+    bool keyShows (const SafetyKey& key, bool& beforeTheBox)
+    {
+        bool boxSeen = false;
+        if (key.blacksOut)
+        {
+            const bool dark = wire->hearEachUntil ([&] (const ArtNetTestListener::Packet& packet)
+            {
+                boxSeen = boxSeen || boxIsUp();
+                return packet.universe() == 0 && wire->allDimmersAre (0);
+            }, TestDeadline::hangMs);
+            beforeTheBox = dark && ! boxSeen;
+            return dark;
+        }
+        // The spots' circles stand: five hearings alike, the first of them before any box.
+        int alike = 0;
+        bool boxSeenAtFirstAlike = true;
+        auto last = wire->getUniverse (1);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+        while (alike < 5 && juce::Time::getMillisecondCounter() < end)
+        {
+            wire->hear();
+            boxSeen = boxSeen || boxIsUp();
+            alike = wire->getUniverse (1) == last ? alike + 1 : 0;
+            if (alike == 1)
+                boxSeenAtFirstAlike = boxSeen;
+            last = wire->getUniverse (1);
+        }
+        beforeTheBox = alike >= 5 && ! boxSeenAtFirstAlike;
+        return alike >= 5;
+    }
+};
+} // namespace
+
+TEST_P (KeysWhileCodeIsTried, ReachTheWireBeforeTheTryEndsAndTheBoxSaysTheCodeRanOutOfTime)
+{
+    const auto& [road, key] = GetParam();
+    ASSERT_TRUE (x.pressKeys (window, "space") && dimmersAre (153)) << console->getLog();
+    const auto circling = wire->getUniverse (1);
+    ASSERT_TRUE (wire->hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, TestDeadline::hangMs));
+    ASSERT_TRUE (typeTheEndlessLoop()) << console->getLog();
+
+    ASSERT_TRUE (road.start (x, window, [this] { return waitForDialog (TestDeadline::hangMs); })) << console->getLog();
+    ASSERT_TRUE (x.pressKeys (window, key.keys));
+    bool beforeTheBox = false;
+    EXPECT_TRUE (keyShows (key, beforeTheBox)) << key.name << " never reached the wire\n" << console->getLog();
+    EXPECT_TRUE (beforeTheBox) << key.name << " waited for the try to end";
+
+    const auto box = x.waitForWindow (console->getPID(), TestDeadline::hangMs, [this] (XDisplayClient::WindowID w) { return isBox (w); });
+    ASSERT_NE (0u, box) << "no box about the code\n" << console->getLog();
+    EXPECT_EQ (juce::String ("Script ran out of time"), x.getTitle (box));
+    ASSERT_TRUE (answer (box, "Return"));
+
+    // The console goes on with the lights as the key left them: no second try holds it, and Go reaches the
+    // wire.
+    if (key.blacksOut)
+    {
+        EXPECT_TRUE (wire->allDimmersAre (0));
+        ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+        EXPECT_TRUE (dimmersAre (153)) << console->getLog();
+    }
+    const auto before = wire->dimmers();
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    EXPECT_TRUE (wire->hearUntil ([&before] (const ArtNetWire& w) { return w.dimmers() != before; }, TestDeadline::hangMs))
+        << "Go did not reach the wire after the box\n" << console->getLog();
+    EXPECT_FALSE (boxIsUp()) << "a second box came: a second try ran";
+}
+
+INSTANTIATE_TEST_SUITE_P (EachRoad, KeysWhileCodeIsTried, ::testing::Combine (::testing::ValuesIn (tryRoads()),
+                                                                              ::testing::ValuesIn (safetyKeys())),
+                          tryRowName);

@@ -4,6 +4,7 @@
 #include "CControllerSettings.h"
 #include "CProfileSettings.h"
 #include "CScriptEngine.h"
+#include "CScriptThread.h"
 #include "DataEntryAnswers.h"
 #include "DemoShow.h"
 #include "EngineRig.h"
@@ -287,6 +288,74 @@ TEST_F (ControllerSettings, AnEditedScriptIsSavedAndDrivesAnExecuterToTheDMXByte
     TestHelpers::deliverPendingMessages();
     renderAt (0);
     EXPECT_EQ (204, dmx (1, dimmerChannel));
+}
+
+// Code that runs until its time is out, taken on the page's two roads (its Save, and the taking that Ctrl+S,
+// the question about untaken text and the Exports do): the wait for the try does its chore (the console's
+// safety keys; here Black Out itself) before the try ends and its box comes, and the box says that the code
+// ran out of time. A script run outside a try (a controller's MIDI function) leaves the chore alone: its caller
+// may be halfway through an edit of the show.
+TEST_F (ControllerSettings, TheWaitForEndlessCodeDoesItsChoreBeforeTheTryEnds)
+{
+    struct Road
+    {
+        const char* name;
+        std::function<void (CControllerSettings&)> take;
+    };
+    const Road roads[] {
+        { "page Save", [] (CControllerSettings& p) { p.getSaveButton().triggerClick(); } },
+        { "taking the text", [] (CControllerSettings& p) { EXPECT_FALSE (p.takeText()); } },
+    };
+
+    ASSERT_TRUE (scripts->addController ("Surface", CController::getDefaultCode()).wasOk());
+    makePage();
+    int chores = 0, blackOutsBeforeTheBox = 0;
+    // The chore goes with the test, however it ends.
+    struct ChoreSet
+    {
+        ~ChoreSet() { CScriptThread::setWaitChore ({}); }
+    } choreSet;
+    CScriptThread::setWaitChore ([&]
+    {
+        ++chores;
+        if (dialogs.messages.isEmpty() && ! engine->isBlackout())
+        {
+            engine->toggleBlackout();
+            ++blackOutsBeforeTheBox;
+        }
+    });
+
+    // Code that only loops, and code that calls the console without pause (each call a job the wait runs).
+    const char* const endlessCodes[] { "while (true) {}", "while (true) { dmx.isBlackOut(); }" };
+
+    for (const auto& road : roads)
+    {
+        for (const juce::String endless : endlessCodes)
+        {
+            SCOPED_TRACE (road.name + juce::String (": ") + endless);
+            dialogs.messages.clear();
+            chores = blackOutsBeforeTheBox = 0;
+            if (engine->isBlackout())
+                engine->toggleBlackout();
+            typeText (page->getDocument(), CController::getDefaultCode() + "\n" + endless);
+            road.take (*page);
+            TestHelpers::deliverPendingMessages();
+            EXPECT_EQ (1, blackOutsBeforeTheBox);
+            EXPECT_TRUE (engine->isBlackout());
+            ASSERT_EQ (1, dialogs.messages.size());
+            EXPECT_TRUE (dialogs.messages[0].startsWith ("Script ran out of time: The code ran out of time and was stopped at line "))
+                << dialogs.messages[0];
+            EXPECT_TRUE (page->getSaveButton().isEnabled()) << "the text is no longer the page's";
+            EXPECT_TRUE (page->getDocument().getAllContent().endsWith (endless));
+        }
+    }
+
+    // Outside a try: a MIDI function that runs until its time is out.
+    ASSERT_TRUE (scripts->getController ("Surface")->setCode ("function midiNoteOn (ch, note, velocity) { while (true) {} }").wasOk());
+    chores = 0;
+    scripts->getController ("Surface")->callFunction ("midiNoteOn", { 1, 60, 127 });
+    EXPECT_TRUE (CScriptThread::ranOutOfTime (juce::Result::fail (scripts->getController ("Surface")->getLastError())));
+    EXPECT_EQ (0, chores);
 }
 
 TEST_F (ControllerSettings, MinusRemovesTheSelectedControllerAndExportWritesItsText)

@@ -1,5 +1,7 @@
 #include "CScriptThread.h"
 
+#include <juce_events/juce_events.h>
+
 #include <chrono>
 
 #include <fcntl.h>
@@ -12,6 +14,20 @@ constexpr juce::uint64 bandPattern = 0x5ca1ab1e0ddba11ull;
 
 // The script thread that runs on this thread, if any: native functions find their guard through it.
 thread_local CScriptThread* currentScriptThread = nullptr;
+
+// WaitChoresScopes open on this thread, and whether the chore runs now (what it does may run a script, whose
+// wait must not start the chore again).
+thread_local int waitChoresScopes = 0;
+thread_local bool inWaitChore = false;
+thread_local juce::uint32 lastWaitChoreMs = 0;
+// A look at the chore's work costs a system call: a few times per render tick is soon enough.
+constexpr juce::uint32 waitChoreIntervalMs = 4;
+
+std::function<void()>& waitChore()
+{
+    static std::function<void()> chore;
+    return chore;
+}
 } // namespace
 
 // The band lies in the script thread's stack: the sanitizers must not treat reading or refilling it
@@ -116,6 +132,9 @@ juce::Result CScriptThread::perform (juce::JavascriptEngine* engine, const std::
             std::swap (job, forCaller);
         }
 
+        // Also between the jobs of a script that calls natives without pause.
+        doWaitChore();
+
         if (job != nullptr)
         {
             (*job->work)();
@@ -153,6 +172,34 @@ bool CScriptThread::wasStopped (const juce::Result& result)
     const auto& error = result.getErrorMessage();
     return result.failed()
            && (error.startsWith ("Script stopped") || error.endsWith ("Execution timed-out") || error.endsWith ("Interrupted"));
+}
+
+bool CScriptThread::ranOutOfTime (const juce::Result& result)
+{
+    return result.failed() && result.getErrorMessage().endsWith ("Execution timed-out");
+}
+
+void CScriptThread::setWaitChore (std::function<void()> chore)
+{
+    waitChore() = std::move (chore);
+}
+
+CScriptThread::WaitChoresScope::WaitChoresScope() { ++waitChoresScopes; }
+
+CScriptThread::WaitChoresScope::~WaitChoresScope() { --waitChoresScopes; }
+
+void CScriptThread::doWaitChore()
+{
+    if (waitChoresScopes == 0 || inWaitChore || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    const auto& chore = waitChore();
+    const auto now = juce::Time::getMillisecondCounter();
+    if (! chore || now - lastWaitChoreMs < waitChoreIntervalMs)
+        return;
+    lastWaitChoreMs = now;
+    inWaitChore = true;
+    chore();
+    inWaitChore = false;
 }
 
 void CScriptThread::giveMemoryBack()

@@ -64,6 +64,25 @@ public:
     // perform returns. Does nothing on other threads.
     static void stopCurrentScripts (const juce::String& reason);
 
+    // True for a script stopped at the end of its time.
+    static bool ranOutOfTime (const juce::Result& result);
+
+    // What a caller waiting on its thread does between its looks at the script (the console hears its safety
+    // keys there), but only while a WaitChoresScope lives on that thread: a point where the caller's own work
+    // stands whole, such as the try of a controller's code, so that the chore may change the show. Set and run
+    // on the message thread; an empty function for none.
+    static void setWaitChore (std::function<void()> chore);
+
+    class WaitChoresScope
+    {
+    public:
+        WaitChoresScope();
+        ~WaitChoresScope();
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE (WaitChoresScope)
+    };
+
     static juce::String getDepthErrorText() { return "Script stopped: function calls nested too deep"; }
     static juce::String getMemoryErrorText();
 
@@ -78,6 +97,8 @@ private:
     // Script thread: runs what the caller hands over until the awaited request is done.
     void serve (Request& awaited);
     void runOnCaller (const std::function<void()>& job);
+    // Caller's thread, in a wait: the chore, when this thread is in a WaitChoresScope and not already in it.
+    static void doWaitChore();
     void fillBand();
     bool bandTouched() const;
     void stop (const juce::String& reason);

@@ -4,6 +4,7 @@
 #include "CDataEntryDialog.h"
 #include "CEngine.h"
 #include "CScriptEngine.h"
+#include "CScriptThread.h"
 
 CControllerSettings::CControllerSettings()
     : CCodeSettingsPage ("Add MIDI controller profile here by writing javascript MIDI rules (check manual for syntax)"),
@@ -50,7 +51,23 @@ bool CControllerSettings::applyText (int index, const juce::String& text)
     if (! juce::isPositiveAndBelow (index, controllers.size()))
         return false;
 
-    const auto result = controllers[index]->setCode (text);
+    // The page's own work stands whole while the code is tried: Black Out and All Off act during the try.
+    auto result = juce::Result::ok();
+    {
+        const CScriptThread::WaitChoresScope safetyKeysHeard;
+        result = controllers[index]->setCode (text);
+    }
+    if (CScriptThread::ranOutOfTime (result))
+    {
+        // JUCE names the place first: "Line 4, column 7 : Execution timed-out".
+        const auto& error = result.getErrorMessage();
+        const auto place = error.contains (" : ") ? error.upToLastOccurrenceOf (" : ", false, false).trim() : juce::String();
+        CCodePageDialogs::showMessage ("Script ran out of time",
+                                       "The code ran out of time and was stopped"
+                                       + (place.isNotEmpty() ? " at " + place.toLowerCase() : juce::String())
+                                       + ". It was not taken.");
+        return false;
+    }
     if (result.failed())
     {
         CCodePageDialogs::showMessage ("Javascript parsing error", result.getErrorMessage());

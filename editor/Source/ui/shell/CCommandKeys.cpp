@@ -98,7 +98,8 @@ bool CCommandKeys::keyPressed (const juce::KeyPress& key, juce::Component* origi
     if (auto* field = getFocusedField(); field != nullptr && isFieldKey (key, *field))
         return false;
     if (servingWindow && ! isInServedWindow (origin))
-        return performSafetyKey (key, origin);
+        // A key heard in another window performs only Black Out and All Off.
+        return performSafetyKey (mappings, key, origin);
     return keypadKeys.keyPressed (key, origin) || mappings.keyPressed (key, origin);
 }
 
@@ -109,7 +110,8 @@ bool CCommandKeys::keyStateChanged (bool isKeyDown, juce::Component* origin)
     return getFocusedField() == nullptr && mappings.keyStateChanged (isKeyDown, origin);
 }
 
-bool CCommandKeys::performSafetyKey (const juce::KeyPress& key, juce::Component* origin)
+bool CCommandKeys::performSafetyKey (juce::KeyPressMappingSet& mappings, const juce::KeyPress& key,
+                                     juce::Component* origin)
 {
     const auto command = mappings.findCommandForKeyPress (key);
     if (command != CCommandTable::blackOut && command != CCommandTable::allOff)

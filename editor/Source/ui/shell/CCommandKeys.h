@@ -32,6 +32,9 @@ public:
     // Whether the key, pressed while this field has the focus, is the field's: one it types or edits with.
     static bool isFieldKey (const juce::KeyPress& key, const juce::Component& field);
 
+    // Performs the key's command when the key map gives it to Black Out or All Off; false for any other key.
+    static bool performSafetyKey (juce::KeyPressMappingSet& keyMappings, const juce::KeyPress& key, juce::Component* origin);
+
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
 
@@ -50,9 +53,6 @@ private:
     // of a focused component that it blocks.
     void hearEveryWindow();
     bool isHeardWindow (const juce::Component* component) const;
-    // A key heard in another window performs its command only when the key map gives it to Black Out or
-    // All Off.
-    bool performSafetyKey (const juce::KeyPress& key, juce::Component* origin);
 
     juce::KeyPressMappingSet& mappings;
     CKeypadKeys keypadKeys;

@@ -5,6 +5,7 @@
 #include "CEngine.h"
 #include "CMainComponent.h"
 #include "CMainMenu.h"
+#include "CSafetyKeysInWaits.h"
 
 CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFile)
     : juce::DocumentWindow (name,
@@ -17,7 +18,9 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
     setContentOwned (mainComponent, true);
     setIcon (CAppIcon::get());
     mainComponent->setWindow (this);
-    commandKeys = std::make_unique<CCommandKeys> (*CMainMenu::getInstance()->getCommandManager()->getKeyMappings(), this);
+    auto& keyMappings = *CMainMenu::getInstance()->getCommandManager()->getKeyMappings();
+    commandKeys = std::make_unique<CCommandKeys> (keyMappings, this);
+    safetyKeysInWaits = std::make_unique<CSafetyKeysInWaits> (keyMappings);
     setMenuBar (CMainMenu::getInstance());
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
@@ -36,6 +39,7 @@ CMainComponent* CMainWindow::findOnDesktop()
 
 CMainWindow::~CMainWindow()
 {
+    safetyKeysInWaits = nullptr;
     commandKeys = nullptr;
     setMenuBar (nullptr);
     clearContentComponent();

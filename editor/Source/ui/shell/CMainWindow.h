@@ -4,10 +4,12 @@
 
 class CCommandKeys;
 class CMainComponent;
+class CSafetyKeysInWaits;
 
 // The console's one resizable document window: the main component as content, the menu bar of the main
 // menu, and the command keys (the key mappings, also for a key pressed while a text field has the focus that
-// the field does not type or edit with).
+// the field does not type or edit with), which Black Out and All Off also reach through a wait for code being
+// tried.
 class CMainWindow : public juce::DocumentWindow
 {
 public:
@@ -26,6 +28,7 @@ public:
 private:
     CMainComponent* mainComponent = nullptr;
     std::unique_ptr<CCommandKeys> commandKeys;
+    std::unique_ptr<CSafetyKeysInWaits> safetyKeysInWaits;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainWindow)
 };
