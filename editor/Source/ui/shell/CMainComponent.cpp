@@ -405,6 +405,9 @@ void CMainComponent::openFirstProject (const juce::File& givenFile)
     {
         const auto last = CSettings::getInstance()->getValue ("project");
         file = last.isNotEmpty() && juce::File::isAbsolutePath (last) ? juce::File (last) : juce::File();
+        // The show the operator worked on last, gone since (moved, deleted, a folder in its place), is said too.
+        if (file != juce::File() && ! file.existsAsFile())
+            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeMissingLastProject (file));
     }
     if (! file.existsAsFile())
     {

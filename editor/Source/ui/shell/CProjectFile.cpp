@@ -155,3 +155,8 @@ juce::String CProjectFile::describeLoadFailure (const juce::Result& result)
 {
     return "Unable to load this project.\n" + result.getErrorMessage();
 }
+
+juce::String CProjectFile::describeMissingLastProject (const juce::File& file)
+{
+    return "The last project \"" + CUTF8::escape (file.getFullPathName().toStdString()) + "\" was not found.";
+}

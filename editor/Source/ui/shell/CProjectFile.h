@@ -42,6 +42,8 @@ public:
     static juce::Result noSuchFile (const juce::File& file);
     // "Unable to load this project." and the reason on a line of its own, the notice of a failed open.
     static juce::String describeLoadFailure (const juce::Result& result);
+    // The notice of a start without a file whose last project is not there.
+    static juce::String describeMissingLastProject (const juce::File& file);
 
 private:
     // A parsed text becomes the project only when it parsed and its header is ours.
