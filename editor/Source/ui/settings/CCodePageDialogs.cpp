@@ -53,10 +53,15 @@ juce::File CCodePageDialogs::chooseFileToSave (const juce::String& title, const 
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
 
-void CCodePageDialogs::showMessage (const juce::String& title, const juce::String& reason)
+juce::String CCodePageDialogs::withRefusalNote (const juce::String& message)
 {
     const auto& note = refusalNote();
-    const auto message = note.isNotEmpty() ? reason + "\n\n" + note : reason;
+    return note.isNotEmpty() ? message + "\n\n" + note : message;
+}
+
+void CCodePageDialogs::showMessage (const juce::String& title, const juce::String& reason)
+{
+    const auto message = withRefusalNote (reason);
     if (auto& handler = messageHandler())
         handler (title, message);
     else

@@ -18,6 +18,8 @@ public:
     static juce::File chooseFileToSave (const juce::String& title, const juce::File& folder,
                                         const juce::String& pattern);
     static void showMessage (const juce::String& title, const juce::String& message);
+    // The message as showMessage shows it: with the note of the RefusalNote in scope, if any.
+    static juce::String withRefusalNote (const juce::String& message);
 
     // While one is in scope, every message shown ends with its text on a paragraph of its own: what a refusal
     // of the page's text stopped ("The show was not saved."). Message thread.
