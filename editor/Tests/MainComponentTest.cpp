@@ -1185,7 +1185,7 @@ TEST_F (MainComponentTest, AMovedShowIsOfferedTheCopyMadeForItsOwnNameAndNoKeeps
 
 // A file named on the command line that is not there is said, and so is the last project when a start without
 // a file cannot reopen it (moved, deleted, replaced by a folder); the console opens what it would without them.
-TEST_F (MainComponentTest, AFileToOpenAtStartThatIsNotThereIsSaid)
+TEST_F (MainComponentTest, AMissingFileToOpenAtStartIsSaid)
 {
     const auto missing = folder.getChildFile ("missing.dmx");
     const auto last = folder.getChildFile ("last.dmx");
