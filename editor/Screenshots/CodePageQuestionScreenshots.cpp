@@ -1,6 +1,8 @@
-// The question asked before a profile or controller page is left with text its Save has not taken.
+// The question asked before a profile or controller page is left with text its Save has not taken, and the box
+// of a text its entry refused when Save Project took it.
 #include "ScreenshotScenes.h"
 
+#include "CCodePageDialogs.h"
 #include "CCodePageQuestion.h"
 
 namespace
@@ -12,5 +14,14 @@ const ScreenshotScene::Registrar controller { "code-page-question", {}, []
 const ScreenshotScene::Registrar profile { "code-page-question-profile", {}, []
 {
     return std::make_unique<CCodePageQuestion> ("the fixture profile \"3 - generic: moving head spot 16 bit\"");
+} };
+const ScreenshotScene::Registrar refusedAtSave { "code-page-refused-at-save", {}, []
+{
+    const CCodePageDialogs::RefusalNote note ("The show was not saved.");
+    auto box = std::make_unique<juce::AlertWindow> ("JSON parsing error",
+                                                    CCodePageDialogs::withRefusalNote ("14:3: error: Text after the end of the value"),
+                                                    juce::MessageBoxIconType::NoIcon);
+    box->addButton ("OK", 1);
+    return box;
 } };
 } // namespace

@@ -194,6 +194,14 @@ const ScreenshotScene::Registrar keptApart { "notice-show-open-in-another-consol
 {
     return openNotice (CCopyNameLock::describeKeptApart (juce::File ("/home/operator/.config/TavloDMX/backup/0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e-2.dmx")));
 } };
+const ScreenshotScene::Registrar lastProjectGone { "notice-last-project-not-found", {}, []
+{
+    return openNotice (CProjectFile::describeMissingLastProject (juce::File ("/home/operator/shows/tour 2026/opening night.dmx")));
+} };
+const ScreenshotScene::Registrar textAfterEnd { "notice-text-after-the-end-of-the-show", {}, []
+{
+    return openNotice (CProjectFile::describeTextAfterEnd (juce::File ("/home/operator/shows/tour 2026/opening night.dmx"), { 2811, 2 }));
+} };
 const ScreenshotScene::Registrar noSingleConsole { "notice-no-single-console", {}, []
 {
     return openNotice (CSingleInstance::describeNoSingleConsole ("the socket @TavloDMX-0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e is held by a program of another user"));

@@ -1,8 +1,8 @@
 // The file a start names by its first argument, or a second start hands over: the argument's bytes as they
 // are (blanks, quotes and control characters are part of the name), taken from the folder the start was made
-// in, ".." gone up as the system goes up (from where a link leads), and a path whose bytes are not UTF-8 text,
-// that is too long or that names a folder by its slash refused with the reason, never turned into a
-// juce::String.
+// in, ".." gone up as the system goes up (from where a link leads) and "." taken only after a folder, and a
+// path whose bytes are not UTF-8 text, that is too long or that names a folder by its slash or its "." steps
+// refused with the reason, never turned into a juce::String.
 #include "CCommandLinePath.h"
 #include "CUTF8.h"
 #include "TestHelpers.h"
@@ -78,6 +78,9 @@ TEST_F (CommandLinePath, NameTheFileTheSystemOpens)
         { "a folder and up, then a linked folder", root + "/real/../L/../show.dmx", "", "/real/show.dmx" },
         { "a final link is kept, to be written through", root + "/L/../link.dmx", "", "/real/link.dmx" },
         { "dots and doubled slashes", root + "//real/./show.dmx", "", "/real/show.dmx" },
+        { "a dot step first, relative", "./show.dmx", root, "/show.dmx" },
+        { "a dot step through a linked folder, then up", root + "/L/./../show.dmx", "", "/real/show.dmx" },
+        { "dot steps around up through a linked folder", root + "/./L/./.././show.dmx", "", "/real/show.dmx" },
     };
     for (const auto& c : cases)
     {
@@ -176,6 +179,14 @@ TEST_F (CommandLinePath, APathThatCannotBeFollowedIsRefusedWithTheReason)
         { "a path of PATH_MAX bytes", tooLong, "", "File name too long" },
         { "a path made that long by the working folder", tooLong.substr (root.size() + 1), root, "File name too long" },
         { "up through a link to a path that long", root + "/L/../" + tooLong.substr (root.size() + 1), "", "File name too long" },
+        // A "." step goes on only from a folder, as the system takes it, never cut out as text.
+        { "the root folder spelled /./.", "/./.", "", "/: Is a directory" },
+        { "the root folder spelled /.", "/.", "", "/: Is a directory" },
+        { "the root folder spelled /./..", "/./..", "", "/: Is a directory" },
+        { "a dot step after a file's name", root + "/show.dmx/.", "", "Not a directory" },
+        { "a dot step after a file's name, relative", "show.dmx/./.", root, "Not a directory" },
+        { "a dot step after a link to a file", root + "/real/link.dmx/.", "", "Not a directory" },
+        { "a dot step after a name that is not there", root + "/missing.dmx/.", "", "No such file or directory" },
     };
     for (const auto& c : cases)
     {

@@ -221,7 +221,8 @@ void buildDemoShow (CEngine& engine)
                { 3, cueJSON ("Odd blue", chaseStep (odd, even, 0.0f, 1.0f), CCue::triggerFollow) },
                { 4, cueJSON ("Even red", chaseStep (even, odd, 1.0f, 0.0f), CCue::triggerFollow) } });
 
-    // Effect list, running when the show opens: the spots at half level, shutter open, drawing circles.
+    // Effect list, running when the show opens: the spots at half level, shutter open, drawing circles. Of the
+    // main list's priority, so that a later cue of the main list ("Spots in", "Blackout") reaches the spots.
     auto circle = changesFor (heads, { { "dimmer.dimmer", 0.5f, 2.0f } }, open);
     for (int id : heads)
         for (auto [type, unitID] : { std::pair<const char*, int> { "pos.pan", 1 }, { "pos.tilt", 2 } })
@@ -233,7 +234,7 @@ void buildDemoShow (CEngine& engine)
             ref->setProperty ("endValue", 1.0);
             circle[juce::Identifier (String (id))].getDynamicObject()->setProperty (type, juce::var (ref));
         }
-    addList (engine, effectList, "Spot circles", 20, false, 2.0f, { { 1, cueJSON ("Circles", circle) } }, 0);
+    addList (engine, effectList, "Spot circles", 0, false, 2.0f, { { 1, cueJSON ("Circles", circle) } }, 0);
 
     engine.getMainExecuter()->setCueList (mainList);
     engine.getExecuter (1, 1)->setCueList (chaseList);
@@ -384,6 +385,42 @@ TEST_F (DemoShowTest, OpensWithTheSpotsCirclingAndTheMainListPlaysItsTimedCues)
     EXPECT_EQ (153, byte (1, 1));
     EXPECT_EQ (153, byte (1, 12));
     EXPECT_EQ (0, byte (1, 13));
+}
+
+// The main list's cues do what their names say while the spots circle: "Spots in" brings the spots up to full
+// at the audience, "Blackout" takes every light of the rig out, the spots' too.
+TEST_F (DemoShowTest, EachCueOfTheMainListReachesWhatItNames)
+{
+    struct Case
+    {
+        const char* cue;
+        int frontLight, washes, spots;   // dimmer bytes of every fixture of the kind
+    };
+    const Case cases[] = {
+        { "Preset", 153, 0, 128 },
+        { "Warm wash", 204, 204, 128 },
+        { "Spots in", 204, 204, 255 },
+        { "Blackout", 0, 0, 0 },
+    };
+    auto& cues = *engine->getCueList (DemoShow::mainList).get();
+    juce::int64 now = 0;
+    renderAt (now);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.cue);
+        cues.go();
+        renderAt (now += CEngine::renderPeriodMs);
+        // Past the longest fade and delay of the list.
+        renderAt (now += 8000);
+        ASSERT_EQ (juce::String (c.cue), cues.getCurrentCue() != nullptr ? cues.getCurrentCue()->getName() : juce::String());
+        for (int id = DemoShow::firstDimmer; id < DemoShow::firstDimmer + DemoShow::numDimmers; ++id)
+            EXPECT_EQ (c.frontLight, byte (1, id - DemoShow::firstDimmer + 1)) << "front " << id;
+        for (int id = DemoShow::firstPar; id < DemoShow::firstPar + DemoShow::numPars; ++id)
+            EXPECT_EQ (c.washes, byte (1, DemoShow::parAddress (id))) << "wash " << id;
+        for (int id = DemoShow::firstHead; id < DemoShow::firstHead + DemoShow::numHeads; ++id)
+            EXPECT_EQ (c.spots, byte (2, DemoShow::headAddress (id) + 5)) << "spot " << id;
+    }
+    EXPECT_TRUE (engine->getCueList (DemoShow::effectList)->isRunning()) << "the spots' effect list was switched off";
 }
 
 // One Back too many on the first cue switches a list off over its off time (a looping list goes round to its

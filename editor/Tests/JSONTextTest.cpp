@@ -315,3 +315,66 @@ TEST (JSONText, ARefusalSaysWhereInTheTextAsWritten)
         EXPECT_EQ (String::fromUTF8 (c.error), CJSONText::parse (String::fromUTF8 (c.text), result).getErrorMessage()) << c.text;
     }
 }
+
+// Only blanks may follow the value: other text after it is not read, and its place is said (line and column in
+// the text as written), whatever it holds, also what the reader would refuse inside a value.
+TEST (JSONText, TextAfterTheValueIsSaidWithItsPlace)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int line, column;   // 0: nothing but blanks follows
+    };
+    const Case cases[] = {
+        { "nothing after", "{\"a\": 1}", 0, 0 },
+        { "every blank after", "{\"a\": 1} \t\n\v\f\r \n", 0, 0 },
+        { "blanks before and after an array", "\n  [1, 2]\n\n", 0, 0 },
+        { "a stray byte", "{\"a\": 1}x", 1, 9 },
+        { "a stray byte after blanks and lines", "{\"a\": 1}\n\n   x", 3, 4 },
+        { "a second value", "{\"cookie\": \"tavlodmx\"}\n{\"cookie\": \"tavlodmx\", \"fixtures\": {}}", 2, 1 },
+        { "a second array", "[1] [2]", 1, 5 },
+        { "a second member typed after the brace", "{\"a\": [{\"b\": 1}]}, {\"b\": 2}]}", 1, 18 },
+        { "a closing bracket too many", "{\"a\": {}}}", 1, 10 },
+        { "characters before count as one column each", "[\"\xc3\xa9\xe2\x82\xac\"] x", 1, 8 },
+        { "after a number written again", "[99999999999999999999]  @", 1, 25 },
+        { "a sign without digits, refused inside a value", "{} -", 1, 4 },
+        { "nesting past the bound, refused inside a value", "{}" + std::string (300, '['), 1, 3 },
+        { "a number followed by a letter, refused inside a value", "[] 1x", 1, 4 },
+        { "a string never closed", "[] \"abc", 1, 4 },
+        { "a NUL byte", std::string ("{}\0", 3), 1, 3 },
+        { "bytes that are not UTF-8", "{}\xff\xfe", 1, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::var value;
+        CJSONText::Place after { 7, 7 };
+        const auto parsed = CJSONText::parse (c.text.data(), c.text.size(), value, &after);
+        ASSERT_TRUE (parsed.wasOk()) << parsed.getErrorMessage();
+        EXPECT_TRUE (value.isObject() || value.isArray());
+        EXPECT_EQ (c.line, after.line);
+        EXPECT_EQ (c.column, after.column);
+
+        // A reader that takes one value refuses the text with the place, as any other mistake.
+        juce::var whole { 1 };
+        const auto wholeText = String::fromUTF8 (c.text.data(), (int) c.text.size());
+        const auto refusal = CJSONText::parseWhole (wholeText, whole);
+        if (c.line == 0)
+        {
+            EXPECT_TRUE (refusal.wasOk()) << refusal.getErrorMessage();
+            continue;
+        }
+        // A juce::String ends at a NUL byte: the text before it is whole.
+        if (c.text.find ('\0') != std::string::npos)
+            continue;
+        EXPECT_EQ (String (c.line) + ":" + String (c.column) + ": error: Text after the end of the value", refusal.getErrorMessage());
+        EXPECT_TRUE (whole.isVoid());
+    }
+
+    // A value that is refused is no value with text after it.
+    CJSONText::Place after;
+    juce::var value;
+    EXPECT_TRUE (CJSONText::parse (String ("{\"a\": } x"), value, &after).failed());
+    EXPECT_FALSE (after.isFound());
+}

@@ -1167,15 +1167,58 @@ TEST_F (MainComponentTest, AMovedShowIsOfferedTheCopyMadeForItsOwnNameAndNoKeeps
         copy.deleteFile();
 }
 
-// A file named on the command line that is not there is said, and the console opens what it would without
-// one.
+// A file named on the command line that is not there is said, and so is the last project when a start without
+// a file cannot reopen it (moved, deleted, replaced by a folder); the console opens what it would without them.
 TEST_F (MainComponentTest, AMissingFileToOpenAtStartIsSaid)
 {
     const auto missing = folder.getChildFile ("missing.dmx");
-    open (missing);
-    ASSERT_EQ (notices.size(), 1);
-    EXPECT_EQ (notices[0], "Unable to load this project.\nThe file does not exist: " + missing.getFullPathName());
-    EXPECT_EQ (main->getProjectFile(), CProjectFile::getDefaultProjectFile());
+    const auto last = folder.getChildFile ("last.dmx");
+    const auto saidMissing = "Unable to load this project.\nThe file does not exist: " + missing.getFullPathName();
+    const auto saidLast = "The last project \"" + last.getFullPathName() + "\" was not found.";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> makeLast;   // null: no last project in the settings
+        bool named;                       // missing.dmx named on the command line
+        bool lastOpens;
+        juce::StringArray said;
+    };
+    const auto moved = [&] { ASSERT_TRUE (showFile.copyFileTo (last)); ASSERT_TRUE (last.moveFileTo (folder.getChildFile ("moved.dmx"))); };
+    const auto deleted = [&] { ASSERT_TRUE (showFile.copyFileTo (last)); ASSERT_TRUE (last.deleteFile()); };
+    const auto aFolder = [&] { ASSERT_TRUE (last.createDirectory()); };
+    const auto there = [&] { ASSERT_TRUE (showFile.copyFileTo (last)); };
+    const Case cases[] = {
+        { "a missing file named", nullptr, true, false, { saidMissing } },
+        { "the last project moved", moved, false, false, { saidLast } },
+        { "the last project deleted", deleted, false, false, { saidLast } },
+        { "the last project replaced by a folder", aFolder, false, false, { saidLast } },
+        { "a missing file named, the last project gone", deleted, true, false, { saidMissing, saidLast } },
+        { "a missing file named, the last project there", there, true, true, { saidMissing } },
+        { "the last project there", there, false, true, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        main = nullptr;
+        last.deleteRecursively();
+        folder.getChildFile ("moved.dmx").deleteFile();
+        CSettings::getInstance()->removeValue ("project");
+        if (c.makeLast)
+        {
+            c.makeLast();
+            CSettings::getInstance()->setValue ("project", last.getFullPathName());
+        }
+        notices.clear();
+
+        open (c.named ? missing : juce::File());
+        EXPECT_EQ (c.said, notices);
+        EXPECT_EQ (main->getProjectFile(), c.lastOpens ? last : CProjectFile::getDefaultProjectFile());
+        // What was not found stays as it was: nothing is made in its place.
+        EXPECT_FALSE (missing.exists());
+        EXPECT_EQ (juce::String (c.name).endsWith ("replaced by a folder"), last.isDirectory());
+        EXPECT_EQ (c.lastOpens, last.existsAsFile());
+    }
+    CSettings::getInstance()->removeValue ("project");
 }
 
 // The open and save dialogs start in a folder that exists (the home folder has no documents folder here), and

@@ -330,3 +330,58 @@ TEST_F (UntakenCodeText, TextTypedBackAsTheEntryHoldsItIsNothingToAskAbout)
         EXPECT_EQ (nullptr, dynamic_cast<CCodeSettingsPage*> (settings().getPage()));
     }
 }
+
+// Text the entry took is the entry's text however the entry lays it out again (a profile is shown in the
+// console's own layout): a letter typed and deleted again asks nothing, a letter kept does.
+TEST_F (UntakenCodeText, TextTakenIsNothingToAskAboutWhenTheEntryLaysItOutOtherwise)
+{
+    struct Layout
+    {
+        const char* name;
+        std::function<juce::String (const juce::String&)> of;
+    };
+    const Layout layouts[] = {
+        { "a new line added at the end", [] (const juce::String& text) { return text + "\n"; } },
+        { "every line indented further", [] (const juce::String& text) { return text.replace ("\n", "\n    "); } },
+        { "blank lines between the lines", [] (const juce::String& text) { return text.replace ("\n", "\n\n"); } },
+    };
+    for (const auto& codePage : codePages())
+    {
+        for (const auto& layout : layouts)
+        {
+            SCOPED_TRACE (juce::String (codePage.name) + ", " + layout.name);
+            const auto before = codePage.entryText();
+            auto* page = typeInto (codePage, layout.of (before));
+            ASSERT_NE (nullptr, page);
+            messages.clear();
+            page->getSaveButton().triggerClick();
+            TestHelpers::deliverPendingMessages();
+            ASSERT_TRUE (messages.isEmpty()) << messages.joinIntoString ("; ");
+            EXPECT_FALSE (page->holdsUntakenText());
+
+            auto& document = page->getDocument();
+            const int end = document.getNumCharacters();
+            document.insertText (end, "x");
+            EXPECT_TRUE (page->holdsUntakenText()) << "a letter typed after the text taken";
+            document.deleteSection (end, end + 1);
+            ASSERT_TRUE (document.hasChangedSinceSavePoint());
+            EXPECT_FALSE (page->holdsUntakenText()) << "the letter typed and deleted again";
+
+            questions.clear();
+            settings().getList().selectRow (generalRow);
+            TestHelpers::deliverPendingMessages();
+            EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("; ");
+            EXPECT_EQ (nullptr, dynamic_cast<CCodeSettingsPage*> (settings().getPage()));
+
+            // Back to the entry's first text for the next row.
+            page = showPage (codePage.row);
+            ASSERT_NE (nullptr, page);
+            page->getDocument().replaceAllContent (before);
+            page->getSaveButton().triggerClick();
+            TestHelpers::deliverPendingMessages();
+            settings().getList().selectRow (generalRow);
+            TestHelpers::deliverPendingMessages();
+            ASSERT_EQ (before, codePage.entryText());
+        }
+    }
+}

@@ -174,8 +174,11 @@ juce::Result CJSONText::prepare (const juce::String& source, std::string& out)
 }
 
 juce::Result CJSONText::prepare (const char* text, size_t length, std::string& out,
-                                 std::vector<CJSONParser::Span>* spans, std::vector<Shift>* shifts)
+                                 std::vector<CJSONParser::Span>* spans, std::vector<Shift>* shifts, size_t* valueEnd)
 {
+    if (valueEnd != nullptr)
+        *valueEnd = length;
+
     // Called after each part that may be written differently: notes where the two texts line up again.
     auto lastShift = (std::ptrdiff_t) out.size();
     auto noteShift = [&] (size_t i)
@@ -265,6 +268,14 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
                     spans->push_back ({ openedAt[depth], end, depth });
                 openedAt[depth] = noSpan;
             }
+            if (depth == 1)
+            {
+                // The value is whole: what follows is no part of it, and is neither checked nor rewritten.
+                out.push_back (c);
+                if (valueEnd != nullptr)
+                    *valueEnd = i + 1;
+                return juce::Result::ok();
+            }
             depth = juce::jmax (0, depth - 1);
         }
         else if (c == '-' || isDigit (c))
@@ -302,21 +313,34 @@ juce::Result CJSONText::prepare (const char* text, size_t length, std::string& o
     return juce::Result::ok();
 }
 
-juce::Result CJSONText::parse (const juce::String& source, juce::var& result)
+juce::Result CJSONText::parse (const juce::String& source, juce::var& result, Place* textAfterEnd)
 {
     // Text from outside may reach here as a juce::String holding any bytes.
     const auto text = CUTF8::repair (source);
-    return parseValidUTF8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), result);
+    return parseValidUTF8 (text.toRawUTF8(), text.getNumBytesAsUTF8(), result, textAfterEnd);
 }
 
-juce::Result CJSONText::parseValidUTF8 (const char* text, size_t numBytes, juce::var& result)
+juce::Result CJSONText::parseWhole (const juce::String& text, juce::var& result)
+{
+    Place after;
+    const auto parsed = parse (text, result, &after);
+    if (parsed.failed() || ! after.isFound())
+        return parsed;
+    result = juce::var();
+    return juce::Result::fail (after.toString() + "error: Text after the end of the value");
+}
+
+juce::Result CJSONText::parseValidUTF8 (const char* text, size_t numBytes, juce::var& result, Place* textAfterEnd)
 {
     result = juce::var();
+    if (textAfterEnd != nullptr)
+        *textAfterEnd = {};
     std::string prepared;
     prepared.reserve (numBytes + 16);
     std::vector<CJSONParser::Span> spans;
     std::vector<Shift> shifts;
-    const auto check = prepare (text, numBytes, prepared, &spans, &shifts);
+    size_t valueEnd = numBytes;
+    const auto check = prepare (text, numBytes, prepared, &spans, &shifts, &valueEnd);
     if (check.failed())
         return check;
 
@@ -325,10 +349,26 @@ juce::Result CJSONText::parseValidUTF8 (const char* text, size_t numBytes, juce:
     const auto parsed = CJSONParser::parse (prepared.c_str(), result, std::move (spans), &failure);
     if (parsed.failed())
         return juce::Result::fail (lineAndColumn (text, writtenOffset (shifts, failure.offset)) + "error: " + failure.message);
+
+    // The parser read up to the value's end, where the prepared text ends; anything but blanks after it is
+    // said, never dropped without a word.
+    if (textAfterEnd != nullptr)
+    {
+        auto after = valueEnd;
+        while (after < numBytes && isBlank (text[after]))
+            ++after;
+        if (after < numBytes)
+            *textAfterEnd = placeOf (text, after);
+    }
     return parsed;
 }
 
 juce::String CJSONText::lineAndColumn (const char* text, size_t offset)
+{
+    return placeOf (text, offset).toString();
+}
+
+CJSONText::Place CJSONText::placeOf (const char* text, size_t offset)
 {
     int line = 1, column = 1;
     for (size_t i = 0; i < offset; ++i)
@@ -343,24 +383,28 @@ juce::String CJSONText::lineAndColumn (const char* text, size_t offset)
             column = 1;
         }
     }
-    return juce::String (line) + ":" + juce::String (column) + ": ";
+    return { line, column };
 }
 
-juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& result)
+juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& result, Place* textAfterEnd)
 {
     result = juce::var();
+    if (textAfterEnd != nullptr)
+        *textAfterEnd = {};
     if ((juce::int64) numBytes > maxFileBytes)
         return juce::Result::fail ("larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB");
     // Valid text (no NUL either) is read where it lies; only broken text is repaired into a copy first.
     if (CUTF8::isValid (utf8, numBytes))
-        return parseValidUTF8 (static_cast<const char*> (utf8), numBytes, result);
+        return parseValidUTF8 (static_cast<const char*> (utf8), numBytes, result, textAfterEnd);
     const auto repaired = CUTF8::decode (utf8, numBytes);
-    return parseValidUTF8 (repaired.toRawUTF8(), repaired.getNumBytesAsUTF8(), result);
+    return parseValidUTF8 (repaired.toRawUTF8(), repaired.getNumBytesAsUTF8(), result, textAfterEnd);
 }
 
-juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result)
+juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result, Place* textAfterEnd)
 {
     result = juce::var();
+    if (textAfterEnd != nullptr)
+        *textAfterEnd = {};
     if (! file.existsAsFile())
         return juce::Result::fail ("no such file: " + file.getFullPathName());
 
@@ -368,7 +412,7 @@ juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result)
     const auto reading = CRegularFileReader::read (file, maxFileBytes, bytes);
     if (reading.failed())
         return reading;
-    return parse (bytes.getData(), bytes.getSize(), result);
+    return parse (bytes.getData(), bytes.getSize(), result, textAfterEnd);
 }
 
 bool CJSONText::nestsDeeperThan (const juce::var& value, int levels)

@@ -17,8 +17,8 @@ std::vector<std::string>& keptArguments()
     return arguments;
 }
 
-// Where the part of the path that ends in its last ".." name ends; npos when it has none.
-size_t endOfLastParentStep (const std::string& path)
+// Where the part of the path that ends in its last "." or ".." name ends; npos when it has none.
+size_t endOfLastDotStep (const std::string& path)
 {
     size_t found = std::string::npos;
     for (size_t start = 0; start < path.size();)
@@ -26,7 +26,8 @@ size_t endOfLastParentStep (const std::string& path)
         auto end = path.find ('/', start);
         if (end == std::string::npos)
             end = path.size();
-        if (end - start == 2 && path.compare (start, 2, "..") == 0)
+        const auto length = end - start;
+        if ((length == 1 || length == 2) && path.compare (start, length, std::string (length, '.')) == 0)
             found = end;
         start = end + 1;
     }
@@ -82,11 +83,12 @@ CCommandLinePath::Given CCommandLinePath::read (const std::string& argument, con
         given.result = notText (given.path);
         return given;
     }
-    // juce::File would shorten "LINK/.." as text; the system goes up from the folder the link leads to.
-    const auto parentStepsEnd = endOfLastParentStep (given.path);
-    if (parentStepsEnd != std::string::npos)
+    // juce::File would shorten "LINK/.." as text, where the system goes up from the folder the link leads
+    // to, and cut out "." steps, which the system takes only after a folder ("/./." would become no path).
+    const auto dotStepsEnd = endOfLastDotStep (given.path);
+    if (dotStepsEnd != std::string::npos)
     {
-        const auto folderText = given.path.substr (0, parentStepsEnd);
+        const auto folderText = given.path.substr (0, dotStepsEnd);
         char real[PATH_MAX];
         if (::realpath (folderText.c_str(), real) == nullptr)
         {
@@ -94,7 +96,7 @@ CCommandLinePath::Given CCommandLinePath::read (const std::string& argument, con
             return given;
         }
         const std::string folder (real);
-        const auto rest = given.path.substr (parentStepsEnd);
+        const auto rest = given.path.substr (dotStepsEnd);
         given.path = folder == "/" && ! rest.empty() ? rest : folder + rest;
         if (! CUTF8::isValid (given.path.data(), given.path.size()))
         {

@@ -8,8 +8,8 @@
 // The file named by the first argument of a start, or handed over by a second start. Read from the bytes the
 // system gave, byte for byte: blanks, quotes and control characters are part of the name, and each argument
 // is one name. A path whose bytes are not UTF-8 text cannot be kept as one (JUCE reads such text past its
-// end), so it is refused with its bytes shown. A ".." in the path is left to the system, which goes up from
-// where a link leads, not from the path as typed.
+// end), so it is refused with its bytes shown. A "." or ".." in the path is left to the system, which goes up
+// from where a link leads, not from the path as typed, and takes "." only after a folder.
 class CCommandLinePath
 {
 public:
@@ -33,8 +33,8 @@ public:
     };
 
     // Nothing when the argument is empty. A relative path is taken from the working folder; without one (a
-    // handed-over path) it is refused. The path up to its last ".." is resolved by the system; the rest, a
-    // final link included, is kept as given. A path the system would refuse for its length, or take for a
+    // handed-over path) it is refused. The path up to its last "." or ".." is resolved by the system; the
+    // rest, a final link included, is kept as given. A path the system would refuse for its length, or take for a
     // folder (a slash at its end), is refused with the system's reason.
     static Given read (const std::string& argument, const std::string& workingFolder);
 

@@ -16,6 +16,22 @@ CCodePageDialogs::MessageHandler& CCodePageDialogs::messageHandler()
     return handler;
 }
 
+juce::String& CCodePageDialogs::refusalNote()
+{
+    static juce::String note;
+    return note;
+}
+
+CCodePageDialogs::RefusalNote::RefusalNote (const juce::String& text) : previous (refusalNote())
+{
+    refusalNote() = text;
+}
+
+CCodePageDialogs::RefusalNote::~RefusalNote()
+{
+    refusalNote() = previous;
+}
+
 void CCodePageDialogs::setSaveChooser (SaveChooser chooser)
 {
     saveChooser() = std::move (chooser);
@@ -37,8 +53,15 @@ juce::File CCodePageDialogs::chooseFileToSave (const juce::String& title, const 
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
 
-void CCodePageDialogs::showMessage (const juce::String& title, const juce::String& message)
+juce::String CCodePageDialogs::withRefusalNote (const juce::String& message)
 {
+    const auto& note = refusalNote();
+    return note.isNotEmpty() ? message + "\n\n" + note : message;
+}
+
+void CCodePageDialogs::showMessage (const juce::String& title, const juce::String& reason)
+{
+    const auto message = withRefusalNote (reason);
     if (auto& handler = messageHandler())
         handler (title, message);
     else

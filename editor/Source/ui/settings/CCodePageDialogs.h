@@ -18,6 +18,22 @@ public:
     static juce::File chooseFileToSave (const juce::String& title, const juce::File& folder,
                                         const juce::String& pattern);
     static void showMessage (const juce::String& title, const juce::String& message);
+    // The message as showMessage shows it: with the note of the RefusalNote in scope, if any.
+    static juce::String withRefusalNote (const juce::String& message);
+
+    // While one is in scope, every message shown ends with its text on a paragraph of its own: what a refusal
+    // of the page's text stopped ("The show was not saved."). Message thread.
+    class RefusalNote
+    {
+    public:
+        explicit RefusalNote (const juce::String& text);
+        ~RefusalNote();
+
+    private:
+        juce::String previous;
+
+        JUCE_DECLARE_NON_COPYABLE (RefusalNote)
+    };
 
     // Empty handlers restore the native dialogs.
     static void setSaveChooser (SaveChooser chooser);
@@ -31,4 +47,5 @@ public:
 private:
     static SaveChooser& saveChooser();
     static MessageHandler& messageHandler();
+    static juce::String& refusalNote();
 };

@@ -64,6 +64,7 @@ void CCodeSettingsPage::selectLastItem()
 
 void CCodeSettingsPage::loadText (const juce::String& text)
 {
+    takenText = text;
     document.replaceAllContent (text);
     document.clearUndoHistory();
     document.setSavePoint();
@@ -105,22 +106,27 @@ void CCodeSettingsPage::comboBoxChanged (juce::ComboBox*)
 
 bool CCodeSettingsPage::holdsUntakenText()
 {
-    // Typed and undone, or typed back as it was, is nothing to ask about.
+    // Typed and undone, or typed back as it was taken or as the entry lays it out, is nothing to ask about.
     juce::String entryText;
-    return document.hasChangedSinceSavePoint() && document.getNumCharacters() > 0
-           && getEntryText (loadedIndex, entryText) && document.getAllContent() != entryText;
+    if (! document.hasChangedSinceSavePoint() || document.getNumCharacters() == 0 || ! getEntryText (loadedIndex, entryText))
+        return false;
+    const auto text = document.getAllContent();
+    return text != entryText && text != takenText;
 }
 
-bool CCodeSettingsPage::takeText()
+bool CCodeSettingsPage::takeText (const juce::String& notDone)
 {
+    const CCodePageDialogs::RefusalNote note (notDone);
     return ! holdsUntakenText() || applyDocument();
 }
 
 bool CCodeSettingsPage::applyDocument()
 {
     juce::String entryText;
-    if (! getEntryText (loadedIndex, entryText) || ! applyText (loadedIndex, document.getAllContent()))
+    const auto text = document.getAllContent();
+    if (! getEntryText (loadedIndex, entryText) || ! applyText (loadedIndex, text))
         return false;
+    takenText = text;
     document.setSavePoint();
     saveButton.setEnabled (false);
     return true;

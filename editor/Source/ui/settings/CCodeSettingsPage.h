@@ -39,9 +39,10 @@ public:
 
     // Whether the editor holds text for the entry shown that the entry has not taken.
     bool holdsUntakenText();
-    // Gives the entry the text as Save does. False when it refuses it: the reason is shown and the text stays
-    // in the editor. True when there was nothing to take.
-    bool takeText();
+    // Gives the entry the text as Save does. False when it refuses it: the reason is shown, followed by
+    // `notDone` (what the refusal stopped, when given), and the text stays in the editor. True when there was
+    // nothing to take.
+    bool takeText (const juce::String& notDone = {});
     // Before the page or its entry is left: with untaken text, asks whether to take it, drop it (the entry's
     // own text is shown again) or stay. False when the operator stays or the entry refused the text.
     bool mayLeaveEntry();
@@ -81,6 +82,8 @@ protected:
     juce::TextButton saveButton { "Save" }, exportButton { "Export" }, addButton { "+" }, removeButton { "-" };
     // The entry whose text the editor was filled with; -1 for none.
     int loadedIndex = -1;
+    // The editor's text when it was filled or last taken: the entry may hold it laid out otherwise.
+    juce::String takenText;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCodeSettingsPage)

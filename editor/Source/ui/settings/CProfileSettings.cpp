@@ -36,7 +36,8 @@ bool CProfileSettings::getEntryText (int index, juce::String& text)
 bool CProfileSettings::applyText (int index, const juce::String& text)
 {
     juce::var value;
-    const auto parsed = CJSONText::parse (text, value);
+    // A profile is one value: more after it would be dropped without a word.
+    const auto parsed = CJSONText::parseWhole (text, value);
     if (parsed.failed())
     {
         CCodePageDialogs::showMessage ("JSON parsing error", parsed.getErrorMessage());

@@ -131,10 +131,10 @@ bool CSettingsView::mayLeaveCodePage()
     return code == nullptr || code->mayLeaveEntry();
 }
 
-bool CSettingsView::takeCodePageText()
+bool CSettingsView::takeCodePageText (const juce::String& notDone)
 {
     auto* code = dynamic_cast<CCodeSettingsPage*> (page.get());
-    return code == nullptr || code->takeText();
+    return code == nullptr || code->takeText (notDone);
 }
 
 void CSettingsView::applyTypedEntries()

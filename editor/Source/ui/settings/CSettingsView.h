@@ -41,8 +41,9 @@ public:
     // operator answers; false when the operator stays.
     bool mayLeaveCodePage();
     // A save of the show takes a code page's untaken text first; false when the entry refused it (the reason
-    // is shown, the text stays): the show is not saved as if it held it.
-    bool takeCodePageText();
+    // is shown with `notDone`, what the refusal stopped, and the text stays): the show is not saved as if it
+    // held it.
+    bool takeCodePageText (const juce::String& notDone);
     juce::Component* getPage() const { return page.get(); }
     juce::ListBox& getList() { return list; }
 

@@ -398,6 +398,9 @@ void CMainComponent::openFirstProject (const juce::File& givenFile)
     {
         const auto last = CSettings::getInstance()->getValue ("project");
         file = last.isNotEmpty() && juce::File::isAbsolutePath (last) ? juce::File (last) : juce::File();
+        // The show the operator worked on last, gone since (moved, deleted, a folder in its place), is said too.
+        if (file != juce::File() && ! file.existsAsFile())
+            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeMissingLastProject (file));
     }
     if (! file.existsAsFile())
     {
@@ -461,7 +464,8 @@ bool CMainComponent::openProject (const juce::File& file)
     // overwritten.
     const auto readFrom = CBoundFile::Identity::of (file);
     juce::var project;
-    auto result = CProjectFile::read (file, project);
+    CJSONText::Place textAfterEnd;
+    auto result = CProjectFile::read (file, project, &textAfterEnd);
     const auto previousFile = CProjectPaths::getProjectFile();
     CProjectPaths::setProjectFile (file);
     const bool loaded = result.wasOk() && loadProject (project);
@@ -474,6 +478,9 @@ bool CMainComponent::openProject (const juce::File& file)
         CSettings::getInstance()->setValue ("project", file.getFullPathName());
         addRecentFile (file);
         nameWindowAfterProject();
+        // Said, and left in the file until the operator saves the show.
+        if (textAfterEnd.isFound())
+            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeTextAfterEnd (file, textAfterEnd));
     }
     else
     {
@@ -538,9 +545,14 @@ void CMainComponent::offerAutoSavedCopy()
         if (main == nullptr || main->projectFile != file || main->showsLoaded != show)
             return;
         juce::var project;
-        const auto result = CProjectFile::read (offer.copy, project);
+        CJSONText::Place textAfterEnd;
+        const auto result = CProjectFile::read (offer.copy, project, &textAfterEnd);
         if (result.wasOk() && main->loadProject (project))
+        {
             CEngine::getInstance()->setChanged (true);
+            if (textAfterEnd.isFound())
+                CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeTextAfterEnd (offer.copy, textAfterEnd));
+        }
         else if (result.failed())
             CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
     });
@@ -639,7 +651,7 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
 bool CMainComponent::saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice)
 {
     finishTypedEntries();
-    if (! settleCodePages (false))
+    if (! settleCodePages (false, "The show was not saved."))
         return false;
     // A show whose file has gone is offered under its own name again.
     if (! projectFile.existsAsFile()
@@ -653,7 +665,7 @@ bool CMainComponent::exportProjectFile (bool fixturesOnly)
 {
     finishTypedEntries();
     // Code typed into a settings page goes into the export too; text its entry refuses stops it first.
-    if (! settleCodePages (false))
+    if (! settleCodePages (false, "The show was not exported."))
         return false;
     const bool hasFile = projectFile != juce::File();
     if (! chooseProjectFile (hasFile ? projectFile.getParentDirectory() : getProjectFolderSetting(),
@@ -906,11 +918,11 @@ void CMainComponent::finishTypedEntries()
             settings->applyTypedEntries();
 }
 
-bool CMainComponent::settleCodePages (bool askFirst)
+bool CMainComponent::settleCodePages (bool askFirst, const juce::String& notDone)
 {
     for (int i = 0; i < workspaceTabs->getNumTabs(); ++i)
         if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
-            if (! (askFirst ? settings->mayLeaveCodePage() : settings->takeCodePageText()))
+            if (! (askFirst ? settings->mayLeaveCodePage() : settings->takeCodePageText (notDone)))
                 return false;
     return true;
 }

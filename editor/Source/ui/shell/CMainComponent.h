@@ -169,8 +169,9 @@ private:
     // question before the show is left, sees what the fields show.
     void finishTypedEntries();
     // Text typed into a code page of the settings tab that its entry has not taken: taken (a save), or asked
-    // about (before the show is left). False when the entry refused it or the operator stays.
-    bool settleCodePages (bool askFirst);
+    // about (before the show is left). False when the entry refused it or the operator stays. A refusal of a
+    // save says what it stopped (notDone).
+    bool settleCodePages (bool askFirst, const juce::String& notDone = {});
     void nameWindowAfterProject();
     // The show's file from now on, and the file its name leads to (CBoundFile); none for a show without one.
     void bindProjectFile (const juce::File& file, CBoundFile::Identity identity);

@@ -22,13 +22,15 @@ juce::String sha256 (const juce::String& text)
 
 } // namespace
 
-juce::Result CProjectFile::read (const juce::File& file, juce::var& project)
+juce::Result CProjectFile::read (const juce::File& file, juce::var& project, CJSONText::Place* textAfterEnd)
 {
     project = juce::var();
+    if (textAfterEnd != nullptr)
+        *textAfterEnd = {};
     if (! file.existsAsFile())
         return noSuchFile (file);
     juce::var parsed;
-    return acceptProject (CJSONText::parseFile (file, parsed), parsed, project);
+    return acceptProject (CJSONText::parseFile (file, parsed, textAfterEnd), parsed, project);
 }
 
 juce::Result CProjectFile::parse (const juce::String& text, juce::var& project)
@@ -154,4 +156,16 @@ juce::Result CProjectFile::noSuchFile (const juce::File& file)
 juce::String CProjectFile::describeLoadFailure (const juce::Result& result)
 {
     return "Unable to load this project.\n" + result.getErrorMessage();
+}
+
+juce::String CProjectFile::describeMissingLastProject (const juce::File& file)
+{
+    return "The last project \"" + CUTF8::escape (file.getFullPathName().toStdString()) + "\" was not found.";
+}
+
+juce::String CProjectFile::describeTextAfterEnd (const juce::File& file, const CJSONText::Place& place)
+{
+    return "The text after the end of the show in \"" + CUTF8::escape (file.getFullPathName().toStdString()) + "\" (line "
+           + juce::String (place.line) + ", column " + juce::String (place.column)
+           + ") is ignored: the show does not hold it, and a save of the show drops it.";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CJSONText.h"
+
 #include <juce_core/juce_core.h>
 
 // The project file on disk: its header, the built-in template, where the default project and the
@@ -12,8 +14,9 @@ public:
     static constexpr const char* cookie = "tavlodmx";
 
     // Reads and parses a project file through the engine's guarded JSON reader (size, depth, numbers)
-    // and checks its header. On failure the value is void and the result says why.
-    static juce::Result read (const juce::File& file, juce::var& project);
+    // and checks its header. On failure the value is void and the result says why. Text after the show's
+    // end is not read: `textAfterEnd`, when given, says where it begins.
+    static juce::Result read (const juce::File& file, juce::var& project, CJSONText::Place* textAfterEnd = nullptr);
     // The same for text already in memory (the template, a handed-over copy).
     static juce::Result parse (const juce::String& text, juce::var& project);
     // "cookie" must be exactly "tavlodmx"; "version", when present, a number not above currentVersion.
@@ -42,6 +45,10 @@ public:
     static juce::Result noSuchFile (const juce::File& file);
     // "Unable to load this project." and the reason on a line of its own, the notice of a failed open.
     static juce::String describeLoadFailure (const juce::Result& result);
+    // The notice of a show opened with text after its end, which the show does not hold.
+    static juce::String describeTextAfterEnd (const juce::File& file, const CJSONText::Place& place);
+    // The notice of a start without a file whose last project is not there.
+    static juce::String describeMissingLastProject (const juce::File& file);
 
 private:
     // A parsed text becomes the project only when it parsed and its header is ours.
