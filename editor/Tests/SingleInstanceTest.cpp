@@ -419,6 +419,64 @@ TEST_F (SocketPlace, ASocketFileLeftBehindIsReplacedAndNothingElseIsRemoved)
     EXPECT_EQ (juce::String ("the operator's"), atTheName.loadFileAsString());
 }
 
+// Two starts at once: start B becomes the console while start A is between its look at the name and its
+// bind. Whichever name the place has, and with or without a socket file a crashed console left, one of them
+// listens, A leaves B's socket alone and hands over to it, and a third start reaches B.
+TEST_F (SocketPlace, OfTwoStartsAtOnceOneBecomesTheConsoleAndTheOtherHandsOverToIt)
+{
+    const auto run = folder.getChildFile ("r");
+    ASSERT_EQ (0, ::mkdir (run.getFullPathName().toRawUTF8(), 0700));
+    struct Case
+    {
+        const char* name;
+        bool inTheRuntimeFolder;
+        bool socketLeftBehind;
+    };
+    const Case cases[] = {
+        { "a socket file", true, false },
+        { "a socket file where a crashed console left one", true, true },
+        { "an abstract socket", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto place = CConsoleSocketPlace::choose (c.inTheRuntimeFolder ? run.getFullPathName().toRawUTF8() : nullptr, settings);
+        if (c.inTheRuntimeFolder && place.kind != CConsoleSocketPlace::Kind::file)
+            GTEST_SKIP() << "the test's folder is too long to hold a socket: run it with a shorter TMPDIR";
+        if (c.socketLeftBehind)
+        {
+            const int left = ::socket (AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address;
+            socklen_t length = 0;
+            ASSERT_TRUE (place.makeAddress (address, length));
+            ASSERT_EQ (0, ::bind (left, reinterpret_cast<const sockaddr*> (&address), length));
+            ::close (left);
+        }
+
+        std::vector<std::string> receivedByA, receivedByB;
+        CSingleInstance a (place, hangMs), b (place, hangMs);
+        bool bListens = false;
+        a.setBeforeBinding ([&]
+        {
+            bListens = b.listen ([&] (const std::string& message) { receivedByB.push_back (message); });
+        });
+        const bool aListens = a.listen ([&] (const std::string& message) { receivedByA.push_back (message); });
+        ASSERT_TRUE (bListens) << "the start that came in between did not become the console: " << b.getProblem();
+        EXPECT_FALSE (aListens) << "both starts became consoles";
+        EXPECT_EQ (juce::String(), a.getProblem()) << "the start that found a console said it could not keep to one";
+        if (place.kind == CConsoleSocketPlace::Kind::file)
+        {
+            EXPECT_TRUE (juce::File (place.name).exists()) << "the console's socket file was removed";
+        }
+
+        CSingleInstance third (place, hangMs);
+        ASSERT_EQ (CSingleInstance::HandOver::taken, third.handOver (messageFor ("/shows/third.dmx")));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! receivedByA.empty() || ! receivedByB.empty(); }, hangMs));
+        EXPECT_EQ (std::vector<std::string> { messageFor ("/shows/third.dmx") }, receivedByB);
+        EXPECT_TRUE (receivedByA.empty()) << "the third start reached the start that should have handed over";
+    }
+}
+
 // As root: a program of another user that holds the console's abstract name is never handed a message, and
 // the console says it cannot keep to one console; a peer of another user is never heard.
 TEST_F (SocketPlace, AnotherUsersProgramIsNeitherHandedToNorHeard)
