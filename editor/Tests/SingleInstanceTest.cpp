@@ -11,11 +11,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -419,23 +421,47 @@ TEST_F (SocketPlace, ASocketFileLeftBehindIsReplacedAndNothingElseIsRemoved)
     EXPECT_EQ (juce::String ("the operator's"), atTheName.loadFileAsString());
 }
 
-// Two starts at once: start B becomes the console while start A is between its look at the name and its
-// bind. Whichever name the place has, and with or without a socket file a crashed console left, one of them
-// listens, A leaves B's socket alone and hands over to it, and a third start reaches B.
+namespace
+{
+// Whether a thread of this process waits for the flock on the folder.
+bool someoneWaitsForTheLockOn (const juce::File& folder)
+{
+    struct stat status;
+    if (::stat (folder.getFullPathName().toRawUTF8(), &status) != 0)
+        return false;
+    // "1: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF" for a waiter.
+    char device[64];
+    std::snprintf (device, sizeof (device), "%02x:%02x:%lu ", major (status.st_dev), minor (status.st_dev), (unsigned long) status.st_ino);
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/locks").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.contains ("->") && line.contains ("FLOCK") && line.contains (device))
+            return true;
+    return false;
+}
+} // namespace
+
+// Two starts at once: start B comes in while start A is just before its bind, or, where a crashed console
+// left its socket file, just before A removes it. Whichever name the place has, one of them becomes the
+// console, the other leaves its socket alone and hands over to it without a word, and a third start
+// reaches the console.
 TEST_F (SocketPlace, OfTwoStartsAtOnceOneBecomesTheConsoleAndTheOtherHandsOverToIt)
 {
     const auto run = folder.getChildFile ("r");
     ASSERT_EQ (0, ::mkdir (run.getFullPathName().toRawUTF8(), 0700));
+    using Step = CSingleInstance::Step;
     struct Case
     {
         const char* name;
         bool inTheRuntimeFolder;
         bool socketLeftBehind;
+        Step bComesInBefore;
     };
     const Case cases[] = {
-        { "a socket file", true, false },
-        { "a socket file where a crashed console left one", true, true },
-        { "an abstract socket", false, false },
+        { "a socket file, B before A's bind", true, false, Step::binding },
+        { "a socket file left behind, B before A's bind", true, true, Step::binding },
+        { "a socket file left behind, B before A removes it", true, true, Step::removingALeftSocket },
+        { "an abstract socket, B before A's bind", false, false, Step::binding },
     };
     for (const auto& c : cases)
     {
@@ -455,15 +481,35 @@ TEST_F (SocketPlace, OfTwoStartsAtOnceOneBecomesTheConsoleAndTheOtherHandsOverTo
 
         std::vector<std::string> receivedByA, receivedByB;
         CSingleInstance a (place, hangMs), b (place, hangMs);
-        bool bListens = false;
-        a.setBeforeBinding ([&]
+        std::atomic<bool> bListens { false }, bDone { false };
+        const auto startB = [&]
         {
             bListens = b.listen ([&] (const std::string& message) { receivedByB.push_back (message); });
+            bDone = true;
+        };
+        std::thread bOnItsOwn;
+        a.setBeforeStep ([&] (Step step)
+        {
+            if (step != c.bComesInBefore)
+                return;
+            if (step == Step::binding)
+            {
+                startB();
+                return;
+            }
+            // A holds the name now: B runs beside it, and A goes on once B has ended or waits for A.
+            bOnItsOwn = std::thread (startB);
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) hangMs;
+            while (! bDone && ! someoneWaitsForTheLockOn (run) && juce::Time::getMillisecondCounter() < end)
+                std::this_thread::yield();
         });
         const bool aListens = a.listen ([&] (const std::string& message) { receivedByA.push_back (message); });
-        ASSERT_TRUE (bListens) << "the start that came in between did not become the console: " << b.getProblem();
-        EXPECT_FALSE (aListens) << "both starts became consoles";
-        EXPECT_EQ (juce::String(), a.getProblem()) << "the start that found a console said it could not keep to one";
+        if (bOnItsOwn.joinable())
+            bOnItsOwn.join();
+        ASSERT_TRUE (bDone) << "start B did not run";
+        EXPECT_NE (aListens, bListens.load()) << (aListens ? "both starts became consoles" : "neither start became the console")
+                                              << "; A: " << a.getProblem() << "; B: " << b.getProblem();
+        EXPECT_EQ (juce::String(), a.getProblem() + b.getProblem()) << "a start that found a console said it could not keep to one";
         if (place.kind == CConsoleSocketPlace::Kind::file)
         {
             EXPECT_TRUE (juce::File (place.name).exists()) << "the console's socket file was removed";
@@ -472,8 +518,9 @@ TEST_F (SocketPlace, OfTwoStartsAtOnceOneBecomesTheConsoleAndTheOtherHandsOverTo
         CSingleInstance third (place, hangMs);
         ASSERT_EQ (CSingleInstance::HandOver::taken, third.handOver (messageFor ("/shows/third.dmx")));
         ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! receivedByA.empty() || ! receivedByB.empty(); }, hangMs));
-        EXPECT_EQ (std::vector<std::string> { messageFor ("/shows/third.dmx") }, receivedByB);
-        EXPECT_TRUE (receivedByA.empty()) << "the third start reached the start that should have handed over";
+        const std::vector<std::string> handed { messageFor ("/shows/third.dmx") };
+        EXPECT_EQ (aListens ? handed : std::vector<std::string>(), receivedByA);
+        EXPECT_EQ (bListens ? handed : std::vector<std::string>(), receivedByB);
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -50,6 +52,34 @@ bool waitReadable (int fd, int timeoutMs)
     pollfd p { fd, POLLIN, 0 };
     return ::poll (&p, 1, timeoutMs) > 0;
 }
+
+// Held while a start takes the name of a socket file, and removes one left behind: starts of one user do
+// that one at a time, so that none removes a socket another has just made. A lock on the runtime folder
+// (private to the user) leaves no file of its own. An abstract name needs none: it goes with its process.
+class NameLock
+{
+public:
+    explicit NameLock (const CConsoleSocketPlace& place)
+    {
+        if (place.kind != CConsoleSocketPlace::Kind::file)
+            return;
+        const auto slash = place.name.find_last_of ('/');
+        const auto folder = slash == 0 ? std::string ("/") : place.name.substr (0, slash);
+        fd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (fd >= 0 && ::flock (fd, LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
+    }
+    ~NameLock()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+private:
+    int fd = -1;
+    JUCE_DECLARE_NON_COPYABLE (NameLock)
+};
 
 // The console's answer once it has the message, and the second start's confirmation that it still waited.
 constexpr char answerByte = '1';
@@ -137,8 +167,9 @@ bool CSingleInstance::listen (Receiver receiver)
         problem = "no socket could be made: " + juce::String (std::strerror (errno));
         return false;
     }
-    if (beforeBinding)
-        beforeBinding();
+    if (beforeStep)
+        beforeStep (Step::binding);
+    const NameLock nameLock (place);
     // Bound first: the name is taken or refused in one step, so a start that began at the same time either
     // holds it or is refused, and nothing it made is removed.
     int error = bindAndListen (address, length) ? 0 : errno;
@@ -162,6 +193,8 @@ bool CSingleInstance::listen (Receiver receiver)
         if (place.kind == CConsoleSocketPlace::Kind::file && ::lstat (place.name.c_str(), &status) == 0
             && S_ISSOCK (status.st_mode) && status.st_uid == ::getuid())
         {
+            if (beforeStep)
+                beforeStep (Step::removingALeftSocket);
             ::unlink (place.name.c_str());
             error = bindAndListen (address, length) ? 0 : errno;
         }

@@ -15,7 +15,7 @@
 // is never opened late. Peers are served side by side, each within a deadline, so a slow one delays nobody.
 // The socket is bound first, so that of two starts at once one holds it and the other hands over; a socket
 // file left behind by a console that crashed (the name in use, nobody answering) is then removed and
-// replaced. Only peers of the same user are heard, and a second start hands over only to a console of its
+// replaced, by one start at a time. Only peers of the same user are heard, and a second start hands over only to a console of its
 // own user.
 class CSingleInstance : private juce::Thread
 {
@@ -46,9 +46,14 @@ public:
     // What the console says, on its error output and in a notice, when it cannot keep to one console.
     static juce::String describeNoSingleConsole (const juce::String& problem);
 
-    // For tests: called in listen just before the socket is bound, so that another start can be made to
-    // come in between.
-    void setBeforeBinding (std::function<void()> call) { beforeBinding = std::move (call); }
+    // For tests: called in listen before each of these steps, so that another start can be made to come in
+    // between.
+    enum class Step
+    {
+        binding,             // before the socket is bound
+        removingALeftSocket  // the name in use and nobody answering, before the socket file there is removed
+    };
+    void setBeforeStep (std::function<void (Step)> call) { beforeStep = std::move (call); }
 
 private:
     struct Peer;
@@ -63,7 +68,7 @@ private:
     const CConsoleSocketPlace place;
     const int answerTimeoutMs, peerTimeoutMs;
     Receiver onMessage;
-    std::function<void()> beforeBinding;
+    std::function<void (Step)> beforeStep;
     int listenFd = -1;
     // The socket file made, so that only that one is removed at the end.
     dev_t boundDevice = 0;
