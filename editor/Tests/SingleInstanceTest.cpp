@@ -458,15 +458,16 @@ TEST_F (SocketPlace, OfTwoStartsAtOnceOneBecomesTheConsoleAndTheOtherHandsOverTo
         Step bComesInBefore;
     };
     const Case cases[] = {
+        { "an abstract socket, B before A's bind", false, false, Step::binding },
         { "a socket file, B before A's bind", true, false, Step::binding },
         { "a socket file left behind, B before A's bind", true, true, Step::binding },
         { "a socket file left behind, B before A removes it", true, true, Step::removingALeftSocket },
-        { "an abstract socket, B before A's bind", false, false, Step::binding },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto place = CConsoleSocketPlace::choose (c.inTheRuntimeFolder ? run.getFullPathName().toRawUTF8() : nullptr, settings);
+        // The abstract row has run by then.
         if (c.inTheRuntimeFolder && place.kind != CConsoleSocketPlace::Kind::file)
             GTEST_SKIP() << "the test's folder is too long to hold a socket: run it with a shorter TMPDIR";
         if (c.socketLeftBehind)
