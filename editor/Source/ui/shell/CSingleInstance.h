@@ -15,8 +15,8 @@
 // is never opened late. Peers are served side by side, each within a deadline, so a slow one delays nobody.
 // The socket is bound first, so that of two starts at once one holds it and the other hands over; a socket
 // file left behind by a console that crashed (the name in use, nobody answering) is then removed and
-// replaced, by one start at a time. Only peers of the same user are heard, and a second start hands over only to a console of its
-// own user.
+// replaced, by one start at a time. Only peers of the same user are heard, and a second start hands over
+// only to a console of its own user.
 class CSingleInstance : private juce::Thread
 {
 public:

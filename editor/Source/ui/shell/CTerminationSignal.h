@@ -6,9 +6,10 @@
 #include <csignal>
 
 // Turns SIGTERM, SIGINT, SIGQUIT (Ctrl+\ beside Ctrl+C, taken as a stop request rather than a core dump) and
-// SIGHUP (a closed terminal, a dropped session, a logout) into a call on the message thread. The handler only writes a byte into a pipe, all a signal handler may safely do, and the
-// message loop watches the pipe's other end: a stop request needs no polling timer, which would wake a still
-// console ten times a second. A SIGHUP that was ignored when the console started (nohup) stays ignored.
+// SIGHUP (a closed terminal, a dropped session, a logout) into a call on the message thread. The handler
+// only writes a byte into a pipe, all a signal handler may safely do, and the message loop watches the
+// pipe's other end: a stop request needs no polling timer, which would wake a still console ten times a
+// second. A SIGHUP that was ignored when the console started (nohup) stays ignored.
 //
 // While a request is being handled the handlers stay installed: a further request is absorbed, so that the
 // changes the first one keeps are written whole. Once waiting for them has become visible, a further request
