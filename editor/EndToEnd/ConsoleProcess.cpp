@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -66,14 +67,38 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
     const auto log = home.getChildFile ("console.log").getFullPathName().toStdString();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    int pipeEnds[2] = { -1, -1 };
+    switch (standardStreams)
+    {
+        case Streams::logged:
+            posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            break;
+        case Streams::pipeWithoutReader:
+            if (::pipe2 (pipeEnds, O_CLOEXEC) != 0)
+            {
+                posix_spawn_file_actions_destroy (&actions);
+                return false;
+            }
+            // The reader has gone before the console writes its first line.
+            ::close (pipeEnds[0]);
+            posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 1);
+            break;
+        case Streams::closed:
+            for (const int fd : { 0, 1, 2 })
+                posix_spawn_file_actions_addclose (&actions, fd);
+            break;
+        case Streams::full:
+            posix_spawn_file_actions_addopen (&actions, 1, "/dev/full", O_WRONLY, 0);
+            break;
+    }
+    if (standardStreams != Streams::closed)
+        posix_spawn_file_actions_adddup2 (&actions, 1, 2);
     const auto folder = workingFolder.getFullPathName().toStdString();
     if (! folder.empty())
         posix_spawn_file_actions_addchdir_np (&actions, folder.c_str());
-    // The stop signals as a terminal gives them to an operator's console, also when the tests run under
-    // nohup (which would leave SIGHUP ignored); or SIGHUP ignored, as nohup leaves it: a signal ignored here
-    // stays ignored in the program started.
+    // The stop signals and SIGPIPE as a terminal gives them to an operator's console, also when the tests run
+    // under nohup (which would leave SIGHUP ignored); or SIGHUP ignored, as nohup leaves it: a signal ignored
+    // here stays ignored in the program started.
     struct sigaction ignore = {}, before = {};
     ignore.sa_handler = SIG_IGN;
     if (hangUpIgnored)
@@ -82,15 +107,23 @@ bool ConsoleProcess::startWithArgumentBytes (const std::vector<std::string>& arg
     posix_spawnattr_init (&attributes);
     sigset_t defaults, none;
     sigemptyset (&defaults);
-    for (const int number : { SIGHUP, SIGINT, SIGTERM })
+    for (const int number : { SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE })
         if (number != SIGHUP || ! hangUpIgnored)
             sigaddset (&defaults, number);
+    // A console that dumps its core (SIGQUIT at its default action) leaves none in the test's folder.
+    rlimit coreLimit {};
+    ::getrlimit (RLIMIT_CORE, &coreLimit);
+    const rlimit noCore { 0, coreLimit.rlim_max };
+    ::setrlimit (RLIMIT_CORE, &noCore);
     sigemptyset (&none);
     posix_spawnattr_setsigdefault (&attributes, &defaults);
     posix_spawnattr_setsigmask (&attributes, &none);
     posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const int result = posix_spawnp (&pid, argumentTexts[0].c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy (&attributes);
+    ::setrlimit (RLIMIT_CORE, &coreLimit);
+    if (pipeEnds[1] >= 0)
+        ::close (pipeEnds[1]);
     if (hangUpIgnored)
         sigaction (SIGHUP, &before, nullptr);
     posix_spawn_file_actions_destroy (&actions);

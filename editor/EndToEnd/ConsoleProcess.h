@@ -26,6 +26,17 @@ public:
     bool startWithArgumentBytes (const std::vector<std::string>& argumentBytes, const juce::File& workingFolder);
     // Started with SIGHUP ignored, as nohup starts a program: set before start.
     void setHangUpIgnored (bool ignored) { hangUpIgnored = ignored; }
+
+    // What the console's standard streams are when it starts.
+    enum class Streams
+    {
+        logged,             // output and error output into the log file, the input the test's own
+        pipeWithoutReader,  // output and error output into a pipe whose reader has gone (`| tee` and its terminal closed)
+        closed,             // all three closed (`<&- >&- 2>&-`)
+        full                // output and error output into /dev/full (a full disk)
+    };
+    // Set before start. Only logged streams leave a log: getLog is empty otherwise.
+    void setStreams (Streams streams) { standardStreams = streams; }
     // Before a start: the console's environment is the test's with this variable set (DISPLAY: an X server the
     // test started), or removed without a value.
     void setEnvironment (const std::string& name, std::optional<std::string> value);
@@ -50,6 +61,7 @@ private:
     std::vector<std::string> launcher;
     pid_t pid = -1;
     bool finished = false, normalExit = false, hangUpIgnored = false;
+    Streams standardStreams = Streams::logged;
     int exitCode = -1;
 
     JUCE_DECLARE_NON_COPYABLE (ConsoleProcess)

@@ -1,6 +1,7 @@
 #include "SessionEndTable.h"
 
 #include "CProjectFile.h"
+#include "CSettingsFile.h"
 #include "DemoShowCopy.h"
 #include "LargeDemoShow.h"
 #include "PollUntil.h"
@@ -19,7 +20,7 @@ const char* const savingBoxTitle = "Saving ...";
 
 int signalNamed (const juce::String& name)
 {
-    return name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : name == "HUP" ? SIGHUP : 0;
+    return name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : name == "QUIT" ? SIGQUIT : name == "HUP" ? SIGHUP : 0;
 }
 
 // Another file's copy of the same show, older than the show's file: no open of that file offers it, and
@@ -184,26 +185,26 @@ void SessionEndTable::stage()
     switch (row.start)
     {
         case SessionEndRow::Start::unchanged:
-            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
             ASSERT_NE (0u, mainWindow());
             break;
         case SessionEndRow::Start::changed:
-            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
             ASSERT_NO_FATAL_FAILURE (change());
             break;
         case SessionEndRow::Start::offered:
             ASSERT_NO_FATAL_FAILURE (leaveACopyInASessionBefore (showFile));
-            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
             ASSERT_NO_FATAL_FAILURE (waitForDialog (offerTitle));
             break;
         case SessionEndRow::Start::movedCopy:
             ASSERT_NO_FATAL_FAILURE (leaveACopyInASessionBefore (showFile));
             ASSERT_TRUE (showFile.getParentDirectory().moveFileTo (unplugged));
-            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
             ASSERT_NO_FATAL_FAILURE (waitForDialog (offerTitle));
             break;
         case SessionEndRow::Start::opening:
-            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile));
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
             break;
     }
 }
@@ -221,13 +222,14 @@ void SessionEndTable::leaveACopyInASessionBefore (const juce::File& file)
     console = nullptr;
 }
 
-void SessionEndTable::startConsole (const juce::File& file)
+void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Streams streams)
 {
     copiesBeforeSession.clear();
     for (const auto& copy : ShowOnDisk::copiesIn (backup))
         copiesBeforeSession.add (copyKey (copy));
     console = std::make_unique<ConsoleProcess> (home);
     console->setHangUpIgnored (GetParam().startedUnderNohup);
+    console->setStreams (streams);
     ASSERT_TRUE (console->start ({ file.getFullPathName() }));
     consoleFile = file;
     window = dialog = box = 0;
@@ -486,6 +488,16 @@ bool SessionEndTable::lossWasSaid() const
     return false;
 }
 
+juce::String SessionEndTable::projectInTheSettings() const
+{
+    juce::MemoryBlock bytes;
+    juce::StringPairArray values;
+    if (! home.getChildFile (".config/TavloDMX/settings.xml").loadFileAsData (bytes)
+        || CSettingsFile::parse (bytes.getData(), bytes.getSize(), values).failed())
+        return {};
+    return values["project"];
+}
+
 bool SessionEndTable::offeredAtNextOpen (const juce::File& file)
 {
     ConsoleProcess next (home);
@@ -538,7 +550,10 @@ void SessionEndTable::check()
         }
         else if (kept != nullptr)
         {
-            if (! copiesBeforeSession.contains (copyKey (*kept)) && ! log.contains (kept->file.getFullPathName()))
+            // Said only on the error output: where that cannot be read, the copy's offer at the next open is
+            // what the operator meets.
+            if (row.streams == ConsoleProcess::Streams::logged && ! copiesBeforeSession.contains (copyKey (*kept))
+                && ! log.contains (kept->file.getFullPathName()))
                 faults.add ("the change was kept in " + kept->file.getFullPathName()
                             + ", but the error output does not name that copy");
             if (row.reopen && ! offeredAtNextOpen (showFile))
@@ -561,6 +576,18 @@ void SessionEndTable::check()
             faults.add ("its next open offers a copy: " + copy.describe());
         if (row.reopen && offered.isEmpty() && offeredAtNextOpen (showFile))
             faults.add ("its next open offers a copy");
+    }
+
+    // On a healthy disk the quit runs its whole course: the console ends by itself, with 0 (every change
+    // kept), whatever its standard streams are, and writes its settings.
+    if (row.disk == SessionEndRow::Disk::healthy)
+    {
+        if (howItEnded != "exit status 0")
+            faults.add ("the console ended with " + howItEnded + " where a session that kept its changes ends with "
+                        "exit status 0");
+        if (row.start == SessionEndRow::Start::changed && projectInTheSettings() != openedFile.getFullPathName())
+            faults.add ("the settings do not name the show open last (\"" + projectInTheSettings()
+                        + "\"): they were not written before the end");
     }
 
     const auto stalledFolder = stalledDisk != nullptr ? stalledDisk->getFolder() : juce::File();

@@ -52,6 +52,9 @@ struct SessionEndRow
     bool reopen = false;
     // The console started as nohup starts a program, with SIGHUP ignored: it may keep ignoring it.
     bool startedUnderNohup = false;
+    // The standard streams the row's console starts with. Other than logged, what the console says cannot be
+    // read: the row checks what it did (the change kept and offered, its exit, no temporary, the settings).
+    ConsoleProcess::Streams streams = ConsoleProcess::Streams::logged;
 };
 
 void PrintTo (const SessionEndRow& row, std::ostream* out);
@@ -63,7 +66,8 @@ void PrintTo (const SessionEndRow& row, std::ostream* out);
 // every change the operator made is in the show's file or in an auto-saved copy that the next open of that
 // file offers; no temporary of a write is left; the console said which (the copy's full path on the error
 // output); a loss, where the row allows one, is said; the operator's No is kept; a copy made for another
-// file stays; never two "Saving ..." boxes at once.
+// file stays; never two "Saving ..." boxes at once. On a healthy disk, the console also ends by itself with
+// exit status 0, whatever its standard streams are, and a changed show's console has written its settings.
 class SessionEndTable : public ::testing::TestWithParam<SessionEndRow>
 {
 public:
@@ -81,10 +85,10 @@ private:
     void leaveOwnDisplay();
     void stage();
     void leaveACopyInASessionBefore (const juce::File& file);
-    void startConsole (const juce::File& file);
+    void startConsole (const juce::File& file, ConsoleProcess::Streams streams = ConsoleProcess::Streams::logged);
     void change();
     // One step of a row's ending:
-    //   TERM, INT, HUP        the signal, sent to the console
+    //   TERM, INT, QUIT, HUP  the signal, sent to the console
     //   <n>ms                 a pause of that length before the next step
     //   close                 the window manager's close request
     //   Exit, New, Open       the close request, Ctrl+N or Ctrl+O, and the save question that it brings up
@@ -116,6 +120,8 @@ private:
     // system finishes it after the thaw, and its temporary stays.
     void noteAnEndWhileFrozen();
     bool lossWasSaid() const;
+    // The show the settings file names as the one open last; empty when it names none or cannot be read.
+    juce::String projectInTheSettings() const;
     bool offeredAtNextOpen (const juce::File& file);
     juce::String titleOf (const juce::File& file) const;
     juce::String describeLeftovers() const;

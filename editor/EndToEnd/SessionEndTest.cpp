@@ -1,8 +1,10 @@
-// Whatever ends a session on a healthy disk (Exit answered Yes or No, SIGTERM, SIGINT, SIGHUP, the pair that a
-// logout sends, two or three requests in a row, the display going away), in whatever state the console is
-// (unchanged, changed, a question up, the offer of an auto-saved copy up, a file dialog up, a save or a copy
-// being written, a show being opened): every change is in the show's file or in a copy that the next open of
-// that file offers, and the console says which. The rows that stall a disk are in SessionEndOnAStalledDiskTest.
+// Whatever ends a session on a healthy disk (Exit answered Yes or No, SIGTERM, SIGINT, SIGQUIT, SIGHUP, the pair
+// that a logout sends, two or three requests in a row, the display going away), in whatever state the console
+// is (unchanged, changed, a question up, the offer of an auto-saved copy up, a file dialog up, a save or a copy
+// being written, a show being opened), and whatever its standard streams are (open, a pipe whose reader has
+// gone, closed at the start, a full disk): every change is in the show's file or in a copy that the next open
+// of that file offers, the console says which, and it ends by itself. The rows that stall a disk are in
+// SessionEndOnAStalledDiskTest.
 #include "SessionEndTable.h"
 
 namespace
@@ -10,12 +12,21 @@ namespace
 using Row = SessionEndRow;
 using Start = Row::Start;
 using Expect = Row::Expect;
+using Streams = ConsoleProcess::Streams;
+
+// A row of the standard streams' column: the console started with the streams given, on a healthy disk, its
+// copy offered at the next open where it keeps one.
+constexpr Row withStreams (const char* name, Start start, const char* ending, Streams streams,
+                           Expect expect = Expect::keep, bool largeShow = false)
+{
+    return { name, start, ending, expect, largeShow, Row::Disk::healthy, false, expect == Expect::keep, false, streams };
+}
 
 class SessionEnd : public SessionEndTable
 {
 };
 
-// name, start, ending, expect, large show, disk, loss allowed, reopen, started under nohup
+// name, start, ending, expect, large show, disk, loss allowed, reopen, started under nohup, streams
 const Row rows[] = {
     // Nothing changed: nothing to keep, nothing offered next time.
     { "UnchangedSigterm", Start::unchanged, "TERM", Expect::nothing, false, Row::Disk::healthy, false, true },
@@ -105,6 +116,48 @@ const Row rows[] = {
     { "OfferYesThenExitNo", Start::offered, "Return Exit n", Expect::decline, false, Row::Disk::healthy, false, true },
     { "OfferYesThenSigterm", Start::offered, "Return TERM", Expect::keep, false, Row::Disk::healthy, false, true },
     { "OfferYesThenSighup", Start::offered, "Return HUP" },
+
+    // SIGQUIT (Ctrl+\ beside Ctrl+C) is a stop request as SIGINT is, not a core dump.
+    { "UnchangedSigquit", Start::unchanged, "QUIT", Expect::nothing, false, Row::Disk::healthy, false, true },
+    { "ChangedSigquit", Start::changed, "QUIT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ChangedSigquitTwiceAt0ms", Start::changed, "QUIT QUIT" },
+    { "LargeChangedSigquitThenSigtermAt20ms", Start::changed, "QUIT 20ms TERM", Expect::keep, true },
+    { "SaveRunningSigquitAt20ms", Start::changed, "save saving 20ms QUIT", Expect::keep, true },
+    { "SaveQuestionSigquit", Start::changed, "Exit QUIT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "OfferSigquit", Start::offered, "QUIT", Expect::keep, false, Row::Disk::healthy, false, true },
+
+    // The standard streams: output and error output into a pipe whose reader has gone (`| tee log` and its
+    // terminal closed), all three closed at the start (`<&- >&- 2>&-`, some launchers), or into /dev/full.
+    // Every line the console writes then fails; the quit runs its whole course all the same.
+    withStreams ("ChangedSigtermPipeGone", Start::changed, "TERM", Streams::pipeWithoutReader),
+    withStreams ("ChangedSigintPipeGone", Start::changed, "INT", Streams::pipeWithoutReader),
+    withStreams ("ChangedSighupPipeGone", Start::changed, "HUP", Streams::pipeWithoutReader),
+    withStreams ("ChangedSigquitPipeGone", Start::changed, "QUIT", Streams::pipeWithoutReader),
+    withStreams ("ChangedSigtermTwiceAt0msPipeGone", Start::changed, "TERM TERM", Streams::pipeWithoutReader),
+    withStreams ("ChangedDisplayStoppedPipeGone", Start::changed, "display", Streams::pipeWithoutReader),
+    withStreams ("ChangedExitYesPipeGone", Start::changed, "Exit y", Streams::pipeWithoutReader),
+    withStreams ("ChangedExitNoPipeGone", Start::changed, "Exit n", Streams::pipeWithoutReader, Expect::decline),
+    withStreams ("UnchangedSigtermPipeGone", Start::unchanged, "TERM", Streams::pipeWithoutReader, Expect::nothing),
+    withStreams ("UnchangedDisplayStoppedPipeGone", Start::unchanged, "display", Streams::pipeWithoutReader, Expect::nothing),
+    // A save of the large show still being written: the end waits for it.
+    withStreams ("SaveRunningSigtermPipeGone", Start::changed, "save saving TERM", Streams::pipeWithoutReader, Expect::keep, true),
+    withStreams ("SaveQuestionSigtermPipeGone", Start::changed, "Exit TERM", Streams::pipeWithoutReader),
+    withStreams ("OfferSigtermPipeGone", Start::offered, "TERM", Streams::pipeWithoutReader),
+
+    withStreams ("ChangedSigtermStreamsClosed", Start::changed, "TERM", Streams::closed),
+    withStreams ("ChangedSigintStreamsClosed", Start::changed, "INT", Streams::closed),
+    withStreams ("ChangedSighupStreamsClosed", Start::changed, "HUP", Streams::closed),
+    withStreams ("ChangedSigquitStreamsClosed", Start::changed, "QUIT", Streams::closed),
+    withStreams ("ChangedDisplayStoppedStreamsClosed", Start::changed, "display", Streams::closed),
+    withStreams ("ChangedExitYesStreamsClosed", Start::changed, "Exit y", Streams::closed),
+    withStreams ("UnchangedSigtermStreamsClosed", Start::unchanged, "TERM", Streams::closed, Expect::nothing),
+    withStreams ("OfferSigtermStreamsClosed", Start::offered, "TERM", Streams::closed),
+
+    withStreams ("ChangedSigtermDevFull", Start::changed, "TERM", Streams::full),
+    withStreams ("ChangedSigquitDevFull", Start::changed, "QUIT", Streams::full),
+    withStreams ("ChangedDisplayStoppedDevFull", Start::changed, "display", Streams::full),
+    withStreams ("ChangedExitYesDevFull", Start::changed, "Exit y", Streams::full),
+    withStreams ("SaveRunningSigtermDevFull", Start::changed, "save saving TERM", Streams::full, Expect::keep, true),
 
     // The copy of a show that has gone (its stick unplugged) offered at the open of another file of the same
     // show: whatever the operator does with that file, the gone show's copy stays for its own next open.

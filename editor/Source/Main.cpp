@@ -1,5 +1,6 @@
 #include "CApplication.h"
 #include "CCommandLinePath.h"
+#include "CStandardStreams.h"
 
 JUCE_CREATE_APPLICATION_DEFINE (CApplication)
 
@@ -8,6 +9,8 @@ JUCE_CREATE_APPLICATION_DEFINE (CApplication)
 // (CCommandLinePath), so JUCE is handed the program's name alone.
 int main (int argc, char* argv[])
 {
+    // Before anything opens a file or writes a line.
+    CStandardStreams::makeSafe();
     CCommandLinePath::keepArguments (argc, argv);
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (1, (const char**) argv);

@@ -12,11 +12,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -418,6 +420,110 @@ TEST_F (SocketPlace, ASocketFileLeftBehindIsReplacedAndNothingElseIsRemoved)
     EXPECT_FALSE (console.listen ([] (const std::string&) {}));
     EXPECT_TRUE (console.getProblem().contains (place.name)) << console.getProblem();
     EXPECT_EQ (juce::String ("the operator's"), atTheName.loadFileAsString());
+}
+
+namespace
+{
+// Whether a thread of this process waits for the flock on the folder.
+bool someoneWaitsForTheLockOn (const juce::File& folder)
+{
+    struct stat status;
+    if (::stat (folder.getFullPathName().toRawUTF8(), &status) != 0)
+        return false;
+    // "1: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF" for a waiter.
+    char device[64];
+    std::snprintf (device, sizeof (device), "%02x:%02x:%lu ", major (status.st_dev), minor (status.st_dev), (unsigned long) status.st_ino);
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/locks").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.contains ("->") && line.contains ("FLOCK") && line.contains (device))
+            return true;
+    return false;
+}
+} // namespace
+
+// Two starts at once: start B comes in while start A is just before its bind, or, where a crashed console
+// left its socket file, just before A removes it. Whichever name the place has, one of them becomes the
+// console, the other leaves its socket alone and hands over to it without a word, and a third start
+// reaches the console.
+TEST_F (SocketPlace, OfTwoStartsAtOnceOneBecomesTheConsoleAndTheOtherHandsOverToIt)
+{
+    const auto run = folder.getChildFile ("r");
+    ASSERT_EQ (0, ::mkdir (run.getFullPathName().toRawUTF8(), 0700));
+    using Step = CSingleInstance::Step;
+    struct Case
+    {
+        const char* name;
+        bool inTheRuntimeFolder;
+        bool socketLeftBehind;
+        Step bComesInBefore;
+    };
+    const Case cases[] = {
+        { "an abstract socket, B before A's bind", false, false, Step::binding },
+        { "a socket file, B before A's bind", true, false, Step::binding },
+        { "a socket file left behind, B before A's bind", true, true, Step::binding },
+        { "a socket file left behind, B before A removes it", true, true, Step::removingALeftSocket },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto place = CConsoleSocketPlace::choose (c.inTheRuntimeFolder ? run.getFullPathName().toRawUTF8() : nullptr, settings);
+        // The abstract row has run by then.
+        if (c.inTheRuntimeFolder && place.kind != CConsoleSocketPlace::Kind::file)
+            GTEST_SKIP() << "the test's folder is too long to hold a socket: run it with a shorter TMPDIR";
+        if (c.socketLeftBehind)
+        {
+            const int left = ::socket (AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address;
+            socklen_t length = 0;
+            ASSERT_TRUE (place.makeAddress (address, length));
+            ASSERT_EQ (0, ::bind (left, reinterpret_cast<const sockaddr*> (&address), length));
+            ::close (left);
+        }
+
+        std::vector<std::string> receivedByA, receivedByB;
+        CSingleInstance a (place, hangMs), b (place, hangMs);
+        std::atomic<bool> bListens { false }, bDone { false };
+        const auto startB = [&]
+        {
+            bListens = b.listen ([&] (const std::string& message) { receivedByB.push_back (message); });
+            bDone = true;
+        };
+        std::thread bOnItsOwn;
+        a.setBeforeStep ([&] (Step step)
+        {
+            if (step != c.bComesInBefore)
+                return;
+            if (step == Step::binding)
+            {
+                startB();
+                return;
+            }
+            // A holds the name now: B runs beside it, and A goes on once B has ended or waits for A.
+            bOnItsOwn = std::thread (startB);
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) hangMs;
+            while (! bDone && ! someoneWaitsForTheLockOn (run) && juce::Time::getMillisecondCounter() < end)
+                std::this_thread::yield();
+        });
+        const bool aListens = a.listen ([&] (const std::string& message) { receivedByA.push_back (message); });
+        if (bOnItsOwn.joinable())
+            bOnItsOwn.join();
+        ASSERT_TRUE (bDone) << "start B did not run";
+        EXPECT_NE (aListens, bListens.load()) << (aListens ? "both starts became consoles" : "neither start became the console")
+                                              << "; A: " << a.getProblem() << "; B: " << b.getProblem();
+        EXPECT_EQ (juce::String(), a.getProblem() + b.getProblem()) << "a start that found a console said it could not keep to one";
+        if (place.kind == CConsoleSocketPlace::Kind::file)
+        {
+            EXPECT_TRUE (juce::File (place.name).exists()) << "the console's socket file was removed";
+        }
+
+        CSingleInstance third (place, hangMs);
+        ASSERT_EQ (CSingleInstance::HandOver::taken, third.handOver (messageFor ("/shows/third.dmx")));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! receivedByA.empty() || ! receivedByB.empty(); }, hangMs));
+        const std::vector<std::string> handed { messageFor ("/shows/third.dmx") };
+        EXPECT_EQ (aListens ? handed : std::vector<std::string>(), receivedByA);
+        EXPECT_EQ (bListens ? handed : std::vector<std::string>(), receivedByB);
+    }
 }
 
 // As root: a program of another user that holds the console's abstract name is never handed a message, and

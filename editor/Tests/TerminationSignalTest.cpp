@@ -5,11 +5,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace
 {
-// The handlers are the process's own: each test puts back what it found, so that a later SIGTERM, SIGINT
-// or SIGHUP ends the test program as usual.
+// The handlers are the process's own: each test puts back what it found, so that a later SIGTERM, SIGINT,
+// SIGQUIT or SIGHUP ends the test program as usual.
 class TerminationSignal : public ::testing::Test
 {
 protected:
@@ -17,6 +18,7 @@ protected:
     {
         sigaction (SIGTERM, nullptr, &savedTerm);
         sigaction (SIGINT, nullptr, &savedInt);
+        sigaction (SIGQUIT, nullptr, &savedQuit);
         sigaction (SIGHUP, nullptr, &savedHup);
     }
 
@@ -24,17 +26,19 @@ protected:
     {
         sigaction (SIGTERM, &savedTerm, nullptr);
         sigaction (SIGINT, &savedInt, nullptr);
+        sigaction (SIGQUIT, &savedQuit, nullptr);
         sigaction (SIGHUP, &savedHup, nullptr);
     }
 
     struct sigaction savedTerm = {};
     struct sigaction savedInt = {};
+    struct sigaction savedQuit = {};
     struct sigaction savedHup = {};
 };
 
 const char* nameOf (int number)
 {
-    return number == SIGTERM ? "SIGTERM" : (number == SIGINT ? "SIGINT" : "SIGHUP");
+    return number == SIGTERM ? "SIGTERM" : number == SIGINT ? "SIGINT" : number == SIGQUIT ? "SIGQUIT" : "SIGHUP";
 }
 
 // Every request the handler passed on has reached the message thread once this returns: a message posted
@@ -56,8 +60,9 @@ TEST_F (TerminationSignal, RequestsReachTheMessageThreadAlsoWhenTheyCameBeforeSt
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&requests] { return requests >= 1; }))
         << "a stop request made before start was lost";
 
-    // SIGHUP: a closed terminal, a dropped session, the second half of a logout's SIGTERM and SIGHUP.
-    for (const int number : { SIGINT, SIGTERM, SIGHUP })
+    // SIGQUIT: Ctrl+\ in a terminal. SIGHUP: a closed terminal, a dropped session, the second half of a
+    // logout's SIGTERM and SIGHUP.
+    for (const int number : { SIGINT, SIGTERM, SIGQUIT, SIGHUP })
     {
         const int before = requests;
         ASSERT_EQ (0, raise (number));
@@ -77,13 +82,13 @@ TEST_F (TerminationSignal, FurtherRequestsAreAbsorbedWhileOneIsHandledAndReachTh
 
     ASSERT_EQ (0, raise (SIGTERM));
     signal.absorbFurtherRequests();
-    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+    for (const int number : { SIGTERM, SIGINT, SIGQUIT, SIGHUP })
         ASSERT_EQ (0, raise (number));
     deliverWhatTheSignalsSent();
     EXPECT_EQ (0, requests) << "a further request reached the message thread while one was handled";
 
     signal.takeRequestsAgain();
-    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+    for (const int number : { SIGTERM, SIGINT, SIGQUIT, SIGHUP })
     {
         const int before = requests;
         ASSERT_EQ (0, raise (number));
@@ -100,7 +105,7 @@ TEST_F (TerminationSignal, SignalsLetGoAndTakenAgainReachTheMessageThreadAgain)
     signal.start ([&requests] { ++requests; });
     signal.release();
     signal.install();
-    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+    for (const int number : { SIGTERM, SIGINT, SIGQUIT, SIGHUP })
     {
         const int before = requests;
         ASSERT_EQ (0, raise (number));
@@ -137,6 +142,9 @@ bool isHandlerFunction (int number)
 // ignored. The child ends with 0 only when the signal was swallowed.
 [[noreturn]] void raiseAfterLettingGo (int number, Before before, bool byRelease)
 {
+    // SIGQUIT's default action dumps a core: none is left in the test's folder.
+    const rlimit noCore { 0, 0 };
+    setrlimit (RLIMIT_CORE, &noCore);
     if (before == Before::defaultAction)
         std::signal (number, SIG_DFL);
     else if (before == Before::ignored)
@@ -160,7 +168,7 @@ TEST_F (TerminationSignal, ARequestAfterTheHandlerIsLetGoEndsTheProcessUnlessThe
     // The state the console starts in: JUCE's keyboard-break handler holds SIGINT.
     ASSERT_TRUE (isHandlerFunction (SIGINT)) << "the test program does not start as the console does";
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+    for (const int number : { SIGTERM, SIGINT, SIGQUIT, SIGHUP })
         for (const auto before : { Before::asTheConsoleStarts, Before::defaultAction, Before::ignored })
             for (const bool byRelease : { true, false })
             {
@@ -199,7 +207,7 @@ TEST_F (TerminationSignal, AFurtherRequestOnceTheWaitIsVisibleEndsTheProcessAtOn
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     const char* const lost = "TavloDMX: The changes of \"/shows/gala.dmx\" were lost: a further stop request ended TavloDMX "
                              "while the auto-saved copy \"/home/op/.config/TavloDMX/backup/0f.dmx\" was being written.";
-    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+    for (const int number : { SIGTERM, SIGINT, SIGQUIT, SIGHUP })
     {
         SCOPED_TRACE (nameOf (number));
         EXPECT_EXIT (furtherRequestOnceVisible (number, lost, 1), ::testing::ExitedWithCode (1),

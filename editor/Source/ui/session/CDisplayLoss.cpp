@@ -64,12 +64,17 @@ int CDisplayLoss::keepChanges (CMainComponent* main, const juce::String& display
         return statusWithoutShow;
     }
     const auto show = main->getProjectFile();
-    CErrorOutput::say ("The display" + display + " went away while "
-                       + (show != juce::File() ? "\"" + show.getFullPathName() + "\"" : juce::String ("a new show"))
-                       + " was open.");
+    const auto wentAway = "The display" + display + " went away while "
+                          + (show != juce::File() ? "\"" + show.getFullPathName() + "\"" : juce::String ("a new show"))
+                          + " was open.";
     if (settled)
+    {
+        CErrorOutput::say (wentAway);
         return statusWithoutShow;
+    }
+    // The changes are kept before anything is said: a line may be what ends a console whose error output
+    // has gone, and a line written after the copy reports what is true by then.
     const auto saved = main->saveWithoutWindow (copyTimeoutMs);
-    CErrorOutput::say (saved.report);
+    CErrorOutput::say (wentAway + "\n" + saved.report);
     return saved.outcome == CMainComponent::UnattendedSave::notKept ? 1 : 0;
 }

@@ -25,10 +25,10 @@ public:
     // Once whatever watch was given has gone (the application object at the end): a lost display from now on
     // only ends the process with the status.
     static void stopWatching (int exitStatus);
-    // Says that the display went away, naming the main component's show, and keeps its changes (none when
-    // there is no main component, or when settled: the console is quitting and has settled them); returns
-    // the exit status: 0 kept or nothing to keep, 1 not kept. statusWithoutShow is the status when there is
-    // nothing to keep.
+    // Keeps the changes of the main component's show, then says that the display went away, naming the show,
+    // and where they went (nothing to keep when there is no main component, or when settled: the console is
+    // quitting and has settled them); returns the exit status: 0 kept or nothing to keep, 1 not kept.
+    // statusWithoutShow is the status when there is nothing to keep.
     static int keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow,
                             bool settled = false);
 

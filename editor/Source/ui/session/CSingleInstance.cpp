@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -50,6 +52,34 @@ bool waitReadable (int fd, int timeoutMs)
     pollfd p { fd, POLLIN, 0 };
     return ::poll (&p, 1, timeoutMs) > 0;
 }
+
+// Held while a start takes the name of a socket file, and removes one left behind: starts of one user do
+// that one at a time, so that none removes a socket another has just made. A lock on the runtime folder
+// (private to the user) leaves no file of its own. An abstract name needs none: it goes with its process.
+class NameLock
+{
+public:
+    explicit NameLock (const CConsoleSocketPlace& place)
+    {
+        if (place.kind != CConsoleSocketPlace::Kind::file)
+            return;
+        const auto slash = place.name.find_last_of ('/');
+        const auto folder = slash == 0 ? std::string ("/") : place.name.substr (0, slash);
+        fd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (fd >= 0 && ::flock (fd, LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
+    }
+    ~NameLock()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+private:
+    int fd = -1;
+    JUCE_DECLARE_NON_COPYABLE (NameLock)
+};
 
 // The console's answer once it has the message, and the second start's confirmation that it still waited.
 constexpr char answerByte = '1';
@@ -130,20 +160,6 @@ bool CSingleInstance::listen (Receiver receiver)
         problem = place.problem;
         return false;
     }
-    const bool isFile = place.kind == CConsoleSocketPlace::Kind::file;
-
-    const auto answered = whoAnswers (address, length);
-    if (answered == Answer::sameUser)
-        return false;
-    if (answered == Answer::anotherUser)
-    {
-        problem = "the socket " + place.describe() + " is held by a program of another user";
-        return false;
-    }
-    // A socket file nobody answers on is what a crashed console of this user left; nothing else is removed.
-    struct stat status;
-    if (isFile && ::lstat (place.name.c_str(), &status) == 0 && S_ISSOCK (status.st_mode) && status.st_uid == ::getuid())
-        ::unlink (place.name.c_str());
 
     listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd < 0)
@@ -151,20 +167,48 @@ bool CSingleInstance::listen (Receiver receiver)
         problem = "no socket could be made: " + juce::String (std::strerror (errno));
         return false;
     }
-    const auto oldMask = ::umask (0077);
-    const bool bound = ::bind (listenFd, reinterpret_cast<sockaddr*> (&address), length) == 0;
-    ::umask (oldMask);
-    if (! bound || ::listen (listenFd, 4) != 0)
+    if (beforeStep)
+        beforeStep (Step::binding);
+    const NameLock nameLock (place);
+    // Bound first: the name is taken or refused in one step, so a start that began at the same time either
+    // holds it or is refused, and nothing it made is removed.
+    int error = bindAndListen (address, length) ? 0 : errno;
+    if (error == EADDRINUSE)
     {
-        const int error = errno;
-        ::close (listenFd);
-        listenFd = -1;
+        const auto answered = whoAnswers (address, length);
+        if (answered == Answer::sameUser)
+        {
+            // Another start of this user is the console: the caller hands over to it.
+            stopListening();
+            return false;
+        }
+        if (answered == Answer::anotherUser)
+        {
+            stopListening();
+            problem = "the socket " + place.describe() + " is held by a program of another user";
+            return false;
+        }
+        // A socket file nobody answers on is what a crashed console of this user left; nothing else is removed.
+        struct stat status;
+        if (place.kind == CConsoleSocketPlace::Kind::file && ::lstat (place.name.c_str(), &status) == 0
+            && S_ISSOCK (status.st_mode) && status.st_uid == ::getuid())
+        {
+            if (beforeStep)
+                beforeStep (Step::removingALeftSocket);
+            ::unlink (place.name.c_str());
+            error = bindAndListen (address, length) ? 0 : errno;
+        }
+    }
+    if (error != 0)
+    {
+        stopListening();
         // Taken meanwhile by another start of this user, which the caller hands over to; else said.
         if (! (error == EADDRINUSE && anotherConsoleListens (address, length)))
             problem = "the socket " + place.describe() + " could not be made: " + juce::String (std::strerror (error));
         return false;
     }
-    if (isFile && ::lstat (place.name.c_str(), &status) == 0)
+    struct stat status;
+    if (place.kind == CConsoleSocketPlace::Kind::file && ::lstat (place.name.c_str(), &status) == 0)
     {
         boundDevice = status.st_dev;
         boundInode = status.st_ino;
@@ -172,6 +216,27 @@ bool CSingleInstance::listen (Receiver receiver)
     onMessage = std::move (receiver);
     startThread();
     return true;
+}
+
+bool CSingleInstance::bindAndListen (const sockaddr_un& address, socklen_t length)
+{
+    // Only this user may connect to a socket file.
+    const auto oldMask = ::umask (0077);
+    const bool bound = ::bind (listenFd, reinterpret_cast<const sockaddr*> (&address), length) == 0;
+    const int error = errno;
+    ::umask (oldMask);
+    if (! bound)
+    {
+        errno = error;
+        return false;
+    }
+    return ::listen (listenFd, 4) == 0;
+}
+
+void CSingleInstance::stopListening()
+{
+    ::close (listenFd);
+    listenFd = -1;
 }
 
 void CSingleInstance::run()

@@ -13,8 +13,10 @@
 // listens; a second start connects, hands over its message (CHandOverMessage), confirms the console's answer
 // and exits. The console opens a message only once it is confirmed, so a second start that gave up waiting
 // is never opened late. Peers are served side by side, each within a deadline, so a slow one delays nobody.
-// A socket file left behind by a console that crashed refuses connections: it is removed and replaced. Only
-// peers of the same user are heard, and a second start hands over only to a console of its own user.
+// The socket is bound first, so that of two starts at once one holds it and the other hands over; a socket
+// file left behind by a console that crashed (the name in use, nobody answering) is then removed and
+// replaced, by one start at a time. Only peers of the same user are heard, and a second start hands over
+// only to a console of its own user.
 class CSingleInstance : private juce::Thread
 {
 public:
@@ -44,16 +46,29 @@ public:
     // What the console says, on its error output and in a notice, when it cannot keep to one console.
     static juce::String describeNoSingleConsole (const juce::String& problem);
 
+    // For tests: called in listen before each of these steps, so that another start can be made to come in
+    // between.
+    enum class Step
+    {
+        binding,             // before the socket is bound
+        removingALeftSocket  // the name in use and nobody answering, before the socket file there is removed
+    };
+    void setBeforeStep (std::function<void (Step)> call) { beforeStep = std::move (call); }
+
 private:
     struct Peer;
 
     void run() override;
     // Reads what the peer sent; false when it is done with (answered, abandoned or refused).
     bool serve (Peer& peer);
+    // Binds the listening socket to the address and listens; false with errno set when either failed.
+    bool bindAndListen (const sockaddr_un& address, socklen_t length);
+    void stopListening();
 
     const CConsoleSocketPlace place;
     const int answerTimeoutMs, peerTimeoutMs;
     Receiver onMessage;
+    std::function<void (Step)> beforeStep;
     int listenFd = -1;
     // The socket file made, so that only that one is removed at the end.
     dev_t boundDevice = 0;

@@ -117,9 +117,11 @@ void CTerminationSignal::install()
     sigemptyset (&action.sa_mask);
     sigaddset (&action.sa_mask, SIGTERM);
     sigaddset (&action.sa_mask, SIGINT);
+    sigaddset (&action.sa_mask, SIGQUIT);
     sigaddset (&action.sa_mask, SIGHUP);
     sigaction (SIGTERM, &action, &previousTerm);
     sigaction (SIGINT, &action, &previousInt);
+    sigaction (SIGQUIT, &action, &previousQuit);
     if (! hangUpIgnored)
         sigaction (SIGHUP, &action, &previousHup);
     installed = true;
@@ -142,6 +144,7 @@ void CTerminationSignal::release()
     installed = false;
     giveBack (SIGTERM, previousTerm);
     giveBack (SIGINT, previousInt);
+    giveBack (SIGQUIT, previousQuit);
     if (! hangUpIgnored)
         giveBack (SIGHUP, previousHup);
 }

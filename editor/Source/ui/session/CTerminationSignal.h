@@ -5,10 +5,11 @@
 #include <functional>
 #include <csignal>
 
-// Turns SIGTERM, SIGINT and SIGHUP (a closed terminal, a dropped session, a logout) into a call on the
-// message thread. The handler only writes a byte into a pipe, all a signal handler may safely do, and the
-// message loop watches the pipe's other end: a stop request needs no polling timer, which would wake a still
-// console ten times a second. A SIGHUP that was ignored when the console started (nohup) stays ignored.
+// Turns SIGTERM, SIGINT, SIGQUIT (Ctrl+\ beside Ctrl+C, taken as a stop request rather than a core dump) and
+// SIGHUP (a closed terminal, a dropped session, a logout) into a call on the message thread. The handler
+// only writes a byte into a pipe, all a signal handler may safely do, and the message loop watches the
+// pipe's other end: a stop request needs no polling timer, which would wake a still console ten times a
+// second. A SIGHUP that was ignored when the console started (nohup) stays ignored.
 //
 // While a request is being handled the handlers stay installed: a further request is absorbed, so that the
 // changes the first one keeps are written whole. Once waiting for them has become visible, a further request
@@ -49,7 +50,7 @@ private:
     bool watching = false;
     bool installed = false;
     bool hangUpIgnored = false;
-    struct sigaction previousTerm = {}, previousInt = {}, previousHup = {};
+    struct sigaction previousTerm = {}, previousInt = {}, previousQuit = {}, previousHup = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTerminationSignal)
 };

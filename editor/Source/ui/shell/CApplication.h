@@ -9,8 +9,8 @@
 
 // The desktop application: installs the console's look, keeps one console per user, opens the main
 // window, registers the commands and performs the application-level ones, and quits cleanly: after the
-// save question on a close, and without one on SIGTERM, SIGINT, SIGHUP or a display that went away (a
-// changed show goes to its auto-saved copy first).
+// save question on a close, and without one on SIGTERM, SIGINT, SIGQUIT, SIGHUP or a display that went away
+// (a changed show goes to its auto-saved copy first).
 class CApplication : public juce::JUCEApplication
 {
 public:
