@@ -5,10 +5,13 @@
 #include "CNotice.h"
 #include "CCopyNameLock.h"
 #include "CProjectFile.h"
+#include "CProjectSaver.h"
+#include "CReplacedFile.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
 #include "DemoShow.h"
 #include "MainComponentRig.h"
+#include "TestDeadline.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -460,4 +463,72 @@ TEST_F (AutoSavedCopyAnswers, AnOfferLoadsOrLeavesTheCopyAndNeverMovesIt)
             copy.deleteFile();
         ASSERT_TRUE (show.replaceWithText (showText));
     }
+}
+
+// Another console with the same show open holds copy names; this console writes its copy only under a name it
+// holds itself at the moment of writing, whichever road writes it (the auto-save, a stop request, the display
+// gone), says that name, and says at the open that its copies are kept apart.
+TEST_F (AutoSavedCopyAnswers, ACopyIsWrittenOnlyUnderANameThisConsoleHolds)
+{
+    struct Road
+    {
+        const char* what;
+        std::function<juce::String (CMainComponent&)> write; // what the console said of the copy
+    };
+    const Road roads[] = {
+        { "the auto-save", [] (CMainComponent& m) { m.autoSave(); m.waitForSaves(); return juce::String(); } },
+        { "a stop request", [] (CMainComponent& m) { return m.saveForUnattendedQuit().report; } },
+        { "the display gone", [] (CMainComponent& m) { return m.saveWithoutWindow (TestDeadline::hangMs).report; } },
+    };
+    const auto own = CProjectFile::getAutoSaveFile ("6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e", show);
+    ASSERT_TRUE (own.getParentDirectory().createDirectory());
+    for (int heldElsewhere = 0; heldElsewhere <= 2; ++heldElsewhere)
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE (juce::String (road.what) + ", names held by another console: " + juce::String (heldElsewhere));
+            std::vector<std::unique_ptr<CCopyNameLock>> otherConsole;
+            for (int number = 1; number <= heldElsewhere; ++number)
+            {
+                otherConsole.push_back (std::make_unique<CCopyNameLock>());
+                ASSERT_EQ (CCopyNameLock::Taken::held, otherConsole.back()->take (CCopyNameLock::numbered (own, number)));
+            }
+            const auto expected = CCopyNameLock::numbered (own, heldElsewhere + 1);
+            // Each write of a copy: its name, and whether a console other than the test's held it then.
+            auto written = std::make_shared<std::vector<std::pair<juce::File, bool>>>();
+            struct WriterInFront
+            {
+                ~WriterInFront() { CProjectSaver::setWriter ({}); }
+            } writerInFront;
+            CProjectSaver::setWriter ([written, own] (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
+            {
+                if (CCopyNameLock::ownNameOf (target) == own)
+                    written->push_back ({ target, CCopyNameLock().take (target) == CCopyNameLock::Taken::heldElsewhere });
+                return CProjectSaver::writeFile (target, snapshot, replaced);
+            });
+
+            notices.clear();
+            open (show);
+            if (heldElsewhere > 0)
+            {
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! notices.isEmpty(); }));
+                EXPECT_EQ (notices, juce::StringArray (CCopyNameLock::describeKeptApart (expected)));
+            }
+            CEngine::getInstance()->setSpeed (191.0f, false, nullptr);
+            CEngine::getInstance()->setChanged (true);
+            const auto said = road.write (*main);
+
+            ASSERT_EQ (written->size(), 1u);
+            EXPECT_EQ (written->front().first, expected);
+            EXPECT_TRUE (written->front().second) << "written under a name this console did not hold";
+            EXPECT_EQ (191, speedIn (expected));
+            if (said.isNotEmpty())
+            {
+                EXPECT_TRUE (said.contains ("\"" + expected.getFullPathName() + "\"")) << said;
+            }
+            for (int number = 1; number <= heldElsewhere; ++number)
+                EXPECT_FALSE (CCopyNameLock::numbered (own, number).existsAsFile()) << "another console's copy was written";
+            close();
+            EXPECT_TRUE (notices.size() == (heldElsewhere > 0 ? 1 : 0)) << notices.joinIntoString ("\n");
+            expected.deleteFile();
+        }
 }
