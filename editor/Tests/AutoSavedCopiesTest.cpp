@@ -11,6 +11,8 @@
 #include "CSettings.h"
 #include "DemoShow.h"
 #include "MainComponentRig.h"
+#include "SlowCopyNameLocks.h"
+#include "StalledSaves.h"
 #include "TestDeadline.h"
 #include "TestHelpers.h"
 
@@ -531,4 +533,78 @@ TEST_F (AutoSavedCopyAnswers, ACopyIsWrittenOnlyUnderANameThisConsoleHolds)
             EXPECT_TRUE (notices.size() == (heldElsewhere > 0 ? 1 : 0)) << notices.joinIntoString ("\n");
             expected.deleteFile();
         }
+}
+
+// The backup disk answers slowly when the console opens the show that another console has open: whatever writes
+// the copy (the auto-save, a stop request) waits for its name, and writes it under the numbered name it then
+// holds, never under the other console's name in the meantime.
+TEST_F (AutoSavedCopyAnswers, OnASlowBackupDiskACopyWaitsForItsNameAndIsWrittenOnlyUnderIt)
+{
+    struct Road
+    {
+        const char* what;
+        // Writes the copy while the lock file is held back, and lets the disk answer on the way; what the
+        // console said of the copy.
+        std::function<juce::String (CMainComponent&, SlowCopyNameLocks&)> write;
+    };
+    const Road roads[] = {
+        { "the auto-save", [] (CMainComponent& m, SlowCopyNameLocks& slow)
+          {
+              m.autoSave();
+              slow.release();
+              m.waitForSaves();
+              return juce::String();
+          } },
+        { "a stop request", [] (CMainComponent& m, SlowCopyNameLocks& slow)
+          {
+              SaveWaitAnswers waits;
+              waits.whileShown = [&slow] { slow.release(); };
+              const auto said = m.saveForUnattendedQuit().report;
+              slow.release();
+              return said;
+          } },
+    };
+    const auto own = CProjectFile::getAutoSaveFile ("6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e", show);
+    const auto numbered = CCopyNameLock::numbered (own, 2);
+    ASSERT_TRUE (own.getParentDirectory().createDirectory());
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+        CCopyNameLock otherConsole;
+        ASSERT_EQ (CCopyNameLock::Taken::held, otherConsole.take (own));
+        auto written = std::make_shared<juce::StringArray>();
+        struct WriterInFront
+        {
+            ~WriterInFront() { CProjectSaver::setWriter ({}); }
+        } writerInFront;
+        CProjectSaver::setWriter ([written] (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
+        {
+            written->add (target.getFullPathName());
+            return CProjectSaver::writeFile (target, snapshot, replaced);
+        });
+
+        notices.clear();
+        juce::String said;
+        {
+            SlowCopyNameLocks slow;
+            open (show);
+            ASSERT_TRUE (slow.waitUntilHeld());
+            CEngine::getInstance()->setSpeed (192.0f, false, nullptr);
+            CEngine::getInstance()->setChanged (true);
+            said = road.write (*main, slow);
+        }
+
+        EXPECT_EQ (*written, juce::StringArray (numbered.getFullPathName()));
+        EXPECT_FALSE (own.existsAsFile()) << "the copy was written under the other console's name";
+        EXPECT_EQ (192, speedIn (numbered));
+        if (said.isNotEmpty())
+        {
+            EXPECT_TRUE (said.contains ("\"" + numbered.getFullPathName() + "\"")) << said;
+        }
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! notices.isEmpty(); }));
+        EXPECT_EQ (notices, juce::StringArray (CCopyNameLock::describeKeptApart (numbered)));
+        close();
+        numbered.deleteFile();
+        own.deleteFile();
+    }
 }
