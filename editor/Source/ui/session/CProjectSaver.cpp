@@ -5,6 +5,16 @@
 #include "CReplacedFile.h"
 #include "CSaveWait.h"
 
+namespace
+{
+// What the wait for a save says: "Saving <what> ..." and, below it, the file.
+juce::String describeSave (const juce::String& description, const juce::File& target)
+{
+    return "Saving " + (description.isNotEmpty() ? description : "\"" + target.getFileName() + "\"") + " ...\n"
+           + target.getFullPathName();
+}
+} // namespace
+
 CProjectSaver::CProjectSaver() = default;
 
 CProjectSaver::~CProjectSaver()
@@ -83,10 +93,7 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
                 break;
             }
         id = ++pending->lastID;
-        pending->lanes[index].writing.push_back ({ id,
-                                                   "Saving " + (description.isNotEmpty() ? description : "\"" + target.getFileName() + "\"")
-                                                       + " ...\n" + target.getFullPathName(),
-                                                   target, snapshot != nullptr });
+        pending->lanes[index].writing.push_back ({ id, describeSave (description, target), target, snapshot != nullptr });
         pending->lanes[index].count.fetch_add (1);
     }
     outcome->lane = index == 0 ? showLane : copyLane;
@@ -107,8 +114,7 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
             if (auto* writing = pending->find (index, id))
             {
                 writing->target = written;
-                writing->description = "Saving " + (description.isNotEmpty() ? description : "\"" + written.getFileName() + "\"")
-                                       + " ...\n" + written.getFullPathName();
+                writing->description = describeSave (description, written);
             }
         }
         CReplacedFile replaced (boundTo);
