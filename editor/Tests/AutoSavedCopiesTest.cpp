@@ -488,11 +488,13 @@ TEST_F (AutoSavedCopyAnswers, ACopyIsWrittenOnlyUnderANameThisConsoleHolds)
         for (const auto& road : roads)
         {
             SCOPED_TRACE (juce::String (road.what) + ", names held by another console: " + juce::String (heldElsewhere));
+            // Taken once the console before has let go (its reservation may still be ending).
             std::vector<std::unique_ptr<CCopyNameLock>> otherConsole;
             for (int number = 1; number <= heldElsewhere; ++number)
             {
                 otherConsole.push_back (std::make_unique<CCopyNameLock>());
-                ASSERT_EQ (CCopyNameLock::Taken::held, otherConsole.back()->take (CCopyNameLock::numbered (own, number)));
+                ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&]
+                             { return otherConsole.back()->take (CCopyNameLock::numbered (own, number)) == CCopyNameLock::Taken::held; }));
             }
             const auto expected = CCopyNameLock::numbered (own, heldElsewhere + 1);
             // Each write of a copy: its name, and whether a console other than the test's held it then.
@@ -570,8 +572,9 @@ TEST_F (AutoSavedCopyAnswers, OnASlowBackupDiskACopyWaitsForItsNameAndIsWrittenO
     for (const auto& road : roads)
     {
         SCOPED_TRACE (road.what);
+        // Taken once the console before has let go (its reservation may still be ending).
         CCopyNameLock otherConsole;
-        ASSERT_EQ (CCopyNameLock::Taken::held, otherConsole.take (own));
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return otherConsole.take (own) == CCopyNameLock::Taken::held; }));
         auto written = std::make_shared<juce::StringArray>();
         struct WriterInFront
         {

@@ -88,8 +88,8 @@ TEST_F (CopyNameLock, WhereNoLockCanBeHadTheOwnNameIsKept)
     EXPECT_EQ (CCopyNameLock::Taken::noLock, CCopyNameLock().take (nowhere));
 }
 
-// The main component's holder takes names as the lock does, on whichever worker writes the copy, and answers
-// the name held at once, for the show it was taken for only.
+// The main component's holder takes names as the lock does, on whichever worker writes the copy or on a thread
+// of its own, and answers the name held at once, for the show it was taken for only.
 TEST_F (CopyNameLock, AHolderAnswersAsTheLock)
 {
     auto first = std::make_unique<CCopyNameHolder>();
@@ -112,6 +112,18 @@ TEST_F (CopyNameLock, AHolderAnswersAsTheLock)
     third.release();
     EXPECT_EQ (juce::File(), third.getHeld (own));
     EXPECT_EQ (own, CCopyNameLock().hold (own));
+
+    // Reserved from an open on a thread of the holder's, answered on the message thread; let go of the same way.
+    auto reserving = std::make_shared<CCopyNameHolder>();
+    juce::File reserved;
+    reserving->reserve (own, [&reserved] (const juce::File& held) { reserved = held; });
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return reserved != juce::File(); }));
+    EXPECT_EQ (own, reserved);
+    EXPECT_EQ (own, reserving->getHeld (own));
+    CCopyNameHolder later;
+    EXPECT_EQ (numbered (3), later.take (own)) << "the second holder still holds the name numbered 2";
+    reserving->releaseSoon();
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return CCopyNameLock().hold (own) == own; }));
 }
 
 TEST (CopyNames, OnlyTheNumberedNamesOfAShowLeadBackToItsOwnName)

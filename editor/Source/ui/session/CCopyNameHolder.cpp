@@ -1,5 +1,9 @@
 #include "CCopyNameHolder.h"
 
+#include <juce_events/juce_events.h>
+
+#include <thread>
+
 juce::File CCopyNameHolder::take (const juce::File& own)
 {
     const std::lock_guard<std::mutex> folder (folderMutex);
@@ -19,6 +23,49 @@ void CCopyNameHolder::release()
     const std::lock_guard<std::mutex> answer (answerMutex);
     ownName = heldName = juce::File();
     numbered = false;
+}
+
+void CCopyNameHolder::reserve (const juce::File& own, std::function<void (const juce::File& held)> onTaken)
+{
+    const auto wish = ++wishes;
+    // Left to end by itself: a backup disk that stalls holds back neither the window nor the end of the console
+    // (the lock goes with the process). The holder lives as long as the thread.
+    std::thread ([holder = shared_from_this(), own, wish, onTaken = std::move (onTaken)]
+    {
+        juce::File held;
+        {
+            const std::lock_guard<std::mutex> folder (holder->folderMutex);
+            if (holder->wishes.load() != wish)
+                return;
+            held = holder->lock.hold (own);
+            const std::lock_guard<std::mutex> answer (holder->answerMutex);
+            holder->ownName = own;
+            holder->heldName = held;
+            holder->numbered = holder->lock.holdsANumberedName();
+        }
+        // Refused once the console is quitting. The name goes with the holder's owner: the message does not keep it.
+        juce::MessageManager::callAsync ([weakHolder = std::weak_ptr<CCopyNameHolder> (holder), own, held, wish, onTaken]
+        {
+            if (const auto current = weakHolder.lock(); current != nullptr && current->wishes.load() == wish
+                                                        && current->getHeld (own) == held)
+                onTaken (held);
+        });
+    }).detach();
+}
+
+void CCopyNameHolder::releaseSoon()
+{
+    const auto wish = ++wishes;
+    std::thread ([holder = shared_from_this(), wish]
+    {
+        const std::lock_guard<std::mutex> folder (holder->folderMutex);
+        if (holder->wishes.load() != wish)
+            return;
+        holder->lock.release();
+        const std::lock_guard<std::mutex> answer (holder->answerMutex);
+        holder->ownName = holder->heldName = juce::File();
+        holder->numbered = false;
+    }).detach();
 }
 
 juce::File CCopyNameHolder::getHeld (const juce::File& own) const

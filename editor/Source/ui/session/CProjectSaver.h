@@ -73,7 +73,7 @@ public:
     // file's name). boundTo, for a save of a show's own file: the write replaces only the file the show is
     // bound to, as it stands when the save is written (after the saves queued before it). prepare runs first
     // on the worker of target, which stays the worker of what it names; without a snapshot nothing is
-    // written, only prepare runs, in its place among the saves (an auto-saved copy's name taken or let go).
+    // written, only prepare runs, in its place among the saves (an auto-saved copy removed under its name).
     std::shared_ptr<const Outcome> save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot,
                                          Completion onDone, const juce::String& description = {}, Lane lane = showLane,
                                          std::shared_ptr<CBoundFile> boundTo = nullptr, Preparation prepare = {});

@@ -527,14 +527,14 @@ void CMainComponent::holdCopyName()
     if (own == juce::File())
         return;
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (own, nullptr, [self, own] (const juce::Result& taken)
+    copyName->reserve (own, [self, own] (const juce::File& held)
     {
         auto* main = self.get();
         // Said for the show it was taken for, while it is still open.
-        if (main == nullptr || taken.failed() || main->getOwnCopyName() != own || ! main->copyName->holdsANumberedName())
+        if (main == nullptr || held == juce::File() || main->getOwnCopyName() != own || ! main->copyName->holdsANumberedName())
             return;
-        CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (main->copyName->getHeld (own)));
-    }, CSessionEndWords::describeCopyOf (projectFile), CProjectSaver::copyLane, nullptr, takeCopyName());
+        CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (held));
+    });
 }
 
 juce::File CMainComponent::getCopyOwner() const
@@ -544,18 +544,11 @@ juce::File CMainComponent::getCopyOwner() const
 
 void CMainComponent::bindProjectFile (const juce::File& file, CBoundFile::Identity identity)
 {
-    const auto ownBefore = getOwnCopyName();
-    const auto copyBefore = CSessionEndWords::describeCopyOf (projectFile);
     projectFile = file;
     boundFile = file != juce::File() ? std::make_shared<CBoundFile> (file, identity) : nullptr;
-    // A show without a file has no copy name to hold: let go of on the worker of the copies before, after them.
-    if (file == juce::File() && ownBefore != juce::File())
-        saver.save (ownBefore, nullptr, {}, copyBefore, CProjectSaver::copyLane, nullptr,
-                    [names = copyName] (juce::File&)
-                    {
-                        names->release();
-                        return juce::Result::ok();
-                    });
+    // A show without a file has no copy name to hold.
+    if (file == juce::File())
+        copyName->releaseSoon();
 }
 
 void CMainComponent::offerAutoSavedCopy()

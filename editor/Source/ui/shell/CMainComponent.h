@@ -187,8 +187,8 @@ private:
     juce::File getOwnCopyName() const;
     // What a copy's job does before it writes: the copy's name taken (none written over the show's file).
     CProjectSaver::Preparation takeCopyName() const;
-    // The name of the show's copy taken from now on, on its worker: a console that opens the show later keeps
-    // its copy apart; this one says so when it is the later one.
+    // The name of the show's copy reserved from now on (CCopyNameHolder::reserve): a console that opens the show
+    // later keeps its copy apart; this one says so when it is the later one.
     void holdCopyName();
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);
