@@ -5,10 +5,15 @@
 #include "CNotice.h"
 #include "CCopyNameLock.h"
 #include "CProjectFile.h"
+#include "CProjectSaver.h"
+#include "CReplacedFile.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
 #include "DemoShow.h"
 #include "MainComponentRig.h"
+#include "SlowCopyNameLocks.h"
+#include "StalledSaves.h"
+#include "TestDeadline.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -459,5 +464,150 @@ TEST_F (AutoSavedCopyAnswers, AnOfferLoadsOrLeavesTheCopyAndNeverMovesIt)
         for (const auto& copy : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false, "*.dmx"))
             copy.deleteFile();
         ASSERT_TRUE (show.replaceWithText (showText));
+    }
+}
+
+// Another console with the same show open holds copy names; this console writes its copy only under a name it
+// holds itself at the moment of writing, whichever road writes it (the auto-save, a stop request, the display
+// gone), says that name, and says at the open that its copies are kept apart.
+TEST_F (AutoSavedCopyAnswers, ACopyIsWrittenOnlyUnderANameThisConsoleHolds)
+{
+    struct Road
+    {
+        const char* what;
+        std::function<juce::String (CMainComponent&)> write; // what the console said of the copy
+    };
+    const Road roads[] = {
+        { "the auto-save", [] (CMainComponent& m) { m.autoSave(); m.waitForSaves(); return juce::String(); } },
+        { "a stop request", [] (CMainComponent& m) { return m.saveForUnattendedQuit().report; } },
+        { "the display gone", [] (CMainComponent& m) { return m.saveWithoutWindow (TestDeadline::hangMs).report; } },
+    };
+    const auto own = CProjectFile::getAutoSaveFile ("6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e", show);
+    ASSERT_TRUE (own.getParentDirectory().createDirectory());
+    for (int heldElsewhere = 0; heldElsewhere <= 2; ++heldElsewhere)
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE (juce::String (road.what) + ", names held by another console: " + juce::String (heldElsewhere));
+            // Taken once the console before has let go (its reservation may still be ending).
+            std::vector<std::unique_ptr<CCopyNameLock>> otherConsole;
+            for (int number = 1; number <= heldElsewhere; ++number)
+            {
+                otherConsole.push_back (std::make_unique<CCopyNameLock>());
+                ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&]
+                             { return otherConsole.back()->take (CCopyNameLock::numbered (own, number)) == CCopyNameLock::Taken::held; }));
+            }
+            const auto expected = CCopyNameLock::numbered (own, heldElsewhere + 1);
+            // Each write of a copy: its name, and whether a console other than the test's held it then.
+            auto written = std::make_shared<std::vector<std::pair<juce::File, bool>>>();
+            struct WriterInFront
+            {
+                ~WriterInFront() { CProjectSaver::setWriter ({}); }
+            } writerInFront;
+            CProjectSaver::setWriter ([written, own] (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
+            {
+                if (CCopyNameLock::ownNameOf (target) == own)
+                    written->push_back ({ target, CCopyNameLock().take (target) == CCopyNameLock::Taken::heldElsewhere });
+                return CProjectSaver::writeFile (target, snapshot, replaced);
+            });
+
+            notices.clear();
+            open (show);
+            if (heldElsewhere > 0)
+            {
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! notices.isEmpty(); }));
+                EXPECT_EQ (notices, juce::StringArray (CCopyNameLock::describeKeptApart (expected)));
+            }
+            CEngine::getInstance()->setSpeed (191.0f, false, nullptr);
+            CEngine::getInstance()->setChanged (true);
+            const auto said = road.write (*main);
+
+            ASSERT_EQ (written->size(), 1u);
+            EXPECT_EQ (written->front().first, expected);
+            EXPECT_TRUE (written->front().second) << "written under a name this console did not hold";
+            EXPECT_EQ (191, speedIn (expected));
+            if (said.isNotEmpty())
+            {
+                EXPECT_TRUE (said.contains ("\"" + expected.getFullPathName() + "\"")) << said;
+            }
+            for (int number = 1; number <= heldElsewhere; ++number)
+                EXPECT_FALSE (CCopyNameLock::numbered (own, number).existsAsFile()) << "another console's copy was written";
+            close();
+            EXPECT_TRUE (notices.size() == (heldElsewhere > 0 ? 1 : 0)) << notices.joinIntoString ("\n");
+            expected.deleteFile();
+        }
+}
+
+// The backup disk answers slowly when the console opens the show that another console has open: whatever writes
+// the copy (the auto-save, a stop request) waits for its name, and writes it under the numbered name it then
+// holds, never under the other console's name in the meantime.
+TEST_F (AutoSavedCopyAnswers, OnASlowBackupDiskACopyWaitsForItsNameAndIsWrittenOnlyUnderIt)
+{
+    struct Road
+    {
+        const char* what;
+        // Writes the copy while the lock file is held back, and lets the disk answer on the way; what the
+        // console said of the copy.
+        std::function<juce::String (CMainComponent&, SlowCopyNameLocks&)> write;
+    };
+    const Road roads[] = {
+        { "the auto-save", [] (CMainComponent& m, SlowCopyNameLocks& slow)
+          {
+              m.autoSave();
+              slow.release();
+              m.waitForSaves();
+              return juce::String();
+          } },
+        { "a stop request", [] (CMainComponent& m, SlowCopyNameLocks& slow)
+          {
+              SaveWaitAnswers waits;
+              waits.whileShown = [&slow] { slow.release(); };
+              const auto said = m.saveForUnattendedQuit().report;
+              slow.release();
+              return said;
+          } },
+    };
+    const auto own = CProjectFile::getAutoSaveFile ("6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e", show);
+    const auto numbered = CCopyNameLock::numbered (own, 2);
+    ASSERT_TRUE (own.getParentDirectory().createDirectory());
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+        // Taken once the console before has let go (its reservation may still be ending).
+        CCopyNameLock otherConsole;
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return otherConsole.take (own) == CCopyNameLock::Taken::held; }));
+        auto written = std::make_shared<juce::StringArray>();
+        struct WriterInFront
+        {
+            ~WriterInFront() { CProjectSaver::setWriter ({}); }
+        } writerInFront;
+        CProjectSaver::setWriter ([written] (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
+        {
+            written->add (target.getFullPathName());
+            return CProjectSaver::writeFile (target, snapshot, replaced);
+        });
+
+        notices.clear();
+        juce::String said;
+        {
+            SlowCopyNameLocks slow;
+            open (show);
+            ASSERT_TRUE (slow.waitUntilHeld());
+            CEngine::getInstance()->setSpeed (192.0f, false, nullptr);
+            CEngine::getInstance()->setChanged (true);
+            said = road.write (*main, slow);
+        }
+
+        EXPECT_EQ (*written, juce::StringArray (numbered.getFullPathName()));
+        EXPECT_FALSE (own.existsAsFile()) << "the copy was written under the other console's name";
+        EXPECT_EQ (192, speedIn (numbered));
+        if (said.isNotEmpty())
+        {
+            EXPECT_TRUE (said.contains ("\"" + numbered.getFullPathName() + "\"")) << said;
+        }
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! notices.isEmpty(); }));
+        EXPECT_EQ (notices, juce::StringArray (CCopyNameLock::describeKeptApart (numbered)));
+        close();
+        numbered.deleteFile();
+        own.deleteFile();
     }
 }

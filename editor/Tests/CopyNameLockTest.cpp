@@ -88,23 +88,41 @@ TEST_F (CopyNameLock, WhereNoLockCanBeHadTheOwnNameIsKept)
     EXPECT_EQ (CCopyNameLock::Taken::noLock, CCopyNameLock().take (nowhere));
 }
 
-// The main component's holder does the lock's file work on a thread of its own and answers as the lock does.
+// The main component's holder takes names as the lock does, on whichever worker writes the copy or on a thread
+// of its own, and answers the name held at once, for the show it was taken for only.
 TEST_F (CopyNameLock, AHolderAnswersAsTheLock)
 {
     auto first = std::make_unique<CCopyNameHolder>();
     CCopyNameHolder second;
-    EXPECT_EQ (own, first->hold (own));
+    EXPECT_EQ (juce::File(), first->getHeld (own)) << "a name answered before it was taken";
+    EXPECT_EQ (own, first->take (own));
+    EXPECT_EQ (own, first->getHeld (own));
     EXPECT_FALSE (first->holdsANumberedName());
-    EXPECT_EQ (numbered (2), second.hold (own));
+    EXPECT_EQ (numbered (2), second.take (own));
+    EXPECT_EQ (numbered (2), second.getHeld (own));
     EXPECT_TRUE (second.holdsANumberedName());
-    EXPECT_EQ (juce::File(), second.hold ({})) << "no name where copies cannot be kept";
+    EXPECT_EQ (juce::File(), second.getHeld (folder.getChildFile ("fedcba9876543210fedcba9876543210.dmx")))
+        << "the name of another show's copy";
 
-    // Let go of on the holders' threads, so looked for until then.
+    // Let go of at once, the holder gone or asked to.
     first = nullptr;
-    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return CCopyNameLock().hold (own) == own; }));
+    EXPECT_EQ (own, CCopyNameLock().hold (own));
     CCopyNameHolder third;
-    EXPECT_EQ (own, third.hold (own));
+    EXPECT_EQ (own, third.take (own));
     third.release();
+    EXPECT_EQ (juce::File(), third.getHeld (own));
+    EXPECT_EQ (own, CCopyNameLock().hold (own));
+
+    // Reserved from an open on a thread of the holder's, answered on the message thread; let go of the same way.
+    auto reserving = std::make_shared<CCopyNameHolder>();
+    juce::File reserved;
+    reserving->reserve (own, [&reserved] (const juce::File& held) { reserved = held; });
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return reserved != juce::File(); }));
+    EXPECT_EQ (own, reserved);
+    EXPECT_EQ (own, reserving->getHeld (own));
+    CCopyNameHolder later;
+    EXPECT_EQ (numbered (3), later.take (own)) << "the second holder still holds the name numbered 2";
+    reserving->releaseSoon();
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return CCopyNameLock().hold (own) == own; }));
 }
 

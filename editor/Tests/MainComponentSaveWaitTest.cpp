@@ -461,6 +461,105 @@ TEST_F (MainComponentSaveWait, AStalledCopyHoldsBackYesButNotNo)
     EXPECT_FALSE (copy.existsAsFile());
 }
 
+// The show's disk hangs under Ctrl+S, and the operator exports the show to a healthy folder to rescue it: the
+// export is written while the save still stalls, without a wait, and the show goes on in the exported file. The
+// save held back is written once its disk answers.
+TEST_F (MainComponentSaveWait, AnExportToAHealthyFolderIsWrittenWhileASaveOfTheShowStalls)
+{
+    const auto healthy = TestHelpers::makeTemporaryFolder ("main-save-wait-healthy");
+    struct Case
+    {
+        const char* what;
+        int command;
+        float speed;
+    };
+    const Case cases[] = {
+        { "Export Project...", CCommandTable::exportProject, 171.0f },
+        { "Export Fixtures...", CCommandTable::exportFixtures, 172.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (DemoShow::file().copyFileTo (showFile));
+        openChanged (c.speed);
+        const auto before = showFile.loadFileAsString();
+        StalledSaves stalled (StalledSaves::inFolder (folder));
+        SaveWaitAnswers waits;
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+        ASSERT_TRUE (stalled.waitUntilHeld());
+
+        chosenFile = healthy.getChildFile ("rescue.dmx");
+        chosenFile.deleteFile();
+        main->perform (juce::ApplicationCommandTarget::InvocationInfo (c.command));
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return chosenFile.existsAsFile(); }));
+        EXPECT_EQ (showFile.loadFileAsString(), before) << "the export was written only once the show's disk answered";
+        EXPECT_EQ (main->getProjectFile(), chosenFile);
+        EXPECT_EQ (juce::String ("tavlodmx"), juce::JSON::parse (chosenFile.loadFileAsString())["cookie"].toString());
+        EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
+
+        stalled.release();
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+        EXPECT_EQ (savedSpeed (showFile), (int) c.speed);
+        EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+    }
+    healthy.deleteRecursively();
+}
+
+// A save of the show that the disk holds back has not kept the changes yet: an auto-save falling due meanwhile
+// keeps them in the copy, whether or not the show was edited since, so that a crash or a power cut finds them.
+// A show with no changes and no save under way gets no copy.
+TEST_F (MainComponentSaveWait, TheAutoSaveKeepsTheChangesOfASaveTheDiskHoldsBack)
+{
+    struct Case
+    {
+        const char* what;
+        bool saved;
+        bool editedAfter;
+    };
+    const Case cases[] = {
+        { "Ctrl+S held back, nothing edited since", true, false },
+        { "Ctrl+S held back, then an edit", true, true },
+        { "no changes, no save", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openChanged (181.0f);
+        if (! c.saved)
+            CEngine::getInstance()->setChanged (false);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+        StalledSaves stalled (StalledSaves::inFolder (folder));
+        if (c.saved)
+        {
+            main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::saveProject));
+            ASSERT_TRUE (stalled.waitUntilHeld());
+        }
+        if (c.editedAfter)
+        {
+            CEngine::getInstance()->setSpeed (182.0f, false, nullptr);
+            CEngine::getInstance()->setChanged (true);
+        }
+
+        main->autoSave();
+        if (c.saved)
+        {
+            EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return copy.existsAsFile(); })) << "no copy of the changes";
+            EXPECT_EQ (savedSpeed (copy), c.editedAfter ? 182 : 181);
+        }
+        else
+        {
+            EXPECT_TRUE (main->waitForSaves (TestDeadline::hangMs));
+            EXPECT_FALSE (copy.existsAsFile()) << "a copy of a show without changes";
+        }
+        stalled.release();
+        main->waitForSaves();
+        TestHelpers::deliverPendingMessages();
+        copy.deleteFile();
+    }
+}
+
 namespace
 {
 // A question or wait met on the way from a changed show to what comes next, and the operator's answer to it.
@@ -666,8 +765,9 @@ TEST_F (MainComponentSaveWait, TheAutoSaveFallingDueInsideAQuestionOrWaitWaitsUn
             TestHelpers::deliverPendingMessages();
             main->waitForSaves();
             TestHelpers::deliverPendingMessages();
-            // Still open and changed: the questions ended with the show kept, unsaved.
-            const bool keptChanged = ! wentOn && moment.question != Moment::savingBox;
+            // Still open and changed: the questions ended with the show kept, unsaved; or, the operator having
+            // stopped waiting for the save that Yes started, with that save not yet written.
+            const bool keptChanged = ! wentOn;
             EXPECT_EQ (keptChanged, ownCopy.existsAsFile());
             if (keptChanged)
             {

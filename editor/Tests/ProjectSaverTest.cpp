@@ -70,8 +70,8 @@ TEST (ProjectSaver, WritesInOrderAndLetsGoOfEveryFileItReplaced)
 }
 
 // What waits on a save (a quit, a new show) sees its result: finishAll returns once every queued save is
-// written and its completion has run, in the order queued, a failure included. The message loop does not
-// run any of them a second time.
+// written and its completion has run, a failure included (saves of different files in the order written). The
+// message loop does not run any of them a second time.
 TEST (ProjectSaver, FinishAllRunsEveryCompletionOnceBeforeItReturns)
 {
     const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-finish");
@@ -87,7 +87,8 @@ TEST (ProjectSaver, FinishAllRunsEveryCompletionOnceBeforeItReturns)
             saver.save (target, snapshotOf (++generation), [&reports, target] (const juce::Result& result)
                         { reports.add (target.getFileName() + (result.wasOk() ? " ok" : " failed")); });
         saver.finishAll();
-        EXPECT_EQ (reports, juce::StringArray ({ "a.dmx ok", "blocked.dmx failed", "b.dmx ok" }));
+        reports.sort (false);
+        EXPECT_EQ (reports, juce::StringArray ({ "a.dmx ok", "b.dmx ok", "blocked.dmx failed" }));
         TestHelpers::deliverPendingMessages();
         EXPECT_EQ (3, reports.size());
     }
@@ -252,10 +253,14 @@ TEST (ProjectSaver, AStalledLaneHoldsBackNeitherTheOtherLaneNorItsWaiters)
         generation = 1;
         for (const auto& file : c.freeFiles)
             EXPECT_EQ (file.loadFileAsString(), snapshotOf (++generation)->render().toString()) << file.getFileName();
+        // Each reported once; saves of different files in the order written.
         juce::StringArray freeReports;
         for (const auto& file : c.freeFiles)
             freeReports.add (file.getFileName());
-        EXPECT_EQ (reports, freeReports);
+        freeReports.sort (false);
+        auto sortedReports = reports;
+        sortedReports.sort (false);
+        EXPECT_EQ (sortedReports, freeReports);
         EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
         EXPECT_EQ (1, saver.getNumPending (c.stalledLane));
         EXPECT_EQ (saver.getFilesBeingWritten(), juce::Array<juce::File> ({ c.stalledFile }));
@@ -298,6 +303,67 @@ TEST (ProjectSaver, SavesToOneFileStayInTheOrderAskedOnEitherLane)
         EXPECT_TRUE (earlier->result.wasOk() && later->result.wasOk());
         saver.waitForAll();
         EXPECT_EQ (target.loadFileAsString(), snapshotOf (2)->render().toString());
+        TestHelpers::deliverPendingMessages();
+    }
+    folder.deleteRecursively();
+}
+
+// A save held back by its disk holds back no save of another file, on either lane: an Export to a healthy
+// folder, a save of another show, a copy of another show are written while it stalls. The save held back is
+// written once its disk answers, and saves to it asked meanwhile are written after it, in order.
+TEST (ProjectSaver, AStalledSaveHoldsBackNoSaveOfAnotherFile)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-saver-other-files");
+    const auto show = folder.getChildFile ("stalled disk/show.dmx"), other = folder.getChildFile ("stalled disk/other.dmx");
+    const auto exported = folder.getChildFile ("healthy/rescue.dmx");
+    const auto copy = folder.getChildFile ("backup/0123.dmx"), otherCopy = folder.getChildFile ("backup/4567.dmx");
+    for (const auto& file : { show, exported, copy })
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    using Lane = CProjectSaver::Lane;
+    struct Case
+    {
+        const char* what;
+        juce::File stalledFile;
+        Lane stalledLane;
+        juce::File freeFile;
+        Lane freeLane;
+    };
+    const Case cases[] = {
+        { "a save of the show, then an Export to a healthy folder", show, CProjectSaver::showLane, exported, CProjectSaver::showLane },
+        { "a save of the show, then a save of another show on the same disk", show, CProjectSaver::showLane, other, CProjectSaver::showLane },
+        { "an Export, then a save of the show", exported, CProjectSaver::showLane, show, CProjectSaver::showLane },
+        { "a copy, then a copy of another show", copy, CProjectSaver::copyLane, otherCopy, CProjectSaver::copyLane },
+        { "a save of the show, then a copy", show, CProjectSaver::showLane, copy, CProjectSaver::copyLane },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (const auto& file : { show, other, exported, copy, otherCopy })
+            file.deleteFile();
+        SaveWaitAnswers waits;
+        CProjectSaver saver;
+        // Only the first write of the stalled file is held back: the disk answers for the saves after it.
+        auto heldOnce = std::make_shared<std::atomic<bool>> (false);
+        StalledSaves stalled ([c, heldOnce] (const juce::File& target) { return target == c.stalledFile && ! heldOnce->exchange (true); });
+        const auto stalledSave = saver.save (c.stalledFile, snapshotOf (1), {}, {}, c.stalledLane);
+        ASSERT_TRUE (stalled.waitUntilHeld());
+        const auto freeSave = saver.save (c.freeFile, snapshotOf (2), {}, {}, c.freeLane);
+        const auto laterSave = saver.save (c.stalledFile, snapshotOf (3), {}, {}, c.stalledLane);
+
+        ASSERT_TRUE (freeSave->written.wait (TestDeadline::hangMs));
+        EXPECT_FALSE (stalledSave->written.wait (0)) << "the other file was written only once the stalled disk answered";
+        EXPECT_TRUE (freeSave->result.wasOk()) << freeSave->result.getErrorMessage();
+        EXPECT_EQ (c.freeFile.loadFileAsString(), snapshotOf (2)->render().toString());
+        EXPECT_FALSE (c.stalledFile.existsAsFile());
+        EXPECT_FALSE (laterSave->written.wait (0)) << "a later save of the stalled file went before the earlier one";
+        EXPECT_EQ (saver.getFilesBeingWritten(), juce::Array<juce::File> ({ c.stalledFile, c.stalledFile }));
+
+        stalled.release();
+        saver.waitForAll();
+        EXPECT_TRUE (stalledSave->result.wasOk() && laterSave->result.wasOk());
+        EXPECT_EQ (c.stalledFile.loadFileAsString(), snapshotOf (3)->render().toString());
+        EXPECT_TRUE (saver.getFilesBeingWritten().isEmpty());
+        EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
         TestHelpers::deliverPendingMessages();
     }
     folder.deleteRecursively();

@@ -1,109 +1,81 @@
 #include "CCopyNameHolder.h"
 
-#include "CCopyNameLock.h"
+#include <juce_events/juce_events.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
-// Shared with the worker thread, which may outlive the holder while a stalled disk holds it in a call.
-struct CCopyNameHolder::Shared
+juce::File CCopyNameHolder::take (const juce::File& own)
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool ending = false, ended = false;
-
-    // The name asked for last (none: let go), counted so that the worker sees every change of it; and the
-    // answer once the worker has it.
-    juce::File asked, held;
-    juce::int64 wishes = 0;
-    bool answered = false, numbered = false;
-
-    void ask (const juce::File& name)
-    {
-        asked = name;
-        held = juce::File();
-        answered = numbered = false;
-        ++wishes;
-        changed.notify_all();
-    }
-
-    void run()
-    {
-        CCopyNameLock lock;
-        juce::int64 done = 0;
-        std::unique_lock<std::mutex> guard (mutex);
-        for (;;)
-        {
-            changed.wait (guard, [&] { return ending || wishes != done; });
-            // What was still to do is moot at the end: only the lock is let go of, which writes nothing.
-            if (ending)
-                break;
-            const auto name = asked;
-            done = wishes;
-            guard.unlock();
-            juce::File heldNow;
-            if (name == juce::File())
-                lock.release();
-            else
-                heldNow = lock.hold (name);
-            guard.lock();
-            if (done == wishes && name != juce::File())
-            {
-                held = heldNow;
-                numbered = lock.holdsANumberedName();
-                answered = true;
-                changed.notify_all();
-            }
-        }
-        lock.release();
-        ended = true;
-        changed.notify_all();
-    }
-};
-
-CCopyNameHolder::CCopyNameHolder() : shared (std::make_shared<Shared>())
-{
-    std::thread ([worker = shared] { worker->run(); }).detach();
-}
-
-CCopyNameHolder::~CCopyNameHolder()
-{
-    std::unique_lock<std::mutex> guard (shared->mutex);
-    shared->ending = true;
-    shared->changed.notify_all();
-    // A worker that a stalled disk holds is left to end by itself.
-    shared->changed.wait_for (guard, std::chrono::milliseconds (answerWaitMs), [this] { return shared->ended; });
-}
-
-juce::File CCopyNameHolder::hold (const juce::File& own)
-{
-    // No copy, no name: where copies cannot be kept.
-    if (own == juce::File())
-    {
-        release();
-        return {};
-    }
-    std::unique_lock<std::mutex> guard (shared->mutex);
-    if (own != shared->asked)
-        shared->ask (own);
-    // Waited for once: a disk that has not answered is not waited for again for the same name.
-    else if (! shared->answered)
-        return own;
-    shared->changed.wait_for (guard, std::chrono::milliseconds (answerWaitMs),
-                              [&] { return shared->answered || shared->asked != own; });
-    return shared->answered && shared->asked == own ? shared->held : own;
-}
-
-bool CCopyNameHolder::holdsANumberedName() const
-{
-    const std::lock_guard<std::mutex> guard (shared->mutex);
-    return shared->answered && shared->numbered;
+    const std::lock_guard<std::mutex> folder (folderMutex);
+    const auto held = lock.hold (own);
+    const std::lock_guard<std::mutex> answer (answerMutex);
+    ownName = own;
+    heldName = held;
+    numbered = lock.holdsANumberedName();
+    return held;
 }
 
 void CCopyNameHolder::release()
 {
-    const std::lock_guard<std::mutex> guard (shared->mutex);
-    shared->ask ({});
+    const std::lock_guard<std::mutex> folder (folderMutex);
+    // The lock goes with the descriptor; nothing is written.
+    lock.release();
+    const std::lock_guard<std::mutex> answer (answerMutex);
+    ownName = heldName = juce::File();
+    numbered = false;
+}
+
+void CCopyNameHolder::reserve (const juce::File& own, std::function<void (const juce::File& held)> onTaken)
+{
+    const auto wish = ++wishes;
+    // Left to end by itself: a backup disk that stalls holds back neither the window nor the end of the console
+    // (the lock goes with the process). The holder lives as long as the thread.
+    std::thread ([holder = shared_from_this(), own, wish, onTaken = std::move (onTaken)]
+    {
+        juce::File held;
+        {
+            const std::lock_guard<std::mutex> folder (holder->folderMutex);
+            if (holder->wishes.load() != wish)
+                return;
+            held = holder->lock.hold (own);
+            const std::lock_guard<std::mutex> answer (holder->answerMutex);
+            holder->ownName = own;
+            holder->heldName = held;
+            holder->numbered = holder->lock.holdsANumberedName();
+        }
+        // Refused once the console is quitting. The name goes with the holder's owner: the message does not keep it.
+        juce::MessageManager::callAsync ([weakHolder = std::weak_ptr<CCopyNameHolder> (holder), own, held, wish, onTaken]
+        {
+            if (const auto current = weakHolder.lock(); current != nullptr && current->wishes.load() == wish
+                                                        && current->getHeld (own) == held)
+                onTaken (held);
+        });
+    }).detach();
+}
+
+void CCopyNameHolder::releaseSoon()
+{
+    const auto wish = ++wishes;
+    std::thread ([holder = shared_from_this(), wish]
+    {
+        const std::lock_guard<std::mutex> folder (holder->folderMutex);
+        if (holder->wishes.load() != wish)
+            return;
+        holder->lock.release();
+        const std::lock_guard<std::mutex> answer (holder->answerMutex);
+        holder->ownName = holder->heldName = juce::File();
+        holder->numbered = false;
+    }).detach();
+}
+
+juce::File CCopyNameHolder::getHeld (const juce::File& own) const
+{
+    const std::lock_guard<std::mutex> answer (answerMutex);
+    return own != juce::File() && own == ownName ? heldName : juce::File();
+}
+
+bool CCopyNameHolder::holdsANumberedName() const
+{
+    const std::lock_guard<std::mutex> answer (answerMutex);
+    return numbered;
 }

@@ -1,35 +1,54 @@
 #pragma once
 
+#include "CCopyNameLock.h"
+
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
-// Holds the auto-saved copy's name of the open show for the main component, through a CCopyNameLock whose
-// file work (the folder's lock file opened, made where it is missing) runs on a thread of its own: a backup
-// disk that stalls holds back neither the window nor the end of the console. The message thread waits a
-// moment for the name; a disk that has not answered by then leaves the show's own name, as where no lock can
-// be had, and is not waited for again for that name.
-class CCopyNameHolder
+// Holds the auto-saved copy's name of the open show for the main component (CCopyNameLock). The name is taken
+// on the worker that writes the copy, inside the copy's own job (CProjectSaver's preparation), so a copy is
+// only ever written under a name this console holds at that moment, however long the backup disk takes to
+// answer. From the open on, the name is also reserved on a thread of the holder's, which nothing waits for,
+// so that a console that opens the show later keeps its copy apart. The message thread never touches the
+// folder and never waits for it: it reads the name last taken.
+class CCopyNameHolder : public std::enable_shared_from_this<CCopyNameHolder>
 {
 public:
-    // How long hold waits for the backup folder: a healthy disk answers well within it.
-    static constexpr int answerWaitMs = 300;
+    CCopyNameHolder() = default;
 
-    CCopyNameHolder();
-    // Lets go of the name without waiting for a worker that a stalled disk holds (the lock goes with the
-    // console in any case).
-    ~CCopyNameHolder();
-
-    // Message thread. See CCopyNameLock::hold.
-    juce::File hold (const juce::File& own);
-    // True once the name held is a numbered one (another console holds the show's own name).
-    bool holdsANumberedName() const;
-    // Message thread: lets go of the name held; returns at once.
+    // Any thread but the message thread (a copy's job): the name to write the copy of the show whose own copy
+    // name is `own` under, held from now on (see CCopyNameLock::hold); none when every name is held.
+    juce::File take (const juce::File& own);
+    // The same: lets go of the name held.
     void release();
 
+    // Message thread: the name reserved from now on, taken on a thread of its own; onTaken then runs on the
+    // message thread with the name held, unless another reserve or a release was asked meanwhile. Returns at
+    // once.
+    void reserve (const juce::File& own, std::function<void (const juce::File& held)> onTaken);
+    // Message thread: lets go of the name in the same way; returns at once.
+    void releaseSoon();
+
+    // Any thread, at once: the name held for the copy whose own name is `own`; none while none is held for it
+    // (not yet taken, let go, or another show's).
+    juce::File getHeld (const juce::File& own) const;
+    // Any thread, at once: true while the name held is a numbered one (another console holds the show's own).
+    bool holdsANumberedName() const;
+
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared;
+    // Held while the folder is worked on.
+    std::mutex folderMutex;
+    CCopyNameLock lock;
+    // What the message thread reads, never held for longer than a copy of it.
+    mutable std::mutex answerMutex;
+    juce::File ownName, heldName;
+    bool numbered = false;
+    // The last reserve or release asked for: an earlier one that has not begun by then is dropped.
+    std::atomic<juce::int64> wishes { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCopyNameHolder)
 };

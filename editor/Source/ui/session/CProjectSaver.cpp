@@ -5,6 +5,16 @@
 #include "CReplacedFile.h"
 #include "CSaveWait.h"
 
+namespace
+{
+// What the wait for a save says: "Saving <what> ..." and, below it, the file.
+juce::String describeSave (const juce::String& description, const juce::File& target)
+{
+    return "Saving " + (description.isNotEmpty() ? description : "\"" + target.getFileName() + "\"") + " ...\n"
+           + target.getFullPathName();
+}
+} // namespace
+
 CProjectSaver::CProjectSaver() = default;
 
 CProjectSaver::~CProjectSaver()
@@ -35,38 +45,81 @@ int CProjectSaver::Pending::countOf (int which) const
     return ((which & showLane) != 0 ? lanes[0].count.load() : 0) + ((which & copyLane) != 0 ? lanes[1].count.load() : 0);
 }
 
+CProjectSaver::Writing* CProjectSaver::Pending::find (int lane, juce::int64 id)
+{
+    for (auto& writing : lanes[lane].writing)
+        if (writing.id == id)
+            return &writing;
+    return nullptr;
+}
+
+CJobThread& CProjectSaver::workerFor (const juce::File& target)
+{
+    const juce::ScopedLock sl (workersLock);
+    endIdleWorkers();
+    auto& worker = workers[target.getFullPathName()];
+    if (worker == nullptr)
+        worker = std::make_unique<CJobThread> ("Project saves");
+    return *worker;
+}
+
+void CProjectSaver::endIdleWorkers()
+{
+    // Jobs are only added under this lock: a worker without any now gets none while it ends.
+    const juce::ScopedLock sl (workersLock);
+    for (auto it = workers.begin(); it != workers.end();)
+        it = it->second->getNumJobs() == 0 ? workers.erase (it) : std::next (it);
+}
+
 std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::File& target,
                                                                    std::shared_ptr<const CJSONSnapshot> snapshot,
                                                                    Completion onDone, const juce::String& description,
-                                                                   Lane lane, std::shared_ptr<CBoundFile> boundTo)
+                                                                   Lane lane, std::shared_ptr<CBoundFile> boundTo,
+                                                                   Preparation prepare)
 {
     juce::WeakReference<CProjectSaver> self (this);
     auto outcome = std::make_shared<Outcome>();
+    outcome->target = target;
     int index = indexOf (lane);
+    juce::int64 id = 0;
     {
         const juce::ScopedLock sl (pending->lock);
-        // A file the other lane has not finished writing is written there again, after it: saves to one file
-        // reach it in the order they were asked.
+        // A file the other lane has not finished writing is counted there, after it: whoever waits for that
+        // lane waits for both.
         for (const auto& other : pending->lanes[1 - index].writing)
             if (other.target == target)
             {
                 index = 1 - index;
                 break;
             }
-        pending->lanes[index].writing.push_back ({ "Saving " + (description.isNotEmpty() ? description : "\"" + target.getFileName() + "\"")
-                                                       + " ...\n" + target.getFullPathName(),
-                                                   target });
+        id = ++pending->lastID;
+        pending->lanes[index].writing.push_back ({ id, describeSave (description, target), target, snapshot != nullptr });
         pending->lanes[index].count.fetch_add (1);
     }
     outcome->lane = index == 0 ? showLane : copyLane;
     // Taken now, on the message thread: the worker never reads the replaceable writer.
     auto write = writer() ? writer() : Writer (&CProjectSaver::writeFile);
-    auto& worker = index == 0 ? showWorker : copyWorker;
+    // One worker per file keeps the saves to it in order, and a file whose disk stalls holds back no other.
+    auto& worker = workerFor (target);
     worker.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone), pending = pending,
-                    write = std::move (write), outcome, index, boundTo = std::move (boundTo)]
+                    write = std::move (write), outcome, index, id, description, boundTo = std::move (boundTo),
+                    prepare = std::move (prepare)]
     {
+        auto written = target;
+        auto result = prepare ? prepare (written) : juce::Result::ok();
+        if (written != target)
+        {
+            outcome->target = written;
+            const juce::ScopedLock sl (pending->lock);
+            if (auto* writing = pending->find (index, id))
+            {
+                writing->target = written;
+                writing->description = describeSave (description, written);
+            }
+        }
         CReplacedFile replaced (boundTo);
-        const auto result = write (target, *snapshot, replaced);
+        if (result.wasOk() && snapshot != nullptr)
+            result = write (written, *snapshot, replaced);
         // What the saved file could not keep of the one it replaced (its owner or group) is said after the result.
         const auto notKept = result.wasOk() ? replaced.getNotKept() : juce::String();
         outcome->result = result;
@@ -86,7 +139,14 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
                 if (notKept.isNotEmpty())
                     CNotice::show (CNotice::warning, "TavloDMX", notKept);
             });
-            lane.writing.pop_front();
+            // Saves of other files may end before the older ones of this lane.
+            auto& writing = lane.writing;
+            for (auto it = writing.begin(); it != writing.end(); ++it)
+                if (it->id == id)
+                {
+                    writing.erase (it);
+                    break;
+                }
         }
         outcome->written.signal();
         juce::MessageManager::callAsync ([self]
@@ -161,12 +221,14 @@ juce::Array<juce::File> CProjectSaver::getFilesBeingWritten (int lanes) const
     for (int index = 0; index < 2; ++index)
         if ((lanes & (index == 0 ? showLane : copyLane)) != 0)
             for (const auto& writing : pending->lanes[index].writing)
-                files.add (writing.target);
+                if (writing.writes)
+                    files.add (writing.target);
     return files;
 }
 
 void CProjectSaver::runFinished()
 {
+    endIdleWorkers();
     juce::WeakReference<CProjectSaver> self (this);
     for (;;)
     {

@@ -8,15 +8,18 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 class CBoundFile;
 class CReplacedFile;
 
-// Writes project texts on worker threads, on two lanes: the show's own saves and its Exports on one, the
-// auto-saved copies on the other, so that a copy held back by a stalled backup disk never holds back a save
-// of the show, nor the reverse. Each lane writes one save after another in the order queued, and saves to one
-// file stay in that order whichever lane they were asked on. The snapshot is taken on the message thread
+// Writes project texts on worker threads, one worker for each file being written: a save held back by a
+// stalled disk (a hung share, a stick that stopped answering) never holds back a save of another file, such as
+// an Export to a healthy folder or an auto-saved copy, and saves to one file are written one after another in
+// the order queued. The saves are counted on two lanes, the show's own saves and its Exports on one, the
+// auto-saved copies on the other, so that whoever waits for one lane is not held back by the other; saves to
+// one file stay in order whichever lane they were asked on. The snapshot is taken on the message thread
 // beforehand and holds copies, so a worker never reads the show or the views; it renders its text and writes
 // it. Each result comes back on the message thread: by the message loop, or at once through finishAll. What
 // a save could not keep of the file it replaced (its owner or group) is then shown in a notice.
@@ -34,6 +37,10 @@ public:
     // Writes one save's text into its file; the file it replaces is left open in replaced.
     using Writer = std::function<juce::Result (const juce::File& target, const CJSONSnapshot& snapshot,
                                                CReplacedFile& replaced)>;
+    // Runs on the worker just before the write, and may name the file written in place of the one asked for
+    // (an auto-saved copy's name is taken there: CCopyNameHolder). A failure is the save's result: nothing
+    // is written.
+    using Preparation = std::function<juce::Result (juce::File& target)>;
 
     // How one save ended, readable from any thread once written is signalled (the result is set before).
     struct Outcome
@@ -42,6 +49,8 @@ public:
         Lane lane = showLane;
         juce::WaitableEvent written { true };
         juce::Result result = juce::Result::ok();
+        // The file written: the one asked for, or the one the preparation named.
+        juce::File target;
     };
 
     // What a wait that becomes visible also does: the box says the note below the file, and onVisible runs
@@ -62,10 +71,12 @@ public:
     // onDone runs on the message thread after the file was written or the write failed; it is not run
     // once this saver is gone. The description names the save while it is waited for (by default the
     // file's name). boundTo, for a save of a show's own file: the write replaces only the file the show is
-    // bound to, as it stands when the save is written (after the saves queued before it).
+    // bound to, as it stands when the save is written (after the saves queued before it). prepare runs first
+    // on the worker of target, which stays the worker of what it names; without a snapshot nothing is
+    // written, only prepare runs, in its place among the saves (an auto-saved copy removed under its name).
     std::shared_ptr<const Outcome> save (const juce::File& target, std::shared_ptr<const CJSONSnapshot> snapshot,
                                          Completion onDone, const juce::String& description = {}, Lane lane = showLane,
-                                         std::shared_ptr<CBoundFile> boundTo = nullptr);
+                                         std::shared_ptr<CBoundFile> boundTo = nullptr, Preparation prepare = {});
 
     // Blocks until every queued save has been written; their completions still come by the message loop.
     void waitForAll();
@@ -78,13 +89,14 @@ public:
     // waiting. False when the operator stopped waiting or the console is quitting: the saves go on and
     // report their results by the message loop.
     bool finishAll (int lanes = allLanes, const VisibleWait& visible = {});
-    // Message thread: runs the completions of the saves written so far, oldest first, each once.
+    // Message thread: runs the completions of the saves written so far, in the order written, each once.
     void runFinished();
     int getNumPending (int lanes = allLanes) const;
     // The saves not yet written: still being written, or failed with the failure not yet reported (which
     // marks the show changed again).
     int getNumNotWritten (int lanes = allLanes) const;
-    // The files of the saves not yet written on the lanes given, oldest first.
+    // The files of the saves not yet written on the lanes given, oldest first (what a preparation named, once it
+    // has); a job that writes nothing is not among them.
     juce::Array<juce::File> getFilesBeingWritten (int lanes = allLanes) const;
 
     // What writes each save queued from now on; an empty writer restores writeFile. Tests put a writer in
@@ -97,11 +109,16 @@ private:
     // The save being written first on the lanes given, for the operator: its description and its file.
     juce::String describeWriting (int lanes) const;
     static Writer& writer();
+    // The worker of the file, started for it when it has none; workers left without jobs are ended first.
+    CJobThread& workerFor (const juce::File& target);
+    void endIdleWorkers();
 
     struct Writing
     {
+        juce::int64 id;
         juce::String description;
         juce::File target;
+        bool writes;
     };
     // Shared with the jobs, which count down after the saver may have gone.
     struct Pending
@@ -117,13 +134,18 @@ private:
         LaneState lanes[2];
         juce::CriticalSection lock;
         std::deque<std::function<void()>> finished;
+        juce::int64 lastID = 0;
 
         int countOf (int which) const;
+        // Under lock: the save's entry, which stays in its place on its lane.
+        Writing* find (int lane, juce::int64 id);
     };
     static int indexOf (Lane lane) { return lane == copyLane ? 1 : 0; }
 
     std::shared_ptr<Pending> pending = std::make_shared<Pending>();
-    CJobThread showWorker { "Show saves" }, copyWorker { "Auto-saved copies" };
+    // By the full path of the file each writes. Declared after pending: the workers end first.
+    juce::CriticalSection workersLock;
+    std::map<juce::String, std::unique_ptr<CJobThread>> workers;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CProjectSaver)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CProjectSaver)

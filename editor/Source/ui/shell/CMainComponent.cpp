@@ -493,8 +493,7 @@ bool CMainComponent::openProject (const juce::File& file)
     autoSaveDeferred = false;
     // The copy's name is held from the open on: a console that opens the show after this one keeps its own.
     if (loaded && projectFile.existsAsFile())
-        if (const auto copy = getAutoSaveFile(); copy != juce::File() && copyName.holdsANumberedName())
-            CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (copy));
+        holdCopyName();
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);
 
@@ -502,9 +501,47 @@ bool CMainComponent::openProject (const juce::File& file)
     return loaded;
 }
 
-juce::File CMainComponent::getAutoSaveFile()
+juce::File CMainComponent::getAutoSaveFile() const
 {
-    return copyName.hold (CProjectFile::getAutoSaveFileForRealFile (engine->getProjectUniqueID(), getCopyOwner()));
+    const auto own = getOwnCopyName();
+    const auto held = copyName->getHeld (own);
+    return held != juce::File() ? held : own;
+}
+
+juce::File CMainComponent::getOwnCopyName() const
+{
+    return CProjectFile::getAutoSaveFileForRealFile (engine->getProjectUniqueID(), getCopyOwner());
+}
+
+CProjectSaver::Preparation CMainComponent::takeCopyName() const
+{
+    return [names = copyName, showFile = projectFile] (juce::File& target)
+    {
+        const auto held = names->take (target);
+        if (held == juce::File())
+            return juce::Result::fail ("every name for an auto-saved copy of this show is held by other TavloDMX consoles");
+        // The show opened from one of its copies' names: writing it would replace the file the operator opened.
+        if (held == showFile)
+            return juce::Result::fail ("the auto-saved copy's name is the show's own file, which is written only when the operator saves it");
+        target = held;
+        return juce::Result::ok();
+    };
+}
+
+void CMainComponent::holdCopyName()
+{
+    const auto own = getOwnCopyName();
+    if (own == juce::File())
+        return;
+    juce::WeakReference<CMainComponent> self (this);
+    copyName->reserve (own, [self, own] (const juce::File& held)
+    {
+        auto* main = self.get();
+        // Said for the show it was taken for, while it is still open.
+        if (main == nullptr || held == juce::File() || main->getOwnCopyName() != own || ! main->copyName->holdsANumberedName())
+            return;
+        CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (held));
+    });
 }
 
 juce::File CMainComponent::getCopyOwner() const
@@ -518,7 +555,7 @@ void CMainComponent::bindProjectFile (const juce::File& file, CBoundFile::Identi
     boundFile = file != juce::File() ? std::make_shared<CBoundFile> (file, identity) : nullptr;
     // A show without a file has no copy name to hold.
     if (file == juce::File())
-        copyName.release();
+        copyName->releaseSoon();
 }
 
 void CMainComponent::offerAutoSavedCopy()
@@ -732,20 +769,21 @@ void CMainComponent::autoSave()
     if (! CSettings::getInstance()->getBoolValue ("autoSave", true))
         return;
     // A copy of an unchanged show holds nothing its file does not, and the next open would offer it all the same.
-    if (! engine->isChanged())
+    // A save of the show that its disk still holds back has not kept the changes yet.
+    if (! hasChangesToKeep())
         return;
-    const auto target = getAutoSaveFile();
+    const auto own = getOwnCopyName();
     // No copy where copies cannot be kept (said at start), nor over the file the show was opened from.
-    if (target == juce::File() || target == projectFile)
+    if (own == juce::File() || own == projectFile)
         return;
     // Only the copy is written: the change flag stays as it is, since the operator has not saved.
     juce::WeakReference<CMainComponent> self (this);
-    saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), [self] (const juce::Result& result)
+    saver.save (own, makeProjectSnapshot (false, getCopyOwner(), true), [self] (const juce::Result& result)
     {
         if (auto* main = self.get())
             main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
                                                  : "Auto save failed: " + result.getErrorMessage());
-    }, CSessionEndWords::describeCopyOf (projectFile), CProjectSaver::copyLane);
+    }, CSessionEndWords::describeCopyOf (projectFile), CProjectSaver::copyLane, nullptr, takeCopyName());
 }
 
 void CMainComponent::deferAutoSave()
@@ -802,7 +840,7 @@ std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (j
     refused = {};
     if (! hasChangesToKeep())
         return nullptr;
-    target = getAutoSaveFile();
+    target = getOwnCopyName();
     if (target == juce::File())
     {
         refused = { UnattendedSave::notKept,
@@ -815,8 +853,11 @@ std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (j
         refused = { UnattendedSave::notKept, CSessionEndWords::notSavedOwnCopy (describeChanges()) };
         return nullptr;
     }
-    return saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), {}, CSessionEndWords::describeCopyOf (projectFile),
-                       CProjectSaver::copyLane);
+    auto queued = saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), {}, CSessionEndWords::describeCopyOf (projectFile),
+                              CProjectSaver::copyLane, nullptr, takeCopyName());
+    // Until its job has taken the name: the one held now, or its own.
+    target = getAutoSaveFile();
+    return queued;
 }
 
 CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (const juce::String&)>& onceWaitVisible)
@@ -836,7 +877,7 @@ CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std:
     };
     if (! saver.finishAll (written->lane, visible))
         return { UnattendedSave::stoppedWaiting, {} };
-    return reportCopy (written->result, target);
+    return reportCopy (written->result, written->target);
 }
 
 CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
@@ -854,7 +895,7 @@ CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
     // ends right after this, and a save cut off leaves its temporary beside the show.
     const auto now = juce::Time::getMillisecondCounter();
     saver.waitForAll (now < end ? (int) (end - now) : 0, CProjectSaver::showLane);
-    return reportCopy (written->result, target);
+    return reportCopy (written->result, written->target);
 }
 
 juce::String CMainComponent::describeSavesLeft() const
@@ -899,7 +940,19 @@ bool CMainComponent::discardAutoSavedCopy()
     // A queued auto-save would bring the copy back, and so would a tick before the console has quit.
     if (! saver.finishAll (CProjectSaver::copyLane))
         return false;
-    getAutoSaveFile().deleteFile();
+    // Removed on the copies' worker, under the name this console holds for it.
+    if (const auto own = getOwnCopyName(); own != juce::File())
+    {
+        saver.save (own, nullptr, {}, CSessionEndWords::describeCopyOf (projectFile), CProjectSaver::copyLane, nullptr,
+                    [names = copyName] (juce::File& target)
+                    {
+                        if (const auto held = names->take (target); held != juce::File())
+                            held.deleteFile();
+                        return juce::Result::ok();
+                    });
+        if (! saver.finishAll (CProjectSaver::copyLane))
+            return false;
+    }
     autoSaveDeferred = false;
     stopTimer (autoSaveTimer);
     startTimer (autoSaveTimer, autoSaveIntervalMs);

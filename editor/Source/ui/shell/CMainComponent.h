@@ -105,8 +105,9 @@ public:
     // kept them in the copy. Empty when every save is written.
     juce::String describeSavesLeft() const;
     // The auto-saved copy of the show as it stands: its unique id and the file it is bound to (CBoundFile),
-    // under a name no other console holds (CCopyNameHolder).
-    juce::File getAutoSaveFile();
+    // under the name this console holds for it (CCopyNameHolder), or its own name while none is held yet.
+    // Answered at once, without the backup folder: the name is taken by the job that writes the copy.
+    juce::File getAutoSaveFile() const;
     // Until the parsed projects of earlier opens are freed and their memory handed back.
     void waitForReleases() { parsedProjects.waitForAll(); }
 
@@ -155,7 +156,8 @@ private:
     // The question about a newer auto-saved copy of the file just opened (CAutoSavedCopies says which).
     void offerAutoSavedCopy();
     void deferAutoSave();
-    // A stop request's or a lost display's copy: whether there is anything to keep, and what is said.
+    // Whether there is anything a copy would keep (a stop request's, a lost display's, the auto-save's): changes,
+    // or a save of the show not yet written.
     bool hasChangesToKeep();
     juce::String describeChanges() const;
     UnattendedSave reportCopy (const juce::Result& written, const juce::File& copy);
@@ -181,14 +183,22 @@ private:
     // The file an auto-saved copy is made for: the file the show was opened from or saved to, by its real path
     // then, whatever its name leads to now.
     juce::File getCopyOwner() const;
+    // The own name of the show's copy as it stands (CProjectFile::getAutoSaveFileForRealFile); none where copies
+    // cannot be kept.
+    juce::File getOwnCopyName() const;
+    // What a copy's job does before it writes: the copy's name taken (none written over the show's file).
+    CProjectSaver::Preparation takeCopyName() const;
+    // The name of the show's copy reserved from now on (CCopyNameHolder::reserve): a console that opens the show
+    // later keeps its copy apart; this one says so when it is the later one.
+    void holdCopyName();
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);
     void addRecentFile (const juce::File& file);
     juce::File getProjectFolderSetting() const;
 
     CEngine* engine;
-    // Let go of only once the saver, which may still be writing the copy, has gone.
-    CCopyNameHolder copyName;
+    // Shared with the copies' jobs; let go of only once the saver, which may still be writing the copy, has gone.
+    std::shared_ptr<CCopyNameHolder> copyName = std::make_shared<CCopyNameHolder>();
     CProjectSaver saver;
     CBackgroundRelease parsedProjects;
 
