@@ -2,6 +2,7 @@
 // the "Saving ..." wait names the file, ends by itself once the save is written, and the operator may stop
 // waiting, which keeps the show as it is. A stop request keeps a changed show in its auto-saved copy and
 // says where it went, or why it could not.
+#include "CAutoSavedCopies.h"
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
@@ -43,6 +44,7 @@ protected:
     void TearDown() override
     {
         MainComponentRig::TearDown();
+        CProjectSaver::setWriter ({});
         folder.deleteRecursively();
     }
 
@@ -233,7 +235,7 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereL
         copy.deleteFile();
 
         bool visible = false;
-        const auto saved = main->saveForUnattendedQuit ([&visible] (const juce::String&) { visible = true; });
+        const auto saved = main->saveForUnattendedQuit ([&visible] (CMainComponent::EndWords) { visible = true; });
         EXPECT_EQ (saved.outcome, c.outcome);
         EXPECT_FALSE (visible) << "a healthy disk made the wait visible";
         if (c.reportHas.isEmpty())
@@ -308,7 +310,8 @@ TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfT
         EXPECT_EQ (saved.outcome, Outcome::keptInCopy) << saved.report;
         EXPECT_EQ (savedSpeed (copy), duringTheQuestionsWait ? 163 : 164);
         EXPECT_EQ (saved.report, "The changes of \"" + showFile.getFullPathName() + "\" were kept in the auto-saved copy \""
-                                     + copy.getFullPathName() + "\"; it is offered when the show is next opened.\n"
+                                     + copy.getFullPathName() + "\"; it is offered when the show is next opened, unless the "
+                                     "save of the show's file still being written is written before TavloDMX ends.\n"
                                      "The save of \"" + showFile.getFullPathName() + "\" was still being written; the auto-saved "
                                      "copy holds its changes.");
         // Only the save question's own wait was shown: the copy needed none.
@@ -321,39 +324,170 @@ TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfT
     }
 }
 
-// A copy held back by a stalled backup disk: once its wait is visible, whoever asked is handed the line that
-// says what a further request would lose, and the wait itself says what a further request costs.
-TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesTheLineOfAFurtherRequest)
+// A copy held back by a stalled backup disk: once its wait is visible, whoever asked is handed what a further
+// request says, and the wait itself says what a further request costs. What it says follows the copy: that
+// the changes are lost while the copy is written, where they are from the moment it is in place (status 0),
+// why they were not kept when it failed.
+TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesWhatAFurtherRequestSaysAsTheCopyLands)
 {
     using Outcome = CMainComponent::UnattendedSave::Outcome;
     const auto backup = CSettings::getInstance()->getBackupFolder();
-    for (const bool newShow : { false, true })
+    const auto backupAside = folder.getChildFile ("backup-aside");
+    struct Case
     {
-        SCOPED_TRACE (newShow ? "a new show" : "a show with its file");
+        const char* what;
+        bool newShow;
+        bool copyFails;
+    };
+    const Case cases[] = {
+        { "a show with its file", false, false },
+        { "a new show", true, false },
+        { "a copy that fails", false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
         openChanged (165.0f);
-        if (newShow)
+        if (c.newShow)
             main->forgetProjectFile();
         const auto copy = main->getAutoSaveFile();
         StalledSaves stalled (StalledSaves::inFolder (backup));
         SaveWaitAnswers waits;
-        juce::StringArray prepared;
+        juce::Array<CMainComponent::EndWords> prepared;
+        const auto show = c.newShow ? juce::String ("the new show") : "\"" + showFile.getFullPathName() + "\"";
+        const auto lost = "The changes of " + show + " were lost: a further stop request ended TavloDMX while the auto-saved "
+                          "copy \"" + copy.getFullPathName() + "\" was being written.";
         waits.whileShown = [&]
         {
-            EXPECT_EQ (prepared.size(), 1) << "the wait showed before the line was prepared";
+            ASSERT_EQ (prepared.size(), 1) << "the wait showed before the words were prepared";
+            EXPECT_EQ (prepared[0]().lines, lost);
+            EXPECT_EQ (prepared[0]().status, 1);
+            if (c.copyFails)
+            {
+                ASSERT_TRUE (backup.moveFileTo (backupAside));
+                ASSERT_TRUE (backup.replaceWithText ("not a folder"));
+            }
             stalled.release();
+            // The moment the copy is in place (or has failed), a further request says so.
+            EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return prepared[0]().lines != lost; }));
         };
-        const auto saved = main->saveForUnattendedQuit ([&prepared] (const juce::String& line) { prepared.add (line); });
-        EXPECT_EQ (saved.outcome, Outcome::keptInCopy);
-        const auto show = newShow ? juce::String ("the new show") : "\"" + showFile.getFullPathName() + "\"";
-        EXPECT_EQ (prepared, juce::StringArray ({ "The changes of " + show + " were lost: a further stop request ended TavloDMX "
-                                                  "while the auto-saved copy \"" + copy.getFullPathName() + "\" was being written." }));
+        const auto saved = main->saveForUnattendedQuit ([&prepared] (CMainComponent::EndWords words) { prepared.add (words); });
+        ASSERT_EQ (prepared.size(), 1);
+        EXPECT_EQ (saved.outcome, c.copyFails ? Outcome::notKept : Outcome::keptInCopy);
+        EXPECT_EQ (prepared[0]().lines, saved.report);
+        EXPECT_EQ (prepared[0]().status, c.copyFails ? 1 : 0);
+        EXPECT_TRUE (saved.report.startsWith ("The changes of " + show
+                                              + (c.copyFails ? " could not be saved in the auto-saved copy" : " were kept in the auto-saved copy")))
+            << saved.report;
         ASSERT_EQ (waits.shown.size(), 1);
-        EXPECT_EQ (waits.shown[0], "Saving " + (newShow ? juce::String ("the auto-saved copy of the new show")
-                                                        : juce::String ("the auto-saved copy of \"demo.dmx\""))
+        EXPECT_EQ (waits.shown[0], "Saving " + (c.newShow ? juce::String ("the auto-saved copy of the new show")
+                                                          : juce::String ("the auto-saved copy of \"demo.dmx\""))
                                        + " ...\n" + copy.getFullPathName() + "\n\nA further stop request ends TavloDMX at once, and "
-                                       + "the changes of " + (newShow ? juce::String ("the new show") : juce::String ("\"demo.dmx\""))
+                                       + "the changes of " + (c.newShow ? juce::String ("the new show") : juce::String ("\"demo.dmx\""))
                                        + " are then lost.");
+        if (c.copyFails)
+        {
+            ASSERT_TRUE (backup.deleteFile());
+            ASSERT_TRUE (backupAside.moveFileTo (backup));
+        }
         copy.deleteFile();
+    }
+}
+
+// A stop request while a save of the show's file is still being written (Ctrl+S, then the request): the copy
+// and that save land in either order. What is said is true once both have landed: the file holds the changes
+// when its save holds every change and is written, the copy otherwise; and the next open offers the copy
+// exactly when it holds more than the file.
+TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheChangesAsTheSavesLand)
+{
+    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    struct Case
+    {
+        const char* what;
+        bool saveLandsFirst;
+        bool changedAfterTheSave;
+        bool copyOffered;
+    };
+    const Case cases[] = {
+        { "the save lands first", true, false, false },
+        { "the save lands first, a change after it", true, true, true },
+        { "the copy lands first", false, false, false },
+        { "the copy lands first, a change after the save", false, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openChanged (171.0f);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+        const auto file = "\"" + showFile.getFullPathName() + "\"";
+        // The show's folder and the backup folder stall each on its own.
+        struct Disks
+        {
+            juce::WaitableEvent showFolderAnswers { true }, backupAnswers { true };
+        };
+        const auto disks = std::make_shared<Disks>();
+        auto& showFolderAnswers = disks->showFolderAnswers;
+        auto& backupAnswers = disks->backupAnswers;
+        CProjectSaver::setWriter ([disks, backup] (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
+        {
+            (target.isAChildOf (backup) ? disks->backupAnswers : disks->showFolderAnswers).wait (TestDeadline::hangMs);
+            return CProjectSaver::writeFile (target, snapshot, replaced);
+        });
+        main->saveProject (showFile, false, {});
+        if (c.changedAfterTheSave)
+        {
+            CEngine::getInstance()->setSpeed (172.0f, false, nullptr);
+            CEngine::getInstance()->setChanged (true);
+        }
+        SaveWaitAnswers waits;
+        waits.whileShown = [&]
+        {
+            if (c.saveLandsFirst)
+            {
+                showFolderAnswers.signal();
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return savedSpeed (showFile) == 171; }));
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! main->describeSavesLeft().contains ("The save of"); }));
+            }
+            backupAnswers.signal();
+        };
+        const auto saved = main->saveForUnattendedQuit();
+        EXPECT_EQ (saved.outcome, Outcome::keptInCopy);
+        const auto kept = "The changes of " + file + " were kept in the auto-saved copy \"" + copy.getFullPathName() + "\"; ";
+        const auto stillWritten = "The save of " + file + " was still being written; the auto-saved copy holds its changes.";
+        juce::String report;
+        if (c.saveLandsFirst && ! c.changedAfterTheSave)
+            report = "The changes of " + file + " were saved in the show's file.";
+        else if (c.saveLandsFirst)
+            report = kept + "it is offered when the show is next opened.";
+        else if (! c.changedAfterTheSave)
+            report = kept + "it is offered when the show is next opened, unless the save of the show's file still being "
+                            "written is written before TavloDMX ends.\n" + stillWritten;
+        else
+            report = kept + "it is offered when the show is next opened.\n" + stillWritten;
+        EXPECT_EQ (saved.report, report);
+
+        // The end: what a further request says follows the save of the file as it lands.
+        const auto atTheEnd = main->followSavesLeft (0);
+        if (! c.saveLandsFirst)
+        {
+            EXPECT_EQ (atTheEnd().lines, "The save of " + file + " was still being written when TavloDMX ended; the auto-saved "
+                                         "copy \"" + copy.getFullPathName() + "\" holds the changes of the show.");
+        }
+        showFolderAnswers.signal();
+        main->waitForSaves();
+        EXPECT_EQ (atTheEnd().lines, c.saveLandsFirst || c.changedAfterTheSave
+                                         ? juce::String()
+                                         : "The save of " + file + " was written after the auto-saved copy \"" + copy.getFullPathName()
+                                               + "\": the show's file holds the changes.");
+        EXPECT_EQ (atTheEnd().lines, main->describeSavesLeft());
+        main->keepCopyOfferedAfterLaterSaves();
+        EXPECT_EQ (savedSpeed (showFile), 171);
+        EXPECT_EQ (savedSpeed (copy), c.changedAfterTheSave ? 172 : 171);
+        EXPECT_EQ (CAutoSavedCopies::find (showFile, CEngine::getInstance()->getProjectUniqueID(), copy).isOffered(), c.copyOffered);
+        CProjectSaver::setWriter ({});
+        removeCopies();
     }
 }
 
@@ -400,7 +534,7 @@ TEST_F (MainComponentSaveWait, WithoutTheDisplayTheChangesAreKeptInTheCopyOrSaid
             EXPECT_EQ (savedSpeed (copy), 166);
             EXPECT_TRUE (saved.report.startsWith ("The changes of \"" + showFile.getFullPathName()
                                                   + "\" were kept in the auto-saved copy \"" + copy.getFullPathName()
-                                                  + "\"; it is offered when the show is next opened."))
+                                                  + "\"; it is offered when the show is next opened"))
                 << saved.report;
         }
         if (c.outcome == Outcome::notKept)

@@ -5,6 +5,7 @@
 #include "CProjectHead.h"
 
 #include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace
@@ -25,6 +26,53 @@ int64_t writtenAt (const juce::File& file)
     if (::stat (file.getFullPathName().toRawUTF8(), &status) != 0)
         return 0;
     return (int64_t) status.st_mtim.tv_sec * 1000000000 + (int64_t) status.st_mtim.tv_nsec;
+}
+
+// The bytes of two streams from their positions on agree for the given length.
+bool sameBytes (juce::InputStream& a, juce::InputStream& b, juce::int64 length)
+{
+    constexpr int chunk = 1 << 16;
+    juce::HeapBlock<char> bytesA (chunk), bytesB (chunk);
+    while (length > 0)
+    {
+        const int n = (int) juce::jmin ((juce::int64) chunk, length);
+        if (a.read (bytesA, n) != n || b.read (bytesB, n) != n || std::memcmp (bytesA, bytesB, (size_t) n) != 0)
+            return false;
+        length -= n;
+    }
+    return true;
+}
+
+// A copy holds nothing its file does not when its text is the file's, or is the file's with the line that
+// names the file it was made for (the console writes that line near the start of each copy). Anything else,
+// or a file that cannot be read, counts as holding more: the copy is offered then, as it always was.
+bool holdsNothingBeyond (const juce::File& copy, const juce::File& file)
+{
+    juce::FileInputStream copyIn (copy), fileIn (file);
+    if (! copyIn.openedOk() || ! fileIn.openedOk())
+        return false;
+    const auto copySize = copyIn.getTotalLength(), fileSize = fileIn.getTotalLength();
+    if (copySize == fileSize)
+        return sameBytes (copyIn, fileIn, copySize);
+
+    juce::MemoryBlock head;
+    copyIn.readIntoMemoryBlock (head, (ssize_t) juce::jmin (copySize, CProjectHead::maxBytes));
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (head.getData()), (int) head.getSize());
+    const auto line = "\n  \"" + juce::String (CAutoSavedCopies::madeForKey) + "\": ";
+    const int lineStart = text.indexOf (line);
+    const int lineEnd = lineStart < 0 ? -1 : text.indexOfChar (lineStart + 1, '\n');
+    if (lineEnd < 0)
+        return false;
+    // Byte offsets: the line break before the member stays, the member's line up to its own break goes.
+    const auto keptBefore = (juce::int64) text.substring (0, lineStart + 1).getNumBytesAsUTF8();
+    const auto removed = (juce::int64) text.substring (lineStart + 1, lineEnd + 1).getNumBytesAsUTF8();
+    if (copySize - removed != fileSize)
+        return false;
+    copyIn.setPosition (0);
+    if (! sameBytes (copyIn, fileIn, keptBefore))
+        return false;
+    copyIn.setPosition (keptBefore + removed);
+    return sameBytes (copyIn, fileIn, fileSize - keptBefore);
 }
 
 // The file a copy of this show was made for, when its head says so and that file is not there now; none
@@ -64,7 +112,10 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
     for (int number = 1; number <= CCopyNameLock::maxNames; ++number)
     {
         const auto copy = CCopyNameLock::numbered (ownName, number);
-        if (copy != projectFile && copy.existsAsFile() && writtenAt (copy) > newestOwnTime)
+        // A copy written after the file's last save that holds nothing more (the save landed first) is left
+        // where it is, and not offered.
+        if (copy != projectFile && copy.existsAsFile() && writtenAt (copy) > newestOwnTime
+            && ! holdsNothingBeyond (copy, projectFile))
         {
             newestOwn = { copy, {} };
             newestOwnTime = writtenAt (copy);

@@ -23,6 +23,17 @@ void CProjectSaver::setWriter (Writer newWriter)
     writer() = std::move (newWriter);
 }
 
+CProjectSaver::RenameWatch& CProjectSaver::renameWatch()
+{
+    static RenameWatch current;
+    return current;
+}
+
+void CProjectSaver::setRenameWatch (RenameWatch newWatch)
+{
+    renameWatch() = std::move (newWatch);
+}
+
 juce::Result CProjectSaver::writeFile (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
 {
     // Rendered straight into the file: the text of a large show is never held whole.
@@ -55,17 +66,26 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
             }
         pending->lanes[index].writing.push_back ({ "Saving " + (description.isNotEmpty() ? description : "\"" + target.getFileName() + "\"")
                                                        + " ...\n" + target.getFullPathName(),
-                                                   target });
+                                                   target, outcome });
         pending->lanes[index].count.fetch_add (1);
     }
     outcome->lane = index == 0 ? showLane : copyLane;
     // Taken now, on the message thread: the worker never reads the replaceable writer.
     auto write = writer() ? writer() : Writer (&CProjectSaver::writeFile);
+    auto watch = renameWatch();
     auto& worker = index == 0 ? showWorker : copyWorker;
     worker.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone), pending = pending,
-                    write = std::move (write), outcome, index, boundTo = std::move (boundTo)]
+                    write = std::move (write), outcome, index, boundTo = std::move (boundTo),
+                    watch = std::move (watch)]
     {
         CReplacedFile replaced (boundTo);
+        replaced.watchRename (watch.before, [outcome, after = watch.after] (bool renamed)
+        {
+            if (renamed)
+                outcome->inPlace.store (true);
+            if (after)
+                after();
+        });
         const auto result = write (target, *snapshot, replaced);
         // What the saved file could not keep of the one it replaced (its owner or group) is said after the result.
         const auto notKept = result.wasOk() ? replaced.getNotKept() : juce::String();
@@ -183,6 +203,17 @@ void CProjectSaver::runFinished()
         if (self.get() == nullptr)
             return;
     }
+}
+
+std::vector<CProjectSaver::BeingWritten> CProjectSaver::getSavesBeingWritten (int lanes) const
+{
+    std::vector<BeingWritten> saves;
+    const juce::ScopedLock sl (pending->lock);
+    for (int index = 0; index < 2; ++index)
+        if ((lanes & (index == 0 ? showLane : copyLane)) != 0)
+            for (const auto& writing : pending->lanes[index].writing)
+                saves.push_back ({ writing.target, writing.outcome });
+    return saves;
 }
 
 int CProjectSaver::getNumPending (int lanes) const

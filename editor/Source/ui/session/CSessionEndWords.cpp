@@ -20,18 +20,31 @@ juce::String CSessionEndWords::describeCopyOf (const juce::File& projectFile)
 }
 
 juce::String CSessionEndWords::keptInCopy (const juce::String& changes, const juce::File& copy, bool showHasFile,
-                                           const juce::Array<juce::File>& showSavesBeingWritten)
+                                           const juce::Array<juce::File>& showSavesBeingWritten, bool offerWaitsForSave)
 {
     // A copy is offered only with the file it was made for; a show without a file is opened from the copy.
     auto report = changes + " were kept in the auto-saved copy \"" + copy.getFullPathName() + "\"; "
-                  + (showHasFile ? juce::String ("it is offered when the show is next opened.")
-                                 : juce::String ("open that file to get them back."));
+                  + (! showHasFile ? juce::String ("open that file to get them back.")
+                     : offerWaitsForSave ? juce::String ("it is offered when the show is next opened, unless the save of the "
+                                                         "show's file still being written is written before TavloDMX ends.")
+                                         : juce::String ("it is offered when the show is next opened."));
     juce::StringArray stillWriting;
     for (const auto& file : showSavesBeingWritten)
         stillWriting.addIfNotAlreadyThere (file.getFullPathName());
     for (const auto& path : stillWriting)
         report << "\nThe save of \"" << path << "\" was still being written; the auto-saved copy holds its changes.";
     return report;
+}
+
+juce::String CSessionEndWords::keptInFile (const juce::String& changes)
+{
+    return changes + " were saved in the show's file.";
+}
+
+juce::String CSessionEndWords::savedAfterCopy (const juce::File& projectFile, const juce::File& copy)
+{
+    return "The save of \"" + projectFile.getFullPathName() + "\" was written after the auto-saved copy \""
+           + copy.getFullPathName() + "\": the show's file holds the changes.";
 }
 
 juce::String CSessionEndWords::notSavedInCopy (const juce::String& changes, const juce::File& copy, const juce::String& error)

@@ -1,0 +1,46 @@
+#include "CKeptCopy.h"
+
+CKeptCopy::CKeptCopy (const juce::String& changesToName, const juce::File& file, bool changedBeyond, const juce::File& copyFile,
+                      std::shared_ptr<const CProjectSaver::Outcome> written, std::vector<CProjectSaver::BeingWritten> saves)
+    : changes (changesToName), showFile (file), changedBeyondSaves (changedBeyond), copy (copyFile),
+      copyWritten (std::move (written)), showSaves (std::move (saves))
+{
+}
+
+CSessionEndWords::Ending CKeptCopy::now() const
+{
+    if (copyWritten->inPlace.load())
+        return { report(), 0 };
+    if (copyWritten->written.wait (0))
+        return { CSessionEndWords::notSavedInCopy (changes, copy, copyWritten->result.getErrorMessage()), 1 };
+    return { CSessionEndWords::lossLine (changes, copy), 1 };
+}
+
+juce::String CKeptCopy::report() const
+{
+    juce::Array<juce::File> stillWriting;
+    // Saves of one file are written in the order queued: the last one holds what the others held.
+    const CProjectSaver::Outcome* lastOwn = nullptr;
+    for (const auto& save : showSaves)
+    {
+        if (save.outcome->isBeingWritten())
+            stillWriting.add (save.file);
+        if (showFile != juce::File() && save.file == showFile)
+            lastOwn = save.outcome.get();
+    }
+    if (lastOwn == nullptr || changedBeyondSaves)
+        return CSessionEndWords::keptInCopy (changes, copy, showFile != juce::File(), stillWriting);
+    // Every change is in a save of the file that is written: the copy holds nothing the file does not.
+    if (lastOwn->inPlace.load())
+        return CSessionEndWords::keptInFile (changes);
+    return CSessionEndWords::keptInCopy (changes, copy, true, stillWriting, lastOwn->isBeingWritten());
+}
+
+std::vector<CProjectSaver::BeingWritten> CKeptCopy::ownSavesBeingWritten() const
+{
+    std::vector<CProjectSaver::BeingWritten> own;
+    for (const auto& save : showSaves)
+        if (showFile != juce::File() && save.file == showFile && save.outcome->isBeingWritten())
+            own.push_back (save);
+    return own;
+}
