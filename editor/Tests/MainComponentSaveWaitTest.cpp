@@ -491,6 +491,59 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheCh
     }
 }
 
+// An auto-save that fails (the backup folder full or failing; here a plain file in its place, which no user,
+// root included, can write in) is said in a notice, which stays until seen, besides the heads-up text: once,
+// not again at every further auto-save that fails the same way, and again once one has succeeded between.
+TEST_F (MainComponentSaveWait, AFailedAutoSaveIsSaidOnceInANoticeUntilOneSucceeds)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    const auto backupAside = folder.getChildFile ("backup-aside");
+    struct Step
+    {
+        const char* what;
+        bool backupWorks;
+        int noticesAfter;
+    };
+    const Step steps[] = {
+        { "the first failure", false, 1 },
+        { "the same failure again", false, 1 },
+        { "and again", false, 1 },
+        { "an auto-save that succeeds", true, 1 },
+        { "a failure after it", false, 2 },
+    };
+    openChanged (173.0f);
+    notices.clear();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const bool broken = backup.existsAsFile();
+        if (step.backupWorks == broken)
+        {
+            if (broken)
+            {
+                ASSERT_TRUE (backup.deleteFile());
+                ASSERT_TRUE (backupAside.moveFileTo (backup));
+            }
+            else
+            {
+                ASSERT_TRUE (backup.moveFileTo (backupAside));
+                ASSERT_TRUE (backup.replaceWithText ("not a folder"));
+            }
+        }
+        main->autoSave();
+        finishSaves();
+        EXPECT_EQ (notices.size(), step.noticesAfter) << notices.joinIntoString ("\n");
+        if (! step.backupWorks && notices.size() == step.noticesAfter)
+        {
+            EXPECT_TRUE (notices[notices.size() - 1].startsWith ("Auto save failed: ")) << notices[notices.size() - 1];
+        }
+        EXPECT_EQ (step.backupWorks, main->getAutoSaveFile().existsAsFile());
+    }
+    ASSERT_TRUE (backup.deleteFile());
+    ASSERT_TRUE (backupAside.moveFileTo (backup));
+    removeCopies();
+}
+
 // The display went away: no wait can be shown and no message loop run. A changed show is kept in its copy
 // as a stop request keeps it, also while a save of the show is held back; a copy that the backup disk holds
 // back is waited for a bounded time, and then the changes are said to be lost.

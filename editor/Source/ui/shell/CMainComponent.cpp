@@ -735,9 +735,21 @@ void CMainComponent::autoSave()
     juce::WeakReference<CMainComponent> self (this);
     saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), [self] (const juce::Result& result)
     {
-        if (auto* main = self.get())
-            main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
-                                                 : "Auto save failed: " + result.getErrorMessage());
+        auto* main = self.get();
+        if (main == nullptr)
+            return;
+        const auto error = result.getErrorMessage();
+        main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved") : "Auto save failed: " + error);
+        // A failure is said where it stays until seen, once: the next auto-save of a full or failing disk
+        // fails the same way, every interval.
+        if (result.wasOk() || error == main->autoSaveFailureSaid)
+        {
+            main->autoSaveFailureSaid = error;
+            return;
+        }
+        main->autoSaveFailureSaid = error;
+        CNotice::show (CNotice::warning, "TavloDMX", "Auto save failed: " + error + "\nUntil an auto-save succeeds, the changes "
+                                                      "not saved with \"Save Project\" are in no auto-saved copy.");
     }, CSessionEndWords::describeCopyOf (projectFile), CProjectSaver::copyLane);
 }
 

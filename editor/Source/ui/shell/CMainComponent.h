@@ -224,6 +224,8 @@ private:
     int showsLoaded = 0;
     // An auto-save fell due while a question or wait was up; it is written once the last has closed.
     bool autoSaveDeferred = false;
+    // The failure of the last auto-save when it failed, as said in a notice; empty after one that succeeded.
+    juce::String autoSaveFailureSaid;
     // What projectFile led to when the show was bound to it: every save of the show replaces only that file.
     std::shared_ptr<CBoundFile> boundFile;
     // Saves of the show (not its auto-saved copies) that failed, so that whoever waits on one sees it.
