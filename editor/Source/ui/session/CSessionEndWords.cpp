@@ -75,6 +75,17 @@ juce::String CSessionEndWords::lossLine (const juce::String& changes, const juce
            + copy.getFullPathName() + "\" was being written.";
 }
 
+juce::String CSessionEndWords::untakenTextKept (const juce::String& entry, const juce::File& file)
+{
+    return "The text typed for " + entry + " and not taken was kept in \"" + file.getFullPathName() + "\".";
+}
+
+juce::String CSessionEndWords::untakenTextNotKept (const juce::String& entry, const juce::File& file, const juce::String& error)
+{
+    return "The text typed for " + entry + " and not taken could not be kept"
+           + (file != juce::File() ? " in \"" + file.getFullPathName() + "\"" : juce::String()) + ": " + error;
+}
+
 juce::String CSessionEndWords::furtherStopRequestNote (const juce::File& projectFile)
 {
     return "A further stop request ends TavloDMX at once, and the changes of "

@@ -40,6 +40,10 @@ public:
     static juce::String notKeptInTime (const juce::String& changes, const juce::File& copy);
     // What a further stop request, ending the process at once, leaves said while the copy is written.
     static juce::String lossLine (const juce::String& changes, const juce::File& copy);
+    // A code page's text that its entry had not taken (entry: the controller "Surface"), kept in the file
+    // beside the copy, or not, and why.
+    static juce::String untakenTextKept (const juce::String& entry, const juce::File& file);
+    static juce::String untakenTextNotKept (const juce::String& entry, const juce::File& file, const juce::String& error);
     // The Saving box's note while a stop request's copy is written.
     static juce::String furtherStopRequestNote (const juce::File& projectFile);
     // Each save not yet written at the end, one line each; empty when every save is written.

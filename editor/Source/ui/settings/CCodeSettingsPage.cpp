@@ -111,6 +111,11 @@ bool CCodeSettingsPage::holdsUntakenText()
            && getEntryText (loadedIndex, entryText) && document.getAllContent() != entryText;
 }
 
+juce::String CCodeSettingsPage::describeEntry() const
+{
+    return "the " + getEntryKind() + " \"" + list.getItemText (loadedIndex) + "\"";
+}
+
 bool CCodeSettingsPage::takeText()
 {
     return ! holdsUntakenText() || applyDocument();
@@ -131,9 +136,8 @@ bool CCodeSettingsPage::mayLeaveEntry()
     if (! holdsUntakenText())
         return true;
 
-    const auto entry = "the " + getEntryKind() + " \"" + list.getItemText (loadedIndex) + "\"";
     juce::Component::SafePointer<CCodeSettingsPage> self (this);
-    const auto answer = CCodePageQuestion::ask (entry);
+    const auto answer = CCodePageQuestion::ask (describeEntry());
     if (self == nullptr)
         return false;
     switch (answer)

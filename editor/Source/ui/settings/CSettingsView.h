@@ -43,6 +43,9 @@ public:
     // A save of the show takes a code page's untaken text first; false when the entry refused it (the reason
     // is shown, the text stays): the show is not saved as if it held it.
     bool takeCodePageText();
+    // The text of a code page shown that its entry has not taken, and the entry it was typed for; false when
+    // there is none.
+    bool findUntakenCodeText (juce::String& entry, juce::String& text);
     juce::Component* getPage() const { return page.get(); }
     juce::ListBox& getList() { return list; }
 

@@ -838,22 +838,53 @@ std::shared_ptr<const CKeptCopy> CMainComponent::keepChangesInCopy (UnattendedSa
                                               std::move (showSaves));
 }
 
+std::function<juce::String()> CMainComponent::keepUntakenCodeText()
+{
+    juce::String entry, text;
+    bool found = false;
+    for (int i = 0; i < workspaceTabs->getNumTabs() && ! found; ++i)
+        if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
+            found = settings->findUntakenCodeText (entry, text);
+    if (! found)
+        return nullptr;
+    const auto copy = getAutoSaveFile();
+    if (copy == juce::File())
+        return [line = CSessionEndWords::untakenTextNotKept (entry, {}, CSettings::getInstance()->getFolderProblem())] { return line; };
+    // Named by the console, never from the text: the copy's name and the time, so that no text kept before is
+    // replaced.
+    const auto file = copy.getSiblingFile (copy.getFileNameWithoutExtension() + "-untaken-text-"
+                                           + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S") + ".txt");
+    const auto written = saver.save (file, CJSONSnapshot::ofText (text), {}, "the text typed for " + entry, CProjectSaver::copyLane);
+    return [written, entry, file]
+    {
+        return written->result.wasOk() ? CSessionEndWords::untakenTextKept (entry, file)
+                                       : CSessionEndWords::untakenTextNotKept (entry, file, written->result.getErrorMessage());
+    };
+}
+
 CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (EndWords)>& onceWaitVisible)
 {
     UnattendedSave refused;
     const auto kept = keepChangesInCopy (refused);
-    if (kept == nullptr)
+    const auto untaken = keepUntakenCodeText();
+    if (kept == nullptr && untaken == nullptr)
         return refused;
     CProjectSaver::VisibleWait visible;
-    visible.note = CSessionEndWords::furtherStopRequestNote (projectFile);
-    visible.onVisible = [&onceWaitVisible, kept]
+    if (kept != nullptr)
     {
-        if (onceWaitVisible)
-            onceWaitVisible ([kept] { return kept->now(); });
-    };
-    if (! saver.finishAll (kept->getLane(), visible))
+        visible.note = CSessionEndWords::furtherStopRequestNote (projectFile);
+        visible.onVisible = [&onceWaitVisible, kept]
+        {
+            if (onceWaitVisible)
+                onceWaitVisible ([kept] { return kept->now(); });
+        };
+    }
+    if (! saver.finishAll ((kept != nullptr ? kept->getLane() : CProjectSaver::copyLane) | CProjectSaver::copyLane, visible))
         return { UnattendedSave::stoppedWaiting, {} };
-    return reportCopy (*kept);
+    auto saved = kept != nullptr ? reportCopy (*kept) : refused;
+    if (untaken != nullptr)
+        saved.report = juce::StringArray (saved.report, untaken()).joinIntoString ("\n").trim();
+    return saved;
 }
 
 CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)

@@ -173,6 +173,9 @@ private:
     // The copy that keeps the changes, queued; null when there is nothing to keep, or, with refused saying
     // why, when it may not be written.
     std::shared_ptr<const CKeptCopy> keepChangesInCopy (UnattendedSave& refused);
+    // Text typed into a code page that its entry has not taken, queued into a text file beside the copy (on
+    // the copies' lane); null when there is none, else what is said of it once it is written.
+    std::function<juce::String()> keepUntakenCodeText();
     // Queues the copy that keeps the changes into target; null when there is nothing to keep, or, with refused
     // saying why, when it may not be written.
     std::shared_ptr<const CProjectSaver::Outcome> queueCopyToKeep (juce::File& target, UnattendedSave& refused);
