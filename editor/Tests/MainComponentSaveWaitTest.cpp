@@ -491,6 +491,29 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheCh
     }
 }
 
+// At the end, what a further request says names each save still being written, and drops each the moment it
+// has landed: a save of the show's file and one of another file (an Export), held back by their folder.
+TEST_F (MainComponentSaveWait, TheWordsAtTheEndFollowTheSavesLeftAsTheyLand)
+{
+    openChanged (174.0f);
+    // The export's folder stalls; the show's own save, queued before it, lands.
+    StalledSaves stalled ([other = other] (const juce::File& target) { return target == other; });
+    const auto lineOf = [] (const juce::File& file)
+    {
+        return "The save of \"" + file.getFullPathName() + "\" was still being written when TavloDMX ended.";
+    };
+    main->saveProject (showFile, false, {});
+    main->saveProject (other, false, {});
+    const auto words = main->followSavesLeft (3);
+    EXPECT_TRUE (words().lines == lineOf (showFile) + "\n" + lineOf (other) || words().lines == lineOf (other)) << words().lines;
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return words().lines == lineOf (other); })) << words().lines;
+    EXPECT_EQ (words().status, 3);
+    stalled.release();
+    main->waitForSaves();
+    EXPECT_EQ (words().lines, juce::String());
+    EXPECT_EQ (words().status, 3);
+}
+
 // An auto-save that fails (the backup folder full or failing; here a plain file in its place, which no user,
 // root included, can write in) is said in a notice, which stays until seen, besides the heads-up text: once,
 // not again at every further auto-save that fails the same way, and again once one has succeeded between.
