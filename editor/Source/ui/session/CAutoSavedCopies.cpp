@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace
@@ -55,17 +56,15 @@ bool holdsNothingBeyond (const juce::File& copy, const juce::File& file)
     if (copySize == fileSize)
         return sameBytes (copyIn, fileIn, copySize);
 
+    // The line, found by its bytes in the head, from the line break before it to its own.
     juce::MemoryBlock head;
     copyIn.readIntoMemoryBlock (head, (ssize_t) juce::jmin (copySize, CProjectHead::maxBytes));
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (head.getData()), (int) head.getSize());
-    const auto line = "\n  \"" + juce::String (CAutoSavedCopies::madeForKey) + "\": ";
-    const int lineStart = text.indexOf (line);
-    const int lineEnd = lineStart < 0 ? -1 : text.indexOfChar (lineStart + 1, '\n');
-    if (lineEnd < 0)
+    const std::string headBytes (static_cast<const char*> (head.getData()), head.getSize());
+    const auto lineStart = headBytes.find ("\n  \"" + std::string (CAutoSavedCopies::madeForKey) + "\": ");
+    const auto lineEnd = lineStart == std::string::npos ? std::string::npos : headBytes.find ('\n', lineStart + 1);
+    if (lineEnd == std::string::npos)
         return false;
-    // Byte offsets: the line break before the member stays, the member's line up to its own break goes.
-    const auto keptBefore = (juce::int64) text.substring (0, lineStart + 1).getNumBytesAsUTF8();
-    const auto removed = (juce::int64) text.substring (lineStart + 1, lineEnd + 1).getNumBytesAsUTF8();
+    const auto keptBefore = (juce::int64) lineStart + 1, removed = (juce::int64) (lineEnd - lineStart);
     if (copySize - removed != fileSize)
         return false;
     copyIn.setPosition (0);
