@@ -9,10 +9,14 @@ CKeptCopy::CKeptCopy (const juce::String& changesToName, const juce::File& file,
 
 CSessionEndWords::Ending CKeptCopy::now() const
 {
+    // Once written, its result decides; before that, the copy counts from the moment it is in place (the
+    // folder's sync may still follow).
+    if (copyWritten->written.wait (0))
+        return copyWritten->result.wasOk()
+                   ? CSessionEndWords::Ending { report(), 0 }
+                   : CSessionEndWords::Ending { CSessionEndWords::notSavedInCopy (changes, copy, copyWritten->result.getErrorMessage()), 1 };
     if (copyWritten->inPlace.load())
         return { report(), 0 };
-    if (copyWritten->written.wait (0))
-        return { CSessionEndWords::notSavedInCopy (changes, copy, copyWritten->result.getErrorMessage()), 1 };
     return { CSessionEndWords::lossLine (changes, copy), 1 };
 }
 
