@@ -554,7 +554,8 @@ void SessionEndTable::checkTheWordsAgainstTheDisk (bool fileHoldsTheChange, bool
     if (! copyHoldsTheChange && log.contains ("; it is offered when the show is next opened."))
         faults.add ("the console said the copy is offered when the show is next opened, and no copy that the next open "
                     "offers holds the change");
-    if (! fileHoldsTheChange && (log.contains ("were saved in the show's file") || log.contains ("the show's file holds the changes")))
+    if (! fileHoldsTheChange && (log.contains ("were saved in the show's file") || log.contains ("the show's file holds the changes")
+                                || log.contains ("are all in the show's file")))
         faults.add ("the console said the show's file holds the changes, and it does not");
     if (row.ending != nullptr && juce::StringArray::fromTokens (row.ending, " ", "").contains ("code"))
     {

@@ -491,6 +491,37 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheCh
     }
 }
 
+// Marked changed by what the file does not keep, undone or never written (Black Out, a value set back), the show
+// is its file's: the copy a stop request writes holds nothing more, the console says so, and the next open does
+// not offer it. The copy stays where it is. A change the file does not hold is offered as ever.
+TEST_F (MainComponentSaveWait, AStopRequestWhoseCopyHoldsNothingBeyondTheFileSaysSo)
+{
+    for (const bool changedSinceTheSave : { false, true })
+    {
+        SCOPED_TRACE (changedSinceTheSave ? "a change since the save" : "nothing beyond the save");
+        openChanged (175.0f);
+        main->saveProjectFile (false, {});
+        finishSaves();
+        if (changedSinceTheSave)
+            CEngine::getInstance()->setSpeed (176.0f, false, nullptr);
+        CEngine::getInstance()->setChanged (true);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+        const auto saved = main->saveForUnattendedQuit();
+        EXPECT_EQ (saved.outcome, CMainComponent::UnattendedSave::keptInCopy);
+        const auto changes = "The changes of \"" + showFile.getFullPathName() + "\"";
+        EXPECT_EQ (saved.report, changedSinceTheSave
+                                     ? changes + " were kept in the auto-saved copy \"" + copy.getFullPathName()
+                                           + "\"; it is offered when the show is next opened."
+                                     : changes + " are all in the show's file: the auto-saved copy \"" + copy.getFullPathName()
+                                           + "\" holds nothing more, and is not offered when the show is next opened.");
+        EXPECT_TRUE (copy.existsAsFile());
+        EXPECT_EQ (CAutoSavedCopies::find (showFile, CEngine::getInstance()->getProjectUniqueID(), copy).isOffered(),
+                   changedSinceTheSave);
+        removeCopies();
+    }
+}
+
 // At the end, what a further request says names each save still being written, and drops each the moment it
 // has landed: a save of the show's file and one of another file (an Export), held back by their folder.
 TEST_F (MainComponentSaveWait, TheWordsAtTheEndFollowTheSavesLeftAsTheyLand)

@@ -44,10 +44,9 @@ bool sameBytes (juce::InputStream& a, juce::InputStream& b, juce::int64 length)
     return true;
 }
 
-// A copy holds nothing its file does not when its text is the file's, or is the file's with the line that
-// names the file it was made for (the console writes that line near the start of each copy). Anything else,
-// or a file that cannot be read, counts as holding more: the copy is offered then, as it always was.
-bool holdsNothingBeyond (const juce::File& copy, const juce::File& file)
+} // namespace
+
+bool CAutoSavedCopies::holdsNothingBeyond (const juce::File& copy, const juce::File& file)
 {
     juce::FileInputStream copyIn (copy), fileIn (file);
     if (! copyIn.openedOk() || ! fileIn.openedOk())
@@ -74,6 +73,8 @@ bool holdsNothingBeyond (const juce::File& copy, const juce::File& file)
     return sameBytes (copyIn, fileIn, fileSize - keptBefore);
 }
 
+namespace
+{
 // The file a copy of this show was made for, when its head says so and that file is not there now; none
 // otherwise (a copy of another show, of a file that is there, or one that does not say).
 juce::File madeForAGoneFile (const juce::File& copy, const juce::String& projectUniqueID)
@@ -114,7 +115,7 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
         // A copy written after the file's last save that holds nothing more (the save landed first) is left
         // where it is, and not offered.
         if (copy != projectFile && copy.existsAsFile() && writtenAt (copy) > newestOwnTime
-            && ! holdsNothingBeyond (copy, projectFile))
+            && ! CAutoSavedCopies::holdsNothingBeyond (copy, projectFile))
         {
             newestOwn = { copy, {} };
             newestOwnTime = writtenAt (copy);

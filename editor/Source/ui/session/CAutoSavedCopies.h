@@ -33,6 +33,11 @@ public:
     // folder, reading only the head of each copy written after the file. Nothing is changed on disk.
     static Offer find (const juce::File& projectFile, const juce::String& projectUniqueID, const juce::File& ownCopy);
 
+    // A copy holds nothing its file does not when its text is the file's, or is the file's with the line that
+    // names the file it was made for (the console writes that line near the start of each copy). Anything
+    // else, or a file that cannot be read, counts as holding more.
+    static bool holdsNothingBeyond (const juce::File& copy, const juce::File& file);
+
 private:
     CAutoSavedCopies() = delete;
 };

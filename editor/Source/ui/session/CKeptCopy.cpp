@@ -1,5 +1,7 @@
 #include "CKeptCopy.h"
 
+#include "CAutoSavedCopies.h"
+
 CKeptCopy::CKeptCopy (const juce::String& changesToName, const juce::File& file, bool changedBeyond, const juce::File& copyFile,
                       std::shared_ptr<const CProjectSaver::Outcome> written, std::vector<CProjectSaver::BeingWritten> saves)
     : changes (changesToName), showFile (file), changedBeyondSaves (changedBeyond), copy (copyFile),
@@ -33,11 +35,29 @@ juce::String CKeptCopy::report() const
             lastOwn = save.outcome.get();
     }
     if (lastOwn == nullptr || changedBeyondSaves)
+    {
+        // Marked changed, yet the copy holds the file's show (a change the file does not keep, undone): the
+        // next open does not offer it.
+        if (stillWriting.isEmpty() && showFile != juce::File() && holdsNothingBeyondTheFile())
+            return CSessionEndWords::keptNothingMore (changes, copy);
         return CSessionEndWords::keptInCopy (changes, copy, showFile != juce::File(), stillWriting);
+    }
     // Every change is in a save of the file that is written: the copy holds nothing the file does not.
     if (lastOwn->inPlace.load())
         return CSessionEndWords::keptInFile (changes);
     return CSessionEndWords::keptInCopy (changes, copy, true, stillWriting, lastOwn->isBeingWritten());
+}
+
+bool CKeptCopy::holdsNothingBeyondTheFile() const
+{
+    // Read once: neither file changes after the copy is in place and no save of the file is left.
+    auto known = nothingBeyond.load();
+    if (known < 0)
+    {
+        known = CAutoSavedCopies::holdsNothingBeyond (copy, showFile) ? 1 : 0;
+        nothingBeyond.store (known);
+    }
+    return known == 1;
 }
 
 std::vector<CProjectSaver::BeingWritten> CKeptCopy::ownSavesBeingWritten() const

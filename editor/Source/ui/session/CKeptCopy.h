@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,16 @@ public:
     bool waitUntilWritten (int timeoutMs) const { return copyWritten->written.wait (timeoutMs); }
 
 private:
+    bool holdsNothingBeyondTheFile() const;
+
     juce::String changes;
     juce::File showFile;
     bool changedBeyondSaves;
     juce::File copy;
     std::shared_ptr<const CProjectSaver::Outcome> copyWritten;
     std::vector<CProjectSaver::BeingWritten> showSaves;
+    // Whether the copy in place holds nothing the file does not: -1 until read.
+    mutable std::atomic<int> nothingBeyond { -1 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CKeptCopy)
 };

@@ -36,6 +36,12 @@ juce::String CSessionEndWords::keptInCopy (const juce::String& changes, const ju
     return report;
 }
 
+juce::String CSessionEndWords::keptNothingMore (const juce::String& changes, const juce::File& copy)
+{
+    return changes + " are all in the show's file: the auto-saved copy \"" + copy.getFullPathName()
+           + "\" holds nothing more, and is not offered when the show is next opened.";
+}
+
 juce::String CSessionEndWords::keptInFile (const juce::String& changes)
 {
     return changes + " were saved in the show's file.";

@@ -26,6 +26,8 @@ public:
     // only if that save is not written before the end (offerWaitsForSave).
     static juce::String keptInCopy (const juce::String& changes, const juce::File& copy, bool showHasFile,
                                     const juce::Array<juce::File>& showSavesBeingWritten, bool offerWaitsForSave = false);
+    // The copy holds nothing the show's file does not: it is not offered.
+    static juce::String keptNothingMore (const juce::String& changes, const juce::File& copy);
     // The saves of the show's file written by the time the copy was: the file holds the changes.
     static juce::String keptInFile (const juce::String& changes);
     // The save of the show's file was written after the copy that a stop request kept the changes in.
