@@ -178,9 +178,14 @@ TEST_F (BoundShowFile, AfterAnExportCancelledCtrlSWritesTheShowsOwnFileAndTheSto
     ASSERT_TRUE (x.pressKeys (window, "ctrl+s"));
     ASSERT_TRUE (pollUntil ([&] { return ! untouched (before); })) << "Ctrl+S did not write the show's file\n" << console->getLog();
 
-    // Changed again (Black Out off), then a stop request: the copy is the show file's.
+    // Changed again (Black Out off, and a cue added, which the file does not hold: a copy holding nothing more
+    // than the file is not offered), then a stop request: the copy is the show file's.
     ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
     ASSERT_TRUE (wire.hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (153); }, TestDeadline::hangMs));
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+r"));
+    const auto addCue = waitForWindowTitled ("Add new empty cue?");
+    ASSERT_NE (0u, addCue) << "Insert new cue did not ask\n" << console->getLog();
+    ASSERT_TRUE (answer (addCue, "Return"));
     ASSERT_NO_FATAL_FAILURE (stop());
     const auto copies = backupFolder().findChildFiles (juce::File::findFiles, false, "*.dmx");
     ASSERT_EQ (1, copies.size()) << console->getLog();

@@ -41,6 +41,11 @@ const Row rows[] = {
     { "StalledCopySigtermTwiceAt0ms", Start::changed, "freeze TERM TERM box thaw", Expect::keep, false, Disk::backupFolderStalls, false, true },
     { "StalledCopySigtermTwice", Start::changed, "freeze TERM box TERM gone thaw", Expect::keep, false, Disk::backupFolderStalls, true },
     { "StalledCopySighupTwice", Start::changed, "freeze HUP box HUP gone thaw", Expect::keep, false, Disk::backupFolderStalls, true },
+    // A further request just as the copy is renamed into place: the copy is whole, and that is what is said.
+    { "StalledCopySigtermAgainAsTheCopyLands", Start::changed, "freeze TERM box watch thaw landed TERM", Expect::keep, false,
+      Disk::backupFolderStalls, false, true },
+    { "StalledCopySighupAgainAsTheCopyLands", Start::changed, "freeze HUP box watch thaw landed HUP", Expect::keep, false,
+      Disk::backupFolderStalls },
     { "StalledCopyDisplayStopped", Start::changed, "freeze display thaw", Expect::keep, false, Disk::backupFolderStalls, false, true },
     // The operator stops waiting for the copy and saves the show on its healthy disk.
     { "StalledCopyStopWaitingThenSave", Start::changed, "freeze TERM box Escape save written thaw TERM", Expect::keep, false, Disk::backupFolderStalls },

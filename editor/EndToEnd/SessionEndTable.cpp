@@ -11,12 +11,21 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace
 {
 const char* const offerTitle = "Auto Saved Project Found";
 const char* const saveQuestionTitle = "Tavlo DMX";
 const char* const savingBoxTitle = "Saving ...";
+const char* const codePageQuestionTitle = "Unsaved Text";
+// The line typed into a new controller's script (step code): only digits and signs, which any layout types.
+const char* const typedLine = "24680 + 13579";
+// Window positions of the demo show's main window (1160 by 780): the settings list's Controllers row, the
+// page's "+" and its code editor.
+constexpr int settingsListX = 110, controllersRowY = 174, plusX = 1092, plusY = 111, editorX = 690, editorY = 334;
 
 int signalNamed (const juce::String& name)
 {
@@ -88,6 +97,9 @@ void SessionEndTable::SetUp()
 
 void SessionEndTable::TearDown()
 {
+    if (renames >= 0)
+        ::close (renames);
+    renames = -1;
     // A console that writes to a frozen disk cannot end before it thaws.
     if (stalledDisk != nullptr)
         stalledDisk->thaw();
@@ -435,6 +447,53 @@ void SessionEndTable::perform (const juce::String& step)
     {
         leaveOwnDisplay();
     }
+    else if (step == "code")
+    {
+        ASSERT_NE (0u, mainWindow());
+        ASSERT_TRUE (screen().pressKeys (window, "F12") && screen().click (window, settingsListX, controllersRowY)
+                     && screen().click (window, plusX, plusY));
+        ASSERT_NO_FATAL_FAILURE (waitForDialog ("Data Entry"));
+        ASSERT_TRUE (screen().pressKeys (dialog, "Return"));
+        ASSERT_TRUE (waitFor ([this] { return ! screen().isMapped (dialog); }));
+        dialog = 0;
+        ASSERT_TRUE (screen().click (window, editorX, editorY) && screen().pressKeys (window, "ctrl+End Return")
+                     && screen().typeText (window, typedLine));
+    }
+    else if (step == "ExitCode")
+    {
+        ASSERT_NE (0u, mainWindow());
+        ASSERT_TRUE (screen().requestClose (window));
+        ASSERT_NO_FATAL_FAILURE (waitForDialog (codePageQuestionTitle));
+    }
+    else if (step == "watch")
+    {
+        renames = ::inotify_init1 (IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE (renames, 0);
+        ASSERT_GE (::inotify_add_watch (renames, backup.getFullPathName().toRawUTF8(), IN_MOVED_TO), 0);
+    }
+    else if (step == "landed")
+    {
+        ASSERT_GE (renames, 0) << "landed before watch";
+        // Blocks in poll, so that the next step follows the rename at once.
+        bool heard = false;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+        while (! heard && juce::Time::getMillisecondCounter() < end)
+        {
+            pollfd watched { renames, POLLIN, 0 };
+            if (::poll (&watched, 1, 100) <= 0)
+                continue;
+            alignas (inotify_event) char events[4096];
+            const auto length = ::read (renames, events, sizeof (events));
+            for (ssize_t at = 0; at < length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (events + at);
+                if (event->len > 0 && juce::String (event->name).endsWith (".dmx"))
+                    heard = true;
+                at += (ssize_t) sizeof (inotify_event) + event->len;
+            }
+        }
+        ASSERT_TRUE (heard) << "no copy was renamed into the backup folder";
+    }
     else
     {
         FAIL() << "unknown step \"" << step << "\" in row " << row.name;
@@ -496,6 +555,28 @@ juce::String SessionEndTable::projectInTheSettings() const
         || CSettingsFile::parse (bytes.getData(), bytes.getSize(), values).failed())
         return {};
     return values["project"];
+}
+
+void SessionEndTable::checkTheWordsAgainstTheDisk (bool fileHoldsTheChange, bool copyHoldsTheChange)
+{
+    const auto& row = GetParam();
+    if ((fileHoldsTheChange || copyHoldsTheChange) && lossWasSaid())
+        faults.add ("the console said the change was lost or not kept, while the "
+                    + juce::String (fileHoldsTheChange ? "show's file" : "auto-saved copy") + " holds it");
+    if (! copyHoldsTheChange && log.contains ("; it is offered when the show is next opened."))
+        faults.add ("the console said the copy is offered when the show is next opened, and no copy that the next open "
+                    "offers holds the change");
+    if (! fileHoldsTheChange && (log.contains ("were saved in the show's file") || log.contains ("the show's file holds the changes")
+                                || log.contains ("are all in the show's file")))
+        faults.add ("the console said the show's file holds the changes, and it does not");
+    if (row.ending != nullptr && juce::StringArray::fromTokens (row.ending, " ", "").contains ("code"))
+    {
+        const auto named = log.fromFirstOccurrenceOf ("and not taken was kept in \"", false, false).upToFirstOccurrenceOf ("\".", false, false);
+        if (named.isEmpty())
+            faults.add ("the text typed into the controller's script and not taken is not named on the error output");
+        else if (! juce::File (named).loadFileAsString().contains (typedLine))
+            faults.add ("the file named for the text typed and not taken does not hold it: " + named);
+    }
 }
 
 bool SessionEndTable::offeredAtNextOpen (const juce::File& file)
@@ -566,6 +647,7 @@ void SessionEndTable::check()
                         + (row.lossAllowed ? ", and no line \"TavloDMX: ...\" naming the file says that it was not kept"
                                            : ""));
         }
+        checkTheWordsAgainstTheDisk (! fileAsBefore && ShowOnDisk::countCues (showFile) == changed, kept != nullptr);
     }
     else
     {

@@ -104,6 +104,12 @@ private:
     //   gone                  until the console has ended, with the disk still frozen
     //   written               until the show's file holds the change
     //   display               the console's X server stopped
+    //   code                  Settings > Controllers, "+" and its prompt answered, a marker line typed at the
+    //                         end of the new controller's script and not taken (the page's Save not pressed)
+    //   ExitCode              the close request, and the "Unsaved Text" question that it brings up
+    //   watch                 from now on, renames into the backup folder are heard (inotify)
+    //   landed                until a copy has been renamed into the backup folder since watch: the next
+    //                         step follows at once
     void perform (const juce::String& step);
     void finish();
     void check();
@@ -122,6 +128,8 @@ private:
     bool lossWasSaid() const;
     // The show the settings file names as the one open last; empty when it names none or cannot be read.
     juce::String projectInTheSettings() const;
+    // What the console said that is not true of what it left on disk.
+    void checkTheWordsAgainstTheDisk (bool fileHoldsTheChange, bool copyHoldsTheChange);
     bool offeredAtNextOpen (const juce::File& file);
     juce::String titleOf (const juce::File& file) const;
     juce::String describeLeftovers() const;
@@ -139,6 +147,8 @@ private:
     int cuesBefore = -1;
     std::unique_ptr<FrozenFolder> stalledDisk;
     std::unique_ptr<ConsoleProcess> console;
+    // Hears renames into the backup folder (step watch); -1 until then.
+    int renames = -1;
     // The copies there were before the row's own console started: a copy written since must be named.
     juce::StringArray copiesBeforeSession;
 

@@ -87,6 +87,17 @@ const Row rows[] = {
     { "SaveRunningExit", Start::changed, "save saving close", Expect::keep, true },
     { "SaveRunningDisplayStopped", Start::changed, "save saving display", Expect::keep, true },
 
+    // Changed, and saved again and again (Ctrl+S ten times, the large show), the request before the saves have
+    // landed: whichever of the copy and the saves lands last, what is said of the file and the copy is true.
+    { "TenSavesThenSigterm", Start::changed, "save save save save save save save save save save TERM", Expect::keep, true,
+      Row::Disk::healthy, false, true },
+
+    // A controller's script typed and not taken (the page's Save not pressed), the question about it up or not:
+    // the typed text is kept in a file that the error output names.
+    { "UntakenScriptSigterm", Start::changed, "code TERM" },
+    { "UnsavedTextQuestionSigterm", Start::changed, "code ExitCode TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "UnsavedTextQuestionSighup", Start::changed, "code ExitCode HUP" },
+
     // Changed, a save question up (Exit's, New's, Open's) or Export's file dialog.
     { "SaveQuestionSigterm", Start::changed, "Exit TERM", Expect::keep, false, Row::Disk::healthy, false, true },
     { "SaveQuestionSigint", Start::changed, "Exit INT" },

@@ -265,6 +265,68 @@ TEST_F (AutoSavedCopies, ACopyWrittenInTheSameSecondAsTheFileIsOfferedOnlyWhenWr
         EXPECT_EQ (c.offered ? copy : juce::File(), CAutoSavedCopies::find (opened, showID, ownCopy).copy);
     }
 }
+
+// A copy written after the file that holds nothing the file does not (the save of the show landed before the
+// copy was written) is not offered, and stays where it is: its text is the file's, or the file's with the line
+// that names the file it was made for, which the console writes into every copy. Anything more, or a line
+// that is not that one, is offered as before.
+TEST_F (AutoSavedCopies, ACopyThatHoldsNothingBeyondItsFileIsNotOfferedAndStays)
+{
+    const juce::String fileText = "{\n  \"cookie\": \"tavlodmx\",\n  \"version\": 197382,\n  \"projectUniqueID\": \"" + showID
+                                  + "\",\n  \"speed\": 60\n}";
+    auto withLine = [] (const juce::String& line, const juce::String& text)
+    {
+        return text.replaceFirstOccurrenceOf ("\"version\": 197382,\n", "\"version\": 197382,\n" + line);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<juce::String (const juce::File& opened)> copyText;
+        bool offered;
+    };
+    const auto madeForLine = [] (const juce::File& opened)
+    {
+        return "  \"" + juce::String (CAutoSavedCopies::madeForKey) + "\": " + juce::JSON::toString (opened.getFullPathName()) + ",\n";
+    };
+    const Case cases[] = {
+        { "the file's text", [&] (const juce::File&) { return fileText; }, false },
+        { "the file's text and the line naming the file", [&] (const juce::File& o) { return withLine (madeForLine (o), fileText); }, false },
+        { "that line and another value", [&] (const juce::File& o) { return withLine (madeForLine (o), fileText.replace ("60", "61")); }, true },
+        { "one byte more", [&] (const juce::File&) { return fileText + " "; }, true },
+        { "one byte less", [&] (const juce::File&) { return fileText.dropLastCharacters (1); }, true },
+        { "the line twice", [&] (const juce::File& o) { return withLine (madeForLine (o) + madeForLine (o), fileText); }, true },
+        { "the line indented as inside an object", [&] (const juce::File& o) { return withLine ("  " + madeForLine (o), fileText); }, true },
+        { "another member's line", [&] (const juce::File&) { return withLine ("  \"master\": 1,\n", fileText); }, true },
+        { "empty", [&] (const juce::File&) { return juce::String(); }, true },
+    };
+    int n = 0;
+    for (const bool nonAsciiPath : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (nonAsciiPath ? ", a folder name of several bytes a letter" : ""));
+            const auto root = folder.getChildFile (juce::String (++n) + (nonAsciiPath ? juce::CharPointer_UTF8 ("-b\xc3\xbchne") : ""));
+            ASSERT_NO_FATAL_FAILURE (makeShows (root));
+            ASSERT_TRUE (opened.replaceWithText (fileText));
+            ASSERT_TRUE (opened.setLastModificationTime (opensAt));
+            ASSERT_TRUE (ownCopy.replaceWithText (c.copyText (opened)));
+            ASSERT_TRUE (ownCopy.setLastModificationTime (opensAt + juce::RelativeTime::minutes (5)));
+            const auto before = describeFolder (backup);
+
+            EXPECT_EQ (c.offered ? ownCopy : juce::File(), CAutoSavedCopies::find (opened, showID, ownCopy).copy);
+            EXPECT_EQ (before, describeFolder (backup));
+        }
+
+    // The own copy holds nothing more; a copy another console kept under a numbered name holds more: that one.
+    ASSERT_NO_FATAL_FAILURE (makeShows (folder.getChildFile ("numbered")));
+    ASSERT_TRUE (opened.replaceWithText (fileText));
+    ASSERT_TRUE (opened.setLastModificationTime (opensAt));
+    ASSERT_TRUE (ownCopy.replaceWithText (withLine (madeForLine (opened), fileText)));
+    ASSERT_TRUE (ownCopy.setLastModificationTime (opensAt + juce::RelativeTime::minutes (10)));
+    const auto numbered = CCopyNameLock::numbered (ownCopy, 2);
+    ASSERT_TRUE (numbered.replaceWithText (fileText.replace ("60", "62")));
+    ASSERT_TRUE (numbered.setLastModificationTime (opensAt + juce::RelativeTime::minutes (5)));
+    EXPECT_EQ (numbered, CAutoSavedCopies::find (opened, showID, ownCopy).copy);
+}
 } // namespace
 
 namespace

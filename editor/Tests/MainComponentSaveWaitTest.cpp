@@ -2,6 +2,7 @@
 // the "Saving ..." wait names the file, ends by itself once the save is written, and the operator may stop
 // waiting, which keeps the show as it is. A stop request keeps a changed show in its auto-saved copy and
 // says where it went, or why it could not.
+#include "CAutoSavedCopies.h"
 #include "CCommandTable.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
@@ -43,6 +44,7 @@ protected:
     void TearDown() override
     {
         MainComponentRig::TearDown();
+        CProjectSaver::setWriter ({});
         folder.deleteRecursively();
     }
 
@@ -233,7 +235,7 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereL
         copy.deleteFile();
 
         bool visible = false;
-        const auto saved = main->saveForUnattendedQuit ([&visible] (const juce::String&) { visible = true; });
+        const auto saved = main->saveForUnattendedQuit ([&visible] (CMainComponent::EndWords) { visible = true; });
         EXPECT_EQ (saved.outcome, c.outcome);
         EXPECT_FALSE (visible) << "a healthy disk made the wait visible";
         if (c.reportHas.isEmpty())
@@ -308,7 +310,8 @@ TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfT
         EXPECT_EQ (saved.outcome, Outcome::keptInCopy) << saved.report;
         EXPECT_EQ (savedSpeed (copy), duringTheQuestionsWait ? 163 : 164);
         EXPECT_EQ (saved.report, "The changes of \"" + showFile.getFullPathName() + "\" were kept in the auto-saved copy \""
-                                     + copy.getFullPathName() + "\"; it is offered when the show is next opened.\n"
+                                     + copy.getFullPathName() + "\"; it is offered when the show is next opened, unless the "
+                                     "save of the show's file still being written is written before TavloDMX ends.\n"
                                      "The save of \"" + showFile.getFullPathName() + "\" was still being written; the auto-saved "
                                      "copy holds its changes.");
         // Only the save question's own wait was shown: the copy needed none.
@@ -321,40 +324,278 @@ TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfT
     }
 }
 
-// A copy held back by a stalled backup disk: once its wait is visible, whoever asked is handed the line that
-// says what a further request would lose, and the wait itself says what a further request costs.
-TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesTheLineOfAFurtherRequest)
+// A copy held back by a stalled backup disk: once its wait is visible, whoever asked is handed what a further
+// request says, and the wait itself says what a further request costs. What it says follows the copy: that
+// the changes are lost while the copy is written, where they are from the moment it is in place (status 0),
+// why they were not kept when it failed.
+TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesWhatAFurtherRequestSaysAsTheCopyLands)
 {
     using Outcome = CMainComponent::UnattendedSave::Outcome;
     const auto backup = CSettings::getInstance()->getBackupFolder();
-    for (const bool newShow : { false, true })
+    const auto backupAside = folder.getChildFile ("backup-aside");
+    struct Case
     {
-        SCOPED_TRACE (newShow ? "a new show" : "a show with its file");
+        const char* what;
+        bool newShow;
+        bool copyFails;
+    };
+    const Case cases[] = {
+        { "a show with its file", false, false },
+        { "a new show", true, false },
+        { "a copy that fails", false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
         openChanged (165.0f);
-        if (newShow)
+        if (c.newShow)
             main->forgetProjectFile();
         const auto copy = main->getAutoSaveFile();
         StalledSaves stalled (StalledSaves::inFolder (backup));
         SaveWaitAnswers waits;
-        juce::StringArray prepared;
+        juce::Array<CMainComponent::EndWords> prepared;
+        const auto show = c.newShow ? juce::String ("the new show") : "\"" + showFile.getFullPathName() + "\"";
+        const auto lost = "The changes of " + show + " were lost: a further stop request ended TavloDMX while the auto-saved "
+                          "copy \"" + copy.getFullPathName() + "\" was being written.";
         waits.whileShown = [&]
         {
-            EXPECT_EQ (prepared.size(), 1) << "the wait showed before the line was prepared";
+            ASSERT_EQ (prepared.size(), 1) << "the wait showed before the words were prepared";
+            EXPECT_EQ (prepared[0]().lines, lost);
+            EXPECT_EQ (prepared[0]().status, 1);
+            if (c.copyFails)
+            {
+                ASSERT_TRUE (backup.moveFileTo (backupAside));
+                ASSERT_TRUE (backup.replaceWithText ("not a folder"));
+            }
             stalled.release();
+            // The moment the copy is in place (or has failed), a further request says so.
+            EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return prepared[0]().lines != lost; }));
         };
-        const auto saved = main->saveForUnattendedQuit ([&prepared] (const juce::String& line) { prepared.add (line); });
-        EXPECT_EQ (saved.outcome, Outcome::keptInCopy);
-        const auto show = newShow ? juce::String ("the new show") : "\"" + showFile.getFullPathName() + "\"";
-        EXPECT_EQ (prepared, juce::StringArray ({ "The changes of " + show + " were lost: a further stop request ended TavloDMX "
-                                                  "while the auto-saved copy \"" + copy.getFullPathName() + "\" was being written." }));
+        const auto saved = main->saveForUnattendedQuit ([&prepared] (CMainComponent::EndWords words) { prepared.add (words); });
+        ASSERT_EQ (prepared.size(), 1);
+        EXPECT_EQ (saved.outcome, c.copyFails ? Outcome::notKept : Outcome::keptInCopy);
+        EXPECT_EQ (prepared[0]().lines, saved.report);
+        EXPECT_EQ (prepared[0]().status, c.copyFails ? 1 : 0);
+        EXPECT_TRUE (saved.report.startsWith ("The changes of " + show
+                                              + (c.copyFails ? " could not be saved in the auto-saved copy" : " were kept in the auto-saved copy")))
+            << saved.report;
         ASSERT_EQ (waits.shown.size(), 1);
-        EXPECT_EQ (waits.shown[0], "Saving " + (newShow ? juce::String ("the auto-saved copy of the new show")
-                                                        : juce::String ("the auto-saved copy of \"demo.dmx\""))
+        EXPECT_EQ (waits.shown[0], "Saving " + (c.newShow ? juce::String ("the auto-saved copy of the new show")
+                                                          : juce::String ("the auto-saved copy of \"demo.dmx\""))
                                        + " ...\n" + copy.getFullPathName() + "\n\nA further stop request ends TavloDMX at once, and "
-                                       + "the changes of " + (newShow ? juce::String ("the new show") : juce::String ("\"demo.dmx\""))
+                                       + "the changes of " + (c.newShow ? juce::String ("the new show") : juce::String ("\"demo.dmx\""))
                                        + " are then lost.");
+        if (c.copyFails)
+        {
+            ASSERT_TRUE (backup.deleteFile());
+            ASSERT_TRUE (backupAside.moveFileTo (backup));
+        }
         copy.deleteFile();
     }
+}
+
+// A stop request while a save of the show's file is still being written (Ctrl+S, then the request): the copy
+// and that save land in either order. What is said is true once both have landed: the file holds the changes
+// when its save holds every change and is written, the copy otherwise; and the next open offers the copy
+// exactly when it holds more than the file.
+TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheChangesAsTheSavesLand)
+{
+    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    struct Case
+    {
+        const char* what;
+        bool saveLandsFirst;
+        bool changedAfterTheSave;
+        bool copyOffered;
+    };
+    const Case cases[] = {
+        { "the save lands first", true, false, false },
+        { "the save lands first, a change after it", true, true, true },
+        { "the copy lands first", false, false, false },
+        { "the copy lands first, a change after the save", false, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openChanged (171.0f);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+        const auto file = "\"" + showFile.getFullPathName() + "\"";
+        // The show's folder and the backup folder stall each on its own.
+        struct Disks
+        {
+            juce::WaitableEvent showFolderAnswers { true }, backupAnswers { true };
+        };
+        const auto disks = std::make_shared<Disks>();
+        auto& showFolderAnswers = disks->showFolderAnswers;
+        auto& backupAnswers = disks->backupAnswers;
+        CProjectSaver::setWriter ([disks, backup] (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
+        {
+            (target.isAChildOf (backup) ? disks->backupAnswers : disks->showFolderAnswers).wait (TestDeadline::hangMs);
+            return CProjectSaver::writeFile (target, snapshot, replaced);
+        });
+        main->saveProject (showFile, false, {});
+        if (c.changedAfterTheSave)
+        {
+            CEngine::getInstance()->setSpeed (172.0f, false, nullptr);
+            CEngine::getInstance()->setChanged (true);
+        }
+        SaveWaitAnswers waits;
+        waits.whileShown = [&]
+        {
+            if (c.saveLandsFirst)
+            {
+                showFolderAnswers.signal();
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return savedSpeed (showFile) == 171; }));
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! main->describeSavesLeft().contains ("The save of"); }));
+            }
+            backupAnswers.signal();
+        };
+        const auto saved = main->saveForUnattendedQuit();
+        EXPECT_EQ (saved.outcome, Outcome::keptInCopy);
+        const auto kept = "The changes of " + file + " were kept in the auto-saved copy \"" + copy.getFullPathName() + "\"; ";
+        const auto stillWritten = "The save of " + file + " was still being written; the auto-saved copy holds its changes.";
+        juce::String report;
+        if (c.saveLandsFirst && ! c.changedAfterTheSave)
+            report = "The changes of " + file + " were saved in the show's file.";
+        else if (c.saveLandsFirst)
+            report = kept + "it is offered when the show is next opened.";
+        else if (! c.changedAfterTheSave)
+            report = kept + "it is offered when the show is next opened, unless the save of the show's file still being "
+                            "written is written before TavloDMX ends.\n" + stillWritten;
+        else
+            report = kept + "it is offered when the show is next opened.\n" + stillWritten;
+        EXPECT_EQ (saved.report, report);
+
+        // The end: what a further request says follows the save of the file as it lands.
+        const auto atTheEnd = main->followSavesLeft (0);
+        if (! c.saveLandsFirst)
+        {
+            EXPECT_EQ (atTheEnd().lines, "The save of " + file + " was still being written when TavloDMX ended; the auto-saved "
+                                         "copy \"" + copy.getFullPathName() + "\" holds the changes of the show.");
+        }
+        showFolderAnswers.signal();
+        main->waitForSaves();
+        EXPECT_EQ (atTheEnd().lines, c.saveLandsFirst || c.changedAfterTheSave
+                                         ? juce::String()
+                                         : "The save of " + file + " was written after the auto-saved copy \"" + copy.getFullPathName()
+                                               + "\": the show's file holds the changes.");
+        EXPECT_EQ (atTheEnd().lines, main->describeSavesLeft());
+        main->keepCopyOfferedAfterLaterSaves();
+        EXPECT_EQ (savedSpeed (showFile), 171);
+        EXPECT_EQ (savedSpeed (copy), c.changedAfterTheSave ? 172 : 171);
+        EXPECT_EQ (CAutoSavedCopies::find (showFile, CEngine::getInstance()->getProjectUniqueID(), copy).isOffered(), c.copyOffered);
+        CProjectSaver::setWriter ({});
+        removeCopies();
+    }
+}
+
+// Marked changed by what the file does not keep, undone or never written (Black Out, a value set back), the show
+// is its file's: the copy a stop request writes holds nothing more, the console says so, and the next open does
+// not offer it. The copy stays where it is. A change the file does not hold is offered as ever.
+TEST_F (MainComponentSaveWait, AStopRequestWhoseCopyHoldsNothingBeyondTheFileSaysSo)
+{
+    for (const bool changedSinceTheSave : { false, true })
+    {
+        SCOPED_TRACE (changedSinceTheSave ? "a change since the save" : "nothing beyond the save");
+        openChanged (175.0f);
+        main->saveProjectFile (false, {});
+        finishSaves();
+        if (changedSinceTheSave)
+            CEngine::getInstance()->setSpeed (176.0f, false, nullptr);
+        CEngine::getInstance()->setChanged (true);
+        const auto copy = main->getAutoSaveFile();
+        copy.deleteFile();
+        const auto saved = main->saveForUnattendedQuit();
+        EXPECT_EQ (saved.outcome, CMainComponent::UnattendedSave::keptInCopy);
+        const auto changes = "The changes of \"" + showFile.getFullPathName() + "\"";
+        EXPECT_EQ (saved.report, changedSinceTheSave
+                                     ? changes + " were kept in the auto-saved copy \"" + copy.getFullPathName()
+                                           + "\"; it is offered when the show is next opened."
+                                     : changes + " are all in the show's file: the auto-saved copy \"" + copy.getFullPathName()
+                                           + "\" holds nothing more, and is not offered when the show is next opened.");
+        EXPECT_TRUE (copy.existsAsFile());
+        EXPECT_EQ (CAutoSavedCopies::find (showFile, CEngine::getInstance()->getProjectUniqueID(), copy).isOffered(),
+                   changedSinceTheSave);
+        removeCopies();
+    }
+}
+
+// At the end, what a further request says names each save still being written, and drops each the moment it
+// has landed: a save of the show's file and one of another file (an Export), held back by their folder.
+TEST_F (MainComponentSaveWait, TheWordsAtTheEndFollowTheSavesLeftAsTheyLand)
+{
+    openChanged (174.0f);
+    // The export's folder stalls; the show's own save, queued before it, lands.
+    StalledSaves stalled ([other = other] (const juce::File& target) { return target == other; });
+    const auto lineOf = [] (const juce::File& file)
+    {
+        return "The save of \"" + file.getFullPathName() + "\" was still being written when TavloDMX ended.";
+    };
+    main->saveProject (showFile, false, {});
+    main->saveProject (other, false, {});
+    const auto words = main->followSavesLeft (3);
+    EXPECT_TRUE (words().lines == lineOf (showFile) + "\n" + lineOf (other) || words().lines == lineOf (other)) << words().lines;
+    EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return words().lines == lineOf (other); })) << words().lines;
+    EXPECT_EQ (words().status, 3);
+    stalled.release();
+    main->waitForSaves();
+    EXPECT_EQ (words().lines, juce::String());
+    EXPECT_EQ (words().status, 3);
+}
+
+// An auto-save that fails (the backup folder full or failing; here a plain file in its place, which no user,
+// root included, can write in) is said in a notice, which stays until seen, besides the heads-up text: once,
+// not again at every further auto-save that fails the same way, and again once one has succeeded between.
+TEST_F (MainComponentSaveWait, AFailedAutoSaveIsSaidOnceInANoticeUntilOneSucceeds)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    const auto backupAside = folder.getChildFile ("backup-aside");
+    struct Step
+    {
+        const char* what;
+        bool backupWorks;
+        int noticesAfter;
+    };
+    const Step steps[] = {
+        { "the first failure", false, 1 },
+        { "the same failure again", false, 1 },
+        { "and again", false, 1 },
+        { "an auto-save that succeeds", true, 1 },
+        { "a failure after it", false, 2 },
+    };
+    openChanged (173.0f);
+    notices.clear();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const bool broken = backup.existsAsFile();
+        if (step.backupWorks == broken)
+        {
+            if (broken)
+            {
+                ASSERT_TRUE (backup.deleteFile());
+                ASSERT_TRUE (backupAside.moveFileTo (backup));
+            }
+            else
+            {
+                ASSERT_TRUE (backup.moveFileTo (backupAside));
+                ASSERT_TRUE (backup.replaceWithText ("not a folder"));
+            }
+        }
+        main->autoSave();
+        finishSaves();
+        EXPECT_EQ (notices.size(), step.noticesAfter) << notices.joinIntoString ("\n");
+        if (! step.backupWorks && notices.size() == step.noticesAfter)
+        {
+            EXPECT_TRUE (notices[notices.size() - 1].startsWith ("Auto save failed: ")) << notices[notices.size() - 1];
+        }
+        EXPECT_EQ (step.backupWorks, main->getAutoSaveFile().existsAsFile());
+    }
+    ASSERT_TRUE (backup.deleteFile());
+    ASSERT_TRUE (backupAside.moveFileTo (backup));
+    removeCopies();
 }
 
 // The display went away: no wait can be shown and no message loop run. A changed show is kept in its copy
@@ -400,7 +641,7 @@ TEST_F (MainComponentSaveWait, WithoutTheDisplayTheChangesAreKeptInTheCopyOrSaid
             EXPECT_EQ (savedSpeed (copy), 166);
             EXPECT_TRUE (saved.report.startsWith ("The changes of \"" + showFile.getFullPathName()
                                                   + "\" were kept in the auto-saved copy \"" + copy.getFullPathName()
-                                                  + "\"; it is offered when the show is next opened."))
+                                                  + "\"; it is offered when the show is next opened"))
                 << saved.report;
         }
         if (c.outcome == Outcome::notKept)

@@ -432,6 +432,8 @@ TEST_F (MainComponentTest, TheAutoSaveWritesACopyOnlyWhileTheShowIsChanged)
         { "saved, then changed again", [] (CMainComponent& m)
           {
               m.saveProjectFile (false, {});
+              // A change the saved file does not hold: a copy holding nothing more is not offered.
+              CEngine::getInstance()->setSpeed (CEngine::getInstance()->getSpeed() + 1.0f, false, nullptr);
               CEngine::getInstance()->setChanged (true);
           },
           true },

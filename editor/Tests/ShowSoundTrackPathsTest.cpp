@@ -122,6 +122,8 @@ TEST_F (ShowSoundTrackPaths, AShowKeepsItsOwnTrackThroughSavesMovesAndItsAutoSav
 
         // The newer auto-saved copy loaded in the show's place finds the track beside the show.
         open (show);
+        // A change the file does not hold: a copy holding nothing more is not offered.
+        CEngine::getInstance()->setSpeed (CEngine::getInstance()->getSpeed() + 1.0f, false, nullptr);
         CEngine::getInstance()->setChanged (true);
         main->autoSave();
         finishSaves();
@@ -265,6 +267,7 @@ TEST_F (ShowSoundTrackPaths, AShowsOpenSaysOnceWhichTracksWereNotFoundBesideItAn
         EXPECT_FALSE (notice->isVisible());
         CEngine::getInstance()->setChanged (true);
         main->saveProjectFile (false, {});
+        CEngine::getInstance()->setSpeed (CEngine::getInstance()->getSpeed() + 1.0f, false, nullptr);
         CEngine::getInstance()->setChanged (true);
         main->autoSave();
         finishSaves();

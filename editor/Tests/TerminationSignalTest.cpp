@@ -1,11 +1,14 @@
 #include "CTerminationSignal.h"
+#include "TestDeadline.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <thread>
 
 namespace
 {
@@ -217,6 +220,93 @@ TEST_F (TerminationSignal, AFurtherRequestOnceTheWaitIsVisibleEndsTheProcessAtOn
         EXPECT_EXIT (furtherRequestOnceVisible (number, "", 0), ::testing::ExitedWithCode (0), "");
         EXPECT_EXIT (furtherRequestOnceVisible (number, "", 0, true), ::testing::ExitedWithCode (0), "");
     }
+}
+
+// What a request that ends the process at once says follows the disk: the words are asked again whenever a
+// save has been renamed into place, and a request that comes while a save is being renamed waits for the
+// rename, on whichever thread it runs, and is then ended by that thread with the words that hold after it.
+// The child ends with 2 only when the request was swallowed.
+std::atomic<bool> copyInPlace { false };
+const char* const lostLine = "TavloDMX: The changes of \"/shows/gala.dmx\" were lost: a further stop request ended TavloDMX "
+                             "while the auto-saved copy \"/backup/0f.dmx\" was being written.";
+const char* const keptLine = "TavloDMX: The changes of \"/shows/gala.dmx\" were kept in the auto-saved copy \"/backup/0f.dmx\"; "
+                             "it is offered when the show is next opened.";
+
+enum class Landing { notYet, beforeTheRequest, duringTheRename, duringTheRenameOnAnotherThread, renamedButNotInPlace };
+
+[[noreturn]] void furtherRequestAsTheCopyLands (int number, Landing landing)
+{
+    CTerminationSignal signal;
+    signal.start ([] { std::_Exit (3); });
+    signal.absorbFurtherRequests();
+    signal.endAtOnce ([]
+    {
+        return copyInPlace.load() ? CTerminationSignal::Ending { keptLine, 0 } : CTerminationSignal::Ending { lostLine, 1 };
+    });
+    switch (landing)
+    {
+        case Landing::notYet:
+            break;
+        case Landing::beforeTheRequest:
+            CTerminationSignal::renaming();
+            copyInPlace = true;
+            CTerminationSignal::renamed();
+            break;
+        case Landing::renamedButNotInPlace:
+            CTerminationSignal::renaming();
+            CTerminationSignal::renamed();
+            break;
+        case Landing::duringTheRename:
+            CTerminationSignal::renaming();
+            raise (number);
+            copyInPlace = true;
+            CTerminationSignal::renamed();
+            std::_Exit (2);
+        case Landing::duringTheRenameOnAnotherThread:
+        {
+            juce::WaitableEvent renamingCounted, requested;
+            std::thread writer ([&renamingCounted, &requested]
+            {
+                CTerminationSignal::renaming();
+                renamingCounted.signal();
+                requested.wait (TestDeadline::hangMs);
+                copyInPlace = true;
+                CTerminationSignal::renamed();
+            });
+            renamingCounted.wait (TestDeadline::hangMs);
+            raise (number);
+            requested.signal();
+            writer.join();
+            std::_Exit (2);
+        }
+    }
+    raise (number);
+    std::_Exit (2);
+}
+
+TEST_F (TerminationSignal, AFurtherRequestSaysWhatHoldsOnDiskWhenItComesAlsoDuringARename)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* what;
+        Landing landing;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "the copy not yet in place", Landing::notYet, 1, lostLine },
+        { "the copy in place before the request", Landing::beforeTheRequest, 0, keptLine },
+        { "a rename of another file before the request", Landing::renamedButNotInPlace, 1, lostLine },
+        { "the request during the copy's rename", Landing::duringTheRename, 0, keptLine },
+        { "the request during the copy's rename on its writer's thread", Landing::duringTheRenameOnAnotherThread, 0, keptLine },
+    };
+    for (const int number : { SIGTERM, SIGINT, SIGHUP })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << nameOf (number) << ", " << c.what);
+            EXPECT_EXIT (furtherRequestAsTheCopyLands (number, c.landing), ::testing::ExitedWithCode (c.status), c.line);
+        }
 }
 
 // A console started under nohup was told to outlive its terminal: SIGHUP stays ignored, neither taken as a

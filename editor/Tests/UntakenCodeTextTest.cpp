@@ -385,3 +385,79 @@ TEST_F (UntakenCodeText, TextTakenIsNothingToAskAboutWhenTheEntryLaysItOutOtherw
         }
     }
 }
+
+// A stop request cannot ask: the text typed into a code page that its entry has not taken, also while the
+// question about it is up, is kept in a text file beside the show's auto-saved copy, named by the console,
+// and the report names that file; the entry and the show's copy stay without it.
+TEST_F (UntakenCodeText, AStopRequestKeepsTheUntakenTextInAFileBesideTheCopyAndNamesIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool questionUp;
+        bool showChanged;
+    };
+    const Case cases[] = {
+        { "the question up, the show changed", true, true },
+        { "the question up, the show unchanged", true, false },
+        { "no question, the show changed", false, true },
+        { "no question, the show unchanged", false, false },
+    };
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    for (const auto& codePage : codePages())
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (codePage.name) + ", " + c.what);
+            const auto before = codePage.entryText();
+            // A name for the file that the text would lead astray if the console took it from there.
+            const auto typed = codePage.takenText (before) + "\n// ../../not-a-name\n";
+            auto* page = typeInto (codePage, typed);
+            ASSERT_NE (nullptr, page);
+            CEngine::getInstance()->setChanged (c.showChanged);
+            const auto copy = main->getAutoSaveFile();
+            questions.clear();
+            CMainComponent::UnattendedSave saved;
+            if (c.questionUp)
+            {
+                CCodePageQuestion::setHandler ([&] (const juce::String& entry)
+                {
+                    questions.add (entry);
+                    saved = main->saveForUnattendedQuit();
+                    return CCodePageQuestion::stay;
+                });
+                EXPECT_FALSE (main->askToSave());
+                EXPECT_EQ (questions.size(), 1);
+            }
+            else
+            {
+                saved = main->saveForUnattendedQuit();
+            }
+
+            const auto entry = codePage.row == controllersRow ? juce::String ("the controller \"Surface\"")
+                                                              : page->describeEntry();
+            const auto said = saved.report.fromFirstOccurrenceOf ("The text typed for " + entry + " and not taken was kept in \"", false, false)
+                                  .upToFirstOccurrenceOf ("\".", false, false);
+            ASSERT_TRUE (said.isNotEmpty()) << saved.report;
+            const juce::File kept (said);
+            EXPECT_EQ (kept.getParentDirectory(), copy.getParentDirectory());
+            EXPECT_TRUE (kept.getFileName().startsWith (copy.getFileNameWithoutExtension() + "-untaken-text-")) << kept.getFileName();
+            EXPECT_EQ (kept.getFileExtension(), ".txt");
+            EXPECT_EQ (kept.loadFileAsString(), typed);
+            EXPECT_EQ (codePage.entryText(), before);
+            EXPECT_EQ (c.showChanged, copy.existsAsFile());
+            if (copy.existsAsFile())
+            {
+                EXPECT_FALSE (copy.loadFileAsString().contains (marker));
+            }
+            for (const auto& file : backup.findChildFiles (juce::File::findFiles, false))
+                file.deleteFile();
+            CCodePageQuestion::setHandler ([this] (const juce::String& entry)
+            {
+                questions.add (entry);
+                return answer;
+            });
+            // The page as its entry has it again, for the next case.
+            page->getDocument().replaceAllContent (before);
+            page->getDocument().setSavePoint();
+        }
+}

@@ -294,8 +294,14 @@ juce::Result CAtomicFileWriter::write (const juce::File& givenTarget, const Text
     if (replaced != nullptr)
         if (const auto bound = replaced->hold (givenTarget, target); bound.failed())
             return bound;
-    if (! progress.renameOver (targetPath))
-        return cannotWrite (errno);
+    if (replaced != nullptr)
+        replaced->renaming();
+    const bool renamed = progress.renameOver (targetPath);
+    const int renameError = errno;
+    if (replaced != nullptr)
+        replaced->renameEnded (renamed);
+    if (! renamed)
+        return cannotWrite (renameError);
     if (replaced != nullptr)
         replaced->replacedBy (progress.getLockHolder());
     // The new text is in place but may not last: reported as a failed write, so the show stays changed.

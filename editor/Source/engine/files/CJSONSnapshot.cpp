@@ -23,6 +23,13 @@ CJSONSnapshot::CJSONSnapshot (const juce::var& value)
     CJSONWriter::write (text, value, 0, false, CJSONWriter::exactNumbers);
 }
 
+std::shared_ptr<const CJSONSnapshot> CJSONSnapshot::ofText (const juce::String& plainText)
+{
+    std::shared_ptr<CJSONSnapshot> snapshot (new CJSONSnapshot());
+    snapshot->text.write (plainText.toRawUTF8(), plainText.getNumBytesAsUTF8());
+    return snapshot;
+}
+
 juce::MemoryBlock CJSONSnapshot::render() const
 {
     // Written straight into the block that is returned, rather than copied out of the stream at the end.

@@ -2,6 +2,7 @@
 
 #include "CDeferredJSONObject.h"
 
+#include <memory>
 #include <vector>
 
 // The JSON text of a value, taken in two steps so that a save holds the message thread only briefly:
@@ -24,6 +25,8 @@ public:
 
     // The text as CJSONWriter::toString (value, false) writes it: a saved file's, every number exact.
     explicit CJSONSnapshot (const juce::var& value);
+    // A text that render writes as it is, for a plain text file written the way a save is.
+    static std::shared_ptr<const CJSONSnapshot> ofText (const juce::String& text);
 
     // The whole text as UTF-8. Any thread, any number of times.
     juce::MemoryBlock render() const;
@@ -50,6 +53,8 @@ public:
     };
 
 private:
+    CJSONSnapshot() = default;
+
     Stream text;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CJSONSnapshot)

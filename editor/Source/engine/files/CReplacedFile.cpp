@@ -30,3 +30,21 @@ void CReplacedFile::replacedBy (int writtenFd)
     if (boundTo != nullptr)
         boundTo->follow (CBoundFile::Identity::ofDescriptor (writtenFd));
 }
+
+void CReplacedFile::watchRename (std::function<void()> before, std::function<void (bool)> after)
+{
+    beforeRename = std::move (before);
+    afterRename = std::move (after);
+}
+
+void CReplacedFile::renaming()
+{
+    if (beforeRename)
+        beforeRename();
+}
+
+void CReplacedFile::renameEnded (bool renamed)
+{
+    if (afterRename)
+        afterRename (renamed);
+}

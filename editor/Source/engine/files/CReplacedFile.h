@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 class CBoundFile;
@@ -26,6 +27,12 @@ public:
     // After the rename: the file now in place, open as fd, is the one a bound show is bound to.
     void replacedBy (int fd);
 
+    // Told on the writing thread just before the rename and once it has ended (renamed: the text is in place),
+    // for whoever must not say a word about the file in between.
+    void watchRename (std::function<void()> before, std::function<void (bool renamed)> after);
+    void renaming();
+    void renameEnded (bool renamed);
+
     // Set by the writer: what of the replaced file's owner and group the new file did not keep, and why;
     // empty when it kept both.
     void setNotKept (const juce::String& text) { notKept = text; }
@@ -35,6 +42,8 @@ private:
     std::shared_ptr<CBoundFile> boundTo;
     int fd = -1;
     juce::String notKept;
+    std::function<void()> beforeRename;
+    std::function<void (bool)> afterRename;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CReplacedFile)
 };

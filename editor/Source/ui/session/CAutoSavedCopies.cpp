@@ -5,6 +5,8 @@
 #include "CProjectHead.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace
@@ -27,6 +29,52 @@ int64_t writtenAt (const juce::File& file)
     return (int64_t) status.st_mtim.tv_sec * 1000000000 + (int64_t) status.st_mtim.tv_nsec;
 }
 
+// The bytes of two streams from their positions on agree for the given length.
+bool sameBytes (juce::InputStream& a, juce::InputStream& b, juce::int64 length)
+{
+    constexpr int chunk = 1 << 16;
+    juce::HeapBlock<char> bytesA (chunk), bytesB (chunk);
+    while (length > 0)
+    {
+        const int n = (int) juce::jmin ((juce::int64) chunk, length);
+        if (a.read (bytesA, n) != n || b.read (bytesB, n) != n || std::memcmp (bytesA, bytesB, (size_t) n) != 0)
+            return false;
+        length -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CAutoSavedCopies::holdsNothingBeyond (const juce::File& copy, const juce::File& file)
+{
+    juce::FileInputStream copyIn (copy), fileIn (file);
+    if (! copyIn.openedOk() || ! fileIn.openedOk())
+        return false;
+    const auto copySize = copyIn.getTotalLength(), fileSize = fileIn.getTotalLength();
+    if (copySize == fileSize)
+        return sameBytes (copyIn, fileIn, copySize);
+
+    // The line, found by its bytes in the head, from the line break before it to its own.
+    juce::MemoryBlock head;
+    copyIn.readIntoMemoryBlock (head, (ssize_t) juce::jmin (copySize, CProjectHead::maxBytes));
+    const std::string headBytes (static_cast<const char*> (head.getData()), head.getSize());
+    const auto lineStart = headBytes.find ("\n  \"" + std::string (CAutoSavedCopies::madeForKey) + "\": ");
+    const auto lineEnd = lineStart == std::string::npos ? std::string::npos : headBytes.find ('\n', lineStart + 1);
+    if (lineEnd == std::string::npos)
+        return false;
+    const auto keptBefore = (juce::int64) lineStart + 1, removed = (juce::int64) (lineEnd - lineStart);
+    if (copySize - removed != fileSize)
+        return false;
+    copyIn.setPosition (0);
+    if (! sameBytes (copyIn, fileIn, keptBefore))
+        return false;
+    copyIn.setPosition (keptBefore + removed);
+    return sameBytes (copyIn, fileIn, fileSize - keptBefore);
+}
+
+namespace
+{
 // The file a copy of this show was made for, when its head says so and that file is not there now; none
 // otherwise (a copy of another show, of a file that is there, or one that does not say).
 juce::File madeForAGoneFile (const juce::File& copy, const juce::String& projectUniqueID)
@@ -64,7 +112,10 @@ CAutoSavedCopies::Offer CAutoSavedCopies::find (const juce::File& projectFile, c
     for (int number = 1; number <= CCopyNameLock::maxNames; ++number)
     {
         const auto copy = CCopyNameLock::numbered (ownName, number);
-        if (copy != projectFile && copy.existsAsFile() && writtenAt (copy) > newestOwnTime)
+        // A copy written after the file's last save that holds nothing more (the save landed first) is left
+        // where it is, and not offered.
+        if (copy != projectFile && copy.existsAsFile() && writtenAt (copy) > newestOwnTime
+            && ! CAutoSavedCopies::holdsNothingBeyond (copy, projectFile))
         {
             newestOwn = { copy, {} };
             newestOwnTime = writtenAt (copy);

@@ -7,7 +7,8 @@
 //
 // The newest of the file's own copies (CProjectFile::getAutoSaveFile, and the numbered names beside it that
 // consoles which had the file open at the same time kept theirs under, CCopyNameLock) is offered when it is
-// newer than the file. Otherwise a
+// newer than the file and holds something the file does not: a copy whose text is the file's, but for the
+// line naming the file it was made for, stays where it is without being offered. Otherwise a
 // copy of a moved or renamed show may be offered: a regular file beside the own copy whose head names the
 // same show (its unique id) and, as the file it was made for, one that is not there now, written after the
 // file opened. Among several, one made for a file of the same name as the file opened comes first, then the
@@ -31,6 +32,11 @@ public:
     // What an open of projectFile offers. ownCopy is the file's own copy; the others are looked for in its
     // folder, reading only the head of each copy written after the file. Nothing is changed on disk.
     static Offer find (const juce::File& projectFile, const juce::String& projectUniqueID, const juce::File& ownCopy);
+
+    // A copy holds nothing its file does not when its text is the file's, or is the file's with the line that
+    // names the file it was made for (the console writes that line near the start of each copy). Anything
+    // else, or a file that cannot be read, counts as holding more.
+    static bool holdsNothingBeyond (const juce::File& copy, const juce::File& file);
 
 private:
     CAutoSavedCopies() = delete;

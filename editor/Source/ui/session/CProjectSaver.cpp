@@ -33,6 +33,17 @@ void CProjectSaver::setWriter (Writer newWriter)
     writer() = std::move (newWriter);
 }
 
+CProjectSaver::RenameWatch& CProjectSaver::renameWatch()
+{
+    static RenameWatch current;
+    return current;
+}
+
+void CProjectSaver::setRenameWatch (RenameWatch newWatch)
+{
+    renameWatch() = std::move (newWatch);
+}
+
 juce::Result CProjectSaver::writeFile (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced)
 {
     // Rendered straight into the file: the text of a large show is never held whole.
@@ -93,17 +104,18 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
                 break;
             }
         id = ++pending->lastID;
-        pending->lanes[index].writing.push_back ({ id, describeSave (description, target), target, snapshot != nullptr });
+        pending->lanes[index].writing.push_back ({ id, describeSave (description, target), target, snapshot != nullptr, outcome });
         pending->lanes[index].count.fetch_add (1);
     }
     outcome->lane = index == 0 ? showLane : copyLane;
     // Taken now, on the message thread: the worker never reads the replaceable writer.
     auto write = writer() ? writer() : Writer (&CProjectSaver::writeFile);
+    auto watch = renameWatch();
     // One worker per file keeps the saves to it in order, and a file whose disk stalls holds back no other.
     auto& worker = workerFor (target);
     worker.addJob ([self, target, snapshot = std::move (snapshot), onDone = std::move (onDone), pending = pending,
                     write = std::move (write), outcome, index, id, description, boundTo = std::move (boundTo),
-                    prepare = std::move (prepare)]
+                    prepare = std::move (prepare), watch = std::move (watch)]
     {
         auto written = target;
         auto result = prepare ? prepare (written) : juce::Result::ok();
@@ -118,6 +130,13 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
             }
         }
         CReplacedFile replaced (boundTo);
+        replaced.watchRename (watch.before, [outcome, after = watch.after] (bool renamed)
+        {
+            if (renamed)
+                outcome->inPlace.store (true);
+            if (after)
+                after();
+        });
         if (result.wasOk() && snapshot != nullptr)
             result = write (written, *snapshot, replaced);
         // What the saved file could not keep of the one it replaced (its owner or group) is said after the result.
@@ -245,6 +264,18 @@ void CProjectSaver::runFinished()
         if (self.get() == nullptr)
             return;
     }
+}
+
+std::vector<CProjectSaver::BeingWritten> CProjectSaver::getSavesBeingWritten (int lanes) const
+{
+    std::vector<BeingWritten> saves;
+    const juce::ScopedLock sl (pending->lock);
+    for (int index = 0; index < 2; ++index)
+        if ((lanes & (index == 0 ? showLane : copyLane)) != 0)
+            for (const auto& writing : pending->lanes[index].writing)
+                if (writing.writes)
+                    saves.push_back ({ writing.target, writing.outcome });
+    return saves;
 }
 
 int CProjectSaver::getNumPending (int lanes) const

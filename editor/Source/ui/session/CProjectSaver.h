@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CBoundFile;
 class CReplacedFile;
@@ -51,6 +52,25 @@ public:
         juce::Result result = juce::Result::ok();
         // The file written: the one asked for, or the one the preparation named.
         juce::File target;
+        // Set on the worker the moment the text is in its file (renamed into place), before written.
+        std::atomic<bool> inPlace { false };
+
+        // Neither in place nor ended: what a word said now about the save must not take for done.
+        bool isBeingWritten() const { return ! inPlace.load() && ! written.wait (0); }
+    };
+
+    // A save not yet written, and how it ends.
+    struct BeingWritten
+    {
+        juce::File file;
+        std::shared_ptr<const Outcome> outcome;
+    };
+
+    // Told on the worker just before a save is renamed into place, and once the rename has ended (the
+    // outcome's inPlace set when it put the text in place).
+    struct RenameWatch
+    {
+        std::function<void()> before, after;
     };
 
     // What a wait that becomes visible also does: the box says the note below the file, and onVisible runs
@@ -98,10 +118,14 @@ public:
     // The files of the saves not yet written on the lanes given, oldest first (what a preparation named, once it
     // has); a job that writes nothing is not among them.
     juce::Array<juce::File> getFilesBeingWritten (int lanes = allLanes) const;
+    // The same with their outcomes, so that whoever holds them can tell later which of them have landed.
+    std::vector<BeingWritten> getSavesBeingWritten (int lanes = allLanes) const;
 
     // What writes each save queued from now on; an empty writer restores writeFile. Tests put a writer in
     // front that holds a save back on their signal, as a stalled disk does.
     static void setWriter (Writer newWriter);
+    // What is told around the rename of each save queued from now on; an empty watch tells nobody.
+    static void setRenameWatch (RenameWatch newWatch);
     // Renders the snapshot straight into the file, atomically.
     static juce::Result writeFile (const juce::File& target, const CJSONSnapshot& snapshot, CReplacedFile& replaced);
 
@@ -112,6 +136,7 @@ private:
     // The worker of the file, started for it when it has none; workers left without jobs are ended first.
     CJobThread& workerFor (const juce::File& target);
     void endIdleWorkers();
+    static RenameWatch& renameWatch();
 
     struct Writing
     {
@@ -119,6 +144,7 @@ private:
         juce::String description;
         juce::File target;
         bool writes;
+        std::shared_ptr<const Outcome> outcome;
     };
     // Shared with the jobs, which count down after the saver may have gone.
     struct Pending

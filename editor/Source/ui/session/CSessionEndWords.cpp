@@ -20,18 +20,37 @@ juce::String CSessionEndWords::describeCopyOf (const juce::File& projectFile)
 }
 
 juce::String CSessionEndWords::keptInCopy (const juce::String& changes, const juce::File& copy, bool showHasFile,
-                                           const juce::Array<juce::File>& showSavesBeingWritten)
+                                           const juce::Array<juce::File>& showSavesBeingWritten, bool offerWaitsForSave)
 {
     // A copy is offered only with the file it was made for; a show without a file is opened from the copy.
     auto report = changes + " were kept in the auto-saved copy \"" + copy.getFullPathName() + "\"; "
-                  + (showHasFile ? juce::String ("it is offered when the show is next opened.")
-                                 : juce::String ("open that file to get them back."));
+                  + (! showHasFile ? juce::String ("open that file to get them back.")
+                     : offerWaitsForSave ? juce::String ("it is offered when the show is next opened, unless the save of the "
+                                                         "show's file still being written is written before TavloDMX ends.")
+                                         : juce::String ("it is offered when the show is next opened."));
     juce::StringArray stillWriting;
     for (const auto& file : showSavesBeingWritten)
         stillWriting.addIfNotAlreadyThere (file.getFullPathName());
     for (const auto& path : stillWriting)
         report << "\nThe save of \"" << path << "\" was still being written; the auto-saved copy holds its changes.";
     return report;
+}
+
+juce::String CSessionEndWords::keptNothingMore (const juce::String& changes, const juce::File& copy)
+{
+    return changes + " are all in the show's file: the auto-saved copy \"" + copy.getFullPathName()
+           + "\" holds nothing more, and is not offered when the show is next opened.";
+}
+
+juce::String CSessionEndWords::keptInFile (const juce::String& changes)
+{
+    return changes + " were saved in the show's file.";
+}
+
+juce::String CSessionEndWords::savedAfterCopy (const juce::File& projectFile, const juce::File& copy)
+{
+    return "The save of \"" + projectFile.getFullPathName() + "\" was written after the auto-saved copy \""
+           + copy.getFullPathName() + "\": the show's file holds the changes.";
 }
 
 juce::String CSessionEndWords::notSavedInCopy (const juce::String& changes, const juce::File& copy, const juce::String& error)
@@ -60,6 +79,17 @@ juce::String CSessionEndWords::lossLine (const juce::String& changes, const juce
 {
     return changes + " were lost: a further stop request ended TavloDMX while the auto-saved copy \""
            + copy.getFullPathName() + "\" was being written.";
+}
+
+juce::String CSessionEndWords::untakenTextKept (const juce::String& entry, const juce::File& file)
+{
+    return "The text typed for " + entry + " and not taken was kept in \"" + file.getFullPathName() + "\".";
+}
+
+juce::String CSessionEndWords::untakenTextNotKept (const juce::String& entry, const juce::File& file, const juce::String& error)
+{
+    return "The text typed for " + entry + " and not taken could not be kept"
+           + (file != juce::File() ? " in \"" + file.getFullPathName() + "\"" : juce::String()) + ": " + error;
 }
 
 juce::String CSessionEndWords::furtherStopRequestNote (const juce::File& projectFile)

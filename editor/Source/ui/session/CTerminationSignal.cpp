@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -27,21 +28,31 @@ struct PreparedEnd
     size_t length = 0;
     int status = 1;
 };
-// Two, so that the handler never reads a line while the message thread writes the next one.
+// Two, so that the handler never reads a line while the next one is written: a new line goes into the one
+// not in use, and once a request has begun to end the process (claimed) none is written any more.
 PreparedEnd preparedEnds[2];
 std::atomic<PreparedEnd*> preparedEnd { nullptr };
-int nextPreparedEnd = 0;
+// Set by the one request that ends the process: the handler, or the thread of a rename it waited for.
+std::atomic<bool> claimed { false };
+// Saves being renamed into place, and whether a request to end at once waits for them.
+std::atomic<int> renamesInFlight { 0 };
+std::atomic<bool> deferred { false };
 
-static_assert (std::atomic<int>::is_always_lock_free && std::atomic<PreparedEnd*>::is_always_lock_free,
+// Preparing, never the handler: serialises the message thread and the save threads.
+std::mutex preparing;
+CTerminationSignal::Words followed;
+
+static_assert (std::atomic<int>::is_always_lock_free && std::atomic<PreparedEnd*>::is_always_lock_free
+                   && std::atomic<bool>::is_always_lock_free,
                "the signal handler may only use lock-free atomics");
 
 // Async-signal-safe: write and _exit only.
-void endProcess (const PreparedEnd& end)
+[[noreturn]] void endProcess (const PreparedEnd* end)
 {
     size_t written = 0;
-    while (written < end.length)
+    while (end != nullptr && written < end->length)
     {
-        const auto n = ::write (STDERR_FILENO, end.text + written, end.length - written);
+        const auto n = ::write (STDERR_FILENO, end->text + written, end->length - written);
         if (n > 0)
             written += (size_t) n;
         else if (n < 0 && errno == EINTR)
@@ -49,7 +60,32 @@ void endProcess (const PreparedEnd& end)
         else
             break;
     }
-    ::_exit (end.status);
+    ::_exit (end != nullptr ? end->status : 1);
+}
+
+// A request that is to end the process at once: now, unless a save is being renamed into place, whose thread
+// then ends it with the words that hold once the rename is done. Async-signal-safe.
+void endAtOnceUnlessRenaming()
+{
+    deferred.store (true);
+    if (renamesInFlight.load() > 0)
+        return;
+    if (! claimed.exchange (true))
+        endProcess (preparedEnd.load());
+}
+
+// With preparing held.
+void prepare (const CTerminationSignal::Ending& ending)
+{
+    if (claimed.load())
+        return;
+    auto& end = preparedEnd.load() == &preparedEnds[0] ? preparedEnds[1] : preparedEnds[0];
+    end.length = std::min (ending.text.size(), sizeof (end.text) - 1);
+    std::memcpy (end.text, ending.text.data(), end.length);
+    if (end.length > 0)
+        end.text[end.length++] = '\n';
+    end.status = ending.status;
+    preparedEnd.store (&end);
 }
 
 void onTerminationSignal (int)
@@ -58,8 +94,7 @@ void onTerminationSignal (int)
     const int now = mode.load();
     if (now == endNow)
     {
-        if (const auto* end = preparedEnd.load())
-            endProcess (*end);
+        endAtOnceUnlessRenaming();
     }
     else if (now == deliver)
     {
@@ -157,23 +192,41 @@ void CTerminationSignal::absorbFurtherRequests()
 
 void CTerminationSignal::endAtOnce (const juce::String& line, int exitStatus)
 {
-    // The line is not changed under a handler that may be writing it: the other one is written.
-    mode.store (absorb);
-    auto& end = preparedEnds[nextPreparedEnd];
-    nextPreparedEnd ^= 1;
-    const auto text = line.toStdString();
-    end.length = std::min (text.size(), sizeof (end.text) - 1);
-    std::memcpy (end.text, text.data(), end.length);
-    if (end.length > 0)
-        end.text[end.length++] = '\n';
-    end.status = exitStatus;
-    preparedEnd.store (&end);
+    endAtOnce ([ending = Ending { line.toStdString(), exitStatus }] { return ending; });
+}
+
+void CTerminationSignal::endAtOnce (Words words)
+{
+    {
+        const std::lock_guard<std::mutex> lock (preparing);
+        followed = std::move (words);
+        prepare (followed ? followed() : Ending {});
+    }
     mode.store (endNow);
 }
 
 void CTerminationSignal::takeRequestsAgain()
 {
     mode.store (deliver);
+    deferred.store (false);
+    const std::lock_guard<std::mutex> lock (preparing);
+    followed = nullptr;
+}
+
+void CTerminationSignal::renaming()
+{
+    renamesInFlight.fetch_add (1);
+}
+
+void CTerminationSignal::renamed()
+{
+    {
+        const std::lock_guard<std::mutex> lock (preparing);
+        if (followed && mode.load() == endNow)
+            prepare (followed());
+    }
+    if (renamesInFlight.fetch_sub (1) == 1 && deferred.load() && mode.load() == endNow && ! claimed.exchange (true))
+        endProcess (preparedEnd.load());
 }
 
 void CTerminationSignal::start (std::function<void()> onRequest)
@@ -194,10 +247,7 @@ void CTerminationSignal::start (std::function<void()> onRequest)
         // A request written into the pipe before the one being handled took hold is further to it.
         const int now = mode.load();
         if (now == endNow)
-        {
-            if (const auto* end = preparedEnd.load())
-                endProcess (*end);
-        }
+            endAtOnceUnlessRenaming();
         else if (now == deliver && requested)
         {
             requested();

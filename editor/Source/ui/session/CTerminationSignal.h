@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <csignal>
+#include <string>
 
 // Turns SIGTERM, SIGINT, SIGQUIT (Ctrl+\ beside Ctrl+C, taken as a stop request rather than a core dump) and
 // SIGHUP (a closed terminal, a dropped session, a logout) into a call on the message thread. The handler
@@ -13,10 +14,22 @@
 //
 // While a request is being handled the handlers stay installed: a further request is absorbed, so that the
 // changes the first one keeps are written whole. Once waiting for them has become visible, a further request
-// ends the process at once, from the handler itself: it writes a line prepared beforehand and exits.
+// ends the process at once, from the handler itself: it writes a line prepared beforehand and exits. What the
+// line says follows what is on disk: it is prepared again whenever a save lands (see renamed), and a request
+// that comes while a save is being renamed into place is ended by that save's thread once the line is true.
 class CTerminationSignal
 {
 public:
+    // What a request that ends the process at once writes (a line break is added) and its exit status.
+    struct Ending
+    {
+        std::string text;
+        int status = 1;
+    };
+    // Says what is true now. Called on the message thread and on the threads that write saves: it may only
+    // read what those threads share safely.
+    using Words = std::function<Ending()>;
+
     // Installs the handlers at once. A signal that comes before start waits in the pipe and is handled as
     // soon as start watches it.
     CTerminationSignal();
@@ -33,6 +46,8 @@ public:
     // Message thread: from now on a request writes the line (with a line break) to the error output and ends
     // the process with the status, at once. The line is copied here: the handler only writes its bytes.
     void endAtOnce (const juce::String& line, int exitStatus);
+    // The same with what words says, asked now and again at each renamed.
+    void endAtOnce (Words words);
     // Message thread: what a request began did not go on (the operator stopped waiting); the next request
     // reaches onRequest again.
     void takeRequestsAgain();
@@ -44,6 +59,12 @@ public:
     void release();
     // Takes the signals again after release.
     void install();
+
+    // Any thread, around the rename that puts a save in place: a request that is to end the process at once
+    // and comes in between waits for renamed, which prepares the words again and then ends the process with
+    // them. The words are never a moment behind the file: the copy is in place, or it is not and never will be.
+    static void renaming();
+    static void renamed();
 
 private:
     std::function<void()> requested;

@@ -114,6 +114,11 @@ bool CCodeSettingsPage::holdsUntakenText()
     return text != entryText && text != takenText;
 }
 
+juce::String CCodeSettingsPage::describeEntry() const
+{
+    return "the " + getEntryKind() + " \"" + list.getItemText (loadedIndex) + "\"";
+}
+
 bool CCodeSettingsPage::takeText (const juce::String& notDone)
 {
     const CCodePageDialogs::RefusalNote note (notDone);
@@ -137,9 +142,8 @@ bool CCodeSettingsPage::mayLeaveEntry()
     if (! holdsUntakenText())
         return true;
 
-    const auto entry = "the " + getEntryKind() + " \"" + list.getItemText (loadedIndex) + "\"";
     juce::Component::SafePointer<CCodeSettingsPage> self (this);
-    const auto answer = CCodePageQuestion::ask (entry);
+    const auto answer = CCodePageQuestion::ask (describeEntry());
     if (self == nullptr)
         return false;
     switch (answer)

@@ -39,6 +39,8 @@ public:
 
     // Whether the editor holds text for the entry shown that the entry has not taken.
     bool holdsUntakenText();
+    // The entry shown, as the question names it: the controller "Surface".
+    juce::String describeEntry() const;
     // Gives the entry the text as Save does. False when it refuses it: the reason is shown, followed by
     // `notDone` (what the refusal stopped, when given), and the text stays in the editor. True when there was
     // nothing to take.

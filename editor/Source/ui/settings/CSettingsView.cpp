@@ -137,6 +137,16 @@ bool CSettingsView::takeCodePageText (const juce::String& notDone)
     return code == nullptr || code->takeText (notDone);
 }
 
+bool CSettingsView::findUntakenCodeText (juce::String& entry, juce::String& text)
+{
+    auto* code = dynamic_cast<CCodeSettingsPage*> (page.get());
+    if (code == nullptr || ! code->holdsUntakenText())
+        return false;
+    entry = code->describeEntry();
+    text = code->getDocument().getAllContent();
+    return true;
+}
+
 void CSettingsView::applyTypedEntries()
 {
     if (auto* typed = dynamic_cast<CTypedEntryPage*> (page.get()))

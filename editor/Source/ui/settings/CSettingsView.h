@@ -44,6 +44,9 @@ public:
     // is shown with `notDone`, what the refusal stopped, and the text stays): the show is not saved as if it
     // held it.
     bool takeCodePageText (const juce::String& notDone);
+    // The text of a code page shown that its entry has not taken, and the entry it was typed for; false when
+    // there is none.
+    bool findUntakenCodeText (juce::String& entry, juce::String& text);
     juce::Component* getPage() const { return page.get(); }
     juce::ListBox& getList() { return list; }
 

@@ -14,6 +14,7 @@
 #include "CMainMenu.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
+#include "CProjectSaver.h"
 #include "CQuitWatchdog.h"
 #include "CSettings.h"
 #include "CUTF8.h"
@@ -58,6 +59,8 @@ void CApplication::initialise (const juce::String&)
 
     // First, so that a stop request during start-up is not lost: it is handled once the window is up.
     terminationSignal = std::make_unique<CTerminationSignal>();
+    // A request to end at once that comes while a save is renamed into place says what holds after it.
+    CProjectSaver::setRenameWatch ({ &CTerminationSignal::renaming, &CTerminationSignal::renamed });
 
     // The first argument names the file, byte for byte; the others are named to the operator as not opened.
     // The running console has a working folder of its own: it is handed the path resolved here, also one it
@@ -155,13 +158,18 @@ void CApplication::shutdown()
         // What is left to write is waited for a bounded time: the show's changes are in its file or its
         // auto-saved copy by now, or were said to be lost, and a stalled disk does not keep a console that was
         // asked to end. A further stop request meanwhile ends it at once with the same word.
-        endFurtherRequestsSaying (main->describeSavesLeft(), getApplicationReturnValue());
+        // What it says follows the saves as they land.
+        endFurtherRequestsFollowing (main->followSavesLeft (getApplicationReturnValue()));
         if (! main->waitForSaves (savesLeftTimeoutMs))
         {
             CErrorOutput::say (main->describeSavesLeft());
             writeSettingsBeforeTheEnd();
             std::_Exit (getApplicationReturnValue());
         }
+        // A save of the show's file that landed after a stop request's copy: said, and the copy stays offered
+        // when it holds more.
+        main->keepCopyOfferedAfterLaterSaves();
+        CErrorOutput::say (main->describeSavesLeft());
         // The render stops before the show is cleared: the last frame on the wire is the show's own, not a
         // dark one (moving heads would swing to their zero position).
         CEngine::getInstance()->stopTimer();
@@ -186,6 +194,16 @@ void CApplication::endFurtherRequestsSaying (const juce::String& lines, int exit
 {
     if (terminationSignal != nullptr)
         terminationSignal->endAtOnce (CErrorOutput::format (lines), exitStatus);
+}
+
+void CApplication::endFurtherRequestsFollowing (std::function<CSessionEndWords::Ending()> words)
+{
+    if (terminationSignal != nullptr)
+        terminationSignal->endAtOnce ([words = std::move (words)]
+        {
+            const auto ending = words();
+            return CTerminationSignal::Ending { CErrorOutput::format (ending.lines).toStdString(), ending.status };
+        });
 }
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)
@@ -246,9 +264,9 @@ void CApplication::quitUnattended()
     // the first show (its window is being made) nothing is changed yet, and a copy offered stays for later.
     if (auto* main = getMainComponent())
     {
-        const auto saved = main->saveForUnattendedQuit ([this] (const juce::String& lossLine)
+        const auto saved = main->saveForUnattendedQuit ([this] (CMainComponent::EndWords words)
         {
-            endFurtherRequestsSaying (lossLine, 1);
+            endFurtherRequestsFollowing (std::move (words));
         });
         if (saved.outcome == CMainComponent::UnattendedSave::stoppedWaiting)
         {

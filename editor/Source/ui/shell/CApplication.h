@@ -2,6 +2,7 @@
 
 #include "CLookAndFeel.h"
 #include "CMainWindow.h"
+#include "CSessionEndWords.h"
 #include "CSingleInstance.h"
 #include "CTerminationSignal.h"
 
@@ -44,6 +45,8 @@ private:
     // From now on a further stop request ends the console at once: it says the lines as the error output
     // shows them, and ends with the status.
     void endFurtherRequestsSaying (const juce::String& lines, int exitStatus);
+    // The same with what the words say at the moment of the request.
+    void endFurtherRequestsFollowing (std::function<CSessionEndWords::Ending()> words);
     // For an end that skips the teardown: the settings not yet written, waited for a bounded time.
     static void writeSettingsBeforeTheEnd();
 

@@ -8,6 +8,7 @@
 #include "CConfirmation.h"
 #include "CCopyNameLock.h"
 #include "CEngine.h"
+#include "CKeptCopy.h"
 #include "CNotice.h"
 #include "CParameter.h"
 #include "CProjectFile.h"
@@ -20,6 +21,10 @@
 #include "CSettings.h"
 #include "JSONNumbers.h"
 #include "ThemeColours.h"
+
+#include <fcntl.h>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace
 {
@@ -780,9 +785,21 @@ void CMainComponent::autoSave()
     juce::WeakReference<CMainComponent> self (this);
     saver.save (own, makeProjectSnapshot (false, getCopyOwner(), true), [self] (const juce::Result& result)
     {
-        if (auto* main = self.get())
-            main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved")
-                                                 : "Auto save failed: " + result.getErrorMessage());
+        auto* main = self.get();
+        if (main == nullptr)
+            return;
+        const auto error = result.getErrorMessage();
+        main->showHUDMessage (result.wasOk() ? juce::String ("Project Auto Saved") : "Auto save failed: " + error);
+        // A failure is said where it stays until seen, once: the next auto-save of a full or failing disk
+        // fails the same way, every interval.
+        if (result.wasOk() || error == main->autoSaveFailureSaid)
+        {
+            main->autoSaveFailureSaid = error;
+            return;
+        }
+        main->autoSaveFailureSaid = error;
+        CNotice::show (CNotice::warning, "TavloDMX", "Auto save failed: " + error + "\nUntil an auto-save succeeds, the changes "
+                                                      "not saved with \"Save Project\" are in no auto-saved copy.");
     }, CSessionEndWords::describeCopyOf (projectFile), CProjectSaver::copyLane, nullptr, takeCopyName());
 }
 
@@ -825,14 +842,15 @@ juce::String CMainComponent::describeChanges() const
     return CSessionEndWords::describeChanges (projectFile, getCopyOwner());
 }
 
-CMainComponent::UnattendedSave CMainComponent::reportCopy (const juce::Result& written, const juce::File& copy)
+CMainComponent::UnattendedSave CMainComponent::reportCopy (const CKeptCopy& kept)
 {
-    if (written.failed())
-        return { UnattendedSave::notKept, CSessionEndWords::notSavedInCopy (describeChanges(), copy, written.getErrorMessage()) };
-    changesKeptIn = copy;
-    return { UnattendedSave::keptInCopy,
-             CSessionEndWords::keptInCopy (describeChanges(), copy, projectFile != juce::File(),
-                                           saver.getFilesBeingWritten (CProjectSaver::showLane)) };
+    const auto now = kept.now();
+    if (now.status != 0)
+        return { UnattendedSave::notKept, now.lines };
+    changesKeptIn = kept.getCopy();
+    ownSavesAfterCopy = kept.ownSavesBeingWritten();
+    copyHoldsMore = kept.holdsMore();
+    return { UnattendedSave::keptInCopy, now.lines };
 }
 
 std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (juce::File& target, UnattendedSave& refused)
@@ -860,48 +878,141 @@ std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (j
     return queued;
 }
 
-CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (const juce::String&)>& onceWaitVisible)
+std::shared_ptr<const CKeptCopy> CMainComponent::keepChangesInCopy (UnattendedSave& refused)
 {
+    // Taken before the copy is queued: what the saves of the show hold, and whether the show holds more.
+    const bool changedBeyondSaves = engine->isChanged();
+    auto showSaves = saver.getSavesBeingWritten (CProjectSaver::showLane);
     juce::File target;
-    UnattendedSave refused;
-    const auto written = queueCopyToKeep (target, refused);
+    auto written = queueCopyToKeep (target, refused);
     if (written == nullptr)
-        return refused;
-    const auto lossLine = CSessionEndWords::lossLine (describeChanges(), target);
-    CProjectSaver::VisibleWait visible;
-    visible.note = CSessionEndWords::furtherStopRequestNote (projectFile);
-    visible.onVisible = [&onceWaitVisible, &lossLine]
+        return nullptr;
+    return std::make_shared<const CKeptCopy> (describeChanges(), projectFile, changedBeyondSaves, target, std::move (written),
+                                              std::move (showSaves));
+}
+
+std::function<juce::String()> CMainComponent::keepUntakenCodeText()
+{
+    juce::String entry, text;
+    bool found = false;
+    for (int i = 0; i < workspaceTabs->getNumTabs() && ! found; ++i)
+        if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
+            found = settings->findUntakenCodeText (entry, text);
+    if (! found)
+        return nullptr;
+    const auto copy = getAutoSaveFile();
+    if (copy == juce::File())
+        return [line = CSessionEndWords::untakenTextNotKept (entry, {}, CSettings::getInstance()->getFolderProblem())] { return line; };
+    // Named by the console, never from the text: the copy's name and the time, so that no text kept before is
+    // replaced.
+    const auto file = copy.getSiblingFile (copy.getFileNameWithoutExtension() + "-untaken-text-"
+                                           + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S") + ".txt");
+    const auto written = saver.save (file, CJSONSnapshot::ofText (text), {}, "the text typed for " + entry, CProjectSaver::copyLane);
+    return [written, entry, file]
     {
-        if (onceWaitVisible)
-            onceWaitVisible (lossLine);
+        return written->result.wasOk() ? CSessionEndWords::untakenTextKept (entry, file)
+                                       : CSessionEndWords::untakenTextNotKept (entry, file, written->result.getErrorMessage());
     };
-    if (! saver.finishAll (written->lane, visible))
+}
+
+CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (EndWords)>& onceWaitVisible)
+{
+    UnattendedSave refused;
+    const auto kept = keepChangesInCopy (refused);
+    const auto untaken = keepUntakenCodeText();
+    if (kept == nullptr && untaken == nullptr)
+        return refused;
+    CProjectSaver::VisibleWait visible;
+    if (kept != nullptr)
+    {
+        visible.note = CSessionEndWords::furtherStopRequestNote (projectFile);
+        visible.onVisible = [&onceWaitVisible, kept]
+        {
+            if (onceWaitVisible)
+                onceWaitVisible ([kept] { return kept->now(); });
+        };
+    }
+    if (! saver.finishAll ((kept != nullptr ? kept->getLane() : CProjectSaver::copyLane) | CProjectSaver::copyLane, visible))
         return { UnattendedSave::stoppedWaiting, {} };
-    return reportCopy (written->result, written->target);
+    auto saved = kept != nullptr ? reportCopy (*kept) : refused;
+    if (untaken != nullptr)
+        saved.report = juce::StringArray (saved.report, untaken()).joinIntoString ("\n").trim();
+    return saved;
 }
 
 CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
 {
     const juce::ScopedValueSetter<bool> noWindow (withoutWindow, true);
-    juce::File target;
     UnattendedSave refused;
-    const auto written = queueCopyToKeep (target, refused);
-    if (written == nullptr)
+    const auto kept = keepChangesInCopy (refused);
+    if (kept == nullptr)
         return refused;
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
-    if (! written->written.wait (timeoutMs))
-        return { UnattendedSave::notKept, CSessionEndWords::notKeptInTime (describeChanges(), target) };
+    if (! kept->waitUntilWritten (timeoutMs))
+        return { UnattendedSave::notKept, CSessionEndWords::notKeptInTime (describeChanges(), kept->getCopy()) };
     // A save of the show still being written is given the rest of the time, as a quit gives it: the process
     // ends right after this, and a save cut off leaves its temporary beside the show.
     const auto now = juce::Time::getMillisecondCounter();
     saver.waitForAll (now < end ? (int) (end - now) : 0, CProjectSaver::showLane);
-    return reportCopy (written->result, written->target);
+    return reportCopy (*kept);
 }
 
 juce::String CMainComponent::describeSavesLeft() const
 {
-    return CSessionEndWords::describeSavesLeft (saver.getFilesBeingWritten (CProjectSaver::showLane),
-                                                saver.getFilesBeingWritten (CProjectSaver::copyLane), changesKeptIn, projectFile);
+    return followSavesLeft (0)().lines;
+}
+
+CMainComponent::EndWords CMainComponent::followSavesLeft (int status) const
+{
+    return [showSaves = saver.getSavesBeingWritten (CProjectSaver::showLane),
+            copies = saver.getSavesBeingWritten (CProjectSaver::copyLane), keptIn = changesKeptIn, file = projectFile,
+            ownAfterCopy = copyHoldsMore || ownSavesAfterCopy.empty() ? CProjectSaver::BeingWritten() : ownSavesAfterCopy.back(),
+            status]
+    {
+        juce::Array<juce::File> showLeft, copiesLeft;
+        for (const auto& save : showSaves)
+            if (save.outcome->isBeingWritten())
+                showLeft.add (save.file);
+        for (const auto& save : copies)
+            if (save.outcome->isBeingWritten())
+                copiesLeft.add (save.file);
+        juce::StringArray lines;
+        lines.add (CSessionEndWords::describeSavesLeft (showLeft, copiesLeft, keptIn, file));
+        // The show's own save, still being written when the copy was, has landed since: the file holds the changes.
+        if (ownAfterCopy.outcome != nullptr && ownAfterCopy.outcome->inPlace.load())
+            lines.add (CSessionEndWords::savedAfterCopy (ownAfterCopy.file, keptIn));
+        lines.removeEmptyStrings();
+        return CSessionEndWords::Ending { lines.joinIntoString ("\n"), status };
+    };
+}
+
+void CMainComponent::keepCopyOfferedAfterLaterSaves()
+{
+    if (changesKeptIn == juce::File() || ! copyHoldsMore)
+        return;
+    for (const auto& save : ownSavesAfterCopy)
+        if (save.outcome->inPlace.load())
+        {
+            // Past the file's own time to the nanosecond: the clock the system stamps files with may not have
+            // moved on since the save, and a whole second could be older than the file.
+            struct stat fileStatus;
+            timespec times[2];
+            ::clock_gettime (CLOCK_REALTIME, &times[1]);
+            if (::stat (save.file.getFullPathName().toRawUTF8(), &fileStatus) == 0
+                && (fileStatus.st_mtim.tv_sec > times[1].tv_sec
+                    || (fileStatus.st_mtim.tv_sec == times[1].tv_sec && fileStatus.st_mtim.tv_nsec >= times[1].tv_nsec)))
+            {
+                times[1] = fileStatus.st_mtim;
+                if (++times[1].tv_nsec >= 1000000000)
+                {
+                    times[1].tv_nsec = 0;
+                    ++times[1].tv_sec;
+                }
+            }
+            times[0] = times[1];
+            ::utimensat (AT_FDCWD, changesKeptIn.getFullPathName().toRawUTF8(), times, 0);
+            return;
+        }
 }
 
 bool CMainComponent::askToSave()

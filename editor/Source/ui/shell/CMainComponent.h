@@ -5,6 +5,7 @@
 #include "CBoundFile.h"
 #include "CCopyNameHolder.h"
 #include "CProjectSaver.h"
+#include "CSessionEndWords.h"
 #include "CSoundTrackNotice.h"
 #include "ShellViews.h"
 
@@ -12,6 +13,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 class CEngine;
+class CKeptCopy;
 #include "CScriptUIObject.h"
 
 // The main window's content: workspace tabs with the settings tab last, the control tabs with the executer
@@ -88,8 +90,10 @@ public:
     // Quit without a question (a signal): a changed show goes to its auto-saved copy, written on the copies'
     // own worker, so that a save of the show held back by a stalled disk does not hold it back; while such a
     // save is not written the show counts as changed. A copy that takes long is waited for as finishSaves
-    // does; just before that wait shows, onceWaitVisible is handed what a further request would lose.
-    UnattendedSave saveForUnattendedQuit (const std::function<void (const juce::String& lossLine)>& onceWaitVisible = {});
+    // does; just before that wait shows, onceWaitVisible is handed what a further request then says: what
+    // it would lose while the copy is written, where the changes are from the moment it is in place.
+    using EndWords = std::function<CSessionEndWords::Ending()>;
+    UnattendedSave saveForUnattendedQuit (const std::function<void (EndWords)>& onceWaitVisible = {});
     // The same once the display has gone: no window is asked (its state is the one last known) and no
     // message loop runs; a copy not written within the time is said to be lost. A save of the show still
     // being written is waited for within the same time.
@@ -104,6 +108,13 @@ public:
     // For the error output: each save not yet written, and where the show's changes are when a stop request
     // kept them in the copy. Empty when every save is written.
     juce::String describeSavesLeft() const;
+    // The same as what a further request at the end says, with the status given, following the saves as they
+    // land (from any thread); and once they are written, what is true of a save of the show's file that
+    // landed after a stop request's copy.
+    EndWords followSavesLeft (int status) const;
+    // Once the saves are written: a stop request's copy that holds changes beyond a save of the show's file
+    // written after it is made newer than the file again, so that the next open still offers it.
+    void keepCopyOfferedAfterLaterSaves();
     // The auto-saved copy of the show as it stands: its unique id and the file it is bound to (CBoundFile),
     // under the name this console holds for it (CCopyNameHolder), or its own name while none is held yet.
     // Answered at once, without the backup folder: the name is taken by the job that writes the copy.
@@ -160,7 +171,13 @@ private:
     // or a save of the show not yet written.
     bool hasChangesToKeep();
     juce::String describeChanges() const;
-    UnattendedSave reportCopy (const juce::Result& written, const juce::File& copy);
+    UnattendedSave reportCopy (const CKeptCopy& kept);
+    // The copy that keeps the changes, queued; null when there is nothing to keep, or, with refused saying
+    // why, when it may not be written.
+    std::shared_ptr<const CKeptCopy> keepChangesInCopy (UnattendedSave& refused);
+    // Text typed into a code page that its entry has not taken, queued into a text file beside the copy (on
+    // the copies' lane); null when there is none, else what is said of it once it is written.
+    std::function<juce::String()> keepUntakenCodeText();
     // Queues the copy that keeps the changes into target; null when there is nothing to keep, or, with refused
     // saying why, when it may not be written.
     std::shared_ptr<const CProjectSaver::Outcome> queueCopyToKeep (juce::File& target, UnattendedSave& refused);
@@ -221,6 +238,8 @@ private:
     int showsLoaded = 0;
     // An auto-save fell due while a question or wait was up; it is written once the last has closed.
     bool autoSaveDeferred = false;
+    // The failure of the last auto-save when it failed, as said in a notice; empty after one that succeeded.
+    juce::String autoSaveFailureSaid;
     // What projectFile led to when the show was bound to it: every save of the show replaces only that file.
     std::shared_ptr<CBoundFile> boundFile;
     // Saves of the show (not its auto-saved copies) that failed, so that whoever waits on one sees it.
@@ -231,8 +250,11 @@ private:
     bool fullscreenState = false;
     // Set while the display has gone: nothing may ask the window.
     bool withoutWindow = false;
-    // The copy a stop request kept the changes in, for what is said at the end.
+    // The copy a stop request kept the changes in, for what is said at the end: the saves of the show's file
+    // still being written once it was, and whether it holds changes beyond them.
     juce::File changesKeptIn;
+    std::vector<CProjectSaver::BeingWritten> ownSavesAfterCopy;
+    bool copyHoldsMore = false;
     juce::Component::SafePointer<juce::DocumentWindow> mainWindow;
     juce::RecentlyOpenedFilesList recentFiles;
     juce::ReferenceCountedObjectPtr<CScriptUIObject> scriptUI;
