@@ -2,7 +2,11 @@
 // Black Out and All Off reach the wire from each of them (the cue list table's "Cue Name" and Timing editors,
 // a "Create new ..." prompt, the question about a settings code page's text), while the dialog stays open.
 // And the script typed into Settings > Controllers: in the show that Ctrl+S saves, or asked about on Exit.
+// And the system's file dialog (zenity, here a stand-in that stays up until the test ends it), which is
+// another program's window: the keys pressed in the console's window under it reach the wire.
 #include "DemoConsoleTest.h"
+#include "DesktopFileDialogs.h"
+#include "PollUntil.h"
 
 namespace
 {
@@ -182,3 +186,83 @@ TEST_F (TypedScript, ExitAsksAboutItAndTheSafetyKeysReachTheWireFromTheQuestion)
     EXPECT_EQ (0, console->getExitCode()) << console->getLog();
     EXPECT_TRUE (show.loadFileAsString().contains (typedLine)) << "the typed script is not in the show";
 }
+
+namespace
+{
+struct FileDialog
+{
+    const char* name;
+    const char* keys;
+    bool forSaving;
+};
+
+// The console on a desktop whose file dialog is zenity, shown by a key and left up.
+class FileDialogKeysOnTheWire : public DialogKeysOnTheWire
+{
+protected:
+    void prepareShow() override
+    {
+        const auto folder = home.getChildFile ("desktop");
+        ASSERT_TRUE (folder.createDirectory());
+        desktop = std::make_unique<DesktopFileDialogs> (folder, DesktopFileDialogs::Tools::zenityAlone);
+        ASSERT_TRUE (desktop->holdOpen());
+    }
+
+    void prepareConsole() override
+    {
+        console->setEnvironment ("PATH", desktop->getPath().toStdString());
+        console->setEnvironment ("KDE_FULL_SESSION", std::nullopt);
+    }
+
+    void TearDown() override
+    {
+        // A dialog a failed test left up is cancelled, so that the stand-in ends.
+        if (desktop != nullptr)
+            desktop->release();
+        DialogKeysOnTheWire::TearDown();
+    }
+
+    std::unique_ptr<DesktopFileDialogs> desktop;
+};
+
+class EachFileDialog : public FileDialogKeysOnTheWire, public ::testing::WithParamInterface<FileDialog>
+{
+};
+
+const FileDialog fileDialogs[] = {
+    { "Open", "ctrl+o", false },
+    { "ExportProject", "ctrl+alt+s", true },
+    { "ExportFixtures", "ctrl+shift+s", true },
+};
+
+std::string fileDialogName (const ::testing::TestParamInfo<FileDialog>& info)
+{
+    return info.param.name;
+}
+} // namespace
+
+TEST_P (EachFileDialog, BlackOutAndAllOffReachTheWireFromTheConsoleUnderIt)
+{
+    const auto& dialog = GetParam();
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    ASSERT_TRUE (dimmersAre (153));
+    const auto circling = wire->getUniverse (1);
+    ASSERT_TRUE (wire->hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, TestDeadline::hangMs));
+    const auto before = show.loadFileAsString();
+
+    ASSERT_TRUE (x.pressKeys (window, dialog.keys));
+    ASSERT_TRUE (pollUntil ([this] { return desktop->runs().size() == 1; }))
+        << "the dialog was not shown\n" << console->getLog();
+    EXPECT_EQ (dialog.forSaving, desktop->arguments().contains (" --save")) << desktop->arguments();
+    checkSafetyKeys (window);
+
+    // Cancelled: the console goes on with the show as it was, and takes keys as before.
+    desktop->release();
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    EXPECT_TRUE (dimmersAre (0)) << "Black Out after the dialog did not reach the wire";
+    EXPECT_EQ (juce::String ("demo - TavloDMX"), x.getTitle (window));
+    EXPECT_EQ (juce::StringArray ("zenity"), desktop->runs());
+    EXPECT_EQ (before, show.loadFileAsString());
+}
+
+INSTANTIATE_TEST_SUITE_P (EachDialog, EachFileDialog, ::testing::ValuesIn (fileDialogs), fileDialogName);
