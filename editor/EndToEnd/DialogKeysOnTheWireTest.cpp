@@ -50,10 +50,11 @@ std::string dialogName (const ::testing::TestParamInfo<Dialog>& info)
     return info.param.name;
 }
 
-class DialogKeysOnTheWire : public DemoConsoleTest, public ::testing::WithParamInterface<Dialog>
+// The demo show's console with its Art-Net output heard, and the checks of the keys on the wire.
+class KeysOnTheWire : public DemoConsoleTest
 {
 protected:
-    DialogKeysOnTheWire() : DemoConsoleTest (170) {}
+    KeysOnTheWire() : DemoConsoleTest (170) {}
 
     void SetUp() override
     {
@@ -109,6 +110,10 @@ protected:
         EXPECT_TRUE (wire->allDimmersAre (153)) << "All Off touched the main executer";
         EXPECT_TRUE (x.isMapped (dialog)) << "the keys closed the dialog";
     }
+};
+
+class DialogKeysOnTheWire : public KeysOnTheWire, public ::testing::WithParamInterface<Dialog>
+{
 };
 } // namespace
 
@@ -194,10 +199,17 @@ struct FileDialog
     const char* name;
     const char* keys;
     bool forSaving;
+    // Open asks first about the show, which Go has changed: answered No.
+    bool asksToSaveFirst;
 };
 
+void PrintTo (const FileDialog& dialog, std::ostream* os)
+{
+    *os << dialog.name;
+}
+
 // The console on a desktop whose file dialog is zenity, shown by a key and left up.
-class FileDialogKeysOnTheWire : public DialogKeysOnTheWire
+class FileDialogKeysOnTheWire : public KeysOnTheWire
 {
 protected:
     void prepareShow() override
@@ -219,7 +231,7 @@ protected:
         // A dialog a failed test left up is cancelled, so that the stand-in ends.
         if (desktop != nullptr)
             desktop->release();
-        DialogKeysOnTheWire::TearDown();
+        KeysOnTheWire::TearDown();
     }
 
     std::unique_ptr<DesktopFileDialogs> desktop;
@@ -230,9 +242,9 @@ class EachFileDialog : public FileDialogKeysOnTheWire, public ::testing::WithPar
 };
 
 const FileDialog fileDialogs[] = {
-    { "Open", "ctrl+o", false },
-    { "ExportProject", "ctrl+alt+s", true },
-    { "ExportFixtures", "ctrl+shift+s", true },
+    { "Open", "ctrl+o", false, true },
+    { "ExportProject", "ctrl+alt+s", true, false },
+    { "ExportFixtures", "ctrl+shift+s", true, false },
 };
 
 std::string fileDialogName (const ::testing::TestParamInfo<FileDialog>& info)
@@ -251,6 +263,13 @@ TEST_P (EachFileDialog, BlackOutAndAllOffReachTheWireFromTheConsoleUnderIt)
     const auto before = show.loadFileAsString();
 
     ASSERT_TRUE (x.pressKeys (window, dialog.keys));
+    if (dialog.asksToSaveFirst)
+    {
+        const auto question = waitForDialog (TestDeadline::hangMs);
+        ASSERT_NE (0u, question) << console->getLog();
+        EXPECT_EQ (juce::String ("Tavlo DMX"), x.getTitle (question));
+        ASSERT_TRUE (answer (question, "n"));
+    }
     ASSERT_TRUE (pollUntil ([this] { return desktop->runs().size() == 1; }))
         << "the dialog was not shown\n" << console->getLog();
     EXPECT_EQ (dialog.forSaving, desktop->arguments().contains (" --save")) << desktop->arguments();

@@ -88,6 +88,13 @@ public:
         return lines;
     }
 
+    // Forgets the runs so far.
+    void forgetRuns() const
+    {
+        place.getChildFile ("runs").deleteFile();
+        place.getChildFile ("arguments").deleteFile();
+    }
+
     // The folder each run started in and its arguments (which may hold line breaks of a name).
     juce::String arguments() const { return place.getChildFile ("arguments").loadFileAsString(); }
 
