@@ -316,6 +316,10 @@ std::vector<Shape> shapes()
         { "single quotes around", "'show.dmx'" },
         { "blanks, tabs, newlines and quotes inside", "sh ow\t\n\"'x.dmx" },
         { "a leading tilde", "~show.dmx" },
+        // A dialog's answer passes through a file URL: escapes must not be read back as other characters.
+        { "a plus sign", "sh+ow.dmx" },
+        { "a percent escape", "sh%20ow.dmx" },
+        { "a question mark and a hash", "show.dmx?x#x" },
     };
     for (const auto& [what, name] : oddNames)
         all.push_back (oddName (what, name));
