@@ -801,10 +801,15 @@ void throughDesktop (FileBindingRig& t, DesktopFileDialogs::Tools tools, DialogS
     {
         EXPECT_TRUE (arguments.contains (" --getopenfilename")) << arguments;
     }
-    // An export offers the show's own file.
+    // An export offers the show's own file; zenity, which is given its name alone, starts in its folder.
     if (step == DialogStep::exportProjectCancelled || step == DialogStep::exportFixturesCancelled)
     {
         EXPECT_TRUE (arguments.contains (offered.getFileName())) << arguments;
+        if (zenity)
+        {
+            const auto startedIn = arguments.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("] ", false, false);
+            EXPECT_EQ (idOf (offered.getParentDirectory()), idOf (juce::File (startedIn))) << arguments;
+        }
     }
 }
 
