@@ -1,6 +1,6 @@
 #include "CDialogNameNotText.h"
 
-#include <juce_core/juce_core.h>
+#include "CCommandLinePath.h"
 
 namespace juce
 {
@@ -19,4 +19,10 @@ std::optional<std::string> CDialogNameNotText::take()
     if (! juce::juce_takeLinuxFileChooserNameNotText (bytes))
         return std::nullopt;
     return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+}
+
+juce::String CDialogNameNotText::takeRefusal()
+{
+    const auto name = take();
+    return name ? CCommandLinePath::notText (*name).getErrorMessage() : juce::String();
 }

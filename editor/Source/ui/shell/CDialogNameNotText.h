@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <optional>
 #include <string>
 
@@ -13,6 +15,9 @@ public:
     static void forget();
     // The bytes of the name the last dialog answered with, when they are not text.
     static std::optional<std::string> take();
+    // The refusal of that name as the command line words it, with its bytes shown; empty when the last dialog
+    // answered with text or nothing.
+    static juce::String takeRefusal();
 
 private:
     CDialogNameNotText() = delete;
