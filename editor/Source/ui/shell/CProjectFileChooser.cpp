@@ -1,6 +1,5 @@
 #include "CProjectFileChooser.h"
 
-#include "CCommandLinePath.h"
 #include "CDialogNameNotText.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
@@ -19,9 +18,9 @@ juce::File CProjectFileChooser::choose (bool forSaving, const juce::File& prefer
     if (forSaving ? chooser.browseForFileToSave (true) : chooser.browseForFileToOpen())
         return chooser.getResult();
     // A name that is not text is refused as on the command line, not taken for a cancel.
-    if (const auto name = CDialogNameNotText::take())
+    if (const auto refusal = CDialogNameNotText::takeRefusal(); refusal.isNotEmpty())
     {
-        const auto reason = CCommandLinePath::notText (*name);
+        const auto reason = juce::Result::fail (refusal);
         if (forSaving)
             CNotice::show (CNotice::warning, "TavloDMX", CProjectFile::describeSaveFailure (reason));
         else
