@@ -30,6 +30,7 @@ void DemoConsoleTest::SetUp()
     ASSERT_NO_FATAL_FAILURE (prepareShow());
     console = std::make_unique<ConsoleProcess> (home);
     console->setHomeBytes (homeBytes);
+    ASSERT_NO_FATAL_FAILURE (prepareConsole());
     ASSERT_TRUE (console->start ({ show.getFullPathName() }));
     window = x.waitForWindowOf (console->getPID(), TestDeadline::hangMs, "demo - TavloDMX");
     ASSERT_NE (0u, window) << console->getLog();

@@ -22,6 +22,8 @@ protected:
     void TearDown() override;
     // Changes the copy of the show (`show`, in `home`) before the console starts with it.
     virtual void prepareShow() {}
+    // Changes how the console is started (`console`, not started yet), after prepareShow.
+    virtual void prepareConsole() {}
 
     // A mapped window of the console other than its main window and menus, polling until one appears.
     XDisplayClient::WindowID waitForDialog (int timeoutMs);

@@ -3,7 +3,11 @@
 // a "Create new ..." prompt, the question about a settings code page's text), while the dialog stays open.
 // And the script typed into Settings > Controllers: in the show that Ctrl+S saves, or asked about on Exit; and
 // Black Out and All Off pressed while code that never ends is tried, on each road that takes code.
+// And the system's file dialog (zenity, here a stand-in that stays up until the test ends it), which is
+// another program's window: the keys pressed in the console's window under it reach the wire.
 #include "DemoConsoleTest.h"
+#include "DesktopFileDialogs.h"
+#include "PollUntil.h"
 
 namespace
 {
@@ -47,10 +51,11 @@ std::string dialogName (const ::testing::TestParamInfo<Dialog>& info)
     return info.param.name;
 }
 
-class DialogKeysOnTheWire : public DemoConsoleTest, public ::testing::WithParamInterface<Dialog>
+// The demo show's console with its Art-Net output heard, and the checks of the keys on the wire.
+class KeysOnTheWire : public DemoConsoleTest
 {
 protected:
-    DialogKeysOnTheWire() : DemoConsoleTest (170) {}
+    KeysOnTheWire() : DemoConsoleTest (170) {}
 
     void SetUp() override
     {
@@ -106,6 +111,10 @@ protected:
         EXPECT_TRUE (wire->allDimmersAre (153)) << "All Off touched the main executer";
         EXPECT_TRUE (x.isMapped (dialog)) << "the keys closed the dialog";
     }
+};
+
+class DialogKeysOnTheWire : public KeysOnTheWire, public ::testing::WithParamInterface<Dialog>
+{
 };
 } // namespace
 
@@ -373,3 +382,97 @@ TEST_P (KeysWhileCodeIsTried, ReachTheWireBeforeTheTryEndsAndTheBoxSaysTheCodeRa
 INSTANTIATE_TEST_SUITE_P (EachRoad, KeysWhileCodeIsTried, ::testing::Combine (::testing::ValuesIn (tryRoads()),
                                                                               ::testing::ValuesIn (safetyKeys())),
                           tryRowName);
+
+namespace
+{
+struct FileDialog
+{
+    const char* name;
+    const char* keys;
+    bool forSaving;
+    // Open asks first about the show, which Go has changed: answered No.
+    bool asksToSaveFirst;
+};
+
+void PrintTo (const FileDialog& dialog, std::ostream* os)
+{
+    *os << dialog.name;
+}
+
+// The console on a desktop whose file dialog is zenity, shown by a key and left up.
+class FileDialogKeysOnTheWire : public KeysOnTheWire
+{
+protected:
+    void prepareShow() override
+    {
+        const auto folder = home.getChildFile ("desktop");
+        ASSERT_TRUE (folder.createDirectory());
+        desktop = std::make_unique<DesktopFileDialogs> (folder, DesktopFileDialogs::Tools::zenityAlone);
+        ASSERT_TRUE (desktop->holdOpen());
+    }
+
+    void prepareConsole() override
+    {
+        console->setEnvironment ("PATH", desktop->getPath().toStdString());
+        console->setEnvironment ("KDE_FULL_SESSION", std::nullopt);
+    }
+
+    void TearDown() override
+    {
+        // A dialog a failed test left up is cancelled, so that the stand-in ends.
+        if (desktop != nullptr)
+            desktop->release();
+        KeysOnTheWire::TearDown();
+    }
+
+    std::unique_ptr<DesktopFileDialogs> desktop;
+};
+
+class EachFileDialog : public FileDialogKeysOnTheWire, public ::testing::WithParamInterface<FileDialog>
+{
+};
+
+const FileDialog fileDialogs[] = {
+    { "Open", "ctrl+o", false, true },
+    { "ExportProject", "ctrl+alt+s", true, false },
+    { "ExportFixtures", "ctrl+shift+s", true, false },
+};
+
+std::string fileDialogName (const ::testing::TestParamInfo<FileDialog>& info)
+{
+    return info.param.name;
+}
+} // namespace
+
+TEST_P (EachFileDialog, BlackOutAndAllOffReachTheWireFromTheConsoleUnderIt)
+{
+    const auto& dialog = GetParam();
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    ASSERT_TRUE (dimmersAre (153));
+    const auto circling = wire->getUniverse (1);
+    ASSERT_TRUE (wire->hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, TestDeadline::hangMs));
+    const auto before = show.loadFileAsString();
+
+    ASSERT_TRUE (x.pressKeys (window, dialog.keys));
+    if (dialog.asksToSaveFirst)
+    {
+        const auto question = waitForDialog (TestDeadline::hangMs);
+        ASSERT_NE (0u, question) << console->getLog();
+        EXPECT_EQ (juce::String ("Tavlo DMX"), x.getTitle (question));
+        ASSERT_TRUE (answer (question, "n"));
+    }
+    ASSERT_TRUE (pollUntil ([this] { return desktop->runs().size() == 1; }))
+        << "the dialog was not shown\n" << console->getLog();
+    EXPECT_EQ (dialog.forSaving, desktop->arguments().contains (" --save")) << desktop->arguments();
+    checkSafetyKeys (window);
+
+    // Cancelled: the console goes on with the show as it was, and takes keys as before.
+    desktop->release();
+    ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
+    EXPECT_TRUE (dimmersAre (0)) << "Black Out after the dialog did not reach the wire";
+    EXPECT_EQ (juce::String ("demo - TavloDMX"), x.getTitle (window));
+    EXPECT_EQ (juce::StringArray ("zenity"), desktop->runs());
+    EXPECT_EQ (before, show.loadFileAsString());
+}
+
+INSTANTIATE_TEST_SUITE_P (EachDialog, EachFileDialog, ::testing::ValuesIn (fileDialogs), fileDialogName);

@@ -1,5 +1,6 @@
 #include "AsOtherUser.h"
 #include "CCodePageDialogs.h"
+#include "CCommandLinePath.h"
 #include "CConfirmation.h"
 #include "CControllerSettings.h"
 #include "CProfileSettings.h"
@@ -7,6 +8,7 @@
 #include "CScriptThread.h"
 #include "DataEntryAnswers.h"
 #include "DemoShow.h"
+#include "DesktopFileDialogs.h"
 #include "EngineRig.h"
 #include "PlaybackRig.h"
 #include "TestHelpers.h"
@@ -179,6 +181,54 @@ TEST_F (ProfileSettings, AFailedExportIsReportedAndNothingElseChanges)
     dialogs.exportFile = juce::File();
     page->buttonClicked (&page->getExportButton());
     EXPECT_TRUE (dialogs.messages.isEmpty());
+}
+
+// Export on a desktop whose file dialog is zenity (JUCE's own chooser runs a stand-in): the text goes to the
+// file of the name chosen, byte for byte, never to the one a trimmed name leads to; a name that is not UTF-8
+// text is refused with its bytes shown, as the command line refuses it, and nothing is written.
+TEST_F (ProfileSettings, ExportOnTheSystemDialogWritesTheNameChosenOrRefusesOneThatIsNotText)
+{
+    DesktopFileDialogs desktop (folder.getChildFile ("desktop"), DesktopFileDialogs::Tools::zenityAlone);
+    const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
+    ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable());
+    CCodePageDialogs::setSaveChooser ({});
+    const auto decoy = folder.getChildFile ("dimmer.json");
+    ASSERT_TRUE (decoy.replaceWithText ("decoy"));
+
+    struct Row
+    {
+        const char* what;
+        std::string name;
+        bool written;
+    };
+    const Row rows[] = {
+        { "a trailing blank", "dimmer.json ", true },
+        { "a trailing tab", "dimmer.json\t", true },
+        { "a Latin-1 letter", "caf\xe9.json", false },
+        { "an overlong slash", "desktop\xc0\xafx.json", false },
+    };
+    const auto text = page->getDocument().getAllContent();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto path = folder.getFullPathName().toStdString() + "/" + row.name;
+        desktop.answer (path);
+        dialogs.messages.clear();
+        const auto before = folder.getNumberOfChildFiles (juce::File::findFiles);
+        page->buttonClicked (&page->getExportButton());
+        if (row.written)
+        {
+            EXPECT_TRUE (dialogs.messages.isEmpty()) << dialogs.messages.joinIntoString ("\n");
+            EXPECT_EQ (text, juce::File (juce::String::fromUTF8 (path.data(), (int) path.size())).loadFileAsString());
+        }
+        else
+        {
+            EXPECT_EQ (juce::StringArray ("Export failed: " + CCommandLinePath::notText (path).getErrorMessage()), dialogs.messages);
+            EXPECT_EQ (before, folder.getNumberOfChildFiles (juce::File::findFiles)) << "nothing written";
+            EXPECT_FALSE (folder.getChildFile ("desktop/x.json").exists());
+        }
+        EXPECT_EQ (juce::String ("decoy"), decoy.loadFileAsString());
+    }
 }
 
 TEST_F (ProfileSettings, PlusAddsAGenericProfileEvenForAModelNameWithQuotes)

@@ -5,9 +5,11 @@
 // characters and quotes, names and paths near the system's limits). For every row: a save of the show writes
 // the file bound (the name still leads to it) or is refused with the reason; the files that a wrong reading
 // of the name would reach are left alone (bytes and inode); a stop request's copy is offered by the next open
-// of that file.
+// of that file. The dialogs are answered through the chooser's seam, and also as on a desktop with zenity or
+// kdialog, where JUCE's own chooser runs the tool and reads the name it prints.
 #include "CAutoSavedCopies.h"
 #include "CCommandTable.h"
+#include "CCommandLinePath.h"
 #include "CConfirmation.h"
 #include "CEngine.h"
 #include "CNotice.h"
@@ -15,18 +17,23 @@
 #include "CProjectFileChooser.h"
 #include "CSaveQuestion.h"
 #include "CSettings.h"
+#include "CUTF8.h"
+#include "DesktopFileDialogs.h"
 #include "MainComponentRig.h"
 #include "ScopedWorkingFolder.h"
 #include "StalledSaves.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -48,12 +55,44 @@ struct FileID
     }
 };
 
+void PrintTo (const FileID& id, std::ostream* os)
+{
+    if (id.exists)
+        *os << "device " << id.device << ", inode " << id.inode;
+    else
+        *os << "no file";
+}
+
 FileID idOf (const juce::File& file)
 {
     struct stat status;
     if (::stat (file.getFullPathName().toRawUTF8(), &status) != 0)
         return {};
     return { true, status.st_dev, status.st_ino };
+}
+
+// The process's working folder, as the system has it (its name may not be text).
+FileID workingFolderID()
+{
+    struct stat status;
+    if (::stat (".", &status) != 0)
+        return {};
+    return { true, status.st_dev, status.st_ino };
+}
+
+// The names in a folder, as bytes: JUCE's listing leaves out names that are not text.
+std::vector<std::string> namesIn (const juce::File& folder)
+{
+    std::vector<std::string> names;
+    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (auto* entry = ::readdir (dir))
+            if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+                names.emplace_back (entry->d_name);
+        ::closedir (dir);
+    }
+    std::sort (names.begin(), names.end());
+    return names;
 }
 
 bool isLink (const juce::File& file)
@@ -276,6 +315,10 @@ std::vector<Shape> shapes()
         { "single quotes around", "'show.dmx'" },
         { "blanks, tabs, newlines and quotes inside", "sh ow\t\n\"'x.dmx" },
         { "a leading tilde", "~show.dmx" },
+        // A dialog's answer passes through a file URL: escapes must not be read back as other characters.
+        { "a plus sign", "sh+ow.dmx" },
+        { "a percent escape", "sh%20ow.dmx" },
+        { "a question mark and a hash", "show.dmx?x#x" },
     };
     for (const auto& [what, name] : oddNames)
         all.push_back (oddName (what, name));
@@ -584,6 +627,66 @@ void exportTo (FileBindingRig& t, const Layout& l, int command)
     EXPECT_EQ (1u, t.dialogs.size());
 }
 
+enum class DialogStep
+{
+    open,
+    openCancelled,
+    saveNewShow,
+    exportProject,
+    exportProjectCancelled,
+    exportFixtures,
+    exportFixturesCancelled
+};
+
+bool isSaving (DialogStep step) { return step != DialogStep::open && step != DialogStep::openCancelled; }
+
+bool isCancelled (DialogStep step)
+{
+    return step == DialogStep::openCancelled || step == DialogStep::exportProjectCancelled
+           || step == DialogStep::exportFixturesCancelled;
+}
+
+int commandOf (DialogStep step)
+{
+    switch (step)
+    {
+        case DialogStep::open:
+        case DialogStep::openCancelled:            return CCommandTable::openProject;
+        case DialogStep::saveNewShow:              return CCommandTable::saveProject;
+        case DialogStep::exportProject:
+        case DialogStep::exportProjectCancelled:   return CCommandTable::exportProject;
+        case DialogStep::exportFixtures:
+        case DialogStep::exportFixturesCancelled:  return CCommandTable::exportFixtures;
+    }
+    return 0;
+}
+
+// The step's dialog shown by JUCE's own chooser on a desktop with the given tools, which answers with the
+// path (or is cancelled). Exactly one tool runs, the one JUCE prefers there, with the mode asked for; the
+// process's working folder is the rig's again after it. The chooser's seam answers again afterwards.
+void throughDesktop (FileBindingRig& t, DesktopFileDialogs::Tools tools, DialogStep step, const std::string& path);
+
+// A road of the binding table through the system's file dialog.
+Road desktopRoad (const char* what, DesktopFileDialogs::Tools tools, DialogStep step)
+{
+    return { what, [tools, step] (FileBindingRig& t, const Layout& l)
+    {
+        // A cancelled dialog is shown to the show bound to the name; one that answers, to another show.
+        t.start (isCancelled (step) ? l.name : t.otherShow());
+        if (step == DialogStep::saveNewShow)
+            t.main->newProject();
+        if (step == DialogStep::exportProjectCancelled || step == DialogStep::exportFixturesCancelled)
+            FileBindingRig::change (90.0f);
+        throughDesktop (t, tools, step, l.name.getFullPathName().toStdString());
+        if (step == DialogStep::exportProjectCancelled || step == DialogStep::exportFixturesCancelled)
+        {
+            EXPECT_TRUE (CEngine::getInstance()->isChanged());
+        }
+    } };
+}
+
+using Tools = DesktopFileDialogs::Tools;
+
 const Road roads[] = {
     { "the command line", [] (FileBindingRig& t, const Layout& l) { t.start (l.name); } },
     { "the last project", [] (FileBindingRig& t, const Layout& l)
@@ -635,7 +738,66 @@ const Road roads[] = {
     } },
     { "Export", [] (FileBindingRig& t, const Layout& l) { exportTo (t, l, CCommandTable::exportProject); } },
     { "Export fixtures", [] (FileBindingRig& t, const Layout& l) { exportTo (t, l, CCommandTable::exportFixtures); } },
+    desktopRoad ("zenity: the Open dialog", Tools::zenityAlone, DialogStep::open),
+    desktopRoad ("zenity: the Open dialog cancelled", Tools::zenityAlone, DialogStep::openCancelled),
+    desktopRoad ("zenity: Save of a new show", Tools::zenityAlone, DialogStep::saveNewShow),
+    desktopRoad ("zenity: Export", Tools::zenityAlone, DialogStep::exportProject),
+    desktopRoad ("zenity: Export cancelled", Tools::zenityAlone, DialogStep::exportProjectCancelled),
+    desktopRoad ("zenity: Export fixtures", Tools::zenityAlone, DialogStep::exportFixtures),
+    desktopRoad ("zenity: Export fixtures cancelled", Tools::zenityAlone, DialogStep::exportFixturesCancelled),
+    desktopRoad ("kdialog: the Open dialog", Tools::kdialogAlone, DialogStep::open),
+    desktopRoad ("kdialog: the Open dialog cancelled", Tools::kdialogAlone, DialogStep::openCancelled),
+    desktopRoad ("kdialog: Save of a new show", Tools::kdialogAlone, DialogStep::saveNewShow),
+    desktopRoad ("kdialog: Export", Tools::kdialogAlone, DialogStep::exportProject),
+    desktopRoad ("kdialog: Export cancelled", Tools::kdialogAlone, DialogStep::exportProjectCancelled),
+    desktopRoad ("kdialog: Export fixtures", Tools::kdialogAlone, DialogStep::exportFixtures),
+    desktopRoad ("kdialog: Export fixtures cancelled", Tools::kdialogAlone, DialogStep::exportFixturesCancelled),
+    desktopRoad ("both tools in a KDE session: the Open dialog", Tools::bothInAKdeSession, DialogStep::open),
+    desktopRoad ("both tools in a KDE session: Export", Tools::bothInAKdeSession, DialogStep::exportProject),
+    desktopRoad ("both tools in a KDE session: Export cancelled", Tools::bothInAKdeSession, DialogStep::exportProjectCancelled),
 };
+
+void throughDesktop (FileBindingRig& t, DesktopFileDialogs::Tools tools, DialogStep step, const std::string& path)
+{
+    const auto folder = t.root.getChildFile ("desktop");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    DesktopFileDialogs desktop (folder, tools);
+    const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
+    // JUCE looks for the tools once per process, at its first dialog: a process that had none then would
+    // show JUCE's own dialog box, which no one answers here.
+    ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable());
+    CProjectFileChooser::setHandler ({});
+    if (isCancelled (step))
+        desktop.cancel();
+    else
+        desktop.answer (path);
+    const auto offered = t.main->getProjectFile();
+    t.run (commandOf (step));
+    t.answerEveryQuestion();
+
+    EXPECT_EQ (workingFolderID(), idOf (t.workingFolder)) << "the working folder is put back";
+    const auto runs = desktop.runs();
+    ASSERT_EQ (juce::StringArray (desktop.expectedTool()), runs);
+    const auto arguments = desktop.arguments();
+    const bool zenity = runs[0] == "zenity";
+    const auto saveMode = zenity ? " --save" : " --getsavefilename";
+    EXPECT_EQ (isSaving (step), arguments.contains (saveMode)) << arguments;
+    if (! zenity && ! isSaving (step))
+    {
+        EXPECT_TRUE (arguments.contains (" --getopenfilename")) << arguments;
+    }
+    // An export offers the show's own file; zenity, which is given its name alone, starts in its folder.
+    if (step == DialogStep::exportProjectCancelled || step == DialogStep::exportFixturesCancelled)
+    {
+        EXPECT_TRUE (arguments.contains (offered.getFileName())) << arguments;
+        if (zenity)
+        {
+            const auto startedIn = arguments.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("] ", false, false);
+            EXPECT_EQ (idOf (offered.getParentDirectory()), idOf (juce::File (startedIn))) << arguments;
+        }
+    }
+}
 
 // A save checks the file as it is written, not as it is queued: a link pointed elsewhere while the save waits
 // for the disk is refused all the same, and so is the save that Yes to the save question makes, which keeps
@@ -692,6 +854,90 @@ TEST_F (BoundShow, ALinkPointedElsewhereWhileTheSaveWaitsIsRefusedAndExportChoos
     EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
     EXPECT_EQ (102.0f, savedSpeed (layout.real));
     EXPECT_TRUE (untouched (otherShow));
+}
+
+// A name the system's file dialog answers with whose bytes are not UTF-8 text is refused as one on the command
+// line is, with its bytes shown: no reading of it as text (cut, repaired, or an overlong "/" taken for a
+// slash) names another file. Nothing is opened or written, the show keeps its file, and the working folder
+// is the rig's again.
+using DesktopDialog = FileBindingRig;
+
+TEST_F (DesktopDialog, ANameThatIsNotTextIsRefusedWithItsBytesShown)
+{
+    const std::pair<const char*, std::string> names[] = {
+        { "a Latin-1 letter", "caf\xe9.dmx" },
+        { "a lead byte before a plain character", "a\xc3x.dmx" },
+        { "a sequence cut at the end", "show.dmx\xe2\x82" },
+        { "an overlong slash", "sub\xc0\xafshow.dmx" },
+        { "a surrogate", "\xed\xa0\x80show.dmx" },
+        { "a byte that is never UTF-8", "\xffshow.dmx" },
+    };
+    const std::pair<const char*, DialogStep> steps[] = {
+        { "the Open dialog", DialogStep::open },
+        { "Save of a new show", DialogStep::saveNewShow },
+        { "Export", DialogStep::exportProject },
+        { "Export fixtures", DialogStep::exportFixtures },
+    };
+    const std::pair<const char*, Tools> desktops[] = {
+        { "zenity", Tools::zenityAlone },
+        { "kdialog", Tools::kdialogAlone },
+    };
+    int row = 0;
+    for (const auto& [toolsWhat, tools] : desktops)
+        for (const auto& [stepWhat, step] : steps)
+            for (const auto& [nameWhat, name] : names)
+            {
+                SCOPED_TRACE (std::string (toolsWhat) + ": " + stepWhat + ", " + nameWhat);
+                rowFolder = root.getChildFile ("row " + juce::String (++row));
+                ASSERT_TRUE (rowFolder.createDirectory());
+                ASSERT_TRUE (rowFolder.getChildFile ("sub").createDirectory());
+                const auto path = rowFolder.getFullPathName().toStdString() + "/" + name;
+                // The file chosen exists, as the show it would open; so do the names a reading as text
+                // would reach.
+                const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                ASSERT_GE (fd, 0) << std::strerror (errno);
+                const auto chosen = showText ("33333333333333333333333333333333", "chosen");
+                EXPECT_EQ ((ssize_t) chosen.getNumBytesAsUTF8(), ::write (fd, chosen.toRawUTF8(), chosen.getNumBytesAsUTF8()));
+                ::close (fd);
+                const auto text = CUTF8::decode (name.data(), name.size());
+                for (const auto& decoy : { rowFolder.getChildFile (text), rowFolder.getChildFile ("sub/show.dmx"),
+                                           rowFolder.getChildFile ("caf.dmx"), rowFolder.getChildFile ("show.dmx") })
+                    if (! decoy.exists())
+                        writeBytes (decoy, showText ("decoy", "decoy"));
+                const auto other = otherShow();
+                start (other);
+                if (step == DialogStep::saveNewShow)
+                    main->newProject();
+                const auto before = main->getProjectFile();
+                const auto listed = namesIn (rowFolder), listedInSub = namesIn (rowFolder.getChildFile ("sub")),
+                           listedInWorkingFolder = namesIn (workingFolder);
+                juce::Array<Kept> kept;
+                for (const auto& entry : juce::RangedDirectoryIterator (rowFolder, true, "*", juce::File::findFiles))
+                    kept.add (keep (entry.getFile()));
+                notices.clear();
+
+                throughDesktop (*this, tools, step, path);
+
+                // As the command line refuses it.
+                const auto reason = juce::Result::fail (CCommandLinePath::notText (path).getErrorMessage());
+                EXPECT_EQ (juce::StringArray (isSaving (step) ? CProjectFile::describeSaveFailure (reason)
+                                                              : CProjectFile::describeLoadFailure (reason)),
+                           notices);
+                EXPECT_TRUE (notices.joinIntoString ("\n").contains (CUTF8::escape (path))) << notices.joinIntoString ("\n");
+                EXPECT_EQ (before, main->getProjectFile());
+                if (step != DialogStep::saveNewShow)
+                {
+                    EXPECT_EQ (rowID, CEngine::getInstance()->getProjectUniqueID()) << "the show is the one open before";
+                }
+                EXPECT_EQ (listed, namesIn (rowFolder));
+                EXPECT_EQ (listedInSub, namesIn (rowFolder.getChildFile ("sub")));
+                EXPECT_EQ (listedInWorkingFolder, namesIn (workingFolder));
+                for (const auto& k : kept)
+                    EXPECT_TRUE (untouched (k));
+                main = nullptr;
+                ShellSeams::reset();
+                answerEveryQuestion();
+            }
 }
 
 void PrintTo (const Road& road, std::ostream* os)

@@ -1,11 +1,15 @@
 // The patch dialog: the checks on its numbers, consecutive ids and addresses with taken ids skipped,
 // names, profile import through the guarded reader, and patched fixtures reaching the DMX bytes.
+#include "CCommandLinePath.h"
 #include "CPatchDialog.h"
 #include "CSettings.h"
+#include "DesktopFileDialogs.h"
 #include "ViewShowRig.h"
 #include "ViewTestKit.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -319,4 +323,61 @@ TEST_F (PatchDialogTest, ReturnPatchesAndTheFixturesReachTheDMXBytes)
     EXPECT_EQ (ViewShowRig::dmxOf (*engine, 3, 107), 255);
     EXPECT_EQ (ViewShowRig::dmxOf (*engine, 3, 111), 51);
     EXPECT_EQ (ViewShowRig::dmxOf (*engine, 3, 113), 0);
+}
+
+// Browse on a desktop whose file dialog is zenity (JUCE's own chooser runs a stand-in): the profile chosen is
+// the file of that name byte for byte, never one a trimmed name leads to, and a name that is not UTF-8 text
+// is refused with its bytes shown, as the command line refuses it.
+TEST_F (PatchDialogTest, TheSystemDialogsNameIsTakenByteForByteOrRefusedWhenNotText)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("patch-desktop");
+    DesktopFileDialogs desktop (folder.getChildFile ("desktop"), DesktopFileDialogs::Tools::zenityAlone);
+    const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
+    ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable());
+    ASSERT_TRUE (folder.getChildFile ("spot.json").replaceWithText (profileText ("Decoy", 4)));
+    const auto profilesBefore = engine->getProfiles().size();
+
+    struct Row
+    {
+        const char* what;
+        std::string name;
+        const char* model;  // the profile imported; none: refused
+    };
+    const Row rows[] = {
+        { "a trailing blank", "spot.json ", "Chosen with a blank" },
+        { "a trailing newline", "spot.json\n", "Chosen with a newline" },
+        { "a Latin-1 letter", "caf\xe9.json", nullptr },
+    };
+    int imported = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto path = folder.getFullPathName().toStdString() + "/" + row.name;
+        const auto text = profileText (row.model != nullptr ? row.model : "Not text", 8);
+        FILE* out = std::fopen (path.c_str(), "wb");
+        ASSERT_NE (nullptr, out);
+        std::fputs (text.toRawUTF8(), out);
+        std::fclose (out);
+        desktop.answer (path);
+        messages.clear();
+
+        CPatchDialog dialog;
+        TestHelpers::deliverPendingMessages();
+        dialog.browseButton.triggerClick();
+        if (row.model != nullptr)
+        {
+            ++imported;
+            ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return engine->getProfiles().size() == profilesBefore + imported; }));
+            TestHelpers::deliverPendingMessages();
+            EXPECT_EQ (juce::String (row.model), engine->getProfiles().getLast()->getModel());
+            EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+        }
+        else
+        {
+            ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! messages.isEmpty(); }));
+            EXPECT_EQ (juce::StringArray (CCommandLinePath::notText (path).getErrorMessage()), messages);
+            EXPECT_EQ (profilesBefore + imported, engine->getProfiles().size());
+        }
+    }
+    folder.deleteRecursively();
 }

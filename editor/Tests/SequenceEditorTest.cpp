@@ -1,12 +1,16 @@
 // The sequence editor panel, headless: its layout and option list, the transport against a real sound
 // track pulled by the test and against time code fed through the MIDI seam, live recording into notes,
 // the time-code input chooser and the sound-track chooser.
+#include "CCommandLinePath.h"
 #include "CPanelView.h"
 #include "CSequenceEditor.h"
 #include "CSettings.h"
 #include "DemoSequence.h"
+#include "DesktopFileDialogs.h"
 #include "SequenceRig.h"
 #include "ViewTestKit.h"
+
+#include <cstdio>
 
 using juce::String;
 
@@ -386,6 +390,51 @@ TEST_F (SequenceEditorPanel, TheAudioChooserOffersWhatCanBeReadAndSaysWhyAFileIs
     EXPECT_EQ ("Set Audio Track @ " + folder.getFolder().getChildFile ("show").getFullPathName(), asked.strings.getLast());
     EXPECT_EQ (folder.getFolder().getChildFile ("show").getFullPathName(),
                CSettings::getInstance()->getValue ("audioFolder"));
+}
+
+// The sound track chosen on a desktop whose file dialog is zenity (JUCE's own chooser runs a stand-in): the
+// file of the name chosen, byte for byte, never the one a trimmed name leads to; a name that is not UTF-8 text
+// is refused with its bytes shown, as the command line refuses it. The sequence keeps its track in both.
+TEST_F (SequenceEditorPanel, TheSystemDialogsNameIsTakenByteForByteOrRefusedWhenNotText)
+{
+    auto& sequence = addSequence (1);
+    giveSoundTrack (sequence, 5.0);
+    auto& editor = showEditor (0);
+    ASSERT_TRUE (TestHelpers::deliverPendingMessages());
+    const auto track = sequence.getAudioFile();
+    DesktopFileDialogs desktop (folder.getFolder().getChildFile ("desktop"), DesktopFileDialogs::Tools::zenityAlone);
+    const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
+    ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable());
+    juce::MemoryBlock wav;
+    ASSERT_TRUE (folder.write ("intro.wav", 2.0).loadFileAsData (wav));
+
+    struct Row
+    {
+        const char* what;
+        std::string name;
+        juce::String message;
+    };
+    const Row rows[] = {
+        // Its kind is "wav ": no decoder for it, said; the decoy "intro.wav" is not taken.
+        { "a trailing blank", "intro.wav ", "Error: WAV  sound tracks cannot be played on this system" },
+        { "a Latin-1 letter", "caf\xe9.wav", {} },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto path = folder.getFolder().getFullPathName().toStdString() + "/" + row.name;
+        FILE* out = std::fopen (path.c_str(), "wb");
+        ASSERT_NE (nullptr, out);
+        EXPECT_EQ (wav.getSize(), std::fwrite (wav.getData(), 1, wav.getSize(), out));
+        std::fclose (out);
+        desktop.answer (path);
+        messages.clear();
+        click (child<juce::TextButton> (editor, "Audio"));
+        ASSERT_EQ (1, messages.size());
+        const auto expected = row.message.isNotEmpty() ? row.message : "Error: " + CCommandLinePath::notText (path).getErrorMessage();
+        EXPECT_TRUE (messages[0].startsWith (expected)) << messages[0];
+        EXPECT_EQ (track, sequence.getAudioFile());
+    }
 }
 
 TEST_F (SequenceEditorPanel, TheDemoShowsSequenceOpensWithItsSoundTrackAndNotes)

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "CDialogNameNotText.h"
 #include "CEngine.h"
 #include "CFixture.h"
 #include "CProfile.h"
@@ -33,6 +34,7 @@ juce::File chooseProfileFile()
 
     const CQuestionScope questionUp;
     juce::FileChooser chooser ("Choose Profile...", CSettings::getInstance()->getProfileFolder(), "*.json", true);
+    CDialogNameNotText::forget();
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 } // namespace
@@ -158,6 +160,8 @@ void CPatchDialog::buttonClicked (juce::Button* button)
         const auto file = chooseProfileFile();
         if (file != juce::File())
             importProfile (file);
+        else if (const auto refusal = CDialogNameNotText::takeRefusal(); refusal.isNotEmpty())
+            report (refusal);
     }
     else if (button == &patchButton)
         patch();

@@ -1,6 +1,7 @@
 #include "CSequenceEditor.h"
 
 #include "CAudioEngine.h"
+#include "CDialogNameNotText.h"
 #include "CEngine.h"
 #include "CMidiInputDevices.h"
 #include "CQuestionScope.h"
@@ -26,6 +27,7 @@ juce::File chooseWithNativeDialog (const juce::String& title, const juce::File& 
 {
     const CQuestionScope questionUp;
     juce::FileChooser chooser (title, folder, patterns);
+    CDialogNameNotText::forget();
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 } // namespace
@@ -241,7 +243,13 @@ void CSequenceEditor::chooseAudioFile()
 
     auto& chooser = audioFileChooser();
     const auto file = chooser ? chooser (title, folder, patterns) : chooseWithNativeDialog (title, folder, patterns);
-    if (file == juce::File() || sequence == nullptr)
+    if (file == juce::File())
+    {
+        if (const auto refusal = CDialogNameNotText::takeRefusal(); refusal.isNotEmpty())
+            showMessage ("Error", refusal);
+        return;
+    }
+    if (sequence == nullptr)
         return;
 
     settings->setValue ("audioFolder", file.getParentDirectory().getFullPathName());

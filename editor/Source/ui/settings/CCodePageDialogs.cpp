@@ -1,6 +1,7 @@
 #include "CCodePageDialogs.h"
 
 #include "CAtomicFileWriter.h"
+#include "CDialogNameNotText.h"
 #include "CQuestionScope.h"
 #include "CReplacedFile.h"
 
@@ -50,7 +51,13 @@ juce::File CCodePageDialogs::chooseFileToSave (const juce::String& title, const 
 
     const CQuestionScope questionUp;
     juce::FileChooser chooser (title, folder, pattern, true, false, nullptr);
-    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+    CDialogNameNotText::forget();
+    if (chooser.browseForFileToSave (true))
+        return chooser.getResult();
+    // Refused as on the command line: not taken for a cancel.
+    if (const auto refusal = CDialogNameNotText::takeRefusal(); refusal.isNotEmpty())
+        showMessage ("Export failed", refusal);
+    return {};
 }
 
 juce::String CCodePageDialogs::withRefusalNote (const juce::String& message)

@@ -1,5 +1,8 @@
 #include "CProjectFileChooser.h"
 
+#include "CDialogNameNotText.h"
+#include "CNotice.h"
+#include "CProjectFile.h"
 #include "CQuestionScope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,8 +14,18 @@ juce::File CProjectFileChooser::choose (bool forSaving, const juce::File& prefer
     if (auto& h = handler())
         return h (forSaving, start);
     juce::FileChooser chooser (forSaving ? "Save Project..." : "Open Project...", start, "*.dmx");
+    CDialogNameNotText::forget();
     if (forSaving ? chooser.browseForFileToSave (true) : chooser.browseForFileToOpen())
         return chooser.getResult();
+    // A name that is not text is refused as on the command line, not taken for a cancel.
+    if (const auto refusal = CDialogNameNotText::takeRefusal(); refusal.isNotEmpty())
+    {
+        const auto reason = juce::Result::fail (refusal);
+        if (forSaving)
+            CNotice::show (CNotice::warning, "TavloDMX", CProjectFile::describeSaveFailure (reason));
+        else
+            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (reason));
+    }
     return {};
 }
 

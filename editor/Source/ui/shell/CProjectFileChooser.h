@@ -5,7 +5,8 @@
 #include <functional>
 
 // The "Open Project..." and "Save Project..." dialogs, through a replaceable handler so that tests choose
-// a file. An empty result means the operator cancelled.
+// a file. An empty result means the operator cancelled, or chose a name that is not UTF-8 text, which a
+// notice has refused.
 class CProjectFileChooser
 {
 public:
