@@ -77,16 +77,6 @@ keys () {
     local w; w="$(window_of "$1")"
     [ -n "$w" ] && timeout 60 xdotool windowfocus --sync "$w" key "${@:2}" || fail "could not press ${*:2} in \"$1\""
 }
-types () {
-    local w; w="$(window_of "$1")"
-    [ -n "$w" ] && timeout 60 xdotool windowfocus --sync "$w" type "$2" || fail "could not type $2 in \"$1\""
-}
-# The file dialog's name field, a line above its buttons: the list has the keys when it opens.
-click_file_name_field () {
-    local w h; w="$(window_of "$1")"
-    h="$(timeout 60 xdotool getwindowgeometry --shell "$w" 2> /dev/null | awk -F= '/^HEIGHT/ { print $2 }')"
-    [ -n "$h" ] && timeout 60 xdotool mousemove --window "$w" 300 $(( h - 63 )) click 1 || fail "could not click into \"$1\""
-}
 # Bit 15 of SigCgt: the console's own SIGTERM handler is installed.
 takes_sigterm () { [ $(( 0x$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status") >> 14 & 1 )) = 1 ]; }
 # A process whose writer is held by the frozen disk cannot be reaped before the thaw: its leader is a zombie.
@@ -132,7 +122,7 @@ start () {
     cp -r "$demo/." "$folder/"
     cp "$show" "$scratch/cases/$case.original"
     sync
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" "$show" > "$home/console.log" 2>&1 &
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" PATH="${console_path:-$PATH}" "$app" "$show" > "$home/console.log" 2>&1 &
     pid=$!
     consoles+=("$pid")
     within has_window "demo - TavloDMX" || fail "no console window"
@@ -169,7 +159,8 @@ stop_during_the_box () {
     local copy
     copy="$(find "$home/.config/TavloDMX/backup" -name '*.dmx' | head -1)"
     [ -n "$copy" ] || fail "no auto-saved copy"
-    said "TavloDMX: The changes of \"$show\" were kept in the auto-saved copy \"$copy\"; it is offered when the show is next opened." \
+    # Offered unless the save of the show's file, which holds the same changes, lands before the end.
+    said "TavloDMX: The changes of \"$show\" were kept in the auto-saved copy \"$copy\"; it is offered when the show is next opened" \
         || fail "the kept line is missing"
     said "TavloDMX: The save of \"$show\" was still being written" || fail "nothing says the save was still being written"
     grep -qF "\"autoSavedFrom\": \"$show\"" "$copy" || fail "the copy was not made for the show's file"
@@ -234,8 +225,12 @@ stop_request_in_the_box
 further_request_ends_at_once
 
 case=backup
-mkdir -p "$scratch/shows/$case"
-start "$scratch/shows/$case" "$scratch/disk/$case-backup"
+mkdir -p "$scratch/shows/$case" "$scratch/desktop"
+# The desktop's file dialog (zenity, which JUCE's chooser runs where it is installed) answers the Export with a
+# new name in the show's folder: nothing is typed into a dialog whose list, filled on a thread, may take it back.
+printf '#!/bin/sh\nprintf "%%s\\n" "%s"\n' "$scratch/shows/$case/exported.dmx" > "$scratch/desktop/zenity"
+chmod +x "$scratch/desktop/zenity"
+console_path="$scratch/desktop:$PATH" start "$scratch/shows/$case" "$scratch/disk/$case-backup"
 fsfreeze --freeze "$scratch/disk"
 kill -TERM "$pid"
 within has_window "Saving ..." || fail "no \"Saving ...\" box while the stop request's copy waits"
@@ -245,22 +240,8 @@ keys "demo - TavloDMX" ctrl+s
 within written || fail "Save did not write the show while the copy was held back"
 no_window "Saving ..." || fail "Save waited for the copy"
 keys "demo - TavloDMX" ctrl+alt+s
-# The Export dialog offers the show's own folder: a new name there.
 show="$scratch/shows/$case/exported.dmx"
 exported () { [ -s "$show" ]; }
-within has_window "Save Project..." || fail "no Export dialog"
-# The dialog's list, filled on a thread of JUCE's, selects the offered file once it is filled, and that puts
-# its name back into the field: a name typed before then is lost, and Return then asks to overwrite the show.
-for attempt in 1 2 3; do
-    click_file_name_field "Save Project..."
-    keys "Save Project..." ctrl+a
-    types "Save Project..." "exported.dmx"
-    keys "Save Project..." Return
-    within_seconds 10 eval 'exported || has_window "File already exists"'
-    has_window "File already exists" || break
-    keys "File already exists" Escape
-    within no_window "File already exists" || fail "the overwrite question did not close"
-done
 within exported || fail "the Export was not written while the copy was held back"
 # An Export is a save as: the show is the exported file from now on.
 keys "exported - TavloDMX" ctrl+b

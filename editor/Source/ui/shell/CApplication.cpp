@@ -281,6 +281,9 @@ void CApplication::quitUnattended()
         if (saved.outcome == CMainComponent::UnattendedSave::notKept)
             setApplicationReturnValue (1);
     }
+    // The settings too are written before a further request may end the console at once: until then it is
+    // absorbed, as while the copy was written.
+    writeSettingsBeforeTheEnd();
     // All is said: a further request from here on ends the console at once with that status.
     endFurtherRequestsSaying ({}, getApplicationReturnValue());
     quitting = true;
