@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CCodeSettingsPage.h"
 #include "CMainComponent.h"
 #include "CNotice.h"
+#include "CSettingsView.h"
 #include "ShellSeams.h"
 #include "TestHelpers.h"
 
@@ -54,6 +56,23 @@ public:
     {
         main->perform (juce::ApplicationCommandTarget::InvocationInfo (command));
         finishSaves();
+    }
+
+    // The settings tab, the last of the workspace tabs.
+    CSettingsView& settings()
+    {
+        auto& tabs = main->getWorkspaceTabs();
+        return *dynamic_cast<CSettingsView*> (tabs.getTabContentComponent (tabs.getNumTabs() - 1));
+    }
+
+    // The settings tab shown with the page of the row, its first entry loaded; null when it is no code page.
+    CCodeSettingsPage* showPage (int row)
+    {
+        auto& tabs = main->getWorkspaceTabs();
+        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
+        settings().getList().selectRow (row);
+        TestHelpers::deliverPendingMessages();
+        return dynamic_cast<CCodeSettingsPage*> (settings().getPage());
     }
 
     std::unique_ptr<CMainComponent> main;

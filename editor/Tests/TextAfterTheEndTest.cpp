@@ -17,6 +17,7 @@
 #include "CScriptEngine.h"
 #include "CSettingsView.h"
 #include "DemoShow.h"
+#include "MainComponentRig.h"
 #include "ShellSeams.h"
 #include "TestHelpers.h"
 
@@ -87,11 +88,12 @@ const std::vector<CodePage>& codePages()
     return pages;
 }
 
-class TextAfterTheEnd : public ::testing::Test
+class TextAfterTheEnd : public MainComponentRig
 {
 protected:
     void SetUp() override
     {
+        MainComponentRig::SetUp();
         folder = TestHelpers::makeTemporaryFolder ("text-after-the-end");
         showFile = folder.getChildFile ("demo.dmx");
         exportFile = folder.getChildFile ("export.dmx");
@@ -120,54 +122,30 @@ protected:
             ++choosers;
             return exportFile;
         });
-        CNotice::setHandler ([this] (CNotice::Kind, const juce::String&, const juce::String& message) { notices.add (message); });
     }
 
     void TearDown() override
     {
-        main = nullptr;
+        MainComponentRig::TearDown();
         CCodePageQuestion::setHandler ({});
         CCodePageDialogs::setMessageHandler ({});
-        ShellSeams::reset();
         CEngine::getInstance()->setChanged (false);
         folder.deleteRecursively();
     }
 
+    // The console started on the file, its settings tab laid out; only the notices of this start are kept.
     void open (const juce::File& file)
     {
-        main = nullptr;
+        close();
         notices.clear();
-        main = std::make_unique<CMainComponent> (file);
+        MainComponentRig::open (file);
         main->setBounds (0, 0, 1400, 900);
-        TestHelpers::deliverPendingMessages();
-    }
-
-    CSettingsView& settings()
-    {
-        auto& tabs = main->getWorkspaceTabs();
-        return *dynamic_cast<CSettingsView*> (tabs.getTabContentComponent (tabs.getNumTabs() - 1));
-    }
-
-    CCodeSettingsPage* showPage (int row)
-    {
-        auto& tabs = main->getWorkspaceTabs();
-        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
-        settings().getList().selectRow (row);
-        TestHelpers::deliverPendingMessages();
-        return dynamic_cast<CCodeSettingsPage*> (settings().getPage());
-    }
-
-    void perform (juce::CommandID command)
-    {
-        main->perform (juce::ApplicationCommandTarget::InvocationInfo (command));
-        main->waitForSaves();
         TestHelpers::deliverPendingMessages();
     }
 
     juce::File folder, showFile, exportFile;
     juce::String showText;
-    std::unique_ptr<CMainComponent> main;
-    juce::StringArray questions, messages, notices;
+    juce::StringArray questions, messages;
     int choosers = 0;
 };
 
@@ -191,11 +169,11 @@ TEST_F (TextAfterTheEnd, APageTakesItsTextWholeOrRefusesItWithThePlace)
               page.getSaveButton().triggerClick();
               TestHelpers::deliverPendingMessages();
           }, "", 0 },
-        { "Save Project", [this] (CCodeSettingsPage&) { perform (CCommandTable::saveProject); },
+        { "Save Project", [this] (CCodeSettingsPage&) { run (CCommandTable::saveProject); },
           "The show was not saved.", 0 },
-        { "Export Project...", [this] (CCodeSettingsPage&) { perform (CCommandTable::exportProject); },
+        { "Export Project...", [this] (CCodeSettingsPage&) { run (CCommandTable::exportProject); },
           "The show was not exported.", 1 },
-        { "Export only fixtures and settings...", [this] (CCodeSettingsPage&) { perform (CCommandTable::exportFixtures); }, "The show was not exported.", 1 },
+        { "Export only fixtures and settings...", [this] (CCodeSettingsPage&) { run (CCommandTable::exportFixtures); }, "The show was not exported.", 1 },
     };
 
     open (showFile);
@@ -306,7 +284,7 @@ TEST_F (TextAfterTheEnd, AShowOpensWithTheTextAfterItsEndSaidAndASaveDropsIt)
         // Nothing is written until the operator saves.
         EXPECT_EQ (written, showFile.loadFileAsString());
 
-        perform (CCommandTable::saveProject);
+        run (CCommandTable::saveProject);
         juce::var saved;
         CJSONText::Place after;
         ASSERT_TRUE (CJSONText::parseFile (showFile, saved, &after).wasOk());

@@ -99,22 +99,6 @@ protected:
         folder.deleteRecursively();
     }
 
-    CSettingsView& settings()
-    {
-        auto& tabs = main->getWorkspaceTabs();
-        return *dynamic_cast<CSettingsView*> (tabs.getTabContentComponent (tabs.getNumTabs() - 1));
-    }
-
-    // The settings tab shown with the page of the row, its first entry loaded.
-    CCodeSettingsPage* showPage (int row)
-    {
-        auto& tabs = main->getWorkspaceTabs();
-        tabs.setCurrentTabIndex (tabs.getNumTabs() - 1);
-        settings().getList().selectRow (row);
-        TestHelpers::deliverPendingMessages();
-        return dynamic_cast<CCodeSettingsPage*> (settings().getPage());
-    }
-
     // The page shown with the text typed over its first entry's, and the show saved as it is, unchanged.
     CCodeSettingsPage* typeInto (const CodePage& codePage, const juce::String& text)
     {
