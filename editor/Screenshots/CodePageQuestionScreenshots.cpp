@@ -4,6 +4,7 @@
 
 #include "CCodePageDialogs.h"
 #include "CCodePageQuestion.h"
+#include "CControllerSettings.h"
 
 namespace
 {
@@ -20,6 +21,14 @@ const ScreenshotScene::Registrar refusedAtSave { "code-page-refused-at-save", {}
     const CCodePageDialogs::RefusalNote note ("The show was not saved.");
     auto box = std::make_unique<juce::AlertWindow> ("JSON parsing error",
                                                     CCodePageDialogs::withRefusalNote ("14:3: error: Text after the end of the value"),
+                                                    juce::MessageBoxIconType::NoIcon);
+    box->addButton ("OK", 1);
+    return box;
+} };
+const ScreenshotScene::Registrar ranOutOfTime { "code-page-script-ran-out-of-time", {}, []
+{
+    auto box = std::make_unique<juce::AlertWindow> ("Script ran out of time",
+                                                    CControllerSettings::describeTimeOut ("Line 4, column 7 : Execution timed-out"),
                                                     juce::MessageBoxIconType::NoIcon);
     box->addButton ("OK", 1);
     return box;

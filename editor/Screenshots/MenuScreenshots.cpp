@@ -202,6 +202,14 @@ const ScreenshotScene::Registrar textAfterEnd { "notice-text-after-the-end-of-th
 {
     return openNotice (CProjectFile::describeTextAfterEnd (juce::File ("/home/operator/shows/tour 2026/opening night.dmx"), { 2811, 2 }));
 } };
+const ScreenshotScene::Registrar autoSaveFailed { "notice-auto-save-failed", {}, []
+{
+    return openNotice (CProjectFile::describeAutoSaveFailure ("No space left on device"));
+} };
+const ScreenshotScene::Registrar dialogNameNotText { "notice-dialog-name-not-text", {}, []
+{
+    return openNotice (CProjectFile::describeLoadFailure (CCommandLinePath::notText ("/home/operator/shows/caf\xe9.dmx")));
+} };
 const ScreenshotScene::Registrar noSingleConsole { "notice-no-single-console", {}, []
 {
     return openNotice (CSingleInstance::describeNoSingleConsole ("the socket @TavloDMX-0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e is held by a program of another user"));

@@ -45,6 +45,14 @@ bool CControllerSettings::getEntryText (int index, juce::String& text)
     return true;
 }
 
+juce::String CControllerSettings::describeTimeOut (const juce::String& error)
+{
+    // JUCE names the place first: "Line 4, column 7 : Execution timed-out".
+    const auto place = error.contains (" : ") ? error.upToLastOccurrenceOf (" : ", false, false).trim() : juce::String();
+    return "The code ran out of time and was stopped" + (place.isNotEmpty() ? " at " + place.toLowerCase() : juce::String())
+           + ". It was not taken.";
+}
+
 bool CControllerSettings::applyText (int index, const juce::String& text)
 {
     const auto controllers = scriptEngine->getControllers();
@@ -59,13 +67,7 @@ bool CControllerSettings::applyText (int index, const juce::String& text)
     }
     if (CScriptThread::ranOutOfTime (result))
     {
-        // JUCE names the place first: "Line 4, column 7 : Execution timed-out".
-        const auto& error = result.getErrorMessage();
-        const auto place = error.contains (" : ") ? error.upToLastOccurrenceOf (" : ", false, false).trim() : juce::String();
-        CCodePageDialogs::showMessage ("Script ran out of time",
-                                       "The code ran out of time and was stopped"
-                                       + (place.isNotEmpty() ? " at " + place.toLowerCase() : juce::String())
-                                       + ". It was not taken.");
+        CCodePageDialogs::showMessage ("Script ran out of time", describeTimeOut (result.getErrorMessage()));
         return false;
     }
     if (result.failed())

@@ -15,6 +15,9 @@ public:
 
     void buttonClicked (juce::Button* button) override;
 
+    // The box's text when a try of the code ran out of time; JUCE's error names the place first.
+    static juce::String describeTimeOut (const juce::String& error);
+
 protected:
     void refreshList() override;
     bool getEntryText (int index, juce::String& text) override;

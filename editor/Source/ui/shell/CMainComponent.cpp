@@ -798,8 +798,7 @@ void CMainComponent::autoSave()
             return;
         }
         main->autoSaveFailureSaid = error;
-        CNotice::show (CNotice::warning, "TavloDMX", "Auto save failed: " + error + "\nUntil an auto-save succeeds, the changes "
-                                                      "not saved with \"Save Project\" are in no auto-saved copy.");
+        CNotice::show (CNotice::warning, "TavloDMX", CProjectFile::describeAutoSaveFailure (error));
     }, CSessionEndWords::describeCopyOf (projectFile), CProjectSaver::copyLane, nullptr, takeCopyName());
 }
 

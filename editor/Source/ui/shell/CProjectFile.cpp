@@ -148,6 +148,12 @@ juce::String CProjectFile::describeSaveFailure (const juce::Result& result)
     return "Project not saved: " + result.getErrorMessage();
 }
 
+juce::String CProjectFile::describeAutoSaveFailure (const juce::String& error)
+{
+    return "Auto save failed: " + error + "\nUntil an auto-save succeeds, the changes not saved with \"Save Project\" "
+           "are in no auto-saved copy.";
+}
+
 juce::Result CProjectFile::noSuchFile (const juce::File& file)
 {
     return juce::Result::fail ("The file does not exist: " + CUTF8::escape (file.getFullPathName().toStdString()));

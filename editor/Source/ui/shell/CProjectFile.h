@@ -49,6 +49,8 @@ public:
     static juce::String describeTextAfterEnd (const juce::File& file, const CJSONText::Place& place);
     // The notice of a start without a file whose last project is not there.
     static juce::String describeMissingLastProject (const juce::File& file);
+    // The notice of an auto-save that failed, shown once until one succeeds.
+    static juce::String describeAutoSaveFailure (const juce::String& error);
 
 private:
     // A parsed text becomes the project only when it parsed and its header is ours.
