@@ -634,7 +634,11 @@ TEST_F (MainComponentSaveWait, WithoutTheDisplayTheChangesAreKeptInTheCopyOrSaid
             main->saveProject (showFile, false, {});
             ASSERT_TRUE (stalled.waitUntilHeld());
         }
-        const auto saved = main->saveWithoutWindow (c.outcome == Outcome::notKept ? 50 : TestDeadline::hangMs);
+        // A save of the show held back is waited for the rest of the time given, and lands once its hold ends:
+        // the time given ends well before the hold, so that the save is still held back when the words are made.
+        const auto saved = main->saveWithoutWindow (c.outcome == Outcome::notKept ? 50
+                                                    : c.saveFirst                ? TestDeadline::hangMs / 4
+                                                                                 : TestDeadline::hangMs);
         EXPECT_EQ (saved.outcome, c.outcome) << saved.report;
         if (c.outcome == Outcome::keptInCopy)
         {
