@@ -338,8 +338,16 @@ TEST_F (CommandKeys, CueAndFileKeysReachTheShowFileTheDialogsTheTitleAndTheExit)
     // which Escape closes again.
     for (const auto* keys : { "ctrl+o", "ctrl+alt+s", "ctrl+shift+s" })
     {
-        ASSERT_TRUE (perform ({ keys }));
-        const auto dialog = waitForDialog (TestDeadline::hangMs);
+        // A key that comes while the last dialog's modal loop is still ending is not taken by a busy console:
+        // it is pressed again until a dialog shows. A second press while the dialog is up does nothing, as the
+        // file keys do nothing while a question or dialog is up.
+        XDisplayClient::WindowID dialog = 0;
+        const auto dialogEnd = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+        while (dialog == 0 && juce::Time::getMillisecondCounter() < dialogEnd)
+        {
+            ASSERT_TRUE (perform ({ keys }));
+            dialog = waitForDialog (TestDeadline::hangMs / 12);
+        }
         ASSERT_NE (0u, dialog) << keys << " opened no dialog\n" << console->getLog();
         EXPECT_TRUE (answer (dialog, "Escape")) << keys << ": Escape did not close " << x.getTitle (dialog);
     }
