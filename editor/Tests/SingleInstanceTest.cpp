@@ -448,8 +448,10 @@ bool someoneWaitsForTheLockOn (const juce::File& folder)
 // reaches the console.
 TEST_F (SocketPlace, OfTwoStartsAtOnceOneBecomesTheConsoleAndTheOtherHandsOverToIt)
 {
-    const auto run = folder.getChildFile ("r");
-    ASSERT_EQ (0, ::mkdir (run.getFullPathName().toRawUTF8(), 0700));
+    // A private runtime folder short enough to hold the socket, which one below the test's folder may not be.
+    const SystemTemporaryFolder runFolder ("tavlo-two-starts");
+    ASSERT_TRUE (runFolder.isValid());
+    const auto run = runFolder.getFile();
     using Step = CSingleInstance::Step;
     struct Case
     {
@@ -468,9 +470,8 @@ TEST_F (SocketPlace, OfTwoStartsAtOnceOneBecomesTheConsoleAndTheOtherHandsOverTo
     {
         SCOPED_TRACE (c.name);
         const auto place = CConsoleSocketPlace::choose (c.inTheRuntimeFolder ? run.getFullPathName().toRawUTF8() : nullptr, settings);
-        // The abstract row has run by then.
-        if (c.inTheRuntimeFolder && place.kind != CConsoleSocketPlace::Kind::file)
-            GTEST_SKIP() << "the test's folder is too long to hold a socket: run it with a shorter TMPDIR";
+        ASSERT_EQ (c.inTheRuntimeFolder ? CConsoleSocketPlace::Kind::file : CConsoleSocketPlace::Kind::abstract, place.kind)
+            << place.describe() << place.problem;
         if (c.socketLeftBehind)
         {
             const int left = ::socket (AF_UNIX, SOCK_STREAM, 0);
