@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestDeadline.h"
+#include "TestHelpers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <grp.h>
+#include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +59,22 @@ inline std::string closedFolderAbove (const juce::File& folder, uid_t user, gid_
         }
     }
     return {};
+}
+
+// A fresh folder for a check as another user: in the tests' own folder where that user can pass every folder
+// above it, else straight in /tmp, which every user can pass (a build under /root, which is 0700). The test
+// removes it as it removes its other folders.
+inline juce::File makeFolder (const juce::String& prefix)
+{
+    auto folder = TestHelpers::makeTemporaryFolder (prefix);
+    const bool asRoot = ::geteuid() == 0;
+    if (closedFolderAbove (folder, asRoot ? nobody : ::geteuid(), asRoot ? (gid_t) nobody : ::getegid()).empty())
+        return folder;
+    auto pattern = "/tmp/tavlo-" + prefix.toStdString() + "-XXXXXX";
+    if (::mkdtemp (pattern.data()) == nullptr)
+        return folder;
+    folder.deleteRecursively();
+    return juce::File (pattern);
 }
 
 // The check runs in a forked child: it may change what it likes (permissions, singletons, HOME) without

@@ -325,7 +325,7 @@ TEST (AtomicFileWriter, AFileTheUserMayNotWriteIsRefusedWithTheReason)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto folder = TestHelpers::makeTemporaryFolder ("writer-permissions");
+        const auto folder = AsOtherUser::makeFolder ("writer-permissions");
         const auto file = folder.getChildFile (c.file);
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText ("old show"));
@@ -575,7 +575,7 @@ TEST (AtomicFileWriter, ASaveKeepsWhoMayUseTheFile)
             needRoot.add (c.name);
             continue;
         }
-        const auto folder = TestHelpers::makeTemporaryFolder ("writer-ownership");
+        const auto folder = AsOtherUser::makeFolder ("writer-ownership");
         const auto file = folder.getChildFile ("show.dmx");
         const auto path = file.getFullPathName();
         const bool exists = c.before.mode != 0;

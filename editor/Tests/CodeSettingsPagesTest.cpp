@@ -442,7 +442,7 @@ TEST (CodePageExport, OverAFileOfAnotherOwnerSaysWhatItCouldNotKeep)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "runs as root only: only root may give the file to another user beforehand";
-    const auto folder = TestHelpers::makeTemporaryFolder ("code-export-owner");
+    const auto folder = AsOtherUser::makeFolder ("code-export-owner");
     const auto file = folder.getChildFile ("script.js");
     ASSERT_TRUE (file.replaceWithText ("old script"));
     const auto outcome = AsOtherUser::run (folder, [&file]

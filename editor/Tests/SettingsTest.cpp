@@ -349,7 +349,7 @@ TEST_F (Settings, ASettingsFileKeptAsALinkIsWrittenThroughAndStaysALink)
 // its text and its mode.
 TEST_F (Settings, ASettingsFileMarkedReadOnlyIsNotReplaced)
 {
-    const auto home = TestHelpers::makeTemporaryFolder ("settings-read-only");
+    const auto home = AsOtherUser::makeFolder ("settings-read-only");
     const auto file = home.getChildFile (".config/TavloDMX/settings.xml");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"project\" val=\"/shows/kept.dmx\"/></PROPERTIES>"));
