@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CController.h"
 #include "CEngine.h"
 #include "CSettings.h"
 #include "TestData.h"
@@ -38,6 +39,19 @@ inline int headAddress (int headID) { return firstHeadAddress + (headID - firstH
 inline juce::var parse()
 {
     return juce::JSON::parse (file().loadFileAsString());
+}
+
+// The demo show's text with one controller, "Surface", running the default code: a show whose controller page
+// has an entry.
+inline juce::String textWithAController()
+{
+    auto project = parse();
+    auto* controllers = new juce::DynamicObject();
+    controllers->setProperty ("Surface", CController::getDefaultCode());
+    auto* scripts = new juce::DynamicObject();
+    scripts->setProperty ("controllers", juce::var (controllers));
+    project.getDynamicObject()->setProperty ("scripts", juce::var (scripts));
+    return juce::JSON::toString (project);
 }
 
 // Loads the demo show into the engine as opening a project does: empties the engine, reads the model and

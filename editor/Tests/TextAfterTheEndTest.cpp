@@ -98,13 +98,7 @@ protected:
         showFile = folder.getChildFile ("demo.dmx");
         exportFile = folder.getChildFile ("export.dmx");
         // The demo show with a controller, so that the controller page has an entry.
-        auto project = DemoShow::parse();
-        auto* controllers = new juce::DynamicObject();
-        controllers->setProperty ("Surface", CController::getDefaultCode());
-        auto* scripts = new juce::DynamicObject();
-        scripts->setProperty ("controllers", juce::var (controllers));
-        project.getDynamicObject()->setProperty ("scripts", juce::var (scripts));
-        showText = juce::JSON::toString (project);
+        showText = DemoShow::textWithAController();
         ASSERT_TRUE (showFile.replaceWithText (showText));
 
         CCodePageQuestion::setHandler ([this] (const juce::String& entry)

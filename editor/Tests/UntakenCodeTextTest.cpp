@@ -67,13 +67,7 @@ protected:
         showFile = folder.getChildFile ("demo.dmx");
         otherShow = folder.getChildFile ("other.dmx");
         // The demo show with a controller, so that the controller page has an entry.
-        auto project = DemoShow::parse();
-        auto* controllers = new juce::DynamicObject();
-        controllers->setProperty ("Surface", CController::getDefaultCode());
-        auto* scripts = new juce::DynamicObject();
-        scripts->setProperty ("controllers", juce::var (controllers));
-        project.getDynamicObject()->setProperty ("scripts", juce::var (scripts));
-        ASSERT_TRUE (showFile.replaceWithText (juce::JSON::toString (project)));
+        ASSERT_TRUE (showFile.replaceWithText (DemoShow::textWithAController()));
         ASSERT_TRUE (DemoShow::file().copyFileTo (otherShow));
 
         CCodePageQuestion::setHandler ([this] (const juce::String& entry)
