@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace
@@ -45,6 +47,21 @@ bool sameBytes (juce::InputStream& a, juce::InputStream& b, juce::int64 length)
 }
 
 } // namespace
+
+void CAutoSavedCopies::makeNewerThan (const juce::File& copy, const juce::File& file)
+{
+    timespec times[2];
+    ::clock_gettime (CLOCK_REALTIME, &times[1]);
+    const auto fileWritten = writtenAt (file);
+    const auto now = (int64_t) times[1].tv_sec * 1000000000 + (int64_t) times[1].tv_nsec;
+    if (fileWritten >= now)
+    {
+        times[1].tv_sec = (time_t) ((fileWritten + 1) / 1000000000);
+        times[1].tv_nsec = (long) ((fileWritten + 1) % 1000000000);
+    }
+    times[0] = times[1];
+    ::utimensat (AT_FDCWD, copy.getFullPathName().toRawUTF8(), times, 0);
+}
 
 bool CAutoSavedCopies::holdsNothingBeyond (const juce::File& copy, const juce::File& file)
 {

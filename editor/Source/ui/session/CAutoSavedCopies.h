@@ -38,6 +38,10 @@ public:
     // else, or a file that cannot be read, counts as holding more.
     static bool holdsNothingBeyond (const juce::File& copy, const juce::File& file);
 
+    // Makes the copy newer than the file, to the nanosecond, so that the next open of the file offers it: now,
+    // or just past the file's own time where the clock the system stamps files with has not moved on since.
+    static void makeNewerThan (const juce::File& copy, const juce::File& file);
+
 private:
     CAutoSavedCopies() = delete;
 };

@@ -22,10 +22,6 @@
 #include "JSONNumbers.h"
 #include "ThemeColours.h"
 
-#include <fcntl.h>
-#include <ctime>
-#include <sys/stat.h>
-
 namespace
 {
 constexpr int hudTimer = 0;
@@ -992,24 +988,7 @@ void CMainComponent::keepCopyOfferedAfterLaterSaves()
     for (const auto& save : ownSavesAfterCopy)
         if (save.outcome->inPlace.load())
         {
-            // Past the file's own time to the nanosecond: the clock the system stamps files with may not have
-            // moved on since the save, and a whole second could be older than the file.
-            struct stat fileStatus;
-            timespec times[2];
-            ::clock_gettime (CLOCK_REALTIME, &times[1]);
-            if (::stat (save.file.getFullPathName().toRawUTF8(), &fileStatus) == 0
-                && (fileStatus.st_mtim.tv_sec > times[1].tv_sec
-                    || (fileStatus.st_mtim.tv_sec == times[1].tv_sec && fileStatus.st_mtim.tv_nsec >= times[1].tv_nsec)))
-            {
-                times[1] = fileStatus.st_mtim;
-                if (++times[1].tv_nsec >= 1000000000)
-                {
-                    times[1].tv_nsec = 0;
-                    ++times[1].tv_sec;
-                }
-            }
-            times[0] = times[1];
-            ::utimensat (AT_FDCWD, changesKeptIn.getFullPathName().toRawUTF8(), times, 0);
+            CAutoSavedCopies::makeNewerThan (changesKeptIn, save.file);
             return;
         }
 }
