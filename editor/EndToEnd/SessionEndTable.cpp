@@ -1,6 +1,6 @@
 #include "SessionEndTable.h"
 
-#include "CProjectFile.h"
+#include "CProjectHeader.h"
 #include "CSettingsFile.h"
 #include "DemoShowCopy.h"
 #include "LargeDemoShow.h"
@@ -38,8 +38,8 @@ juce::String bystanderText (const juce::String& projectUniqueID, const juce::Fil
 {
     auto* head = new juce::DynamicObject();
     const juce::var keep (head);
-    head->setProperty ("cookie", CProjectFile::cookie);
-    head->setProperty ("version", CProjectFile::currentVersion);
+    head->setProperty ("cookie", CProjectHeader::cookie);
+    head->setProperty ("version", CProjectHeader::currentVersion);
     head->setProperty ("autoSavedFrom", madeFor.getFullPathName());
     head->setProperty ("projectName", "another file's show");
     head->setProperty ("projectUniqueID", projectUniqueID);

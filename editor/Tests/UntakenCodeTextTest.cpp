@@ -394,13 +394,13 @@ TEST_F (UntakenCodeText, AStopRequestKeepsTheUntakenTextInAFileBesideTheCopyAndN
             CEngine::getInstance()->setChanged (c.showChanged);
             const auto copy = main->getAutoSaveFile();
             questions.clear();
-            CMainComponent::UnattendedSave saved;
+            CSessionEnd::Kept saved;
             if (c.questionUp)
             {
                 CCodePageQuestion::setHandler ([&] (const juce::String& entry)
                 {
                     questions.add (entry);
-                    saved = main->saveForUnattendedQuit();
+                    saved = main->getSessionEnd().keepAtStopRequest();
                     return CCodePageQuestion::stay;
                 });
                 EXPECT_FALSE (main->askToSave());
@@ -408,7 +408,7 @@ TEST_F (UntakenCodeText, AStopRequestKeepsTheUntakenTextInAFileBesideTheCopyAndN
             }
             else
             {
-                saved = main->saveForUnattendedQuit();
+                saved = main->getSessionEnd().keepAtStopRequest();
             }
 
             const auto entry = codePage.row == controllersRow ? juce::String ("the controller \"Surface\"")

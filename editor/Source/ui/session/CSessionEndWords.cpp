@@ -92,6 +92,26 @@ juce::String CSessionEndWords::untakenTextNotKept (const juce::String& entry, co
            + (file != juce::File() ? " in \"" + file.getFullPathName() + "\"" : juce::String()) + ": " + error;
 }
 
+namespace
+{
+juce::String theDisplay (const juce::String& displayName)
+{
+    return "The display" + (displayName.isNotEmpty() ? " \"" + displayName + "\"" : juce::String());
+}
+} // namespace
+
+juce::String CSessionEndWords::displayWentAway (const juce::String& displayName)
+{
+    return theDisplay (displayName) + " went away.";
+}
+
+juce::String CSessionEndWords::displayWentAway (const juce::String& displayName, const juce::File& projectFile)
+{
+    return theDisplay (displayName) + " went away while "
+           + (projectFile != juce::File() ? "\"" + projectFile.getFullPathName() + "\"" : juce::String ("a new show"))
+           + " was open.";
+}
+
 juce::String CSessionEndWords::furtherStopRequestNote (const juce::File& projectFile)
 {
     return "A further stop request ends TavloDMX at once, and the changes of "

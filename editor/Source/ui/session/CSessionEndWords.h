@@ -46,6 +46,10 @@ public:
     // beside the copy, or not, and why.
     static juce::String untakenTextKept (const juce::String& entry, const juce::File& file);
     static juce::String untakenTextNotKept (const juce::String& entry, const juce::File& file, const juce::String& error);
+    // The display (its name from DISPLAY, none when unknown) went away: before any show was open, or while the
+    // show was (none for a new show).
+    static juce::String displayWentAway (const juce::String& displayName);
+    static juce::String displayWentAway (const juce::String& displayName, const juce::File& projectFile);
     // The Saving box's note while a stop request's copy is written.
     static juce::String furtherStopRequestNote (const juce::File& projectFile);
     // Each save not yet written at the end, one line each; empty when every save is written.
