@@ -1110,3 +1110,46 @@ TEST_F (MainComponentSaveWait, TheFileCommandsInsideAQuestionOrWaitDoNothing)
             }
     removeCopies();
 }
+
+// The name of a show's copy is let go (a new show, another show opened) only once the copies queued before are
+// written: a copy that waits for its disk is written under a name this console still holds, so that a console
+// that opens the show meanwhile keeps its own copy apart instead of writing the same file.
+TEST_F (MainComponentSaveWait, TheCopysNameIsLetGoOnlyAfterTheCopiesQueuedBefore)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        { "a new show", [this] { main->newProject(); } },
+        { "another show opened", [this] { main->openProject (other); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openChanged (168.0f);
+        const auto copy = main->getAutoSaveFile();
+        {
+            StalledSaves stalled (StalledSaves::inFolder (backup));
+            main->autoSave();
+            // The copy's job has taken its name; its write waits for the disk.
+            ASSERT_TRUE (stalled.waitUntilHeld());
+            CEngine::getInstance()->setChanged (false);
+            c.leave();
+            CCopyNameLock probe;
+            TestHelpers::pumpMessagesUntil ([&]
+            {
+                return main->getNumSavesPending (CProjectSaver::copyLane) > 1 || probe.take (copy) == CCopyNameLock::Taken::held;
+            });
+            EXPECT_EQ (probe.take (copy), CCopyNameLock::Taken::heldElsewhere) << "the name was let go while its copy waited for the disk";
+            stalled.release();
+            main->waitForSaves();
+            EXPECT_EQ (savedSpeed (copy), 168);
+            // Let go of once the copy is written.
+            EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.take (copy) == CCopyNameLock::Taken::held; }));
+        }
+        removeCopies();
+    }
+}

@@ -85,6 +85,8 @@ public:
     // under the name this console holds for it (CCopyNameHolder), or its own name while none is held yet.
     // Answered at once, without the backup folder: the name is taken by the job that writes the copy.
     juce::File getAutoSaveFile() const;
+    // Tests: the saves not yet written on the lanes given, jobs that write nothing included.
+    int getNumSavesPending (int lanes) const { return saver.getNumPending (lanes); }
     // Until the parsed projects of earlier opens are freed and their memory handed back.
     void waitForReleases() { parsedProjects.waitForAll(); }
 
