@@ -3,6 +3,7 @@
 #include "CAutoSavedCopies.h"
 #include "CErrorOutput.h"
 #include "CKeptCopy.h"
+#include "CKeptText.h"
 
 CSessionEnd::CSessionEnd (CProjectSaver& s, ShowNow show)
     : saver (s), showNow (std::move (show))
@@ -63,73 +64,129 @@ std::shared_ptr<const CKeptCopy> CSessionEnd::keepChangesInCopy (const Show& sho
     auto written = queueCopyToKeep (show, windowGone, target, refused);
     if (written == nullptr)
         return nullptr;
-    return std::make_shared<const CKeptCopy> (CSessionEndWords::describeChanges (show.file, show.copyOwner), show.file,
-                                              show.changed, target, std::move (written), std::move (showSaves));
+    auto kept = std::make_shared<const CKeptCopy> (CSessionEndWords::describeChanges (show.file, show.copyOwner), show.file,
+                                                   show.changed, target, std::move (written), std::move (showSaves));
+    // Right after the copy, on its worker: the words never read whole files later, on the message thread or
+    // while a further request's words are prepared.
+    saver.save (show.ownCopyName, nullptr, {}, CSessionEndWords::describeCopyOf (show.file), CProjectSaver::copyLane, nullptr,
+                [kept] (juce::File&)
+                {
+                    kept->compareWithTheFile();
+                    return juce::Result::ok();
+                });
+    return kept;
 }
 
-std::function<juce::String()> CSessionEnd::keepUntakenCodeText (const Show& show)
+std::shared_ptr<const CKeptText> CSessionEnd::keepUntakenCodeText (const Show& show)
 {
     if (show.untakenEntry.isEmpty())
         return nullptr;
     const auto& entry = show.untakenEntry;
     const auto copy = show.copyName;
-    if (copy == juce::File())
-        return [line = CSessionEndWords::untakenTextNotKept (entry, {}, show.folderProblem)] { return line; };
+    if (copy == juce::File() || show.ownCopyName == juce::File())
+        return std::make_shared<const CKeptText> (entry, juce::File(), nullptr, show.folderProblem);
     // Named by the console, never from the text: the copy's name and the time, so that no text kept before is
     // replaced.
     const auto file = copy.getSiblingFile (copy.getFileNameWithoutExtension() + "-untaken-text-"
                                            + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S") + ".txt");
-    const auto written = saver.save (file, CJSONSnapshot::ofText (show.untakenText), {}, "the text typed for " + entry,
-                                     CProjectSaver::copyLane);
-    return [written, entry, file]
+    // Queued for the copy's own name, whose worker writes the copy next: written in turn before it.
+    auto written = saver.save (show.ownCopyName, CJSONSnapshot::ofText (show.untakenText), {}, "the text typed for " + entry,
+                               CProjectSaver::copyLane, nullptr, [file] (juce::File& target)
+                               {
+                                   target = file;
+                                   return juce::Result::ok();
+                               });
+    return std::make_shared<const CKeptText> (entry, file, std::move (written));
+}
+
+CSessionEnd::Keeping CSessionEnd::keep (const Show& show, bool windowGone)
+{
+    Keeping keeping;
+    keeping.text = keepUntakenCodeText (show);
+    keeping.copy = keepChangesInCopy (show, windowGone, keeping.refused);
+    return keeping;
+}
+
+CSessionEnd::EndWords CSessionEnd::Keeping::words() const
+{
+    return [copy = copy, text = text, refused = refused]
     {
-        return written->result.wasOk() ? CSessionEndWords::untakenTextKept (entry, file)
-                                       : CSessionEndWords::untakenTextNotKept (entry, file, written->result.getErrorMessage());
+        auto ending = copy != nullptr ? copy->now() : CSessionEndWords::Ending { refused.report, refused.outcome == Kept::notKept ? 1 : 0 };
+        if (text != nullptr)
+        {
+            const auto textEnding = text->now();
+            ending.lines = juce::StringArray (ending.lines, textEnding.lines).joinIntoString ("\n").trim();
+            ending.status = ending.status != 0 || textEnding.status != 0 ? 1 : 0;
+        }
+        return ending;
     };
+}
+
+CSessionEnd::Kept CSessionEnd::Keeping::report (Kept copyReport) const
+{
+    if (text == nullptr)
+        return copyReport;
+    const auto textEnding = text->now();
+    copyReport.report = juce::StringArray (copyReport.report, textEnding.lines).joinIntoString ("\n").trim();
+    if (textEnding.status != 0)
+        copyReport.outcome = Kept::notKept;
+    return copyReport;
 }
 
 CSessionEnd::Kept CSessionEnd::keepAtStopRequest (const std::function<void (EndWords)>& onceWaitVisible)
 {
     const auto show = showNow();
-    Kept refused;
-    const auto kept = keepChangesInCopy (show, false, refused);
-    const auto untaken = keepUntakenCodeText (show);
-    if (kept == nullptr && untaken == nullptr)
-        return refused;
+    const auto keeping = keep (show, false);
+    if (keeping.isEmpty())
+        return keeping.refused;
     CProjectSaver::VisibleWait visible;
-    if (kept != nullptr)
+    visible.note = keeping.copy != nullptr ? CSessionEndWords::furtherStopRequestNote (show.file)
+                                           : CSessionEndWords::furtherStopRequestNoteForText (keeping.text->getEntry());
+    visible.onVisible = [&onceWaitVisible, words = keeping.words()]
     {
-        visible.note = CSessionEndWords::furtherStopRequestNote (show.file);
-        visible.onVisible = [&onceWaitVisible, kept]
-        {
-            if (onceWaitVisible)
-                onceWaitVisible ([kept] { return kept->now(); });
-        };
-    }
-    if (! saver.finishAll ((kept != nullptr ? kept->getLane() : CProjectSaver::copyLane) | CProjectSaver::copyLane, visible))
+        if (onceWaitVisible)
+            onceWaitVisible (words);
+    };
+    if (! saver.finishAll ((keeping.copy != nullptr ? keeping.copy->getLane() : CProjectSaver::copyLane) | CProjectSaver::copyLane, visible))
         return { Kept::stoppedWaiting, {} };
-    auto saved = kept != nullptr ? reportCopy (*kept) : refused;
-    if (untaken != nullptr)
-        saved.report = juce::StringArray (saved.report, untaken()).joinIntoString ("\n").trim();
-    return saved;
+    return keeping.report (keeping.copy != nullptr ? reportCopy (*keeping.copy) : keeping.refused);
 }
 
 CSessionEnd::Kept CSessionEnd::keepWithoutWindow (int timeoutMs)
 {
     const auto show = showNow();
-    Kept refused;
-    const auto kept = keepChangesInCopy (show, true, refused);
-    if (kept == nullptr)
-        return refused;
+    const auto keeping = keep (show, true);
+    if (keeping.isEmpty())
+        return keeping.refused;
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
-    if (! kept->waitUntilWritten (timeoutMs))
-        return { Kept::notKept, CSessionEndWords::notKeptInTime (CSessionEndWords::describeChanges (show.file, show.copyOwner),
-                                                                 kept->getCopy()) };
-    // A save of the show still being written is given the rest of the time, as a quit gives it: the process
-    // ends right after this, and a save cut off leaves its temporary beside the show.
-    const auto now = juce::Time::getMillisecondCounter();
-    saver.waitForAll (now < end ? (int) (end - now) : 0, CProjectSaver::showLane);
-    return reportCopy (*kept);
+    const auto left = [end]
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        return now < end ? (int) (end - now) : 0;
+    };
+    // The text is written before the copy, on the same worker: waited for first.
+    const auto textEnding = keeping.text != nullptr ? keeping.text->afterWaiting (left()) : CSessionEndWords::Ending();
+    auto saved = keeping.refused;
+    if (keeping.copy != nullptr)
+    {
+        if (! keeping.copy->waitUntilWritten (left()))
+            saved = { Kept::notKept, CSessionEndWords::notKeptInTime (CSessionEndWords::describeChanges (show.file, show.copyOwner),
+                                                                      keeping.copy->getCopy()) };
+        else
+        {
+            keeping.copy->waitUntilCompared (left());
+            // A save of the show still being written is given the rest of the time, as a quit gives it: the
+            // process ends right after this, and a save cut off leaves its temporary beside the show.
+            saver.waitForAll (left(), CProjectSaver::showLane);
+            saved = reportCopy (*keeping.copy);
+        }
+    }
+    if (keeping.text == nullptr)
+        return saved;
+    saved.report = juce::StringArray (saved.report, textEnding.lines).joinIntoString ("\n").trim();
+    if (textEnding.status != 0)
+        saved.outcome = Kept::notKept;
+    return saved;
 }
 
 CSessionEnd::Kept CSessionEnd::keepAtDisplayLoss (const juce::String& displayName, int timeoutMs, bool settled)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CKeptCopy;
+class CKeptText;
 
 // What an ending of the session keeps and says, decided in one place for every ending: a stop request (no
 // question can be asked), the display going away (no window, no message loop), a further request while the
@@ -76,8 +77,8 @@ public:
     // the copy is written, where the changes are from the moment it is in place.
     Kept keepAtStopRequest (const std::function<void (EndWords)>& onceWaitVisible = {});
     // The same once the display has gone: no window is asked (its state is the one last known) and no message
-    // loop runs; a copy not written within the time is said to be lost. A save of the show still being written
-    // is waited for within the same time.
+    // loop runs; a copy or text not written within the time is said to be lost. A save of the show still being
+    // written is waited for within the same time.
     Kept keepWithoutWindow (int timeoutMs);
     // The display named went away: what keepWithoutWindow keeps, its words led by the line that names the
     // display and the show. Settled: the quit had settled the changes before; only that line is said.
@@ -107,6 +108,24 @@ public:
 
 private:
     Kept reportCopy (const CKeptCopy& kept);
+    // What an ending keeps, queued: the untaken text first, then the copy, both on the copy's own worker, so
+    // that the text is in place by the time the copy is; then, once the copy is written, whether it holds
+    // anything beyond the show's file is read there once (CKeptCopy::compareWithTheFile).
+    struct Keeping
+    {
+        std::shared_ptr<const CKeptCopy> copy;  // null: no copy (refused says why, or there is nothing to keep)
+        std::shared_ptr<const CKeptText> text;  // null: no text typed and not taken
+        Kept refused;
+
+        bool isEmpty() const { return copy == nullptr && text == nullptr; }
+        // What a further request says as things stand: the copy's words and the text's, the status 1 when
+        // either is not kept.
+        EndWords words() const;
+        // The same once the copy and the text are written; the copy's outcome counts as not kept when the
+        // text is not kept.
+        Kept report (Kept copyReport) const;
+    };
+    Keeping keep (const Show& show, bool windowGone);
     // The copy that keeps the changes, queued; null when there is nothing to keep, or, with refused saying
     // why, when it may not be written.
     std::shared_ptr<const CKeptCopy> keepChangesInCopy (const Show& show, bool windowGone, Kept& refused);
@@ -114,9 +133,8 @@ private:
     // saying why, when it may not be written.
     std::shared_ptr<const CProjectSaver::Outcome> queueCopyToKeep (const Show& show, bool windowGone, juce::File& target,
                                                                    Kept& refused);
-    // The untaken text queued into a text file beside the copy (on the copies' lane); null when there is none,
-    // else what is said of it once it is written.
-    std::function<juce::String()> keepUntakenCodeText (const Show& show);
+    // The untaken text queued into a text file beside the copy, on the copy's worker; null when there is none.
+    std::shared_ptr<const CKeptText> keepUntakenCodeText (const Show& show);
 
     CProjectSaver& saver;
     ShowNow showNow;

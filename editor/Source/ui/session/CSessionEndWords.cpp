@@ -112,6 +112,23 @@ juce::String CSessionEndWords::displayWentAway (const juce::String& displayName,
            + " was open.";
 }
 
+juce::String CSessionEndWords::untakenTextNotKeptInTime (const juce::String& entry, const juce::File& file)
+{
+    return "The text typed for " + entry + " and not taken was not kept: the disk did not finish writing \""
+           + file.getFullPathName() + "\" in time.";
+}
+
+juce::String CSessionEndWords::untakenTextLost (const juce::String& entry, const juce::File& file)
+{
+    return "The text typed for " + entry + " and not taken was lost: a further stop request ended TavloDMX while \""
+           + file.getFullPathName() + "\" was being written.";
+}
+
+juce::String CSessionEndWords::furtherStopRequestNoteForText (const juce::String& entry)
+{
+    return "A further stop request ends TavloDMX at once, and the text typed for " + entry + " is then lost.";
+}
+
 juce::String CSessionEndWords::furtherStopRequestNote (const juce::File& projectFile)
 {
     return "A further stop request ends TavloDMX at once, and the changes of "

@@ -22,6 +22,8 @@
 #include "JSONNumbers.h"
 #include "ThemeColours.h"
 
+#include <thread>
+
 namespace
 {
 constexpr int hudTimer = 0;
@@ -535,14 +537,30 @@ void CMainComponent::holdCopyName()
     if (own == juce::File())
         return;
     juce::WeakReference<CMainComponent> self (this);
-    copyName->reserve (own, [self, own] (const juce::File& held)
+    changeCopyNameInTurn (copyName->reserveInTurn (own, [self, own] (const juce::File& held)
     {
         auto* main = self.get();
         // Said for the show it was taken for, while it is still open.
         if (main == nullptr || held == juce::File() || main->getOwnCopyName() != own || ! main->copyName->holdsANumberedName())
             return;
         CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (held));
-    });
+    }));
+}
+
+void CMainComponent::changeCopyNameInTurn (std::function<void()> change)
+{
+    const auto heldFor = copyName->getOwnNameHeld();
+    if (heldFor == juce::File())
+    {
+        std::thread (std::move (change)).detach();
+        return;
+    }
+    saver.save (heldFor, nullptr, {}, "the name of the auto-saved copy \"" + heldFor.getFileName() + "\"", CProjectSaver::copyLane,
+                nullptr, [change = std::move (change)] (juce::File&)
+                {
+                    change();
+                    return juce::Result::ok();
+                });
 }
 
 juce::File CMainComponent::getCopyOwner() const
@@ -556,7 +574,7 @@ void CMainComponent::bindProjectFile (const juce::File& file, CBoundFile::Identi
     boundFile = file != juce::File() ? std::make_shared<CBoundFile> (file, identity) : nullptr;
     // A show without a file has no copy name to hold.
     if (file == juce::File())
-        copyName->releaseSoon();
+        changeCopyNameInTurn (copyName->releaseInTurn());
 }
 
 void CMainComponent::offerAutoSavedCopy()

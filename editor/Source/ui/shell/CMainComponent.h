@@ -164,6 +164,10 @@ private:
     // The name of the show's copy reserved from now on (CCopyNameHolder::reserve): a console that opens the show
     // later keeps its copy apart; this one says so when it is the later one.
     void holdCopyName();
+    // A change of the copy's name held (a reserve, a release) made on the worker of the copies under the name
+    // held now, after the copies queued there, so that a copy waiting for its disk is written under a name
+    // still held; on a thread of its own when no name is held.
+    void changeCopyNameInTurn (std::function<void()> change);
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);
     void addRecentFile (const juce::File& file);
