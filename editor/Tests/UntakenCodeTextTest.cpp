@@ -115,6 +115,17 @@ protected:
 
     juce::String saved() const { return showFile.loadFileAsString(); }
 
+    // Once what an ending queued is written: the backup folder emptied and the page as its entry has it again,
+    // for the next case.
+    void startAgain (CCodeSettingsPage& page, const juce::String& before)
+    {
+        main->waitForSaves();
+        for (const auto& file : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false))
+            file.deleteFile();
+        page.getDocument().replaceAllContent (before);
+        page.getDocument().setSavePoint();
+    }
+
     juce::File folder, showFile, otherShow;
     juce::StringArray questions, messages;
     CCodePageQuestion::Answer answer = CCodePageQuestion::stay;
@@ -457,7 +468,6 @@ TEST_F (UntakenCodeText, EveryEndingWithoutAQuestionKeepsTheUntakenTextAndNamesI
         { "a stop request", [] (CMainComponent& m) { return m.getSessionEnd().keepAtStopRequest(); } },
         { "the display gone", [] (CMainComponent& m) { return m.getSessionEnd().keepAtDisplayLoss (":9", TestDeadline::hangMs, false); } },
     };
-    const auto backup = CSettings::getInstance()->getBackupFolder();
     for (const auto& codePage : codePages())
         for (const bool showChanged : { true, false })
             for (const auto& ending : endings)
@@ -479,11 +489,7 @@ TEST_F (UntakenCodeText, EveryEndingWithoutAQuestionKeepsTheUntakenTextAndNamesI
                 EXPECT_EQ (kept.outcome, showChanged ? Kept::keptInCopy : Kept::nothingToKeep) << kept.report;
                 EXPECT_EQ (showChanged, copy.existsAsFile());
 
-                main->waitForSaves();
-                for (const auto& file : backup.findChildFiles (juce::File::findFiles, false))
-                    file.deleteFile();
-                page->getDocument().replaceAllContent (before);
-                page->getDocument().setSavePoint();
+                startAgain (*page, before);
             }
 }
 
@@ -504,11 +510,7 @@ TEST_F (UntakenCodeText, WithoutTheDisplayATextThatItsDiskHoldsBackIsSaidNotKept
                                              "did not finish writing \"" + backup.getFullPathName()))
             << kept.report;
     }
-    main->waitForSaves();
-    for (const auto& file : backup.findChildFiles (juce::File::findFiles, false))
-        file.deleteFile();
-    page->getDocument().replaceAllContent (before);
-    page->getDocument().setSavePoint();
+    startAgain (*page, before);
 }
 
 // A stop request's wait made visible by a stalled backup disk: what a further request then says covers the text
@@ -549,10 +551,6 @@ TEST_F (UntakenCodeText, AFurtherRequestSaysWhereTheUntakenTextIsAsItLands)
                 EXPECT_EQ (prepared[0]().lines, saved.report);
             }
 
-            main->waitForSaves();
-            for (const auto& file : backup.findChildFiles (juce::File::findFiles, false))
-                file.deleteFile();
-            page->getDocument().replaceAllContent (before);
-            page->getDocument().setSavePoint();
+            startAgain (*page, before);
         }
 }
