@@ -1,6 +1,6 @@
 #include "SessionEndTable.h"
 
-#include "CProjectFile.h"
+#include "CProjectHeader.h"
 #include "CSettingsFile.h"
 #include "DemoShowCopy.h"
 #include "LargeDemoShow.h"
@@ -21,11 +21,13 @@ const char* const offerTitle = "Auto Saved Project Found";
 const char* const saveQuestionTitle = "Tavlo DMX";
 const char* const savingBoxTitle = "Saving ...";
 const char* const codePageQuestionTitle = "Unsaved Text";
-// The line typed into a new controller's script (step code): only digits and signs, which any layout types.
+// The line typed into a new controller's script (step code) or the first profile's text (step profile): only
+// digits and signs, which any layout types.
 const char* const typedLine = "24680 + 13579";
-// Window positions of the demo show's main window (1160 by 780): the settings list's Controllers row, the
-// page's "+" and its code editor.
-constexpr int settingsListX = 110, controllersRowY = 174, plusX = 1092, plusY = 111, editorX = 690, editorY = 334;
+// Window positions of the demo show's main window (1160 by 780): the settings list's Profiles and Controllers
+// rows, the page's "+" and its code editor.
+constexpr int settingsListX = 110, profilesRowY = 144, controllersRowY = 174, plusX = 1092, plusY = 111, editorX = 690,
+              editorY = 334;
 
 int signalNamed (const juce::String& name)
 {
@@ -38,8 +40,8 @@ juce::String bystanderText (const juce::String& projectUniqueID, const juce::Fil
 {
     auto* head = new juce::DynamicObject();
     const juce::var keep (head);
-    head->setProperty ("cookie", CProjectFile::cookie);
-    head->setProperty ("version", CProjectFile::currentVersion);
+    head->setProperty ("cookie", CProjectHeader::cookie);
+    head->setProperty ("version", CProjectHeader::currentVersion);
     head->setProperty ("autoSavedFrom", madeFor.getFullPathName());
     head->setProperty ("projectName", "another file's show");
     head->setProperty ("projectUniqueID", projectUniqueID);
@@ -459,6 +461,13 @@ void SessionEndTable::perform (const juce::String& step)
         ASSERT_TRUE (screen().click (window, editorX, editorY) && screen().pressKeys (window, "ctrl+End Return")
                      && screen().typeText (window, typedLine));
     }
+    else if (step == "profile")
+    {
+        ASSERT_NE (0u, mainWindow());
+        ASSERT_TRUE (screen().pressKeys (window, "F12") && screen().click (window, settingsListX, profilesRowY)
+                     && screen().click (window, editorX, editorY) && screen().pressKeys (window, "ctrl+End Return")
+                     && screen().typeText (window, typedLine));
+    }
     else if (step == "ExitCode")
     {
         ASSERT_NE (0u, mainWindow());
@@ -471,9 +480,10 @@ void SessionEndTable::perform (const juce::String& step)
         ASSERT_GE (renames, 0);
         ASSERT_GE (::inotify_add_watch (renames, backup.getFullPathName().toRawUTF8(), IN_MOVED_TO), 0);
     }
-    else if (step == "landed")
+    else if (step == "landed" || step == "textLanded")
     {
-        ASSERT_GE (renames, 0) << "landed before watch";
+        ASSERT_GE (renames, 0) << step << " before watch";
+        const auto extension = step == "landed" ? ".dmx" : ".txt";
         // Blocks in poll, so that the next step follows the rename at once.
         bool heard = false;
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
@@ -487,12 +497,12 @@ void SessionEndTable::perform (const juce::String& step)
             for (ssize_t at = 0; at < length;)
             {
                 const auto* event = reinterpret_cast<const inotify_event*> (events + at);
-                if (event->len > 0 && juce::String (event->name).endsWith (".dmx"))
+                if (event->len > 0 && juce::String (event->name).endsWith (extension))
                     heard = true;
                 at += (ssize_t) sizeof (inotify_event) + event->len;
             }
         }
-        ASSERT_TRUE (heard) << "no copy was renamed into the backup folder";
+        ASSERT_TRUE (heard) << "no " << extension << " file was renamed into the backup folder";
     }
     else
     {
@@ -534,6 +544,16 @@ void SessionEndTable::noteAnEndWhileFrozen()
         endedWhileFrozen = true;
 }
 
+bool SessionEndTable::wasSaidToBeCutOff (const juce::File& temporary) const
+{
+    // ".<name>.saving-XXXXXX" beside the file it was to become.
+    const auto name = temporary.getFileName().fromFirstOccurrenceOf (".", false, false).upToLastOccurrenceOf (".saving-", false, false);
+    const auto file = temporary.getSiblingFile (name);
+    return GetParam().lossAllowed && name.isNotEmpty()
+           && log.contains ("a further stop request ended TavloDMX while the auto-saved copy \"" + file.getFullPathName()
+                            + "\" was being written");
+}
+
 bool SessionEndTable::lossWasSaid() const
 {
     juce::StringArray lines;
@@ -559,7 +579,6 @@ juce::String SessionEndTable::projectInTheSettings() const
 
 void SessionEndTable::checkTheWordsAgainstTheDisk (bool fileHoldsTheChange, bool copyHoldsTheChange)
 {
-    const auto& row = GetParam();
     if ((fileHoldsTheChange || copyHoldsTheChange) && lossWasSaid())
         faults.add ("the console said the change was lost or not kept, while the "
                     + juce::String (fileHoldsTheChange ? "show's file" : "auto-saved copy") + " holds it");
@@ -569,14 +588,37 @@ void SessionEndTable::checkTheWordsAgainstTheDisk (bool fileHoldsTheChange, bool
     if (! fileHoldsTheChange && (log.contains ("were saved in the show's file") || log.contains ("the show's file holds the changes")
                                 || log.contains ("are all in the show's file")))
         faults.add ("the console said the show's file holds the changes, and it does not");
-    if (row.ending != nullptr && juce::StringArray::fromTokens (row.ending, " ", "").contains ("code"))
+}
+
+void SessionEndTable::checkTheTypedText()
+{
+    const auto& row = GetParam();
+    const auto steps = juce::StringArray::fromTokens (row.ending, " ", "");
+    if (! steps.contains ("code") && ! steps.contains ("profile"))
+        return;
+    const auto page = juce::String (steps.contains ("code") ? "the controller's script" : "the profile");
+    const auto named = log.fromFirstOccurrenceOf ("and not taken was kept in \"", false, false).upToFirstOccurrenceOf ("\".", false, false);
+    if (named.isNotEmpty())
     {
-        const auto named = log.fromFirstOccurrenceOf ("and not taken was kept in \"", false, false).upToFirstOccurrenceOf ("\".", false, false);
-        if (named.isEmpty())
-            faults.add ("the text typed into the controller's script and not taken is not named on the error output");
-        else if (! juce::File (named).loadFileAsString().contains (typedLine))
-            faults.add ("the file named for the text typed and not taken does not hold it: " + named);
+        if (! juce::File (named).loadFileAsString().contains (typedLine))
+            faults.add ("the file named for the text typed into " + page + " and not taken does not hold it: " + named);
+        return;
     }
+    // Only a further request once the wait was visible may lose it, and the console then says so and ends
+    // with a status that is not 0.
+    juce::StringArray lines;
+    lines.addLines (log);
+    bool lossSaid = false;
+    for (const auto& line : lines)
+        if (line.startsWith ("TavloDMX: The text typed for ") && (line.contains (" and not taken could not be kept")
+                                                                   || line.contains (" and not taken was lost")))
+            lossSaid = true;
+    if (! (row.lossAllowed && lossSaid))
+        faults.add ("the text typed into " + page + " and not taken is not named on the error output"
+                    + (row.lossAllowed ? juce::String (", nor said to be lost") : juce::String()));
+    else if (howItEnded == "exit status 0")
+        faults.add ("the text typed into " + page + " and not taken was said to be lost, and the console ended with "
+                    "exit status 0");
 }
 
 bool SessionEndTable::offeredAtNextOpen (const juce::File& file)
@@ -674,9 +716,11 @@ void SessionEndTable::check()
 
     const auto stalledFolder = stalledDisk != nullptr ? stalledDisk->getFolder() : juce::File();
     for (const auto& temporary : ShowOnDisk::temporariesBelow (home))
-        // A write held by the frozen disk when the console ended at once is finished by the system after the thaw.
-        if (! (endedWhileFrozen && temporary.isAChildOf (stalledFolder)))
+        // A write held by the frozen disk when the console ended at once is finished by the system after the thaw;
+        // a copy that a further request ended while it was written, as the console said, leaves its temporary.
+        if (! (endedWhileFrozen && temporary.isAChildOf (stalledFolder)) && ! wasSaidToBeCutOff (temporary))
             faults.add ("a temporary was left: " + temporary.getFullPathName());
+    checkTheTypedText();
     if (TestData::bytesOf (bystander) != bystanderBytes)
         faults.add ("another file's copy was removed or changed: " + bystander.getFullPathName());
     if (mostBoxes > 1)

@@ -106,10 +106,14 @@ private:
     //   display               the console's X server stopped
     //   code                  Settings > Controllers, "+" and its prompt answered, a marker line typed at the
     //                         end of the new controller's script and not taken (the page's Save not pressed)
-    //   ExitCode              the close request, and the "Unsaved Text" question that it brings up
+    //   ExitCode              the close request, and the "Unsaved Text" question that it brings up (after code
+    //                         or profile)
+    //   profile               Settings > Profiles, the first profile's text, a marker line typed at its end and
+    //                         not taken (the page's Save not pressed)
     //   watch                 from now on, renames into the backup folder are heard (inotify)
     //   landed                until a copy has been renamed into the backup folder since watch: the next
     //                         step follows at once
+    //   textLanded            the same for the text file that keeps the typed text
     void perform (const juce::String& step);
     void finish();
     void check();
@@ -126,10 +130,16 @@ private:
     // system finishes it after the thaw, and its temporary stays.
     void noteAnEndWhileFrozen();
     bool lossWasSaid() const;
+    // A copy's temporary whose write a further request cut off, in a row that allows the loss, as the console
+    // said ending at once.
+    bool wasSaidToBeCutOff (const juce::File& temporary) const;
     // The show the settings file names as the one open last; empty when it names none or cannot be read.
     juce::String projectInTheSettings() const;
     // What the console said that is not true of what it left on disk.
     void checkTheWordsAgainstTheDisk (bool fileHoldsTheChange, bool copyHoldsTheChange);
+    // Text typed into a code page and not taken (steps code, profile) is in the file that the error output
+    // names, or, where the row allows a loss, said to be lost with an exit status that is not 0.
+    void checkTheTypedText();
     bool offeredAtNextOpen (const juce::File& file);
     juce::String titleOf (const juce::File& file) const;
     juce::String describeLeftovers() const;

@@ -97,6 +97,29 @@ const Row rows[] = {
     { "UntakenScriptSigterm", Start::changed, "code TERM" },
     { "UnsavedTextQuestionSigterm", Start::changed, "code ExitCode TERM", Expect::keep, false, Row::Disk::healthy, false, true },
     { "UnsavedTextQuestionSighup", Start::changed, "code ExitCode HUP" },
+    // The same at every ending, on both code pages (a new controller's script, the first profile's text): the
+    // display going away keeps and names it as a stop request does.
+    { "UntakenScriptSigint", Start::changed, "code INT" },
+    { "UntakenScriptSigquit", Start::changed, "code QUIT" },
+    { "UntakenScriptSighup", Start::changed, "code HUP" },
+    { "UntakenScriptSigtermTwiceAt0ms", Start::changed, "code TERM TERM" },
+    { "UntakenScriptDisplayStopped", Start::changed, "code display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "UnsavedTextQuestionSigint", Start::changed, "code ExitCode INT" },
+    { "UnsavedTextQuestionSigquit", Start::changed, "code ExitCode QUIT" },
+    { "UnsavedTextQuestionDisplayStopped", Start::changed, "code ExitCode display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "UntakenProfileSigterm", Start::changed, "profile TERM" },
+    { "UntakenProfileSigint", Start::changed, "profile INT" },
+    { "UntakenProfileSigquit", Start::changed, "profile QUIT" },
+    { "UntakenProfileSighup", Start::changed, "profile HUP" },
+    { "UntakenProfileDisplayStopped", Start::changed, "profile display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "UnsavedProfileQuestionSigterm", Start::changed, "profile ExitCode TERM" },
+    { "UnsavedProfileQuestionSighup", Start::changed, "profile ExitCode HUP" },
+    { "UnsavedProfileQuestionDisplayStopped", Start::changed, "profile ExitCode display" },
+    // Text typed and not taken in an unchanged show: no copy, only the text is kept.
+    { "UnchangedUntakenProfileSigterm", Start::unchanged, "profile TERM", Expect::nothing },
+    { "UnchangedUntakenProfileSigquit", Start::unchanged, "profile QUIT", Expect::nothing },
+    { "UnchangedUntakenProfileDisplayStopped", Start::unchanged, "profile display", Expect::nothing },
+    { "UnchangedUnsavedProfileQuestionDisplayStopped", Start::unchanged, "profile ExitCode display", Expect::nothing },
 
     // Changed, a save question up (Exit's, New's, Open's) or Export's file dialog.
     { "SaveQuestionSigterm", Start::changed, "Exit TERM", Expect::keep, false, Row::Disk::healthy, false, true },

@@ -377,7 +377,7 @@ protected:
         open (file);
         CEngine::getInstance()->setSpeed (speed, false, nullptr);
         CEngine::getInstance()->setChanged (true);
-        EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, main->saveForUnattendedQuit().outcome);
+        EXPECT_EQ (CSessionEnd::Kept::keptInCopy, main->getSessionEnd().keepAtStopRequest().outcome);
         const auto copy = main->getAutoSaveFile();
         main = nullptr;
         return copy;
@@ -541,8 +541,8 @@ TEST_F (AutoSavedCopyAnswers, ACopyIsWrittenOnlyUnderANameThisConsoleHolds)
     };
     const Road roads[] = {
         { "the auto-save", [] (CMainComponent& m) { m.autoSave(); m.waitForSaves(); return juce::String(); } },
-        { "a stop request", [] (CMainComponent& m) { return m.saveForUnattendedQuit().report; } },
-        { "the display gone", [] (CMainComponent& m) { return m.saveWithoutWindow (TestDeadline::hangMs).report; } },
+        { "a stop request", [] (CMainComponent& m) { return m.getSessionEnd().keepAtStopRequest().report; } },
+        { "the display gone", [] (CMainComponent& m) { return m.getSessionEnd().keepWithoutWindow (TestDeadline::hangMs).report; } },
     };
     const auto own = CProjectFile::getAutoSaveFile ("6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e", show);
     ASSERT_TRUE (own.getParentDirectory().createDirectory());
@@ -623,7 +623,7 @@ TEST_F (AutoSavedCopyAnswers, OnASlowBackupDiskACopyWaitsForItsNameAndIsWrittenO
           {
               SaveWaitAnswers waits;
               waits.whileShown = [&slow] { slow.release(); };
-              const auto said = m.saveForUnattendedQuit().report;
+              const auto said = m.getSessionEnd().keepAtStopRequest().report;
               slow.release();
               return said;
           } },

@@ -548,8 +548,8 @@ void FileBinding::checkRow (const Shape& shape)
 
     // A stop request: the changes go to the copy of the file bound, and the error output says so truly.
     change (105.0f);
-    const auto stopped = main->saveForUnattendedQuit();
-    EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, stopped.outcome) << stopped.report;
+    const auto stopped = main->getSessionEnd().keepAtStopRequest();
+    EXPECT_EQ (CSessionEnd::Kept::keptInCopy, stopped.outcome) << stopped.report;
     // The file bound is named where the name leads elsewhere now.
     if (layout.leadsToNow != layout.real)
         EXPECT_TRUE (stopped.report.contains ("(the file \"" + layout.real.getFullPathName() + "\")")) << stopped.report;

@@ -6,6 +6,7 @@
 #include "CMainMenu.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
+#include "CProjectHeader.h"
 #include "CProjectFileChooser.h"
 #include "CProjectHead.h"
 #include "CSaveQuestion.h"
@@ -71,7 +72,7 @@ protected:
         auto* engine = CEngine::getInstance();
         engine->setSpeed (speed, false, nullptr);
         engine->setChanged (true);
-        main->saveForUnattendedQuit();
+        main->getSessionEnd().keepAtStopRequest();
         const auto copy = main->getAutoSaveFile();
         main = nullptr;
         return copy;
@@ -248,7 +249,7 @@ TEST_F (MainComponentTest, SaveWritesTheWholeShowAndReopensTheSame)
 
     const auto saved = juce::JSON::parse (showFile.loadFileAsString());
     EXPECT_EQ (saved["cookie"].toString(), juce::String ("tavlodmx"));
-    EXPECT_EQ ((int) saved["version"], CProjectFile::currentVersion);
+    EXPECT_EQ ((int) saved["version"], CProjectHeader::currentVersion);
     EXPECT_EQ (saved["workspace"].size(), DemoShow::parse()["workspace"].size());
     // Every workspace comes back with its name and its panels, in order (the view may fit their bounds to
     // its area).
@@ -708,12 +709,12 @@ TEST_F (MainComponentTest, UnattendedQuitKeepsAChangedShowInItsAutoSavedCopy)
     copy.deleteFile();
     const auto before = showFile.loadFileAsString();
 
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     EXPECT_FALSE (copy.existsAsFile());
 
     engine->setSpeed (111.0f, false, nullptr);
     engine->setChanged (true);
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     ASSERT_TRUE (copy.existsAsFile());
     EXPECT_EQ ((int) juce::JSON::parse (copy.loadFileAsString())["speed"], 111);
     EXPECT_EQ (showFile.loadFileAsString(), before);
@@ -735,7 +736,7 @@ TEST_F (MainComponentTest, EachFileIsOfferedOnlyItsOwnAutoSavedCopy)
     open (b);
     engine->setSpeed (111.0f, false, nullptr);
     engine->setChanged (true);
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     const auto copyOfB = main->getAutoSaveFile();
     ASSERT_TRUE (copyOfB.existsAsFile());
 
@@ -776,7 +777,7 @@ TEST_F (MainComponentTest, AFileCannotPlaceItsAutoSavedCopyOutsideTheBackupFolde
         auto* engine = CEngine::getInstance();
         engine->setSpeed (121.0f, false, nullptr);
         engine->setChanged (true);
-        main->saveForUnattendedQuit();
+        main->getSessionEnd().keepAtStopRequest();
         main->autoSave();
         finishSaves();
 
@@ -929,7 +930,7 @@ TEST_F (MainComponentTest, UnattendedQuitAfterAFailedSaveStillBeingWrittenKeepsT
     engine->setSpeed (117.0f, false, nullptr);
     engine->setChanged (true);
     main->saveProject (blocked, false, {});
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     ASSERT_TRUE (copy.existsAsFile());
     EXPECT_EQ ((int) juce::JSON::parse (copy.loadFileAsString())["speed"], 117);
     copy.deleteFile();
@@ -948,7 +949,7 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedAndKept)
     open (before);
     engine->setSpeed (97.0f, false, nullptr);
     engine->setChanged (true);
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     const auto copyOfBefore = main->getAutoSaveFile();
     ASSERT_TRUE (copyOfBefore.existsAsFile());
     // The open reads only the head of each copy: this one reaches past it.
@@ -969,7 +970,7 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedAndKept)
         { "not-made-for-a-file.dmx", copyText.replace (madeForBefore, "\"madeFor\": \"\"") },
         { "made-for-inside-an-object.dmx",
           copyText.replace (madeForBefore, "\"madeFor\": \"\"").replace ("\"settings\": {", "\"settings\": {" + madeForBefore + ",") },
-        { "newer-version.dmx", copyText.replace ("\"version\": " + juce::String (CProjectFile::currentVersion), "\"version\": 999999999") },
+        { "newer-version.dmx", copyText.replace ("\"version\": " + juce::String (CProjectHeader::currentVersion), "\"version\": 999999999") },
     };
     const auto backup = copyOfBefore.getParentDirectory();
     for (const auto& stranger : strangers)

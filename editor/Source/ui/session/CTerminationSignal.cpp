@@ -64,13 +64,24 @@ static_assert (std::atomic<int>::is_always_lock_free && std::atomic<PreparedEnd*
 }
 
 // A request that is to end the process at once: now, unless a save is being renamed into place, whose thread
-// then ends it with the words that hold once the rename is done. Async-signal-safe.
+// then ends it with the words that hold once the rename is done; SIGALRM ends it should the rename not end in
+// time. Async-signal-safe.
 void endAtOnceUnlessRenaming()
 {
     deferred.store (true);
     if (renamesInFlight.load() > 0)
+    {
+        ::alarm (CTerminationSignal::renameWaitSeconds);
         return;
+    }
     if (! claimed.exchange (true))
+        endProcess (preparedEnd.load());
+}
+
+// The rename a request waited for has not ended in time: the words prepared before it are what holds.
+void onRenameWaitOver (int)
+{
+    if (deferred.load() && mode.load() == endNow && ! claimed.exchange (true))
         endProcess (preparedEnd.load());
 }
 
@@ -159,6 +170,10 @@ void CTerminationSignal::install()
     sigaction (SIGQUIT, &action, &previousQuit);
     if (! hangUpIgnored)
         sigaction (SIGHUP, &action, &previousHup);
+    struct sigaction alarmAction = {};
+    alarmAction.sa_handler = onRenameWaitOver;
+    sigemptyset (&alarmAction.sa_mask);
+    sigaction (SIGALRM, &alarmAction, &previousAlarm);
     installed = true;
 }
 
@@ -177,6 +192,9 @@ void CTerminationSignal::release()
     if (! installed)
         return;
     installed = false;
+    // No wait for a rename is left to end.
+    ::alarm (0);
+    sigaction (SIGALRM, &previousAlarm, nullptr);
     giveBack (SIGTERM, previousTerm);
     giveBack (SIGINT, previousInt);
     giveBack (SIGQUIT, previousQuit);
@@ -209,6 +227,7 @@ void CTerminationSignal::takeRequestsAgain()
 {
     mode.store (deliver);
     deferred.store (false);
+    ::alarm (0);
     const std::lock_guard<std::mutex> lock (preparing);
     followed = nullptr;
 }

@@ -8,11 +8,11 @@
 #include "CConfirmation.h"
 #include "CCopyNameLock.h"
 #include "CEngine.h"
-#include "CKeptCopy.h"
 #include "CNotice.h"
 #include "CParameter.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
+#include "CProjectHeader.h"
 #include "CProjectPaths.h"
 #include "CQuestionScope.h"
 #include "CSaveQuestion.h"
@@ -21,6 +21,8 @@
 #include "CSettings.h"
 #include "JSONNumbers.h"
 #include "ThemeColours.h"
+
+#include <thread>
 
 namespace
 {
@@ -535,14 +537,30 @@ void CMainComponent::holdCopyName()
     if (own == juce::File())
         return;
     juce::WeakReference<CMainComponent> self (this);
-    copyName->reserve (own, [self, own] (const juce::File& held)
+    changeCopyNameInTurn (copyName->reserveInTurn (own, [self, own] (const juce::File& held)
     {
         auto* main = self.get();
         // Said for the show it was taken for, while it is still open.
         if (main == nullptr || held == juce::File() || main->getOwnCopyName() != own || ! main->copyName->holdsANumberedName())
             return;
         CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (held));
-    });
+    }));
+}
+
+void CMainComponent::changeCopyNameInTurn (std::function<void()> change)
+{
+    const auto heldFor = copyName->getOwnNameHeld();
+    if (heldFor == juce::File())
+    {
+        std::thread (std::move (change)).detach();
+        return;
+    }
+    saver.save (heldFor, nullptr, {}, "the name of the auto-saved copy \"" + heldFor.getFileName() + "\"", CProjectSaver::copyLane,
+                nullptr, [change = std::move (change)] (juce::File&)
+                {
+                    change();
+                    return juce::Result::ok();
+                });
 }
 
 juce::File CMainComponent::getCopyOwner() const
@@ -556,7 +574,7 @@ void CMainComponent::bindProjectFile (const juce::File& file, CBoundFile::Identi
     boundFile = file != juce::File() ? std::make_shared<CBoundFile> (file, identity) : nullptr;
     // A show without a file has no copy name to hold.
     if (file == juce::File())
-        copyName->releaseSoon();
+        changeCopyNameInTurn (copyName->releaseInTurn());
 }
 
 void CMainComponent::offerAutoSavedCopy()
@@ -598,7 +616,7 @@ void CMainComponent::offerAutoSavedCopy()
 
 bool CMainComponent::loadProject (const juce::var& project)
 {
-    if (CProjectFile::checkHeader (project).failed())
+    if (CProjectHeader::check (project).failed())
         return false;
 
     ++showsLoaded;
@@ -660,8 +678,8 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
 
     auto* project = new juce::DynamicObject();
     juce::var keepAlive (project);
-    project->setProperty ("cookie", CProjectFile::cookie);
-    project->setProperty ("version", CProjectFile::currentVersion);
+    project->setProperty ("cookie", CProjectHeader::cookie);
+    project->setProperty ("version", CProjectHeader::currentVersion);
     // Near the start, before anything large: the open reads only the head of each copy (CProjectHead).
     if (forAutoSavedCopy && showFile != juce::File())
         project->setProperty (CAutoSavedCopies::madeForKey, showFile.getFullPathName());
@@ -771,7 +789,7 @@ void CMainComponent::autoSave()
         return;
     // A copy of an unchanged show holds nothing its file does not, and the next open would offer it all the same.
     // A save of the show that its disk still holds back has not kept the changes yet.
-    if (! hasChangesToKeep())
+    if (! sessionEnd.hasChangesToKeep (engine->isChanged()))
         return;
     const auto own = getOwnCopyName();
     // No copy where copies cannot be kept (said at start), nor over the file the show was opened from.
@@ -825,172 +843,26 @@ int CMainComponent::getAutoSaveTimerInterval() const
     return getTimerInterval (autoSaveTimer);
 }
 
-bool CMainComponent::hasChangesToKeep()
+CSessionEnd::Show CMainComponent::showAsItStands()
 {
-    // A save of the show not yet written (held back by its disk, or failed and not yet reported) may never
-    // be: its text goes to the copy too.
-    return engine->isChanged() || saver.getNumNotWritten (CProjectSaver::showLane) > 0;
-}
-
-juce::String CMainComponent::describeChanges() const
-{
-    return CSessionEndWords::describeChanges (projectFile, getCopyOwner());
-}
-
-CMainComponent::UnattendedSave CMainComponent::reportCopy (const CKeptCopy& kept)
-{
-    const auto now = kept.now();
-    if (now.status != 0)
-        return { UnattendedSave::notKept, now.lines };
-    changesKeptIn = kept.getCopy();
-    ownSavesAfterCopy = kept.ownSavesBeingWritten();
-    copyHoldsMore = kept.holdsMore();
-    return { UnattendedSave::keptInCopy, now.lines };
-}
-
-std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (juce::File& target, UnattendedSave& refused)
-{
-    refused = {};
-    if (! hasChangesToKeep())
-        return nullptr;
-    target = getOwnCopyName();
-    if (target == juce::File())
+    CSessionEnd::Show show;
+    show.file = projectFile;
+    show.copyOwner = getCopyOwner();
+    show.ownCopyName = getOwnCopyName();
+    show.copyName = getAutoSaveFile();
+    show.changed = engine->isChanged();
+    show.makeCopy = [this] (bool windowGone)
     {
-        refused = { UnattendedSave::notKept,
-                    CSessionEndWords::notSavedWithoutFolder (describeChanges(), CSettings::getInstance()->getFolderProblem()) };
-        return nullptr;
-    }
-    // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
-    if (target == projectFile)
-    {
-        refused = { UnattendedSave::notKept, CSessionEndWords::notSavedOwnCopy (describeChanges()) };
-        return nullptr;
-    }
-    auto queued = saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), {}, CSessionEndWords::describeCopyOf (projectFile),
-                              CProjectSaver::copyLane, nullptr, takeCopyName());
-    // Until its job has taken the name: the one held now, or its own.
-    target = getAutoSaveFile();
-    return queued;
-}
-
-std::shared_ptr<const CKeptCopy> CMainComponent::keepChangesInCopy (UnattendedSave& refused)
-{
-    // Taken before the copy is queued: what the saves of the show hold, and whether the show holds more.
-    const bool changedBeyondSaves = engine->isChanged();
-    auto showSaves = saver.getSavesBeingWritten (CProjectSaver::showLane);
-    juce::File target;
-    auto written = queueCopyToKeep (target, refused);
-    if (written == nullptr)
-        return nullptr;
-    return std::make_shared<const CKeptCopy> (describeChanges(), projectFile, changedBeyondSaves, target, std::move (written),
-                                              std::move (showSaves));
-}
-
-std::function<juce::String()> CMainComponent::keepUntakenCodeText()
-{
-    juce::String entry, text;
+        const juce::ScopedValueSetter<bool> noWindow (withoutWindow, withoutWindow || windowGone);
+        return makeProjectSnapshot (false, getCopyOwner(), true);
+    };
+    show.takeCopyName = takeCopyName();
     bool found = false;
     for (int i = 0; i < workspaceTabs->getNumTabs() && ! found; ++i)
         if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
-            found = settings->findUntakenCodeText (entry, text);
-    if (! found)
-        return nullptr;
-    const auto copy = getAutoSaveFile();
-    if (copy == juce::File())
-        return [line = CSessionEndWords::untakenTextNotKept (entry, {}, CSettings::getInstance()->getFolderProblem())] { return line; };
-    // Named by the console, never from the text: the copy's name and the time, so that no text kept before is
-    // replaced.
-    const auto file = copy.getSiblingFile (copy.getFileNameWithoutExtension() + "-untaken-text-"
-                                           + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S") + ".txt");
-    const auto written = saver.save (file, CJSONSnapshot::ofText (text), {}, "the text typed for " + entry, CProjectSaver::copyLane);
-    return [written, entry, file]
-    {
-        return written->result.wasOk() ? CSessionEndWords::untakenTextKept (entry, file)
-                                       : CSessionEndWords::untakenTextNotKept (entry, file, written->result.getErrorMessage());
-    };
-}
-
-CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (EndWords)>& onceWaitVisible)
-{
-    UnattendedSave refused;
-    const auto kept = keepChangesInCopy (refused);
-    const auto untaken = keepUntakenCodeText();
-    if (kept == nullptr && untaken == nullptr)
-        return refused;
-    CProjectSaver::VisibleWait visible;
-    if (kept != nullptr)
-    {
-        visible.note = CSessionEndWords::furtherStopRequestNote (projectFile);
-        visible.onVisible = [&onceWaitVisible, kept]
-        {
-            if (onceWaitVisible)
-                onceWaitVisible ([kept] { return kept->now(); });
-        };
-    }
-    if (! saver.finishAll ((kept != nullptr ? kept->getLane() : CProjectSaver::copyLane) | CProjectSaver::copyLane, visible))
-        return { UnattendedSave::stoppedWaiting, {} };
-    auto saved = kept != nullptr ? reportCopy (*kept) : refused;
-    if (untaken != nullptr)
-        saved.report = juce::StringArray (saved.report, untaken()).joinIntoString ("\n").trim();
-    return saved;
-}
-
-CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
-{
-    const juce::ScopedValueSetter<bool> noWindow (withoutWindow, true);
-    UnattendedSave refused;
-    const auto kept = keepChangesInCopy (refused);
-    if (kept == nullptr)
-        return refused;
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
-    if (! kept->waitUntilWritten (timeoutMs))
-        return { UnattendedSave::notKept, CSessionEndWords::notKeptInTime (describeChanges(), kept->getCopy()) };
-    // A save of the show still being written is given the rest of the time, as a quit gives it: the process
-    // ends right after this, and a save cut off leaves its temporary beside the show.
-    const auto now = juce::Time::getMillisecondCounter();
-    saver.waitForAll (now < end ? (int) (end - now) : 0, CProjectSaver::showLane);
-    return reportCopy (*kept);
-}
-
-juce::String CMainComponent::describeSavesLeft() const
-{
-    return followSavesLeft (0)().lines;
-}
-
-CMainComponent::EndWords CMainComponent::followSavesLeft (int status) const
-{
-    return [showSaves = saver.getSavesBeingWritten (CProjectSaver::showLane),
-            copies = saver.getSavesBeingWritten (CProjectSaver::copyLane), keptIn = changesKeptIn, file = projectFile,
-            ownAfterCopy = copyHoldsMore || ownSavesAfterCopy.empty() ? CProjectSaver::BeingWritten() : ownSavesAfterCopy.back(),
-            status]
-    {
-        juce::Array<juce::File> showLeft, copiesLeft;
-        for (const auto& save : showSaves)
-            if (save.outcome->isBeingWritten())
-                showLeft.add (save.file);
-        for (const auto& save : copies)
-            if (save.outcome->isBeingWritten())
-                copiesLeft.add (save.file);
-        juce::StringArray lines;
-        lines.add (CSessionEndWords::describeSavesLeft (showLeft, copiesLeft, keptIn, file));
-        // The show's own save, still being written when the copy was, has landed since: the file holds the changes.
-        if (ownAfterCopy.outcome != nullptr && ownAfterCopy.outcome->inPlace.load())
-            lines.add (CSessionEndWords::savedAfterCopy (ownAfterCopy.file, keptIn));
-        lines.removeEmptyStrings();
-        return CSessionEndWords::Ending { lines.joinIntoString ("\n"), status };
-    };
-}
-
-void CMainComponent::keepCopyOfferedAfterLaterSaves()
-{
-    if (changesKeptIn == juce::File() || ! copyHoldsMore)
-        return;
-    for (const auto& save : ownSavesAfterCopy)
-        if (save.outcome->inPlace.load())
-        {
-            CAutoSavedCopies::makeNewerThan (changesKeptIn, save.file);
-            return;
-        }
+            found = settings->findUntakenCodeText (show.untakenEntry, show.untakenText);
+    show.folderProblem = CSettings::getInstance()->getFolderProblem();
+    return show;
 }
 
 bool CMainComponent::askToSave()

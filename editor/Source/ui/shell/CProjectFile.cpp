@@ -2,9 +2,9 @@
 
 #include "CJSONText.h"
 #include "CLinkTarget.h"
+#include "CProjectHeader.h"
 #include "CSettings.h"
 #include "CUTF8.h"
-#include "JSONNumbers.h"
 
 #include <openssl/evp.h>
 
@@ -44,27 +44,10 @@ juce::Result CProjectFile::acceptProject (const juce::Result& parsing, const juc
 {
     if (parsing.failed())
         return parsing;
-    auto result = checkHeader (parsed);
+    auto result = CProjectHeader::check (parsed);
     if (result.wasOk())
         project = parsed;
     return result;
-}
-
-juce::Result CProjectFile::checkHeader (const juce::var& project)
-{
-    if (! project.isObject())
-        return juce::Result::fail ("The file holds no project.");
-    if (project["cookie"].toString() != cookie)
-        return juce::Result::fail ("The file is no TavloDMX project.");
-    const auto& version = project["version"];
-    if (version.isVoid())
-        return juce::Result::ok();
-    // Text, NaN or infinity is no version this program knows: refused like a newer one.
-    const bool isNumber = version.isInt() || version.isInt64() || version.isDouble();
-    const auto number = JSONNumbers::readDouble (version);
-    if (! isNumber || ! number.has_value() || (float) *number > (float) currentVersion)
-        return juce::Result::fail ("The project was written by a newer version of TavloDMX.");
-    return juce::Result::ok();
 }
 
 juce::String CProjectFile::getTemplate()

@@ -4,23 +4,17 @@
 
 #include <juce_core/juce_core.h>
 
-// The project file on disk: its header, the built-in template, where the default project and the
+// The project file on disk: the built-in template, where the default project and the
 // auto-saved copies live, and reading whole files. CAtomicFileWriter writes them.
 class CProjectFile
 {
 public:
-    // 3.3.6 packed as (3 << 16) + (3 << 8) + 6.
-    static constexpr int currentVersion = 197382;
-    static constexpr const char* cookie = "tavlodmx";
-
     // Reads and parses a project file through the engine's guarded JSON reader (size, depth, numbers)
-    // and checks its header. On failure the value is void and the result says why. Text after the show's
-    // end is not read: `textAfterEnd`, when given, says where it begins.
+    // and checks its header (CProjectHeader). On failure the value is void and the result says why. Text
+    // after the show's end is not read: `textAfterEnd`, when given, says where it begins.
     static juce::Result read (const juce::File& file, juce::var& project, CJSONText::Place* textAfterEnd = nullptr);
     // The same for text already in memory (the template, a handed-over copy).
     static juce::Result parse (const juce::String& text, juce::var& project);
-    // "cookie" must be exactly "tavlodmx"; "version", when present, a number not above currentVersion.
-    static juce::Result checkHeader (const juce::var& project);
 
     static juce::String getTemplate();
     // "default.dmx" in the per-user "TavloDMX" folder beside the settings; none where the settings have no
