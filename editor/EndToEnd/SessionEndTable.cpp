@@ -28,6 +28,9 @@ const char* const typedLine = "24680 + 13579";
 // rows, the page's "+" and its code editor.
 constexpr int settingsListX = 110, profilesRowY = 144, controllersRowY = 174, plusX = 1092, plusY = 111, editorX = 690,
               editorY = 334;
+// The BPM field of the default show's main window (the same size), and the speed typed into it (step change).
+constexpr int speedFieldX = 1027, speedFieldY = 42;
+constexpr int typedSpeed = 123;
 
 int signalNamed (const juce::String& name)
 {
@@ -148,9 +151,17 @@ void SessionEndTable::prepareFiles()
         ASSERT_TRUE (mounted.wasOk()) << mounted.getErrorMessage();
     }
     ASSERT_TRUE (showFolder.createDirectory());
+    if (row.start == SessionEndRow::Start::defaultShow)
+    {
+        // Written by the console's first start (stage).
+        showFile = openedFile = home.getChildFile (".config/TavloDMX/default.dmx");
+        ASSERT_FALSE (showFile.exists());
+        writeBystander();
+        return;
+    }
     showFile = openedFile = row.largeShow ? LargeDemoShow::write (showFolder) : DemoShowCopy::write (showFolder);
     ASSERT_TRUE (showFile.existsAsFile());
-    if (row.start == SessionEndRow::Start::movedCopy)
+    if (row.start == SessionEndRow::Start::movedCopy || row.start == SessionEndRow::Start::handMadeMovedCopy)
     {
         // The show whose changes are kept lies on a stick; the file opened is another copy of it at home.
         ASSERT_TRUE (home.getChildFile ("stick").createDirectory());
@@ -158,14 +169,43 @@ void SessionEndTable::prepareFiles()
         ASSERT_TRUE (showFile.existsAsFile());
         unplugged = home.getChildFile ("stick-unplugged");
     }
+    juce::Array<juce::File> showFiles { showFile };
+    showFiles.addIfNotAlreadyThere (openedFile);
+    if (showHoldsNoID())
+        for (const auto& file : showFiles)
+        {
+            // The same bytes in both files: a show moved is a file moved.
+            const auto text = file.loadFileAsString();
+            const auto idLine = text.fromFirstOccurrenceOf ("\n  \"projectUniqueID\"", true, false).upToFirstOccurrenceOf (",", true, false);
+            ASSERT_TRUE (idLine.isNotEmpty());
+            ASSERT_TRUE (file.replaceWithText (text.replaceFirstOccurrenceOf (idLine, "")));
+            ASSERT_TRUE (ShowOnDisk::idOf (file).isEmpty());
+        }
+    ASSERT_NO_FATAL_FAILURE (noteTheShowBefore());
+    writeBystander();
+}
+
+void SessionEndTable::noteTheShowBefore()
+{
+    const auto& row = GetParam();
     showBytes = TestData::bytesOf (showFile);
     // The large show is the same in every row: read once.
     static int cuesInTheLargeShow = -1;
     if (row.largeShow && cuesInTheLargeShow < 0)
         cuesInTheLargeShow = ShowOnDisk::countCues (showFile);
     cuesBefore = row.largeShow ? cuesInTheLargeShow : ShowOnDisk::countCues (showFile);
-    ASSERT_GT (cuesBefore, 0);
+    if (row.start == SessionEndRow::Start::defaultShow)
+    {
+        ASSERT_NE (typedSpeed, ShowOnDisk::speedOf (showFile));
+    }
+    else
+    {
+        ASSERT_GT (cuesBefore, 0);
+    }
+}
 
+void SessionEndTable::writeBystander()
+{
     bystander = backup.getChildFile ("00000000000000000000000000000000.dmx");
     ASSERT_TRUE (bystander.replaceWithText (bystanderText (ShowOnDisk::idOf (showFile),
                                                            home.getChildFile ("elsewhere/show.dmx"))));
@@ -203,7 +243,16 @@ void SessionEndTable::stage()
             ASSERT_NE (0u, mainWindow());
             break;
         case SessionEndRow::Start::changed:
+        case SessionEndRow::Start::handMade:
             ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
+            ASSERT_NO_FATAL_FAILURE (change());
+            break;
+        case SessionEndRow::Start::defaultShow:
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams, false));
+            ASSERT_NE (0u, mainWindow()) << console->getLog();
+            ASSERT_TRUE (showFile.existsAsFile()) << "the first start wrote no default show";
+            ASSERT_TRUE (ShowOnDisk::idOf (showFile).isEmpty()) << "the default show holds an id";
+            ASSERT_NO_FATAL_FAILURE (noteTheShowBefore());
             ASSERT_NO_FATAL_FAILURE (change());
             break;
         case SessionEndRow::Start::offered:
@@ -212,6 +261,7 @@ void SessionEndTable::stage()
             ASSERT_NO_FATAL_FAILURE (waitForDialog (offerTitle));
             break;
         case SessionEndRow::Start::movedCopy:
+        case SessionEndRow::Start::handMadeMovedCopy:
             ASSERT_NO_FATAL_FAILURE (leaveACopyInASessionBefore (showFile));
             ASSERT_TRUE (showFile.getParentDirectory().moveFileTo (unplugged));
             ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
@@ -232,11 +282,11 @@ void SessionEndTable::leaveACopyInASessionBefore (const juce::File& file)
     const auto copies = ShowOnDisk::copiesOfferedFor (file, backup);
     ASSERT_EQ (1, copies.size()) << "the session before this row's, stopped with SIGTERM, left no copy to offer\n"
                                  << console->getLog() << describeLeftovers();
-    ASSERT_EQ (cuesBefore + 1, ShowOnDisk::countCues (copies[0].file)) << copies[0].describe();
+    ASSERT_TRUE (holdsTheChange (copies[0].file)) << copies[0].describe();
     console = nullptr;
 }
 
-void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Streams streams)
+void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Streams streams, bool namingTheFile)
 {
     copiesBeforeSession.clear();
     for (const auto& copy : ShowOnDisk::copiesIn (backup))
@@ -244,7 +294,7 @@ void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Stre
     console = std::make_unique<ConsoleProcess> (home);
     console->setHangUpIgnored (GetParam().startedUnderNohup);
     console->setStreams (streams);
-    ASSERT_TRUE (console->start ({ file.getFullPathName() }));
+    ASSERT_TRUE (console->start (namingTheFile ? juce::StringArray (file.getFullPathName()) : juce::StringArray()));
     consoleFile = file;
     window = dialog = box = 0;
 }
@@ -252,10 +302,31 @@ void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Stre
 void SessionEndTable::change()
 {
     ASSERT_NE (0u, mainWindow()) << console->getLog();
+    if (GetParam().start == SessionEndRow::Start::defaultShow)
+    {
+        // The default show has no cue list to add a cue to.
+        ASSERT_TRUE (screen().click (window, speedFieldX, speedFieldY) && screen().pressKeys (window, "ctrl+a")
+                     && screen().typeText (window, juce::String (typedSpeed)) && screen().pressKeys (window, "Return"));
+        return;
+    }
     ASSERT_TRUE (screen().pressKeys (window, "ctrl+r"));
     const auto question = screen().waitForWindowTitled (console->getPID(), "Add new empty cue?", TestDeadline::hangMs);
     ASSERT_NE (0u, question) << "Insert new cue did not ask\n" << console->getLog();
     ASSERT_TRUE (screen().pressKeys (question, "Return") && screen().waitUntilUnmapped (question, TestDeadline::hangMs));
+}
+
+bool SessionEndTable::holdsTheChange (const juce::File& show) const
+{
+    if (GetParam().start == SessionEndRow::Start::defaultShow)
+        return ShowOnDisk::speedOf (show) == typedSpeed;
+    return ShowOnDisk::countCues (show) == cuesBefore + 1;
+}
+
+bool SessionEndTable::showHoldsNoID() const
+{
+    const auto start = GetParam().start;
+    return start == SessionEndRow::Start::defaultShow || start == SessionEndRow::Start::handMade
+           || start == SessionEndRow::Start::handMadeMovedCopy;
 }
 
 XDisplayClient::WindowID SessionEndTable::findWindow (const juce::String& title)
@@ -441,7 +512,7 @@ void SessionEndTable::perform (const juce::String& step)
     }
     else if (step == "written")
     {
-        if (! waitFor ([this] { return ShowOnDisk::countCues (showFile) == cuesBefore + 1; }))
+        if (! waitFor ([this] { return holdsTheChange (showFile); }))
             faults.add ("the show's file was not written while the backup folder stalled: the save waited for "
                         "the auto-saved copy");
     }
@@ -621,10 +692,10 @@ void SessionEndTable::checkTheTypedText()
                     "exit status 0");
 }
 
-bool SessionEndTable::offeredAtNextOpen (const juce::File& file)
+bool SessionEndTable::offeredAtNextOpen (const juce::File& file, bool namingTheFile)
 {
     ConsoleProcess next (home);
-    if (! next.start ({ file.getFullPathName() }))
+    if (! next.start (namingTheFile ? juce::StringArray (file.getFullPathName()) : juce::StringArray()))
         return false;
     const auto first = sharedScreen.waitForWindow (next.getPID(), TestDeadline::hangMs, [&] (XDisplayClient::WindowID w)
     {
@@ -638,11 +709,18 @@ bool SessionEndTable::offeredAtNextOpen (const juce::File& file)
     return offered;
 }
 
+bool SessionEndTable::startsAgainOnTheShow() const
+{
+    // Only a show whose file holds no id is started again without a file as well: the rows of other shows
+    // open the file named.
+    return showHoldsNoID() && projectInTheSettings() == showFile.getFullPathName();
+}
+
 juce::String SessionEndTable::describeLeftovers() const
 {
     juce::String text;
     text << "\n  the show's file: " << showFile.getFullPathName() << " (" << ShowOnDisk::countCues (showFile)
-         << " cues; " << cuesBefore << " before the change)";
+         << " cues; " << cuesBefore << " before the change; speed " << ShowOnDisk::speedOf (showFile) << ")";
     text << "\n  copies in " << backup.getFullPathName() << ":";
     const auto copies = ShowOnDisk::copiesIn (backup);
     for (const auto& copy : copies)
@@ -657,17 +735,16 @@ juce::String SessionEndTable::describeLeftovers() const
 void SessionEndTable::check()
 {
     const auto& row = GetParam();
-    const int changed = cuesBefore + 1;
     const auto offered = ShowOnDisk::copiesOfferedFor (showFile, backup);
 
     if (row.expect == SessionEndRow::Expect::keep)
     {
         const ShowOnDisk::Copy* kept = nullptr;
         for (const auto& copy : offered)
-            if (ShowOnDisk::countCues (copy.file) == changed)
+            if (holdsTheChange (copy.file))
                 kept = &copy;
         const bool fileAsBefore = TestData::bytesOf (showFile) == showBytes;
-        if (! fileAsBefore && ShowOnDisk::countCues (showFile) == changed)
+        if (! fileAsBefore && holdsTheChange (showFile))
         {
             // In the show's file.
         }
@@ -681,6 +758,8 @@ void SessionEndTable::check()
                             + ", but the error output does not name that copy");
             if (row.reopen && ! offeredAtNextOpen (showFile))
                 faults.add ("the next open of the show's file did not offer the copy that holds the change");
+            if (row.reopen && startsAgainOnTheShow() && ! offeredAtNextOpen (showFile, false))
+                faults.add ("the next start without a file, which opens the show, did not offer the copy that holds the change");
         }
         else if (! (row.lossAllowed && lossWasSaid()))
         {
@@ -689,7 +768,7 @@ void SessionEndTable::check()
                         + (row.lossAllowed ? ", and no line \"TavloDMX: ...\" naming the file says that it was not kept"
                                            : ""));
         }
-        checkTheWordsAgainstTheDisk (! fileAsBefore && ShowOnDisk::countCues (showFile) == changed, kept != nullptr);
+        checkTheWordsAgainstTheDisk (! fileAsBefore && holdsTheChange (showFile), kept != nullptr);
     }
     else
     {
@@ -700,6 +779,8 @@ void SessionEndTable::check()
             faults.add ("its next open offers a copy: " + copy.describe());
         if (row.reopen && offered.isEmpty() && offeredAtNextOpen (showFile))
             faults.add ("its next open offers a copy");
+        if (row.reopen && offered.isEmpty() && startsAgainOnTheShow() && offeredAtNextOpen (showFile, false))
+            faults.add ("its next start without a file offers a copy");
     }
 
     // On a healthy disk the quit runs its whole course: the console ends by itself, with 0 (every change
@@ -709,7 +790,9 @@ void SessionEndTable::check()
         if (howItEnded != "exit status 0")
             faults.add ("the console ended with " + howItEnded + " where a session that kept its changes ends with "
                         "exit status 0");
-        if (row.start == SessionEndRow::Start::changed && projectInTheSettings() != openedFile.getFullPathName())
+        const bool changedAtStart = row.start == SessionEndRow::Start::changed || row.start == SessionEndRow::Start::defaultShow
+                                    || row.start == SessionEndRow::Start::handMade;
+        if (changedAtStart && projectInTheSettings() != openedFile.getFullPathName())
             faults.add ("the settings do not name the show open last (\"" + projectInTheSettings()
                         + "\"): they were not written before the end");
     }

@@ -22,7 +22,13 @@ struct SessionEndRow
         offered,       // a session before changed the show and was stopped: its copy is offered at the open
         movedCopy,     // the same for a show that has gone since (a stick unplugged): its copy is offered at
                        // the open of another file of the same show
-        opening        // the console started on the show, nothing waited for
+        opening,       // the console started on the show, nothing waited for
+        // Shows whose file holds no "projectUniqueID"; their copies are offered at the next start, without a
+        // file and with the file named:
+        defaultShow,   // a home of its own, the console started without a file: its first start writes the
+                       // default show from its template and opens it; its speed changed (typed into the BPM field)
+        handMade,      // a file made by hand or by another program (the demo show without its id), changed
+        handMadeMovedCopy // movedCopy for such a file: the file on the stick and the one opened are the same bytes
     };
     // What the rule asks of the show's file and its copies once the console has ended.
     enum class Expect
@@ -81,12 +87,21 @@ protected:
 
 private:
     void prepareFiles();
+    // What the show's file holds before the row's change, once it is there.
+    void noteTheShowBefore();
+    void writeBystander();
     void useOwnDisplay();
     void leaveOwnDisplay();
     void stage();
     void leaveACopyInASessionBefore (const juce::File& file);
-    void startConsole (const juce::File& file, ConsoleProcess::Streams streams = ConsoleProcess::Streams::logged);
+    // With namingTheFile false, the console is started without a file (it opens the show it had open last, or
+    // the default show), for the show in the file given.
+    void startConsole (const juce::File& file, ConsoleProcess::Streams streams = ConsoleProcess::Streams::logged,
+                       bool namingTheFile = true);
     void change();
+    // Whether the show in the file holds the row's change: one cue more than before, or the speed typed.
+    bool holdsTheChange (const juce::File& show) const;
+    bool showHoldsNoID() const;
     // One step of a row's ending:
     //   TERM, INT, QUIT, HUP  the signal, sent to the console
     //   <n>ms                 a pause of that length before the next step
@@ -140,8 +155,11 @@ private:
     // Text typed into a code page and not taken (steps code, profile) is in the file that the error output
     // names, or, where the row allows a loss, said to be lost with an exit status that is not 0.
     void checkTheTypedText();
-    bool offeredAtNextOpen (const juce::File& file);
+    // Started again on the file, or (namingTheFile false) without a file, whether the console offers a copy.
+    bool offeredAtNextOpen (const juce::File& file, bool namingTheFile = true);
     juce::String titleOf (const juce::File& file) const;
+    // The show of a row whose file holds no id is also started again without a file, when the settings name it.
+    bool startsAgainOnTheShow() const;
     juce::String describeLeftovers() const;
     XDisplayClient& screen() { return ownScreen != nullptr ? *ownScreen : sharedScreen; }
 

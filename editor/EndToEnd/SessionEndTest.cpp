@@ -197,6 +197,31 @@ const Row rows[] = {
     // show: whatever the operator does with that file, the gone show's copy stays for its own next open.
     { "MovedShowsCopyYesThenExitNo", Start::movedCopy, "Return Exit n", Expect::keep, false, Row::Disk::healthy, false, true },
     { "MovedShowsCopyYesThenSaveAndExit", Start::movedCopy, "Return save close", Expect::keep, false, Row::Disk::healthy, false, true },
+
+    // A show whose file holds no id: the default show that the first start in a new home writes from its template,
+    // and a file made by hand or by another program. Its copy is offered at the next start, with the file named and
+    // without a file, as any show's; after No to the save question nothing is offered.
+    { "DefaultShowSigterm", Start::defaultShow, "TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowSigint", Start::defaultShow, "INT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowSigquit", Start::defaultShow, "QUIT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowSighup", Start::defaultShow, "HUP", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowDisplayStopped", Start::defaultShow, "display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowExitNo", Start::defaultShow, "Exit n", Expect::decline, false, Row::Disk::healthy, false, true },
+    { "DefaultShowExitYes", Start::defaultShow, "Exit y", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSigterm", Start::handMade, "TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSigint", Start::handMade, "INT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSigquit", Start::handMade, "QUIT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSighup", Start::handMade, "HUP", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowDisplayStopped", Start::handMade, "display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSaveQuestionSigterm", Start::handMade, "Exit TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowExitNo", Start::handMade, "Exit n", Expect::decline, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowExitYes", Start::handMade, "Exit y", Expect::keep, false, Row::Disk::healthy, false, true },
+    // Such a show moved (its stick unplugged, the same file at home): its copy is offered at the open of the file
+    // in its new place, and stays for the stick's file.
+    { "HandMadeShowMovedCopyYesThenExitNo", Start::handMadeMovedCopy, "Return Exit n", Expect::keep, false,
+      Row::Disk::healthy, false, true },
+    { "HandMadeShowMovedCopyYesThenSaveAndExit", Start::handMadeMovedCopy, "Return save close", Expect::keep, false,
+      Row::Disk::healthy, false, true },
 };
 } // namespace
 

@@ -763,6 +763,103 @@ TEST_F (MainComponentTest, EachFileIsOfferedOnlyItsOwnAutoSavedCopy)
     EXPECT_TRUE (copyOfB.existsAsFile());
 }
 
+// A show whose file holds no id (the default show that the first start writes from the template, a file made
+// by hand or by another program) has the same id, and so the same auto-saved copy, at every open of the
+// unchanged file: the copy a stop request kept is offered at the next open, started without a file or with it.
+// The file is not written for it; a save writes that id into it, and the copy keeps its name. A new show has a
+// new id of its own each time.
+TEST_F (MainComponentTest, AShowWhoseFileHoldsNoIDIsOfferedItsAutoSavedCopy)
+{
+    struct Case
+    {
+        const char* what;
+        // The file, written as the case says; none for the default show, which the first start writes.
+        std::function<juce::File()> write;
+    };
+    const auto demoWith = [this] (const std::function<void (juce::DynamicObject&)>& change)
+    {
+        auto project = DemoShow::parse();
+        change (*project.getDynamicObject());
+        const auto file = folder.getChildFile ("hand-made.dmx");
+        EXPECT_TRUE (file.replaceWithText (juce::JSON::toString (project)));
+        return file;
+    };
+    const Case cases[] = {
+        { "the default show of the first start", [] { return juce::File(); } },
+        { "a file made by hand without an id", [&] { return demoWith ([] (auto& p) { p.removeProperty ("projectUniqueID"); }); } },
+        { "an empty id", [&] { return demoWith ([] (auto& p) { p.setProperty ("projectUniqueID", ""); }); } },
+        { "an id that is not text", [&] { return demoWith ([] (auto& p) { p.setProperty ("projectUniqueID", 42); }); } },
+    };
+    auto* engine = CEngine::getInstance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CSettings::getInstance()->removeValue ("project");
+        CProjectFile::getDefaultProjectFile().deleteFile();
+        const auto named = c.write();
+        open (named);
+        const auto file = main->getProjectFile();
+        ASSERT_TRUE (file.existsAsFile());
+        const auto bytes = file.loadFileAsString();
+        const auto id = engine->getProjectUniqueID();
+        const auto copy = main->getAutoSaveFile();
+        ASSERT_NE (copy, juce::File());
+        copy.deleteFile();
+
+        // Every open of the unchanged file: the same id and copy, without and with the file named.
+        for (const auto& again : { juce::File(), file })
+        {
+            open (again);
+            EXPECT_EQ (file, main->getProjectFile());
+            EXPECT_EQ (id, engine->getProjectUniqueID());
+            EXPECT_EQ (copy, main->getAutoSaveFile());
+        }
+
+        // Changed and left by a stop request; the next start offers the copy, also started without a file.
+        for (const auto& again : { juce::File(), file })
+        {
+            questions.clear();
+            EXPECT_EQ (copy, leaveChangesInCopy (file, 131.0f));
+            ASSERT_TRUE (copy.existsAsFile());
+            confirmAnswer = true;
+            open (again);
+            EXPECT_EQ (juce::StringArray ({ "Auto Saved Project Found" }), questions);
+            EXPECT_FLOAT_EQ (131.0f, engine->getSpeed());
+            EXPECT_EQ (id, engine->getProjectUniqueID());
+            EXPECT_EQ (bytes, file.loadFileAsString()) << "the file was written";
+            confirmAnswer = false;
+            copy.deleteFile();
+        }
+
+        // Saved: the file holds the id the show had, and the copy keeps its name; nothing is offered then.
+        open (file);
+        engine->setSpeed (132.0f, false, nullptr);
+        engine->setChanged (true);
+        main->saveProject (file, false, {});
+        finishSaves();
+        EXPECT_EQ (id, juce::JSON::parse (file.loadFileAsString())["projectUniqueID"].toString());
+        EXPECT_EQ (copy, main->getAutoSaveFile());
+        questions.clear();
+        open (file);
+        EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
+        EXPECT_EQ (id, engine->getProjectUniqueID());
+        close();
+        file.deleteFile();
+    }
+
+    // A new show has no file, and a new id of its own each time.
+    open (showFile);
+    saveAnswer = CSaveQuestion::no;
+    juce::StringArray newIDs;
+    for (int i = 0; i < 2; ++i)
+    {
+        main->newProject();
+        newIDs.add (engine->getProjectUniqueID());
+        EXPECT_EQ ('4', newIDs[i][12]) << newIDs[i];
+    }
+    EXPECT_NE (newIDs[0], newIDs[1]);
+}
+
 // A file's id is outside text: whatever it says, the auto-saved copy (on a stop request and on the timer)
 // goes into the backup folder and nothing outside it is written. The id itself is kept as it was.
 TEST_F (MainComponentTest, AFileCannotPlaceItsAutoSavedCopyOutsideTheBackupFolder)

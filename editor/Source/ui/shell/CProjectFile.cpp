@@ -3,24 +3,10 @@
 #include "CJSONText.h"
 #include "CLinkTarget.h"
 #include "CProjectHeader.h"
+#include "CProjectUniqueID.h"
+#include "CSHA256.h"
 #include "CSettings.h"
 #include "CUTF8.h"
-
-#include <openssl/evp.h>
-
-namespace
-{
-// The SHA-256 of the text's UTF-8 bytes in lower-case hexadecimal digits; empty if it cannot be made.
-juce::String sha256 (const juce::String& text)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest (text.toRawUTF8(), text.getNumBytesAsUTF8(), digest, &length, EVP_sha256(), nullptr) != 1)
-        return {};
-    return juce::String::toHexString (digest, (int) length, 0);
-}
-
-} // namespace
 
 juce::Result CProjectFile::read (const juce::File& file, juce::var& project, CJSONText::Place* textAfterEnd)
 {
@@ -30,7 +16,11 @@ juce::Result CProjectFile::read (const juce::File& file, juce::var& project, CJS
     if (! file.existsAsFile())
         return noSuchFile (file);
     juce::var parsed;
-    return acceptProject (CJSONText::parseFile (file, parsed, textAfterEnd), parsed, project);
+    juce::MemoryBlock bytes;
+    const auto result = acceptProject (CJSONText::parseFile (file, parsed, textAfterEnd, &bytes), parsed, project);
+    if (result.wasOk())
+        CProjectUniqueID::giveIfNone (project, bytes.getData(), bytes.getSize());
+    return result;
 }
 
 juce::Result CProjectFile::parse (const juce::String& text, juce::var& project)
@@ -110,7 +100,7 @@ juce::File CProjectFile::getAutoSaveFileForRealFile (const juce::String& project
     // The id's length leads, so that no other pair of id and path gives the same text.
     const auto owner = realFile.getFullPathName();
     const auto key = juce::String (projectUniqueID.getNumBytesAsUTF8()) + ":" + projectUniqueID + owner;
-    const auto name = sha256 (key).substring (0, 32);
+    const auto name = CSHA256::hexOf (key.toRawUTF8(), key.getNumBytesAsUTF8(), 32);
     const auto backup = CSettings::getInstance()->getBackupFolder();
     return backup != juce::File() ? backup.getChildFile (name + ".dmx") : juce::File();
 }

@@ -11,7 +11,9 @@ class CProjectFile
 public:
     // Reads and parses a project file through the engine's guarded JSON reader (size, depth, numbers)
     // and checks its header (CProjectHeader). On failure the value is void and the result says why. Text
-    // after the show's end is not read: `textAfterEnd`, when given, says where it begins.
+    // after the show's end is not read: `textAfterEnd`, when given, says where it begins. A project whose file
+    // holds no id is given the one made from the file's bytes (CProjectUniqueID::ofFileBytes): every open of
+    // the unchanged file, wherever it lies, gives the show the same id, and so the same auto-saved copy.
     static juce::Result read (const juce::File& file, juce::var& project, CJSONText::Place* textAfterEnd = nullptr);
     // The same for text already in memory (the template, a handed-over copy).
     static juce::Result parse (const juce::String& text, juce::var& project);
@@ -23,7 +25,7 @@ public:
     // The auto-saved copy of the show with this unique id that belongs to this project file, in the
     // settings' backup folder. Its name is a digest of both, so no text from the file reaches the name and
     // copies of one show (they share the id) each have an auto-saved copy of their own. None where the
-    // settings have no folder.
+    // settings have no folder. A show whose file holds no id has the id read() gives it.
     static juce::File getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile);
     // The same for the real path recorded when a show was bound to its file, taken as it stands: the copy
     // stays the copy of the file opened when a link on the way has been pointed elsewhere since.
