@@ -278,10 +278,12 @@ XDisplayClient::WindowID XDisplayClient::openFocusedWindow (const juce::String& 
     return focusedWindow() == window ? window : 0;
 }
 
-void XDisplayClient::closeWindow (WindowID window)
+void XDisplayClient::closeWindow (WindowID window, WindowID focusBackTo)
 {
     if (display == nullptr || window == 0)
         return;
+    if (focusBackTo != 0)
+        XSetInputFocus (display, focusBackTo, RevertToParent, CurrentTime);
     XDestroyWindow (display, window);
     XSync (display, False);
 }
