@@ -20,11 +20,6 @@ CTabbedView::~CTabbedView()
 
 void CTabbedView::loadWorkspaces (const juce::var& project)
 {
-    // Each tab made is brought to the front with the keyboard focus, which lands on the first control of its
-    // workspace (a button, which Space and Return then press) when the window has the system's focus, as it
-    // has once a desktop dialog that opened the show has closed: the keys stay where they were.
-    const bool focusWasInside = hasKeyboardFocus (true);
-    const juce::Component::SafePointer<juce::Component> focusedBefore (juce::Component::getCurrentlyFocusedComponent());
     clearTabs();
     const auto* workspaces = project["workspace"].getArray();
     if (workspaces != nullptr && ! workspaces->isEmpty())
@@ -44,14 +39,6 @@ void CTabbedView::loadWorkspaces (const juce::var& project)
 
     const int current = JSONNumbers::readInt (project["currentWorkspace"], 0);
     setCurrentTabIndex (juce::isPositiveAndBelow (current, getNumTabs()) ? current : 0);
-
-    if (! focusWasInside && hasKeyboardFocus (true))
-    {
-        if (auto* before = focusedBefore.getComponent(); before != nullptr && before->isShowing())
-            before->grabKeyboardFocus();
-        else
-            juce::Component::unfocusAllComponents();
-    }
 }
 
 void CTabbedView::saveWorkspaces (juce::DynamicObject* project)
