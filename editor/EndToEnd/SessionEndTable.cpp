@@ -34,7 +34,8 @@ constexpr int typedSpeed = 123;
 
 int signalNamed (const juce::String& name)
 {
-    return name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : name == "QUIT" ? SIGQUIT : name == "HUP" ? SIGHUP : 0;
+    return name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : name == "QUIT" ? SIGQUIT : name == "HUP" ? SIGHUP
+         : name == "KILL" ? SIGKILL : 0;
 }
 
 // Another file's copy of the same show, older than the show's file: no open of that file offers it, and
@@ -108,6 +109,12 @@ void SessionEndTable::TearDown()
     // A console that writes to a frozen disk cannot end before it thaws.
     if (stalledDisk != nullptr)
         stalledDisk->thaw();
+    // A dialog a failed row left up is cancelled, so that the stand-in ends.
+    if (desktop != nullptr)
+    {
+        desktop->cancel();
+        desktop->release();
+    }
     console = nullptr;
     leaveOwnDisplay();
     stalledDisk = nullptr;
@@ -135,6 +142,15 @@ void SessionEndTable::prepareFiles()
     const auto& row = GetParam();
     backup = home.getChildFile (".config/TavloDMX/backup");
     ASSERT_TRUE (backup.createDirectory());
+    if (row.ending != nullptr && juce::String (row.ending).contains ("Desktop"))
+    {
+        desktop = std::make_unique<DesktopFileDialogs> (home.getChildFile ("desktop"), DesktopFileDialogs::Tools::zenityAlone);
+        ASSERT_TRUE (desktop->holdOpen());
+        // A show of its own, which an answer taken would open, or write over.
+        ASSERT_TRUE (home.getChildFile ("chosen").createDirectory());
+        answered = DemoShowCopy::write (home.getChildFile ("chosen"));
+        answeredBytes = TestData::bytesOf (answered);
+    }
     auto showFolder = home.getChildFile ("show");
     if (row.disk == SessionEndRow::Disk::showFolderStalls)
     {
@@ -294,6 +310,11 @@ void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Stre
     console = std::make_unique<ConsoleProcess> (home);
     console->setHangUpIgnored (GetParam().startedUnderNohup);
     console->setStreams (streams);
+    if (desktop != nullptr)
+    {
+        console->setEnvironment ("PATH", desktop->getPath().toStdString());
+        console->setEnvironment ("KDE_FULL_SESSION", std::nullopt);
+    }
     ASSERT_TRUE (console->start (namingTheFile ? juce::StringArray (file.getFullPathName()) : juce::StringArray()));
     consoleFile = file;
     window = dialog = box = 0;
@@ -434,6 +455,25 @@ void SessionEndTable::perform (const juce::String& step)
         ASSERT_NE (0u, mainWindow());
         ASSERT_TRUE (screen().pressKeys (window, step == "Export" ? "ctrl+alt+s" : "ctrl+o"));
         ASSERT_NO_FATAL_FAILURE (waitForDialog (step == "Export" ? "Save Project..." : "Open Project..."));
+    }
+    else if (step == "DesktopOpen" || step == "DesktopExport")
+    {
+        ASSERT_NE (nullptr, desktop) << "the row's desktop was not made";
+        ASSERT_NE (0u, mainWindow());
+        const auto before = desktop->runs().size();
+        ASSERT_TRUE (screen().pressKeys (window, step == "DesktopExport" ? "ctrl+alt+s" : "ctrl+o"));
+        ASSERT_TRUE (waitFor ([&] { return desktop->runs().size() > before || ! console->isRunning(); }) && console->isRunning())
+            << "the desktop's dialog did not come up (" << exitText (*console) << ")";
+    }
+    else if (step == "answer")
+    {
+        ASSERT_NE (nullptr, desktop) << "the row's desktop was not made";
+        waitFor ([this] { return desktop->runsStillRunning().isEmpty(); });
+        // Seen now: the answer lets the tool end.
+        if (const auto left = desktop->runsStillRunning(); ! left.isEmpty() && ! console->isRunning())
+            faults.add ("the desktop's dialog tool outlived the console (process " + left.joinIntoString (", ") + ")");
+        desktop->answer (answered.getFullPathName().toStdString());
+        desktop->release();
     }
     else if (step == "y" || step == "n" || step == "Escape" || step == "Return")
     {
@@ -783,9 +823,23 @@ void SessionEndTable::check()
             faults.add ("its next start without a file offers a copy");
     }
 
+    // No dialog tool outlives the console, and an answer given after a stop request is taken nowhere.
+    if (desktop != nullptr)
+    {
+        const auto left = desktop->runsStillRunning();
+        if (! left.isEmpty())
+            faults.add ("the desktop's dialog tool outlived the console (process " + left.joinIntoString (", ") + ")");
+        if (TestData::bytesOf (answered) != answeredBytes)
+            faults.add ("the answer given to the dialog after the stop request was taken: the show was written into "
+                        + answered.getFullPathName());
+        if (projectInTheSettings() == answered.getFullPathName())
+            faults.add ("the answer given to the dialog after the stop request was taken: the settings name "
+                        + answered.getFullPathName() + " as the show open last");
+    }
+
     // On a healthy disk the quit runs its whole course: the console ends by itself, with 0 (every change
-    // kept), whatever its standard streams are, and writes its settings.
-    if (row.disk == SessionEndRow::Disk::healthy)
+    // kept), whatever its standard streams are, and writes its settings. SIGKILL leaves it no course.
+    if (row.disk == SessionEndRow::Disk::healthy && ! steps.contains ("KILL"))
     {
         if (howItEnded != "exit status 0")
             faults.add ("the console ended with " + howItEnded + " where a session that kept its changes ends with "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsoleProcess.h"
+#include "DesktopFileDialogs.h"
 #include "FrozenFolder.h"
 #include "OwnXServer.h"
 #include "ShowOnDisk.h"
@@ -104,6 +105,7 @@ private:
     bool showHoldsNoID() const;
     // One step of a row's ending:
     //   TERM, INT, QUIT, HUP  the signal, sent to the console
+    //   KILL                  SIGKILL, which nothing can take: the row checks what outlives the console
     //   <n>ms                 a pause of that length before the next step
     //   close                 the window manager's close request
     //   Exit, New, Open       the close request, Ctrl+N or Ctrl+O, and the save question that it brings up
@@ -129,6 +131,11 @@ private:
     //   landed                until a copy has been renamed into the backup folder since watch: the next
     //                         step follows at once
     //   textLanded            the same for the text file that keeps the typed text
+    //   DesktopOpen,          Ctrl+O (no changes) or Ctrl+Alt+S on a desktop whose file dialog is zenity (a
+    //   DesktopExport         stand-in that stays up until the operator answers or it is ended), until it is up
+    //   answer                once the dialog tool has ended (or a hang's time has passed), the operator
+    //                         answers the desktop's dialog with a show file of its own: taken, it would be
+    //                         written or opened
     void perform (const juce::String& step);
     void finish();
     void check();
@@ -169,6 +176,11 @@ private:
     juce::String sharedDisplay;
 
     juce::File home, backup, showFile, openedFile, bystander, unplugged;
+    // The desktop whose file dialog the steps DesktopOpen and DesktopExport show, and the file that the step
+    // answer chooses in it, with its bytes.
+    std::unique_ptr<DesktopFileDialogs> desktop;
+    juce::File answered;
+    juce::MemoryBlock answeredBytes;
     // The file the console running now was started with.
     juce::File consoleFile;
     juce::MemoryBlock showBytes, bystanderBytes;

@@ -1,7 +1,7 @@
 // Whatever ends a session on a healthy disk (Exit answered Yes or No, SIGTERM, SIGINT, SIGQUIT, SIGHUP, the pair
 // that a logout sends, two or three requests in a row, the display going away), in whatever state the console
-// is (unchanged, changed, a question up, the offer of an auto-saved copy up, a file dialog up, a save or a copy
-// being written, a show being opened), and whatever its standard streams are (open, a pipe whose reader has
+// is (unchanged, changed, a question up, the offer of an auto-saved copy up, a file dialog up, JUCE's own or
+// the desktop's, a save or a copy being written, a show being opened), and whatever its standard streams are (open, a pipe whose reader has
 // gone, closed at the start, a full disk): every change is in the show's file or in a copy that the next open
 // of that file offers, the console says which, and it ends by itself. The rows that stall a disk are in
 // SessionEndOnAStalledDiskTest.
@@ -192,6 +192,28 @@ const Row rows[] = {
     withStreams ("ChangedDisplayStoppedDevFull", Start::changed, "display", Streams::full),
     withStreams ("ChangedExitYesDevFull", Start::changed, "Exit y", Streams::full),
     withStreams ("SaveRunningSigtermDevFull", Start::changed, "save saving TERM", Streams::full, Expect::keep, true),
+
+    // The desktop's own file dialog up (zenity, which stays up until the operator answers or it is ended):
+    // every ending ends the dialog tool with the console, even SIGKILL, and the operator's answer given after
+    // a stop request is taken nowhere (nothing exported, nothing opened).
+    { "DesktopExportDialogSigterm", Start::changed, "DesktopExport TERM answer", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DesktopExportDialogSigint", Start::changed, "DesktopExport INT answer" },
+    { "DesktopExportDialogSigquit", Start::changed, "DesktopExport QUIT answer" },
+    { "DesktopExportDialogSighup", Start::changed, "DesktopExport HUP answer", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DesktopExportDialogSigtermTwiceAt0ms", Start::changed, "DesktopExport TERM TERM answer" },
+    { "DesktopExportDialogDisplayStopped", Start::changed, "DesktopExport display answer", Expect::keep, false, Row::Disk::healthy,
+      false, true },
+    { "DesktopExportDialogExitYes", Start::changed, "DesktopExport Exit y answer" },
+    { "DesktopExportDialogSigkill", Start::unchanged, "DesktopExport KILL", Expect::nothing },
+    { "LargeDesktopExportDialogSigtermTwiceAt20ms", Start::changed, "DesktopExport TERM 20ms TERM answer", Expect::keep, true },
+    { "DesktopOpenDialogSigterm", Start::unchanged, "DesktopOpen TERM answer", Expect::nothing },
+    { "DesktopOpenDialogSigint", Start::unchanged, "DesktopOpen INT answer", Expect::nothing },
+    { "DesktopOpenDialogSigquit", Start::unchanged, "DesktopOpen QUIT answer", Expect::nothing },
+    { "DesktopOpenDialogSighup", Start::unchanged, "DesktopOpen HUP answer", Expect::nothing },
+    { "DesktopOpenDialogSighupTwiceAt0ms", Start::unchanged, "DesktopOpen HUP HUP answer", Expect::nothing },
+    { "DesktopOpenDialogDisplayStopped", Start::unchanged, "DesktopOpen display answer", Expect::nothing },
+    { "DesktopOpenDialogExit", Start::unchanged, "DesktopOpen close answer", Expect::nothing },
+    { "DesktopOpenDialogSigkill", Start::unchanged, "DesktopOpen KILL", Expect::nothing },
 
     // The copy of a show that has gone (its stick unplugged) offered at the open of another file of the same
     // show: whatever the operator does with that file, the gone show's copy stays for its own next open.

@@ -940,6 +940,98 @@ TEST_F (DesktopDialog, ANameThatIsNotTextIsRefusedWithItsBytesShown)
             }
 }
 
+// The name a tool prints in ASCII, the character set of "C": a "?" for each character beyond it.
+std::string printedInASCII (const std::string& name)
+{
+    std::string printed;
+    for (const auto byte : name)
+        if ((byte & 0x80) == 0)
+            printed += byte;
+        else if ((byte & 0xc0) == 0xc0)
+            printed += '?';
+    return printed;
+}
+
+// A name with letters beyond ASCII chosen in the system's file dialog, whatever the console's locale (a UTF-8
+// one, C, none, a UTF-8 one that the machine does not have): the file chosen is opened, written and bound,
+// never the file that the name printed in ASCII leads to (a "?" for each such letter), which lies beside it.
+// The tool runs with a UTF-8 character set and keeps the language that the console's locale names; the
+// console's own environment is as it was.
+TEST_F (DesktopDialog, ANameBeyondASCIIIsTheFileChosenInEveryLocale)
+{
+    const std::pair<const char*, std::string> names[] = {
+        { "a German letter", "B\xc3\xbchne.dmx" },
+        { "Cyrillic letters", "\xd0\xa1\xd1\x86\xd0\xb5\xd0\xbd\xd0\xb0.dmx" },
+        { "Chinese letters and a sign beyond the first plane", "\xe8\x88\x9e\xe5\x8f\xb0 \xf0\x9f\x8e\xad.dmx" },
+    };
+    const std::pair<const char*, DialogStep> steps[] = {
+        { "the Open dialog", DialogStep::open },
+        { "Save of a new show", DialogStep::saveNewShow },
+        { "Export", DialogStep::exportProject },
+        { "Export fixtures", DialogStep::exportFixtures },
+    };
+    const std::pair<const char*, Tools> desktops[] = {
+        { "zenity", Tools::zenityAlone },
+        { "kdialog", Tools::kdialogAlone },
+    };
+    const juce::String chosenID ("44444444444444444444444444444444");
+    int row = 0;
+    for (const auto& locale : DesktopFileDialogs::consoleLocales())
+        for (const auto& [toolsWhat, tools] : desktops)
+            for (const auto& [stepWhat, step] : steps)
+                for (const auto& [nameWhat, name] : names)
+                {
+                    SCOPED_TRACE (std::string ("the console's locale ") + locale.what + "; " + toolsWhat + ": " + stepWhat
+                                  + ", " + nameWhat);
+                    rowFolder = root.getChildFile ("row " + juce::String (++row));
+                    ASSERT_TRUE (rowFolder.createDirectory());
+                    const auto chosen = inFolder (rowFolder, name);
+                    const auto decoy = inFolder (rowFolder, printedInASCII (name));
+                    ASSERT_NE (chosen, decoy);
+                    writeBytes (decoy, showText ("decoy", "decoy"));
+                    if (step == DialogStep::open)
+                        writeBytes (chosen, showText (chosenID, "chosen"));
+                    start (otherShow());
+                    if (step == DialogStep::saveNewShow)
+                        main->newProject();
+                    const auto keptDecoy = keep (decoy);
+                    notices.clear();
+
+                    {
+                        const DesktopFileDialogs::InLocale inLocale (locale);
+                        const auto environment = DesktopFileDialogs::InLocale::describe();
+                        throughDesktop (*this, tools, step, chosen.getFullPathName().toStdString());
+                        EXPECT_EQ (environment, DesktopFileDialogs::InLocale::describe()) << "the console's own environment";
+                    }
+
+                    const auto runs = DesktopFileDialogs::startedRunsIn (root.getChildFile ("desktop"));
+                    ASSERT_EQ (1u, runs.size());
+                    EXPECT_EQ (juce::String ("UTF-8"), runs[0].characterSet) << "the tool's character set";
+                    EXPECT_EQ (locale.toolLanguage ? std::optional<juce::String> (juce::String (*locale.toolLanguage)) : std::nullopt,
+                               runs[0].language) << "the tool's LANGUAGE";
+                    EXPECT_TRUE (untouched (keptDecoy));
+                    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+                    if (step == DialogStep::open)
+                    {
+                        EXPECT_EQ (chosenID, CEngine::getInstance()->getProjectUniqueID()) << "the show chosen is open";
+                    }
+                    else
+                    {
+                        EXPECT_EQ (CEngine::getInstance()->getProjectUniqueID(),
+                                   juce::JSON::parse (chosen.loadFileAsString())["projectUniqueID"].toString())
+                            << "the file chosen holds the show";
+                    }
+                    // A fixtures-only export is not asked about here: whether it binds the show is its own rule.
+                    if (step != DialogStep::exportFixtures)
+                    {
+                        EXPECT_EQ (chosen.getFullPathName(), main->getProjectFile().getFullPathName());
+                    }
+                    main = nullptr;
+                    ShellSeams::reset();
+                    answerEveryQuestion();
+                }
+}
+
 void PrintTo (const Road& road, std::ostream* os)
 {
     *os << road.what;

@@ -8,6 +8,12 @@
 #include <mutex>
 #include <unistd.h>
 
+namespace juce
+{
+// Defined by the console's change to JUCE's Linux file chooser (cmake/juce-patches). Async-signal-safe.
+void juce_endLinuxFileChooserTools() noexcept;
+} // namespace juce
+
 namespace
 {
 // Made once for the process and never closed: a handler may still write while the application ends.
@@ -102,6 +108,9 @@ void prepare (const CTerminationSignal::Ending& ending)
 void onTerminationSignal (int)
 {
     const int savedErrno = errno;
+    // The desktop's file dialog (zenity or kdialog, this process's child) goes at once, whatever the request
+    // leads to, and no answer of it is taken: nobody is there to answer it any more.
+    juce::juce_endLinuxFileChooserTools();
     const int now = mode.load();
     if (now == endNow)
     {

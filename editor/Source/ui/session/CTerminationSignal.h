@@ -10,7 +10,9 @@
 // SIGHUP (a closed terminal, a dropped session, a logout) into a call on the message thread. The handler
 // only writes a byte into a pipe, all a signal handler may safely do, and the message loop watches the
 // pipe's other end: a stop request needs no polling timer, which would wake a still console ten times a
-// second. A SIGHUP that was ignored when the console started (nohup) stays ignored.
+// second. A SIGHUP that was ignored when the console started (nohup) stays ignored. Every request also ends
+// the desktop's file dialog at once, if one is up (the tool is this process's child, ended with kill, which
+// a handler may call): nobody is there to answer it, and no answer it gives after the request is taken.
 //
 // While a request is being handled the handlers stay installed: a further request is absorbed, so that the
 // changes the first one keeps are written whole. Once waiting for them has become visible, a further request
