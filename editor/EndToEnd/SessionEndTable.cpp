@@ -58,6 +58,13 @@ bool imagesDiffer (const juce::Image& a, const juce::Image& b)
     return false;
 }
 
+// A fixtures-only export: the show's fixtures without its cue lists.
+bool holdsFixturesOnly (const juce::File& file)
+{
+    juce::var project;
+    return CProjectFile::read (file, project).wasOk() && project.hasProperty ("fixtures") && ! project.hasProperty ("cuelists");
+}
+
 // A copy renamed keeps its time: only a copy written anew has a time that none had before.
 juce::String copyKey (const ShowOnDisk::Copy& copy)
 {
@@ -117,6 +124,10 @@ void SessionEndTable::run()
     if (juce::StringArray::fromTokens (row.ending, " ", "").contains ("display"))
     {
         ASSERT_NO_FATAL_FAILURE (useOwnDisplay());
+    }
+    if (juce::String (row.ending).contains ("ExportFixtures"))
+    {
+        ASSERT_NO_FATAL_FAILURE (useDesktopDialog());
     }
     ASSERT_NO_FATAL_FAILURE (stage());
     for (const auto& step : juce::StringArray::fromTokens (row.ending, " ", ""))
@@ -191,6 +202,23 @@ void SessionEndTable::leaveOwnDisplay()
         setenv ("DISPLAY", sharedDisplay.toRawUTF8(), 1);
 }
 
+void SessionEndTable::useDesktopDialog()
+{
+    const auto folder = home.getChildFile ("desktop");
+    ASSERT_TRUE (folder.createDirectory());
+    desktop = std::make_unique<DesktopFileDialogs> (folder, DesktopFileDialogs::Tools::zenityAlone);
+    fixturesExport = home.getChildFile ("venue/rig.dmx");
+    ASSERT_TRUE (fixturesExport.getParentDirectory().createDirectory());
+}
+
+void SessionEndTable::noteTheTitle()
+{
+    // The console names its window before it queues the write, so the title is read once the file is written.
+    const auto title = window != 0 ? screen().getTitle (window) : juce::String();
+    if (title != titleOf (consoleFile))
+        faults.add ("after the fixtures-only export the window is titled \"" + title + "\", not after the show's own file");
+}
+
 void SessionEndTable::stage()
 {
     const auto& row = GetParam();
@@ -242,6 +270,11 @@ void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Stre
     console = std::make_unique<ConsoleProcess> (home);
     console->setHangUpIgnored (GetParam().startedUnderNohup);
     console->setStreams (streams);
+    if (desktop != nullptr)
+    {
+        console->setEnvironment ("PATH", desktop->getPath().toStdString());
+        console->setEnvironment ("KDE_FULL_SESSION", std::nullopt);
+    }
     ASSERT_TRUE (console->start ({ file.getFullPathName() }));
     consoleFile = file;
     window = dialog = box = 0;
@@ -458,6 +491,34 @@ void SessionEndTable::perform (const juce::String& step)
         dialog = 0;
         ASSERT_TRUE (screen().click (window, editorX, editorY) && screen().pressKeys (window, "ctrl+End Return")
                      && screen().typeText (window, typedLine));
+    }
+    else if (step == "ExportFixtures" || step == "ExportFixturesOwn")
+    {
+        ASSERT_NE (nullptr, desktop);
+        ASSERT_NE (0u, mainWindow());
+        const bool ownFile = step == "ExportFixturesOwn";
+        desktop->answer ((ownFile ? showFile : fixturesExport).getFullPathName().toStdString());
+        const auto runsBefore = desktop->runs().size();
+        ASSERT_TRUE (screen().pressKeys (window, "ctrl+shift+s"));
+        ASSERT_TRUE (waitFor ([&] { return desktop->runs().size() > runsBefore || ! console->isRunning(); }))
+            << "the export showed no dialog";
+        if (ownFile)
+        {
+            ASSERT_NO_FATAL_FAILURE (waitForDialog ("Export only fixtures and settings?"));
+            desktop->cancel();
+        }
+        else
+        {
+            ASSERT_TRUE (waitFor ([this] { return holdsFixturesOnly (fixturesExport) || ! console->isRunning(); }))
+                << "the export was not written";
+            noteTheTitle();
+        }
+    }
+    else if (step == "exported")
+    {
+        ASSERT_TRUE (waitFor ([this] { return holdsFixturesOnly (showFile) || ! console->isRunning(); }))
+            << "the export onto the show's own file was not written";
+        noteTheTitle();
     }
     else if (step == "ExitCode")
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsoleProcess.h"
+#include "DesktopFileDialogs.h"
 #include "FrozenFolder.h"
 #include "OwnXServer.h"
 #include "ShowOnDisk.h"
@@ -87,6 +88,10 @@ private:
     void leaveACopyInASessionBefore (const juce::File& file);
     void startConsole (const juce::File& file, ConsoleProcess::Streams streams = ConsoleProcess::Streams::logged);
     void change();
+    // The stand-in desktop dialog of the fixtures-only export's steps, on the console's desktop from its start.
+    void useDesktopDialog();
+    // A fault when the main window is no longer titled after the show's own file.
+    void noteTheTitle();
     // One step of a row's ending:
     //   TERM, INT, QUIT, HUP  the signal, sent to the console
     //   <n>ms                 a pause of that length before the next step
@@ -106,6 +111,11 @@ private:
     //   display               the console's X server stopped
     //   code                  Settings > Controllers, "+" and its prompt answered, a marker line typed at the
     //                         end of the new controller's script and not taken (the page's Save not pressed)
+    //   ExportFixtures        Ctrl+Shift+S ("Export only fixtures and settings..."), its dialog (a stand-in zenity
+    //                         on the console's desktop) answered with a file in another folder, until it is written
+    //   ExportFixturesOwn     the same answered with the show's own file, until the question about it is up; the
+    //                         dialog is cancelled when it comes again
+    //   exported              until the show's own file holds the fixtures-only export
     //   ExitCode              the close request, and the "Unsaved Text" question that it brings up
     //   watch                 from now on, renames into the backup folder are heard (inotify)
     //   landed                until a copy has been renamed into the backup folder since watch: the next
@@ -147,6 +157,8 @@ private:
     int cuesBefore = -1;
     std::unique_ptr<FrozenFolder> stalledDisk;
     std::unique_ptr<ConsoleProcess> console;
+    std::unique_ptr<DesktopFileDialogs> desktop;
+    juce::File fixturesExport;
     // Hears renames into the backup folder (step watch); -1 until then.
     int renames = -1;
     // The copies there were before the row's own console started: a copy written since must be named.
