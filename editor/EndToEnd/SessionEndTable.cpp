@@ -125,7 +125,7 @@ void SessionEndTable::run()
     {
         ASSERT_NO_FATAL_FAILURE (useOwnDisplay());
     }
-    if (juce::String (row.ending).contains ("ExportFixtures"))
+    if (juce::String (row.ending).contains ("ExportFixtures") || juce::String (row.ending).contains ("ExportAsAnotherShow"))
     {
         ASSERT_NO_FATAL_FAILURE (useDesktopDialog());
     }
@@ -514,6 +514,17 @@ void SessionEndTable::perform (const juce::String& step)
             noteTheTitle();
         }
     }
+    else if (step == "ExportAsAnotherShow")
+    {
+        ASSERT_NE (nullptr, desktop);
+        ASSERT_NE (0u, mainWindow());
+        anotherShow = showFile.getSiblingFile ("rescue.dmx");
+        ASSERT_TRUE (anotherShow.replaceWithText (bystanderText ("22222222222222222222222222222222", anotherShow)));
+        anotherShowBytes = TestData::bytesOf (anotherShow);
+        desktop->answer (showFile.getSiblingFile ("rescue").getFullPathName().toStdString());
+        ASSERT_TRUE (screen().pressKeys (window, "ctrl+alt+s"));
+        ASSERT_NO_FATAL_FAILURE (waitForDialog (CProjectFile::replaceTitle));
+    }
     else if (step == "exported")
     {
         ASSERT_TRUE (waitFor ([this] { return holdsFixturesOnly (showFile) || ! console->isRunning(); }))
@@ -738,6 +749,8 @@ void SessionEndTable::check()
         // A write held by the frozen disk when the console ended at once is finished by the system after the thaw.
         if (! (endedWhileFrozen && temporary.isAChildOf (stalledFolder)))
             faults.add ("a temporary was left: " + temporary.getFullPathName());
+    if (anotherShow != juce::File() && TestData::bytesOf (anotherShow) != anotherShowBytes)
+        faults.add ("another show beside the show's file was written: " + anotherShow.getFullPathName());
     if (TestData::bytesOf (bystander) != bystanderBytes)
         faults.add ("another file's copy was removed or changed: " + bystander.getFullPathName());
     if (mostBoxes > 1)

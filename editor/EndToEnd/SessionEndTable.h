@@ -116,6 +116,9 @@ private:
     //   ExportFixturesOwn     the same answered with the show's own file, until the question about it is up; the
     //                         dialog is cancelled when it comes again
     //   exported              until the show's own file holds the fixtures-only export
+    //   ExportAsAnotherShow   Ctrl+Alt+S, its dialog (the stand-in) answered with a name without ".dmx" beside
+    //                         "<name>.dmx", another show, until the question about replacing it is up; the
+    //                         dialog answers so again when it comes again
     //   ExitCode              the close request, and the "Unsaved Text" question that it brings up
     //   watch                 from now on, renames into the backup folder are heard (inotify)
     //   landed                until a copy has been renamed into the backup folder since watch: the next
@@ -159,6 +162,9 @@ private:
     std::unique_ptr<ConsoleProcess> console;
     std::unique_ptr<DesktopFileDialogs> desktop;
     juce::File fixturesExport;
+    // Another show beside the show's file, which no step may write without the operator's Yes.
+    juce::File anotherShow;
+    juce::MemoryBlock anotherShowBytes;
     // Hears renames into the backup folder (step watch); -1 until then.
     int renames = -1;
     // The copies there were before the row's own console started: a copy written since must be named.

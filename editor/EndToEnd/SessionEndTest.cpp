@@ -187,6 +187,11 @@ const Row rows[] = {
     { "ExportFixturesOntoTheShowsFileNoThenSigterm", Start::changed, "ExportFixturesOwn Escape TERM", Expect::keep, false,
       Row::Disk::healthy, false, true },
     { "UnchangedExportFixturesThenExit", Start::unchanged, "ExportFixtures close", Expect::nothing },
+    // The question before a name chosen without ".dmx" replaces "<name>.dmx", another show, up.
+    { "ReplaceQuestionSigterm", Start::changed, "ExportAsAnotherShow TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ReplaceQuestionSighup", Start::changed, "ExportAsAnotherShow HUP" },
+    { "ReplaceQuestionDisplayStopped", Start::changed, "ExportAsAnotherShow display" },
+    { "ReplaceQuestionNoThenSigterm", Start::changed, "ExportAsAnotherShow Escape TERM" },
 
     // The copy of a show that has gone (its stick unplugged) offered at the open of another file of the same
     // show: whatever the operator does with that file, the gone show's copy stays for its own next open.

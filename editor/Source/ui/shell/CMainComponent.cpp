@@ -775,6 +775,9 @@ juce::File CMainComponent::chooseFileToWrite (juce::File folder, juce::String fi
             agreed = CConfirmation::ask (CProjectFile::replaceTitle, CProjectFile::describeAddedExtension (chosen, file));
         if (agreed)
             return file;
+        // A stop request answers the question No: the console is quitting, and no dialog comes again.
+        if (juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            return {};
         folder = chosen.getParentDirectory();
         fileName = chosen.getFileName();
     }

@@ -203,7 +203,8 @@ private:
     // The save dialog until the operator settles on the file to write; none when cancelled. A name without an
     // extension is written with ".dmx" added: the file it then names is asked about when it exists and is not
     // the show's own, since the dialog asked about the name as chosen only. A fixtures-only export onto the
-    // show's own file is asked about. No goes back to the dialog, offering the name chosen.
+    // show's own file is asked about. No goes back to the dialog, offering the name chosen; a stop request, which
+    // answers No, ends it.
     juce::File chooseFileToWrite (juce::File folder, juce::String fileName, bool fixturesOnly);
     // The file is the show's own as it stands: by its name, or the same file through another name.
     bool isShowsOwnFile (const juce::File& file) const;
