@@ -64,6 +64,13 @@ bool imagesDiffer (const juce::Image& a, const juce::Image& b)
     return false;
 }
 
+// A fixtures-only export: the show's fixtures without its cue lists.
+bool holdsFixturesOnly (const juce::File& file)
+{
+    juce::var project;
+    return CProjectFile::read (file, project).wasOk() && project.hasProperty ("fixtures") && ! project.hasProperty ("cuelists");
+}
+
 // A copy renamed keeps its time: only a copy written anew has a time that none had before.
 juce::String copyKey (const ShowOnDisk::Copy& copy)
 {
@@ -129,6 +136,10 @@ void SessionEndTable::run()
     if (juce::StringArray::fromTokens (row.ending, " ", "").contains ("display"))
     {
         ASSERT_NO_FATAL_FAILURE (useOwnDisplay());
+    }
+    if (juce::String (row.ending).contains ("ExportFixtures") || juce::String (row.ending).contains ("ExportAsAnotherShow"))
+    {
+        ASSERT_NO_FATAL_FAILURE (useDesktopDialog());
     }
     ASSERT_NO_FATAL_FAILURE (stage());
     for (const auto& step : juce::StringArray::fromTokens (row.ending, " ", ""))
@@ -247,6 +258,23 @@ void SessionEndTable::leaveOwnDisplay()
         ownServer->stop();
     if (ownServer != nullptr)
         setenv ("DISPLAY", sharedDisplay.toRawUTF8(), 1);
+}
+
+void SessionEndTable::useDesktopDialog()
+{
+    const auto folder = home.getChildFile ("desktop");
+    ASSERT_TRUE (folder.createDirectory());
+    desktop = std::make_unique<DesktopFileDialogs> (folder, DesktopFileDialogs::Tools::zenityAlone);
+    fixturesExport = home.getChildFile ("venue/rig.dmx");
+    ASSERT_TRUE (fixturesExport.getParentDirectory().createDirectory());
+}
+
+void SessionEndTable::noteTheTitle()
+{
+    // The console names its window before it queues the write, so the title is read once the file is written.
+    const auto title = window != 0 ? screen().getTitle (window) : juce::String();
+    if (title != titleOf (consoleFile))
+        faults.add ("after the fixtures-only export the window is titled \"" + title + "\", not after the show's own file");
 }
 
 void SessionEndTable::stage()
@@ -579,6 +607,45 @@ void SessionEndTable::perform (const juce::String& step)
                      && screen().click (window, editorX, editorY) && screen().pressKeys (window, "ctrl+End Return")
                      && screen().typeText (window, typedLine));
     }
+    else if (step == "ExportFixtures" || step == "ExportFixturesOwn")
+    {
+        ASSERT_NE (nullptr, desktop);
+        ASSERT_NE (0u, mainWindow());
+        const bool ownFile = step == "ExportFixturesOwn";
+        desktop->answer ((ownFile ? showFile : fixturesExport).getFullPathName().toStdString());
+        const auto runsBefore = desktop->runs().size();
+        ASSERT_TRUE (screen().pressKeys (window, "ctrl+shift+s"));
+        ASSERT_TRUE (waitFor ([&] { return desktop->runs().size() > runsBefore || ! console->isRunning(); }))
+            << "the export showed no dialog";
+        if (ownFile)
+        {
+            ASSERT_NO_FATAL_FAILURE (waitForDialog ("Export only fixtures and settings?"));
+            desktop->cancel();
+        }
+        else
+        {
+            ASSERT_TRUE (waitFor ([this] { return holdsFixturesOnly (fixturesExport) || ! console->isRunning(); }))
+                << "the export was not written";
+            noteTheTitle();
+        }
+    }
+    else if (step == "ExportAsAnotherShow")
+    {
+        ASSERT_NE (nullptr, desktop);
+        ASSERT_NE (0u, mainWindow());
+        anotherShow = showFile.getSiblingFile ("rescue.dmx");
+        ASSERT_TRUE (anotherShow.replaceWithText (bystanderText ("22222222222222222222222222222222", anotherShow)));
+        anotherShowBytes = TestData::bytesOf (anotherShow);
+        desktop->answer (showFile.getSiblingFile ("rescue").getFullPathName().toStdString());
+        ASSERT_TRUE (screen().pressKeys (window, "ctrl+alt+s"));
+        ASSERT_NO_FATAL_FAILURE (waitForDialog (CProjectFile::replaceTitle));
+    }
+    else if (step == "exported")
+    {
+        ASSERT_TRUE (waitFor ([this] { return holdsFixturesOnly (showFile) || ! console->isRunning(); }))
+            << "the export onto the show's own file was not written";
+        noteTheTitle();
+    }
     else if (step == "ExitCode")
     {
         ASSERT_NE (0u, mainWindow());
@@ -858,6 +925,8 @@ void SessionEndTable::check()
         if (! (endedWhileFrozen && temporary.isAChildOf (stalledFolder)) && ! wasSaidToBeCutOff (temporary))
             faults.add ("a temporary was left: " + temporary.getFullPathName());
     checkTheTypedText();
+    if (anotherShow != juce::File() && TestData::bytesOf (anotherShow) != anotherShowBytes)
+        faults.add ("another show beside the show's file was written: " + anotherShow.getFullPathName());
     if (TestData::bytesOf (bystander) != bystanderBytes)
         faults.add ("another file's copy was removed or changed: " + bystander.getFullPathName());
     if (mostBoxes > 1)

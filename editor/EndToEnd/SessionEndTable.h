@@ -103,6 +103,10 @@ private:
     // Whether the show in the file holds the row's change: one cue more than before, or the speed typed.
     bool holdsTheChange (const juce::File& show) const;
     bool showHoldsNoID() const;
+    // The stand-in desktop dialog of the fixtures-only export's steps, on the console's desktop from its start.
+    void useDesktopDialog();
+    // A fault when the main window is no longer titled after the show's own file.
+    void noteTheTitle();
     // One step of a row's ending:
     //   TERM, INT, QUIT, HUP  the signal, sent to the console
     //   KILL                  SIGKILL, which nothing can take: the row checks what outlives the console
@@ -127,6 +131,14 @@ private:
     //                         or profile)
     //   profile               Settings > Profiles, the first profile's text, a marker line typed at its end and
     //                         not taken (the page's Save not pressed)
+    //   ExportFixtures        Ctrl+Shift+S ("Export only fixtures and settings..."), its dialog (a stand-in zenity
+    //                         on the console's desktop) answered with a file in another folder, until it is written
+    //   ExportFixturesOwn     the same answered with the show's own file, until the question about it is up; the
+    //                         dialog is cancelled when it comes again
+    //   exported              until the show's own file holds the fixtures-only export
+    //   ExportAsAnotherShow   Ctrl+Alt+S, its dialog (the stand-in) answered with a name without ".dmx" beside
+    //                         "<name>.dmx", another show, until the question about replacing it is up; the
+    //                         dialog answers so again when it comes again
     //   watch                 from now on, renames into the backup folder are heard (inotify)
     //   landed                until a copy has been renamed into the backup folder since watch: the next
     //                         step follows at once
@@ -176,8 +188,8 @@ private:
     juce::String sharedDisplay;
 
     juce::File home, backup, showFile, openedFile, bystander, unplugged;
-    // The desktop whose file dialog the steps DesktopOpen and DesktopExport show, and the file that the step
-    // answer chooses in it, with its bytes.
+    // The desktop whose file dialog the steps DesktopOpen, DesktopExport, ExportFixtures, ExportFixturesOwn and
+    // ExportAsAnotherShow show, and the file that the step answer chooses in it, with its bytes.
     std::unique_ptr<DesktopFileDialogs> desktop;
     juce::File answered;
     juce::MemoryBlock answeredBytes;
@@ -187,6 +199,10 @@ private:
     int cuesBefore = -1;
     std::unique_ptr<FrozenFolder> stalledDisk;
     std::unique_ptr<ConsoleProcess> console;
+    juce::File fixturesExport;
+    // Another show beside the show's file, which no step may write without the operator's Yes.
+    juce::File anotherShow;
+    juce::MemoryBlock anotherShowBytes;
     // Hears renames into the backup folder (step watch); -1 until then.
     int renames = -1;
     // The copies there were before the row's own console started: a copy written since must be named.

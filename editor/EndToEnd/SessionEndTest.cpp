@@ -215,6 +215,29 @@ const Row rows[] = {
     { "DesktopOpenDialogExit", Start::unchanged, "DesktopOpen close answer", Expect::nothing },
     { "DesktopOpenDialogSigkill", Start::unchanged, "DesktopOpen KILL", Expect::nothing },
 
+    // "Export only fixtures and settings..." is no save of the show: after it the show is still its own file's,
+    // changed as before, to a file in another folder or onto its own file (asked about, and answered).
+    { "ExportFixturesThenExitYes", Start::changed, "ExportFixtures Exit y" },
+    { "ExportFixturesThenExitNo", Start::changed, "ExportFixtures Exit n", Expect::decline, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesThenSigterm", Start::changed, "ExportFixtures TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesThenSighup", Start::changed, "ExportFixtures HUP", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesThenDisplayStopped", Start::changed, "ExportFixtures display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesOntoTheShowsFileThenExitYes", Start::changed, "ExportFixturesOwn Return exported Exit y" },
+    { "ExportFixturesOntoTheShowsFileThenSigterm", Start::changed, "ExportFixturesOwn Return exported TERM", Expect::keep, false,
+      Row::Disk::healthy, false, true },
+    { "ExportFixturesOntoTheShowsFileThenSighup", Start::changed, "ExportFixturesOwn Return exported HUP", Expect::keep, false,
+      Row::Disk::healthy, false, true },
+    { "ExportFixturesOntoTheShowsFileThenDisplayStopped", Start::changed, "ExportFixturesOwn Return exported display",
+      Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesOntoTheShowsFileNoThenSigterm", Start::changed, "ExportFixturesOwn Escape TERM", Expect::keep, false,
+      Row::Disk::healthy, false, true },
+    { "UnchangedExportFixturesThenExit", Start::unchanged, "ExportFixtures close", Expect::nothing },
+    // The question before a name chosen without ".dmx" replaces "<name>.dmx", another show, up.
+    { "ReplaceQuestionSigterm", Start::changed, "ExportAsAnotherShow TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ReplaceQuestionSighup", Start::changed, "ExportAsAnotherShow HUP" },
+    { "ReplaceQuestionDisplayStopped", Start::changed, "ExportAsAnotherShow display" },
+    { "ReplaceQuestionNoThenSigterm", Start::changed, "ExportAsAnotherShow Escape TERM" },
+
     // The copy of a show that has gone (its stick unplugged) offered at the open of another file of the same
     // show: whatever the operator does with that file, the gone show's copy stays for its own next open.
     { "MovedShowsCopyYesThenExitNo", Start::movedCopy, "Return Exit n", Expect::keep, false, Row::Disk::healthy, false, true },

@@ -707,8 +707,9 @@ TEST_F (MainComponentSaveWait, AStalledCopyHoldsBackYesButNotNo)
 }
 
 // The show's disk hangs under Ctrl+S, and the operator exports the show to a healthy folder to rescue it: the
-// export is written while the save still stalls, without a wait, and the show goes on in the exported file. The
-// save held back is written once its disk answers.
+// export is written while the save still stalls, without a wait, and the show goes on in the exported file (a
+// fixtures-only export, which does not hold the whole show, leaves it in its own). The save held back is written
+// once its disk answers.
 TEST_F (MainComponentSaveWait, AnExportToAHealthyFolderIsWrittenWhileASaveOfTheShowStalls)
 {
     const auto healthy = TestHelpers::makeTemporaryFolder ("main-save-wait-healthy");
@@ -738,7 +739,7 @@ TEST_F (MainComponentSaveWait, AnExportToAHealthyFolderIsWrittenWhileASaveOfTheS
         main->perform (juce::ApplicationCommandTarget::InvocationInfo (c.command));
         EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return chosenFile.existsAsFile(); }));
         EXPECT_EQ (showFile.loadFileAsString(), before) << "the export was written only once the show's disk answered";
-        EXPECT_EQ (main->getProjectFile(), chosenFile);
+        EXPECT_EQ (main->getProjectFile(), c.command == CCommandTable::exportProject ? chosenFile : showFile);
         EXPECT_EQ (juce::String ("tavlodmx"), juce::JSON::parse (chosenFile.loadFileAsString())["cookie"].toString());
         EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
 

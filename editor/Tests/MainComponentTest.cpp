@@ -528,7 +528,9 @@ TEST_F (MainComponentTest, SaveQuestionAnswersBeforeANewProject)
     EXPECT_FLOAT_EQ (engine->getSpeed(), 99.0f);
 }
 
-TEST_F (MainComponentTest, FixturesOnlyExportWritesTheHeaderAndBecomesTheProjectFile)
+// A fixtures-only export does not hold the whole show: the show stays bound to its own file. Export Project...
+// is a save as.
+TEST_F (MainComponentTest, FixturesOnlyExportWritesTheHeaderAndLeavesTheShowItsOwnFile)
 {
     open (showFile);
     chosenFile = folder.getChildFile ("fixtures");
@@ -540,8 +542,8 @@ TEST_F (MainComponentTest, FixturesOnlyExportWritesTheHeaderAndBecomesTheProject
     for (auto* key : { "cookie", "version", "window", "fullscreen", "audioGain", "fixtures", "workspace", "currentWorkspace" })
         EXPECT_TRUE (saved.hasProperty (key)) << key;
     EXPECT_FALSE (saved.hasProperty ("groups"));
-    EXPECT_EQ (main->getProjectFile(), exported);
-    EXPECT_EQ (CSettings::getInstance()->getValue ("project"), exported.getFullPathName());
+    EXPECT_EQ (main->getProjectFile(), showFile);
+    EXPECT_EQ (CSettings::getInstance()->getValue ("project"), showFile.getFullPathName());
 
     chosenFile = folder.getChildFile ("whole.dmx");
     main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::exportProject));
@@ -1317,6 +1319,61 @@ TEST_F (MainComponentTest, AMissingFileToOpenAtStartIsSaid)
         EXPECT_FALSE (missing.exists());
         EXPECT_EQ (juce::String (c.name).endsWith ("replaced by a folder"), last.isDirectory());
         EXPECT_EQ (c.lastOpens, last.existsAsFile());
+    }
+    CSettings::getInstance()->removeValue ("project");
+}
+
+// At start, what the console says of a file it could not open, or of text after the end of the show, comes after
+// the offer of an auto-saved copy has been answered, never over it: a notice shown before the offer would stay
+// up beside it, and its OK would do nothing until the offer under it was answered.
+TEST_F (MainComponentTest, TheNoticesOfTheStartComeAfterTheOfferOfACopy)
+{
+    const auto missing = folder.getChildFile ("missing.dmx");
+    const auto withText = folder.getChildFile ("with text.dmx");
+    ASSERT_TRUE (withText.replaceWithText (DemoShow::file().loadFileAsString() + "\ntext after the end"));
+    struct Case
+    {
+        const char* name;
+        juce::File named;      // on the command line
+        juce::File last;       // the setting "project"
+        juce::File offeredFor; // the file whose copy is offered
+        juce::String said;     // the start of the notice
+    };
+    const Case cases[] = {
+        { "the last project not found, the default project's copy offered", {}, missing,
+          CProjectFile::getDefaultProjectFile(), "The last project \"" + missing.getFullPathName() + "\" was not found." },
+        { "a missing file named, the last project's copy offered", missing, showFile, showFile,
+          "Unable to load this project.\nThe file does not exist: " + missing.getFullPathName() },
+        { "text after the end of the show, its copy offered", withText, {}, withText, "The text after the end of the show in" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // A default project saved once, with an id of its own.
+        if (c.offeredFor == CProjectFile::getDefaultProjectFile())
+            writeShowWithID (c.offeredFor, "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a");
+        leaveChangesInCopy (c.offeredFor, 77.0f);
+        if (c.last != juce::File())
+            CSettings::getInstance()->setValue ("project", c.last.getFullPathName());
+        else
+            CSettings::getInstance()->removeValue ("project");
+        juce::StringArray said;
+        CNotice::setHandler ([&said] (CNotice::Kind, const juce::String&, const juce::String& message) { said.add ("notice: " + message); });
+        CConfirmation::setHandler ([&said] (const juce::String& title, const juce::String&)
+        {
+            said.add ("question: " + title);
+            return false;
+        });
+
+        open (c.named);
+
+        EXPECT_EQ (juce::StringArray ("question: Auto Saved Project Found", "notice: " + c.said),
+                   juce::StringArray (said[0], said[1].substring (0, 8 + c.said.length())))
+            << "no notice is up while the offer is:\n" << said.joinIntoString ("\n");
+        EXPECT_EQ (2, said.size());
+        EXPECT_EQ (c.offeredFor, main->getProjectFile());
+        main = nullptr;
+        CSettings::getInstance()->getBackupFolder().deleteRecursively();
     }
     CSettings::getInstance()->removeValue ("project");
 }

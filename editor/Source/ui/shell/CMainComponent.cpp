@@ -393,17 +393,25 @@ void CMainComponent::addRecentFile (const juce::File& file)
 
 void CMainComponent::openFirstProject (const juce::File& givenFile)
 {
+    // Said once the show is open and the offer of its copy answered: a notice up beside the offer would lie over
+    // it, its OK doing nothing until the offer under it was answered.
+    juce::StringArray toSay;
+    const auto sayAll = [&toSay]
+    {
+        for (const auto& text : toSay)
+            CNotice::show (CNotice::information, "TavloDMX", text);
+    };
     auto file = givenFile;
     // A file named on the command line that is not there is said, not passed over in silence.
     if (file != juce::File() && ! file.existsAsFile())
-        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (CProjectFile::noSuchFile (file)));
+        toSay.add (CProjectFile::describeLoadFailure (CProjectFile::noSuchFile (file)));
     if (! file.existsAsFile())
     {
         const auto last = CSettings::getInstance()->getValue ("project");
         file = last.isNotEmpty() && juce::File::isAbsolutePath (last) ? juce::File (last) : juce::File();
         // The show the operator worked on last, gone since (moved, deleted, a folder in its place), is said too.
         if (file != juce::File() && ! file.existsAsFile())
-            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeMissingLastProject (file));
+            toSay.add (CProjectFile::describeMissingLastProject (file));
     }
     if (! file.existsAsFile())
     {
@@ -415,12 +423,14 @@ void CMainComponent::openFirstProject (const juce::File& givenFile)
             juce::var project;
             if (CProjectFile::parse (CProjectFile::getTemplate(), project).wasOk())
                 loadProject (project);
+            sayAll();
             return;
         }
         if (! file.existsAsFile())
             CAtomicFileWriter::write (file, CProjectFile::getTemplate());
     }
     openProject (file);
+    sayAll();
 }
 
 void CMainComponent::openProjectFile (const juce::File& file)
@@ -452,7 +462,9 @@ void CMainComponent::openProjectFile (const juce::File& file)
         toOpen = CProjectFileChooser::choose (false, getProjectFolderSetting());
         if (toOpen == juce::File())
             return;
-        if (toOpen.getFileExtension().isEmpty())
+        // The file chosen is opened as it is, also without an extension: ".dmx" is added only to a name that
+        // leads to no file, as one typed without it.
+        if (! toOpen.existsAsFile() && toOpen.getFileExtension().isEmpty())
             toOpen = toOpen.withFileExtension (".dmx");
     }
     if (! toOpen.existsAsFile())
@@ -475,6 +487,8 @@ bool CMainComponent::openProject (const juce::File& file)
     if (! loaded)
         CProjectPaths::setProjectFile (previousFile);
     parsedProjects.release (std::move (project));
+    // Said after the offer of a copy, never beside it.
+    juce::String toSay;
     if (loaded)
     {
         bindProjectFile (file, readFrom);
@@ -483,11 +497,11 @@ bool CMainComponent::openProject (const juce::File& file)
         nameWindowAfterProject();
         // Said, and left in the file until the operator saves the show.
         if (textAfterEnd.isFound())
-            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeTextAfterEnd (file, textAfterEnd));
+            toSay = CProjectFile::describeTextAfterEnd (file, textAfterEnd);
     }
     else
     {
-        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
+        toSay = CProjectFile::describeLoadFailure (result);
     }
     executerStrip->update();
     repaint();
@@ -501,6 +515,8 @@ bool CMainComponent::openProject (const juce::File& file)
     startTimer (autoSaveTimer, autoSaveIntervalMs);
 
     offerAutoSavedCopy();
+    if (toSay.isNotEmpty())
+        CNotice::show (CNotice::information, "TavloDMX", toSay);
     return loaded;
 }
 
@@ -724,20 +740,72 @@ bool CMainComponent::exportProjectFile (bool fixturesOnly)
     if (! settleCodePages (false, "The show was not exported."))
         return false;
     const bool hasFile = projectFile != juce::File();
-    if (! chooseProjectFile (hasFile ? projectFile.getParentDirectory() : getProjectFolderSetting(),
-                             hasFile ? projectFile.getFileName() : juce::String()))
+    const auto folder = hasFile ? projectFile.getParentDirectory() : getProjectFolderSetting();
+    if (! fixturesOnly)
+    {
+        if (! chooseProjectFile (folder, hasFile ? projectFile.getFileName() : juce::String()))
+            return false;
+        saveProject (projectFile, false, {});
+        return true;
+    }
+    const auto showName = hasFile ? projectFile.getFileNameWithoutExtension()
+                                  : juce::String (CProjectFileChooser::newShowFileName).upToLastOccurrenceOf (".", false, false);
+    const auto target = chooseFileToWrite (folder, showName + " fixtures.dmx", true);
+    if (target == juce::File())
         return false;
-    saveProject (projectFile, fixturesOnly, {});
+    CSettings::getInstance()->setValue ("projectFolder", target.getParentDirectory().getFullPathName());
+    if (! isShowsOwnFile (target))
+    {
+        saveProject (target, true, {});
+        return true;
+    }
+    // Onto the show's own file, as the operator agreed: written under the show's name, so that the binding
+    // follows the new file and the next save of the show replaces it. The show holds more than its file now.
+    saveProject (projectFile, true, {});
+    engine->setChanged (true);
     return true;
+}
+
+bool CMainComponent::isShowsOwnFile (const juce::File& file) const
+{
+    if (projectFile == juce::File() || ! file.existsAsFile())
+        return false;
+    if (file == projectFile)
+        return true;
+    const auto identity = CBoundFile::Identity::of (file);
+    return identity.known && boundFile != nullptr && identity == CBoundFile::Identity::of (boundFile->getRealFile());
+}
+
+juce::File CMainComponent::chooseFileToWrite (juce::File folder, juce::String fileName, bool fixturesOnly)
+{
+    for (;;)
+    {
+        const auto chosen = CProjectFileChooser::choose (true, folder, fileName);
+        if (chosen == juce::File())
+            return {};
+        const bool added = chosen.getFileExtension().isEmpty();
+        const auto file = added ? chosen.withFileExtension (".dmx") : chosen;
+        const bool ownFile = isShowsOwnFile (file);
+        bool agreed = true;
+        if (fixturesOnly && ownFile)
+            agreed = CConfirmation::ask (CProjectFile::fixturesOnlyTitle, CProjectFile::describeFixturesOnlyOverShow (projectFile));
+        else if (added && ! ownFile && file.existsAsFile())
+            agreed = CConfirmation::ask (CProjectFile::replaceTitle, CProjectFile::describeAddedExtension (chosen, file));
+        if (agreed)
+            return file;
+        // A stop request answers the question No: the console is quitting, and no dialog comes again.
+        if (juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            return {};
+        folder = chosen.getParentDirectory();
+        fileName = chosen.getFileName();
+    }
 }
 
 bool CMainComponent::chooseProjectFile (const juce::File& folder, const juce::String& fileName)
 {
-    auto chosen = CProjectFileChooser::choose (true, folder, fileName);
+    const auto chosen = chooseFileToWrite (folder, fileName, false);
     if (chosen == juce::File())
         return false;
-    if (chosen.getFileExtension().isEmpty())
-        chosen = chosen.withFileExtension (".dmx");
     // The operator chose what the name leads to now, an existing file they agreed to replace or a new one.
     bindProjectFile (chosen, CBoundFile::Identity::of (chosen));
     CSettings::getInstance()->setValue ("project", projectFile.getFullPathName());
@@ -750,23 +818,28 @@ void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, con
                                   const juce::String& failureAdvice)
 {
     auto snapshot = makeProjectSnapshot (fixturesOnly, file);
-    // Edits made while the text is written set the flag again; a failed write sets it back.
-    engine->setChanged (false);
+    // Only a file that holds the whole show saves it. Edits made while the text is written set the flag again; a
+    // failed write sets it back.
+    const bool savesTheShow = ! fixturesOnly;
+    if (savesTheShow)
+        engine->setChanged (false);
     juce::WeakReference<CMainComponent> self (this);
     // The show's own file is replaced only while its name leads to the file the show is bound to.
     auto binding = file == projectFile ? boundFile : nullptr;
-    saver.save (file, std::move (snapshot), [self, hudText, failureAdvice] (const juce::Result& result)
+    saver.save (file, std::move (snapshot), [self, hudText, failureAdvice, savesTheShow] (const juce::Result& result)
     {
         auto* main = self.get();
         if (result.failed())
         {
-            CEngine::getInstance()->setChanged (true);
+            if (savesTheShow)
+                CEngine::getInstance()->setChanged (true);
             auto message = CProjectFile::describeSaveFailure (result);
             if (failureAdvice.isNotEmpty())
                 message << "\n" << failureAdvice;
             if (main != nullptr)
             {
-                ++main->failedSaves;
+                if (savesTheShow)
+                    ++main->failedSaves;
                 main->showHUDMessage ("Project not saved");
             }
             CNotice::show (CNotice::warning, "TavloDMX", message);

@@ -52,8 +52,11 @@ public:
     bool loadProject (const juce::var& project);
     // False when the operator cancelled the save dialog. A failed save says why, with the advice given.
     bool saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice = {});
-    // The export commands: a save as, whose dialog offers the show's own file. The file chosen becomes the
-    // show's file; a cancelled dialog changes nothing (false).
+    // The export commands; a cancelled dialog changes nothing (false). "Export Project..." is a save as: its
+    // dialog offers the show's own file, and the file chosen becomes the show's file. A fixtures-only export is
+    // no save of the show, whose file it does not hold whole: the show stays bound to its own file, under its
+    // title and "project" setting, changed or not as before. Its dialog offers a file of its own beside the
+    // show's; the show's own file chosen is asked about, and once written the show counts as changed.
     bool exportProjectFile (bool fixturesOnly);
     void saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText,
                       const juce::String& failureAdvice = {});
@@ -153,6 +156,14 @@ private:
     // The save dialog offering the file name in the folder; the file chosen becomes the show's file. False
     // when the operator cancelled: nothing changes.
     bool chooseProjectFile (const juce::File& folder, const juce::String& fileName);
+    // The save dialog until the operator settles on the file to write; none when cancelled. A name without an
+    // extension is written with ".dmx" added: the file it then names is asked about when it exists and is not
+    // the show's own, since the dialog asked about the name as chosen only. A fixtures-only export onto the
+    // show's own file is asked about. No goes back to the dialog, offering the name chosen; a stop request, which
+    // answers No, ends it.
+    juce::File chooseFileToWrite (juce::File folder, juce::String fileName, bool fixturesOnly);
+    // The file is the show's own as it stands: by its name, or the same file through another name.
+    bool isShowsOwnFile (const juce::File& file) const;
     // The file an auto-saved copy is made for: the file the show was opened from or saved to, by its real path
     // then, whatever its name leads to now.
     juce::File getCopyOwner() const;

@@ -137,6 +137,22 @@ juce::String CProjectFile::describeLoadFailure (const juce::Result& result)
     return "Unable to load this project.\n" + result.getErrorMessage();
 }
 
+juce::String CProjectFile::describeAddedExtension (const juce::File& chosen, const juce::File& file)
+{
+    return "The name chosen, \"" + CUTF8::escape (chosen.getFileName().toStdString()) + "\", has no extension, so the file "
+           "written is\n\"" + CUTF8::escape (file.getFullPathName().toStdString()) + "\",\nwhich exists already.\n"
+           "Do you want to replace it?";
+}
+
+juce::String CProjectFile::describeFixturesOnlyOverShow (const juce::File& showFile)
+{
+    return "\"" + CUTF8::escape (showFile.getFullPathName().toStdString()) + "\" is the show's own file.\n"
+           "With only the fixtures and settings in it, the file will no longer hold the show's groups, presets, "
+           "effects, sequences, cue lists, executers and layouts.\n"
+           "The show stays open with them and counts as changed until it is saved.\n"
+           "Do you want to replace the file?";
+}
+
 juce::String CProjectFile::describeMissingLastProject (const juce::File& file)
 {
     return "The last project \"" + CUTF8::escape (file.getFullPathName().toStdString()) + "\" was not found.";

@@ -43,6 +43,13 @@ public:
     static juce::String describeLoadFailure (const juce::Result& result);
     // The notice of a show opened with text after its end, which the show does not hold.
     static juce::String describeTextAfterEnd (const juce::File& file, const CJSONText::Place& place);
+    // The question before a name chosen without an extension is written as the file with ".dmx" added, which
+    // exists: the dialog asked about the name as chosen only.
+    static constexpr const char* replaceTitle = "Replace File?";
+    static juce::String describeAddedExtension (const juce::File& chosen, const juce::File& file);
+    // The question before a fixtures-only export replaces the show's own file, saying what the file loses.
+    static constexpr const char* fixturesOnlyTitle = "Export only fixtures and settings?";
+    static juce::String describeFixturesOnlyOverShow (const juce::File& showFile);
     // The notice of a start without a file whose last project is not there.
     static juce::String describeMissingLastProject (const juce::File& file);
     // The notice of an auto-save that failed, shown once until one succeeds.
