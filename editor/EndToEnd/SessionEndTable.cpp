@@ -1,5 +1,6 @@
 #include "SessionEndTable.h"
 
+#include "CProjectFile.h"
 #include "CProjectHeader.h"
 #include "CSettingsFile.h"
 #include "DemoShowCopy.h"

@@ -1354,8 +1354,8 @@ TEST_F (DialogNames, TheShowsOwnFileChosenForAnExportIsWrittenAsTheShowOrAskedAb
                     continue;
                 }
                 // A stop request keeps the whole show in the copy that the next open of the file offers.
-                const auto stopped = main->saveForUnattendedQuit();
-                EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, stopped.outcome) << stopped.report;
+                const auto stopped = main->getSessionEnd().keepAtStopRequest();
+                EXPECT_EQ (CSessionEnd::Kept::keptInCopy, stopped.outcome) << stopped.report;
                 const auto copy = CProjectFile::getAutoSaveFile (id, own);
                 EXPECT_TRUE (stopped.report.contains (copy.getFullPathName())) << stopped.report;
                 main = nullptr;
@@ -1432,8 +1432,8 @@ TEST_F (DialogNames, AFixturesOnlyExportLeavesTheShowBoundToItsOwnFileAndChanged
                 continue;
             // A stop request keeps the changes in the copy of the show's own file.
             const auto id = CEngine::getInstance()->getProjectUniqueID();
-            const auto stopped = main->saveForUnattendedQuit();
-            EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, stopped.outcome) << stopped.report;
+            const auto stopped = main->getSessionEnd().keepAtStopRequest();
+            EXPECT_EQ (CSessionEnd::Kept::keptInCopy, stopped.outcome) << stopped.report;
             EXPECT_TRUE (stopped.report.contains (fileBefore.getFullPathName())) << stopped.report;
             const auto copy = CProjectFile::getAutoSaveFile (id, fileBefore);
             EXPECT_EQ (copy, CAutoSavedCopies::find (fileBefore, id, copy).copy);

@@ -60,7 +60,7 @@ TEST (StartNoticesWindowTest, TheNoticeOfAMissingLastProjectComesAfterTheOfferOf
         CMainComponent before (defaultFile);
         CEngine::getInstance()->setSpeed (77.0f, false, nullptr);
         CEngine::getInstance()->setChanged (true);
-        ASSERT_EQ (CMainComponent::UnattendedSave::keptInCopy, before.saveForUnattendedQuit().outcome);
+        ASSERT_EQ (CSessionEnd::Kept::keptInCopy, before.getSessionEnd().keepAtStopRequest().outcome);
         before.waitForSaves();
     }
     CSettings::getInstance()->setValue ("project", missing.getFullPathName());
