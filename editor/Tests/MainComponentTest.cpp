@@ -1,5 +1,6 @@
 #include "CCommandTable.h"
 #include "CConfirmation.h"
+#include "CCopyNameLock.h"
 #include "CEngine.h"
 #include "CExecuter.h"
 #include "CExecuterHeader.h"
@@ -75,6 +76,13 @@ protected:
         main->getSessionEnd().keepAtStopRequest();
         const auto copy = main->getAutoSaveFile();
         main = nullptr;
+        // A name still being taken as the console went is held until the thread taking it ends: the next
+        // console here would take a numbered name beside it.
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([own = CCopyNameLock::ownNameOf (copy)]
+        {
+            CCopyNameLock probe;
+            return probe.take (own) != CCopyNameLock::Taken::heldElsewhere;
+        })) << "the copy's name was let go";
         return copy;
     }
 
@@ -1346,6 +1354,15 @@ TEST_F (MainComponentTest, TheNoticesOfTheStartComeAfterTheOfferOfACopy)
           "Unable to load this project.\nThe file does not exist: " + missing.getFullPathName() },
         { "text after the end of the show, its copy offered", withText, {}, withText, "The text after the end of the show in" },
     };
+    // Held by the handlers: they hear the leaving of each case's copy too, and whatever comes after the test.
+    const auto heard = std::make_shared<juce::StringArray>();
+    auto& said = *heard;
+    CNotice::setHandler ([heard] (CNotice::Kind, const juce::String&, const juce::String& message) { heard->add ("notice: " + message); });
+    CConfirmation::setHandler ([heard] (const juce::String& title, const juce::String&)
+    {
+        heard->add ("question: " + title);
+        return false;
+    });
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -1357,20 +1374,14 @@ TEST_F (MainComponentTest, TheNoticesOfTheStartComeAfterTheOfferOfACopy)
             CSettings::getInstance()->setValue ("project", c.last.getFullPathName());
         else
             CSettings::getInstance()->removeValue ("project");
-        juce::StringArray said;
-        CNotice::setHandler ([&said] (CNotice::Kind, const juce::String&, const juce::String& message) { said.add ("notice: " + message); });
-        CConfirmation::setHandler ([&said] (const juce::String& title, const juce::String&)
-        {
-            said.add ("question: " + title);
-            return false;
-        });
+        said.clear();
 
         open (c.named);
 
         EXPECT_EQ (juce::StringArray ("question: Auto Saved Project Found", "notice: " + c.said),
                    juce::StringArray (said[0], said[1].substring (0, 8 + c.said.length())))
             << "no notice is up while the offer is:\n" << said.joinIntoString ("\n");
-        EXPECT_EQ (2, said.size());
+        EXPECT_EQ (2, said.size()) << said.joinIntoString ("\n");
         EXPECT_EQ (c.offeredFor, main->getProjectFile());
         main = nullptr;
         CSettings::getInstance()->getBackupFolder().deleteRecursively();
