@@ -4,8 +4,7 @@
 // say, a stand-in zenity that prints the name as the real tool does (in its locale's character set, "?" for
 // what that cannot hold) hands over the name chosen, letters beyond ASCII and all; it ran with a UTF-8
 // character set; and the process's own environment is as it was.
-#include "DesktopFileDialogs.h"
-#include "FuzzSupport.h"
+#include "FuzzDesktop.h"
 
 #include <array>
 #include <string>
@@ -18,10 +17,8 @@ const std::array<const char*, 4> variables { "LANG", "LC_ALL", "LC_MESSAGES", "L
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzSupport::engine();
-    static const juce::File home (juce::String (std::getenv ("HOME")));
-    static const DesktopFileDialogs desktop (home.getChildFile ("desktop"), DesktopFileDialogs::Tools::zenityAlone);
-    static const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
-    FuzzSupport::require (juce::FileChooser::isPlatformDialogAvailable());
+    const auto& home = FuzzDesktop::home();
+    const auto& desktop = FuzzDesktop::zenity();
     static const auto chosen = home.getChildFile (juce::String::fromUTF8 ("B\xc3\xbchne \xd0\xa1\xd1\x86\xd0\xb5\xd0\xbd\xd0\xb0.dmx"));
 
     const std::string input (reinterpret_cast<const char*> (data), size);

@@ -5,8 +5,7 @@
 // no file and its bytes are given to the console as they are; an empty one is a cancel. The process's
 // working folder stays where it was.
 #include "CDialogNameNotText.h"
-#include "DesktopFileDialogs.h"
-#include "FuzzSupport.h"
+#include "FuzzDesktop.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -41,10 +40,8 @@ struct stat workingFolder()
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzSupport::engine();
-    static const juce::File home (juce::String (std::getenv ("HOME")));
-    static const DesktopFileDialogs desktop (home.getChildFile ("desktop"), DesktopFileDialogs::Tools::zenityAlone);
-    static const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
-    FuzzSupport::require (juce::FileChooser::isPlatformDialogAvailable());
+    const auto& home = FuzzDesktop::home();
+    const auto& desktop = FuzzDesktop::zenity();
 
     // The tools print one path, which the system keeps under PATH_MAX bytes; an answer longer than the pipe
     // holds (64 KiB) is read all the same, as the chooser reads while the tool runs.
