@@ -2,7 +2,7 @@
 find_package(PkgConfig REQUIRED)
 # Lists the serial ports with their USB descriptions; opening a port is our own termios code.
 pkg_check_modules(LIBSERIALPORT REQUIRED IMPORTED_TARGET libserialport)
-# SHA-256 for the names of auto-saved copies.
+# SHA-256 for the names of auto-saved copies and the ids of shows whose file holds none (CSHA256).
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 
 # Sources are grouped in one folder per concern below each root; every folder is on the include path,
@@ -25,7 +25,7 @@ add_library(tavlo_engine STATIC ${TAVLO_ENGINE_SOURCES})
 tavlo_own_warnings(${TAVLO_ENGINE_SOURCES})
 target_compile_definitions(tavlo_engine PUBLIC ${TAVLO_JUCE_DEFINITIONS})
 target_link_libraries(tavlo_engine
-    PRIVATE ${TAVLO_JUCE_MODULES}
+    PRIVATE ${TAVLO_JUCE_MODULES} PkgConfig::LIBCRYPTO
     PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS PkgConfig::LIBSERIALPORT
            PkgConfig::TAVLO_AUDIO_CODECS)
 target_include_directories(tavlo_engine
@@ -40,7 +40,7 @@ set(TAVLO_UI_SOURCES ${TAVLO_UI_VIEW_SOURCES} ${TAVLO_UI_SHARED_SOURCES})
 add_library(tavlo_ui STATIC ${TAVLO_UI_SOURCES})
 tavlo_own_warnings(${TAVLO_UI_SOURCES})
 target_include_directories(tavlo_ui PUBLIC ${TAVLO_UI_VIEW_FOLDERS} ${TAVLO_UI_SHARED_FOLDERS})
-target_link_libraries(tavlo_ui PUBLIC tavlo_engine PRIVATE PkgConfig::LIBCRYPTO)
+target_link_libraries(tavlo_ui PUBLIC tavlo_engine)
 
 # The application.
 juce_add_gui_app(TavloDMX PRODUCT_NAME "TavloDMX" VERSION ${PROJECT_VERSION} COMPANY_NAME "TavloDMX")

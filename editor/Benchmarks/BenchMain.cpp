@@ -1,3 +1,4 @@
+#include "CConsoleShell.h"
 #include "CDisplayChoice.h"
 #include "CMemoryTuning.h"
 #include "QuietStartReporter.h"
@@ -19,6 +20,8 @@ int main (int argc, char** argv)
     if (! scratch.isValid())
         return 1;
     juce::ScopedJuceInitialiser_GUI juce;
+    // Notices and the Saving box, as the console hands them to its session at start.
+    CConsoleShell::handOver();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

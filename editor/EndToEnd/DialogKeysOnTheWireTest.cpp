@@ -5,7 +5,8 @@
 // Black Out and All Off pressed while code that never ends is tried, or right behind what starts the try, on
 // each road that takes code.
 // And the system's file dialog (zenity, here a stand-in that stays up until the test ends it), which is
-// another program's window: the keys pressed in the console's window under it reach the wire.
+// another program's window: the keys pressed in the console's window under it reach the wire, and once it has
+// closed, Space is Go again, also where the workspace holds a Sequence Editor panel, whose buttons take no key.
 #include "DemoConsoleTest.h"
 #include "DesktopFileDialogs.h"
 #include "PollUntil.h"
@@ -531,3 +532,89 @@ TEST_P (EachFileDialog, BlackOutAndAllOffReachTheWireFromTheConsoleUnderIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (EachDialog, EachFileDialog, ::testing::ValuesIn (fileDialogs), fileDialogName);
+
+namespace
+{
+// A dialog of the desktop's, and how the operator brings it up on the main window.
+struct DialogThenGo
+{
+    const char* name;
+    std::function<bool (XDisplayClient&, XDisplayClient::WindowID)> open;
+    // Answered with the show's own file (Open: the show is opened again); else cancelled.
+    bool answeredWithTheShow = false;
+};
+
+void PrintTo (const DialogThenGo& dialog, std::ostream* os)
+{
+    *os << dialog.name;
+}
+
+// The Sequence Editor panel's "Audio" button (the sound track's dialog), where the workspace below puts it.
+constexpr int audioButtonX = 284, audioButtonY = 398;
+
+const DialogThenGo dialogsThenGo[] = {
+    { "Open", [] (XDisplayClient& x, XDisplayClient::WindowID w) { return x.pressKeys (w, "ctrl+o"); } },
+    { "OpenTheShowAgain", [] (XDisplayClient& x, XDisplayClient::WindowID w) { return x.pressKeys (w, "ctrl+o"); }, true },
+    { "ExportProject", [] (XDisplayClient& x, XDisplayClient::WindowID w) { return x.pressKeys (w, "ctrl+alt+s"); } },
+    { "ExportFixtures", [] (XDisplayClient& x, XDisplayClient::WindowID w) { return x.pressKeys (w, "ctrl+shift+s"); } },
+    { "SoundTrack", [] (XDisplayClient& x, XDisplayClient::WindowID w) { return x.click (w, audioButtonX, audioButtonY); } },
+};
+
+std::string dialogThenGoName (const ::testing::TestParamInfo<DialogThenGo>& info)
+{
+    return info.param.name;
+}
+
+// The demo show with a workspace of the executers and a Sequence Editor panel, on the zenity desktop. The
+// dialog's window is the operator's to focus, as on a desktop; the keys after it go to the console's window.
+class GoAfterFileDialog : public FileDialogKeysOnTheWire, public ::testing::WithParamInterface<DialogThenGo>
+{
+protected:
+    void prepareShow() override
+    {
+        FileDialogKeysOnTheWire::prepareShow();
+        auto json = juce::JSON::parse (show.loadFileAsString());
+        auto* first = json["workspace"][0].getDynamicObject();
+        ASSERT_NE (nullptr, first);
+        juce::Array<juce::var> panels;
+        for (const auto& panel : *json["workspace"][0]["panel"].getArray())
+            if (panel["type"] == "executers")
+                panels.add (panel);
+        auto* editor = new juce::DynamicObject();
+        editor->setProperty ("type", "sequenceeditor");
+        editor->setProperty ("option", 0);
+        editor->setProperty ("bounds", "20 275 1100 226");
+        panels.add (juce::var (editor));
+        first->setProperty ("panel", panels);
+        ASSERT_TRUE (show.replaceWithText (juce::JSON::toString (json)));
+    }
+};
+} // namespace
+
+// The dialog brought up, focused by the operator and cancelled (Open also answered with the show's own file,
+// which opens it again): Space then is Go, twice over (the first Space must not leave a panel's button
+// holding the keys).
+TEST_P (GoAfterFileDialog, SpaceIsGoOnceTheDialogHasClosed)
+{
+    const auto& dialog = GetParam();
+    ASSERT_TRUE (dialog.open (x, window));
+    ASSERT_TRUE (pollUntil ([this] { return desktop->runs().size() == 1; })) << "the dialog was not shown\n" << console->getLog();
+    const auto dialogWindow = x.openFocusedWindow (juce::String (dialog.name) + " - zenity");
+    ASSERT_NE (0u, dialogWindow) << "the dialog's window could not be given the focus";
+
+    if (dialog.answeredWithTheShow)
+        desktop->answer (show.getFullPathName().toStdString());
+    x.closeWindow (dialogWindow, window);
+    desktop->release();
+    ASSERT_TRUE (pollUntil ([this] { return desktop->runsTaken(); })) << "the console did not take the dialog's end";
+
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    EXPECT_TRUE (dimmersAre (153)) << "Space after the dialog did not reach Go\n" << console->getLog();
+    const auto firstCue = wire->dimmers();
+    ASSERT_TRUE (x.pressKeys (window, "space"));
+    EXPECT_TRUE (wire->hearUntil ([&firstCue] (const ArtNetWire& w) { return w.dimmers() != firstCue; }, TestDeadline::hangMs))
+        << "the second Space after the dialog did not reach Go\n" << console->getLog();
+    EXPECT_EQ (juce::StringArray ("zenity"), desktop->runs());
+}
+
+INSTANTIATE_TEST_SUITE_P (EachDialog, GoAfterFileDialog, ::testing::ValuesIn (dialogsThenGo), dialogThenGoName);

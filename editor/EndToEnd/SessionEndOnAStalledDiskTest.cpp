@@ -51,6 +51,25 @@ const Row rows[] = {
     { "StalledCopyStopWaitingThenSave", Start::changed, "freeze TERM box Escape save written thaw TERM", Expect::keep, false, Disk::backupFolderStalls },
     { "StalledBackupExitYes", Start::changed, "freeze Exit y", Expect::keep, false, Disk::backupFolderStalls },
     { "StalledBackupExitNo", Start::changed, "freeze Exit n", Expect::decline, false, Disk::backupFolderStalls },
+
+    // Text typed into a code page and not taken, the backup folder stalling under the copy and the text's file:
+    // a further request names the text once its file is in place, waits for its rename as for the copy's, and
+    // otherwise says that it was lost and ends with a status that is not 0.
+    { "StalledCopyUntakenScriptSigtermAgainAsTheCopyLands", Start::changed, "code freeze TERM box watch thaw landed TERM",
+      Expect::keep, false, Disk::backupFolderStalls, false, true },
+    { "StalledCopyUntakenScriptSigtermAgainAsTheTextLands", Start::changed, "code freeze TERM box watch thaw textLanded TERM",
+      Expect::keep, false, Disk::backupFolderStalls, true },
+    { "StalledCopyUntakenProfileSighupAgainAsTheCopyLands", Start::changed, "profile freeze HUP box watch thaw landed HUP",
+      Expect::keep, false, Disk::backupFolderStalls },
+    { "StalledCopyUntakenScriptSigtermTwice", Start::changed, "code freeze TERM box TERM gone thaw", Expect::keep, false,
+      Disk::backupFolderStalls, true },
+    { "StalledCopyUntakenScriptDisplayStopped", Start::changed, "code freeze display thaw", Expect::keep, false,
+      Disk::backupFolderStalls, false, true },
+    // Only the text to keep (the show unchanged): its wait, once visible, lets a further request end the console.
+    { "StalledTextUntakenProfileSigtermTwice", Start::unchanged, "profile freeze TERM box TERM gone thaw", Expect::nothing,
+      false, Disk::backupFolderStalls, true },
+    { "StalledTextUntakenProfileSigtermAgainAsTheTextLands", Start::unchanged, "profile freeze TERM box watch thaw textLanded TERM",
+      Expect::nothing, false, Disk::backupFolderStalls },
 };
 } // namespace
 

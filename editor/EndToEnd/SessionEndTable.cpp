@@ -1,6 +1,7 @@
 #include "SessionEndTable.h"
 
 #include "CProjectFile.h"
+#include "CProjectHeader.h"
 #include "CSettingsFile.h"
 #include "DemoShowCopy.h"
 #include "LargeDemoShow.h"
@@ -21,15 +22,21 @@ const char* const offerTitle = "Auto Saved Project Found";
 const char* const saveQuestionTitle = "Tavlo DMX";
 const char* const savingBoxTitle = "Saving ...";
 const char* const codePageQuestionTitle = "Unsaved Text";
-// The line typed into a new controller's script (step code): only digits and signs, which any layout types.
+// The line typed into a new controller's script (step code) or the first profile's text (step profile): only
+// digits and signs, which any layout types.
 const char* const typedLine = "24680 + 13579";
-// Window positions of the demo show's main window (1160 by 780): the settings list's Controllers row, the
-// page's "+" and its code editor.
-constexpr int settingsListX = 110, controllersRowY = 174, plusX = 1092, plusY = 111, editorX = 690, editorY = 334;
+// Window positions of the demo show's main window (1160 by 780): the settings list's Profiles and Controllers
+// rows, the page's "+" and its code editor.
+constexpr int settingsListX = 110, profilesRowY = 144, controllersRowY = 174, plusX = 1092, plusY = 111, editorX = 690,
+              editorY = 334;
+// The BPM field of the default show's main window (the same size), and the speed typed into it (step change).
+constexpr int speedFieldX = 1027, speedFieldY = 42;
+constexpr int typedSpeed = 123;
 
 int signalNamed (const juce::String& name)
 {
-    return name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : name == "QUIT" ? SIGQUIT : name == "HUP" ? SIGHUP : 0;
+    return name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : name == "QUIT" ? SIGQUIT : name == "HUP" ? SIGHUP
+         : name == "KILL" ? SIGKILL : 0;
 }
 
 // Another file's copy of the same show, older than the show's file: no open of that file offers it, and
@@ -38,8 +45,8 @@ juce::String bystanderText (const juce::String& projectUniqueID, const juce::Fil
 {
     auto* head = new juce::DynamicObject();
     const juce::var keep (head);
-    head->setProperty ("cookie", CProjectFile::cookie);
-    head->setProperty ("version", CProjectFile::currentVersion);
+    head->setProperty ("cookie", CProjectHeader::cookie);
+    head->setProperty ("version", CProjectHeader::currentVersion);
     head->setProperty ("autoSavedFrom", madeFor.getFullPathName());
     head->setProperty ("projectName", "another file's show");
     head->setProperty ("projectUniqueID", projectUniqueID);
@@ -56,6 +63,13 @@ bool imagesDiffer (const juce::Image& a, const juce::Image& b)
             if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && ++differing > 16)
                 return true;
     return false;
+}
+
+// A fixtures-only export: the show's fixtures without its cue lists.
+bool holdsFixturesOnly (const juce::File& file)
+{
+    juce::var project;
+    return CProjectFile::read (file, project).wasOk() && project.hasProperty ("fixtures") && ! project.hasProperty ("cuelists");
 }
 
 // A copy renamed keeps its time: only a copy written anew has a time that none had before.
@@ -103,6 +117,12 @@ void SessionEndTable::TearDown()
     // A console that writes to a frozen disk cannot end before it thaws.
     if (stalledDisk != nullptr)
         stalledDisk->thaw();
+    // A dialog a failed row left up is cancelled, so that the stand-in ends.
+    if (desktop != nullptr)
+    {
+        desktop->cancel();
+        desktop->release();
+    }
     console = nullptr;
     leaveOwnDisplay();
     stalledDisk = nullptr;
@@ -118,6 +138,10 @@ void SessionEndTable::run()
     {
         ASSERT_NO_FATAL_FAILURE (useOwnDisplay());
     }
+    if (juce::String (row.ending).contains ("ExportFixtures") || juce::String (row.ending).contains ("ExportAsAnotherShow"))
+    {
+        ASSERT_NO_FATAL_FAILURE (useDesktopDialog());
+    }
     ASSERT_NO_FATAL_FAILURE (stage());
     for (const auto& step : juce::StringArray::fromTokens (row.ending, " ", ""))
         ASSERT_NO_FATAL_FAILURE (perform (step)) << "at step \"" << step << "\" of " << row.name << "\n" << console->getLog();
@@ -130,6 +154,15 @@ void SessionEndTable::prepareFiles()
     const auto& row = GetParam();
     backup = home.getChildFile (".config/TavloDMX/backup");
     ASSERT_TRUE (backup.createDirectory());
+    if (row.ending != nullptr && juce::String (row.ending).contains ("Desktop"))
+    {
+        desktop = std::make_unique<DesktopFileDialogs> (home.getChildFile ("desktop"), DesktopFileDialogs::Tools::zenityAlone);
+        ASSERT_TRUE (desktop->holdOpen());
+        // A show of its own, which an answer taken would open, or write over.
+        ASSERT_TRUE (home.getChildFile ("chosen").createDirectory());
+        answered = DemoShowCopy::write (home.getChildFile ("chosen"));
+        answeredBytes = TestData::bytesOf (answered);
+    }
     auto showFolder = home.getChildFile ("show");
     if (row.disk == SessionEndRow::Disk::showFolderStalls)
     {
@@ -146,9 +179,17 @@ void SessionEndTable::prepareFiles()
         ASSERT_TRUE (mounted.wasOk()) << mounted.getErrorMessage();
     }
     ASSERT_TRUE (showFolder.createDirectory());
+    if (row.start == SessionEndRow::Start::defaultShow)
+    {
+        // Written by the console's first start (stage).
+        showFile = openedFile = home.getChildFile (".config/TavloDMX/default.dmx");
+        ASSERT_FALSE (showFile.exists());
+        writeBystander();
+        return;
+    }
     showFile = openedFile = row.largeShow ? LargeDemoShow::write (showFolder) : DemoShowCopy::write (showFolder);
     ASSERT_TRUE (showFile.existsAsFile());
-    if (row.start == SessionEndRow::Start::movedCopy)
+    if (row.start == SessionEndRow::Start::movedCopy || row.start == SessionEndRow::Start::handMadeMovedCopy)
     {
         // The show whose changes are kept lies on a stick; the file opened is another copy of it at home.
         ASSERT_TRUE (home.getChildFile ("stick").createDirectory());
@@ -156,14 +197,43 @@ void SessionEndTable::prepareFiles()
         ASSERT_TRUE (showFile.existsAsFile());
         unplugged = home.getChildFile ("stick-unplugged");
     }
+    juce::Array<juce::File> showFiles { showFile };
+    showFiles.addIfNotAlreadyThere (openedFile);
+    if (showHoldsNoID())
+        for (const auto& file : showFiles)
+        {
+            // The same bytes in both files: a show moved is a file moved.
+            const auto text = file.loadFileAsString();
+            const auto idLine = text.fromFirstOccurrenceOf ("\n  \"projectUniqueID\"", true, false).upToFirstOccurrenceOf (",", true, false);
+            ASSERT_TRUE (idLine.isNotEmpty());
+            ASSERT_TRUE (file.replaceWithText (text.replaceFirstOccurrenceOf (idLine, "")));
+            ASSERT_TRUE (ShowOnDisk::idOf (file).isEmpty());
+        }
+    ASSERT_NO_FATAL_FAILURE (noteTheShowBefore());
+    writeBystander();
+}
+
+void SessionEndTable::noteTheShowBefore()
+{
+    const auto& row = GetParam();
     showBytes = TestData::bytesOf (showFile);
     // The large show is the same in every row: read once.
     static int cuesInTheLargeShow = -1;
     if (row.largeShow && cuesInTheLargeShow < 0)
         cuesInTheLargeShow = ShowOnDisk::countCues (showFile);
     cuesBefore = row.largeShow ? cuesInTheLargeShow : ShowOnDisk::countCues (showFile);
-    ASSERT_GT (cuesBefore, 0);
+    if (row.start == SessionEndRow::Start::defaultShow)
+    {
+        ASSERT_NE (typedSpeed, ShowOnDisk::speedOf (showFile));
+    }
+    else
+    {
+        ASSERT_GT (cuesBefore, 0);
+    }
+}
 
+void SessionEndTable::writeBystander()
+{
     bystander = backup.getChildFile ("00000000000000000000000000000000.dmx");
     ASSERT_TRUE (bystander.replaceWithText (bystanderText (ShowOnDisk::idOf (showFile),
                                                            home.getChildFile ("elsewhere/show.dmx"))));
@@ -191,6 +261,23 @@ void SessionEndTable::leaveOwnDisplay()
         setenv ("DISPLAY", sharedDisplay.toRawUTF8(), 1);
 }
 
+void SessionEndTable::useDesktopDialog()
+{
+    const auto folder = home.getChildFile ("desktop");
+    ASSERT_TRUE (folder.createDirectory());
+    desktop = std::make_unique<DesktopFileDialogs> (folder, DesktopFileDialogs::Tools::zenityAlone);
+    fixturesExport = home.getChildFile ("venue/rig.dmx");
+    ASSERT_TRUE (fixturesExport.getParentDirectory().createDirectory());
+}
+
+void SessionEndTable::noteTheTitle()
+{
+    // The console names its window before it queues the write, so the title is read once the file is written.
+    const auto title = window != 0 ? screen().getTitle (window) : juce::String();
+    if (title != titleOf (consoleFile))
+        faults.add ("after the fixtures-only export the window is titled \"" + title + "\", not after the show's own file");
+}
+
 void SessionEndTable::stage()
 {
     const auto& row = GetParam();
@@ -201,7 +288,16 @@ void SessionEndTable::stage()
             ASSERT_NE (0u, mainWindow());
             break;
         case SessionEndRow::Start::changed:
+        case SessionEndRow::Start::handMade:
             ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
+            ASSERT_NO_FATAL_FAILURE (change());
+            break;
+        case SessionEndRow::Start::defaultShow:
+            ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams, false));
+            ASSERT_NE (0u, mainWindow()) << console->getLog();
+            ASSERT_TRUE (showFile.existsAsFile()) << "the first start wrote no default show";
+            ASSERT_TRUE (ShowOnDisk::idOf (showFile).isEmpty()) << "the default show holds an id";
+            ASSERT_NO_FATAL_FAILURE (noteTheShowBefore());
             ASSERT_NO_FATAL_FAILURE (change());
             break;
         case SessionEndRow::Start::offered:
@@ -210,6 +306,7 @@ void SessionEndTable::stage()
             ASSERT_NO_FATAL_FAILURE (waitForDialog (offerTitle));
             break;
         case SessionEndRow::Start::movedCopy:
+        case SessionEndRow::Start::handMadeMovedCopy:
             ASSERT_NO_FATAL_FAILURE (leaveACopyInASessionBefore (showFile));
             ASSERT_TRUE (showFile.getParentDirectory().moveFileTo (unplugged));
             ASSERT_NO_FATAL_FAILURE (startConsole (openedFile, row.streams));
@@ -230,11 +327,11 @@ void SessionEndTable::leaveACopyInASessionBefore (const juce::File& file)
     const auto copies = ShowOnDisk::copiesOfferedFor (file, backup);
     ASSERT_EQ (1, copies.size()) << "the session before this row's, stopped with SIGTERM, left no copy to offer\n"
                                  << console->getLog() << describeLeftovers();
-    ASSERT_EQ (cuesBefore + 1, ShowOnDisk::countCues (copies[0].file)) << copies[0].describe();
+    ASSERT_TRUE (holdsTheChange (copies[0].file)) << copies[0].describe();
     console = nullptr;
 }
 
-void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Streams streams)
+void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Streams streams, bool namingTheFile)
 {
     copiesBeforeSession.clear();
     for (const auto& copy : ShowOnDisk::copiesIn (backup))
@@ -242,7 +339,12 @@ void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Stre
     console = std::make_unique<ConsoleProcess> (home);
     console->setHangUpIgnored (GetParam().startedUnderNohup);
     console->setStreams (streams);
-    ASSERT_TRUE (console->start ({ file.getFullPathName() }));
+    if (desktop != nullptr)
+    {
+        console->setEnvironment ("PATH", desktop->getPath().toStdString());
+        console->setEnvironment ("KDE_FULL_SESSION", std::nullopt);
+    }
+    ASSERT_TRUE (console->start (namingTheFile ? juce::StringArray (file.getFullPathName()) : juce::StringArray()));
     consoleFile = file;
     window = dialog = box = 0;
 }
@@ -250,10 +352,31 @@ void SessionEndTable::startConsole (const juce::File& file, ConsoleProcess::Stre
 void SessionEndTable::change()
 {
     ASSERT_NE (0u, mainWindow()) << console->getLog();
+    if (GetParam().start == SessionEndRow::Start::defaultShow)
+    {
+        // The default show has no cue list to add a cue to.
+        ASSERT_TRUE (screen().click (window, speedFieldX, speedFieldY) && screen().pressKeys (window, "ctrl+a")
+                     && screen().typeText (window, juce::String (typedSpeed)) && screen().pressKeys (window, "Return"));
+        return;
+    }
     ASSERT_TRUE (screen().pressKeys (window, "ctrl+r"));
     const auto question = screen().waitForWindowTitled (console->getPID(), "Add new empty cue?", TestDeadline::hangMs);
     ASSERT_NE (0u, question) << "Insert new cue did not ask\n" << console->getLog();
     ASSERT_TRUE (screen().pressKeys (question, "Return") && screen().waitUntilUnmapped (question, TestDeadline::hangMs));
+}
+
+bool SessionEndTable::holdsTheChange (const juce::File& show) const
+{
+    if (GetParam().start == SessionEndRow::Start::defaultShow)
+        return ShowOnDisk::speedOf (show) == typedSpeed;
+    return ShowOnDisk::countCues (show) == cuesBefore + 1;
+}
+
+bool SessionEndTable::showHoldsNoID() const
+{
+    const auto start = GetParam().start;
+    return start == SessionEndRow::Start::defaultShow || start == SessionEndRow::Start::handMade
+           || start == SessionEndRow::Start::handMadeMovedCopy;
 }
 
 XDisplayClient::WindowID SessionEndTable::findWindow (const juce::String& title)
@@ -362,6 +485,25 @@ void SessionEndTable::perform (const juce::String& step)
         ASSERT_TRUE (screen().pressKeys (window, step == "Export" ? "ctrl+alt+s" : "ctrl+o"));
         ASSERT_NO_FATAL_FAILURE (waitForDialog (step == "Export" ? "Save Project..." : "Open Project..."));
     }
+    else if (step == "DesktopOpen" || step == "DesktopExport")
+    {
+        ASSERT_NE (nullptr, desktop) << "the row's desktop was not made";
+        ASSERT_NE (0u, mainWindow());
+        const auto before = desktop->runs().size();
+        ASSERT_TRUE (screen().pressKeys (window, step == "DesktopExport" ? "ctrl+alt+s" : "ctrl+o"));
+        ASSERT_TRUE (waitFor ([&] { return desktop->runs().size() > before || ! console->isRunning(); }) && console->isRunning())
+            << "the desktop's dialog did not come up (" << exitText (*console) << ")";
+    }
+    else if (step == "answer")
+    {
+        ASSERT_NE (nullptr, desktop) << "the row's desktop was not made";
+        waitFor ([this] { return desktop->runsStillRunning().isEmpty(); });
+        // Seen now: the answer lets the tool end.
+        if (const auto left = desktop->runsStillRunning(); ! left.isEmpty() && ! console->isRunning())
+            faults.add ("the desktop's dialog tool outlived the console (process " + left.joinIntoString (", ") + ")");
+        desktop->answer (answered.getFullPathName().toStdString());
+        desktop->release();
+    }
     else if (step == "y" || step == "n" || step == "Escape" || step == "Return")
     {
         ASSERT_NE (0u, dialog);
@@ -439,7 +581,7 @@ void SessionEndTable::perform (const juce::String& step)
     }
     else if (step == "written")
     {
-        if (! waitFor ([this] { return ShowOnDisk::countCues (showFile) == cuesBefore + 1; }))
+        if (! waitFor ([this] { return holdsTheChange (showFile); }))
             faults.add ("the show's file was not written while the backup folder stalled: the save waited for "
                         "the auto-saved copy");
     }
@@ -459,6 +601,52 @@ void SessionEndTable::perform (const juce::String& step)
         ASSERT_TRUE (screen().click (window, editorX, editorY) && screen().pressKeys (window, "ctrl+End Return")
                      && screen().typeText (window, typedLine));
     }
+    else if (step == "profile")
+    {
+        ASSERT_NE (0u, mainWindow());
+        ASSERT_TRUE (screen().pressKeys (window, "F12") && screen().click (window, settingsListX, profilesRowY)
+                     && screen().click (window, editorX, editorY) && screen().pressKeys (window, "ctrl+End Return")
+                     && screen().typeText (window, typedLine));
+    }
+    else if (step == "ExportFixtures" || step == "ExportFixturesOwn")
+    {
+        ASSERT_NE (nullptr, desktop);
+        ASSERT_NE (0u, mainWindow());
+        const bool ownFile = step == "ExportFixturesOwn";
+        desktop->answer ((ownFile ? showFile : fixturesExport).getFullPathName().toStdString());
+        const auto runsBefore = desktop->runs().size();
+        ASSERT_TRUE (screen().pressKeys (window, "ctrl+shift+s"));
+        ASSERT_TRUE (waitFor ([&] { return desktop->runs().size() > runsBefore || ! console->isRunning(); }))
+            << "the export showed no dialog";
+        if (ownFile)
+        {
+            ASSERT_NO_FATAL_FAILURE (waitForDialog ("Export only fixtures and settings?"));
+            desktop->cancel();
+        }
+        else
+        {
+            ASSERT_TRUE (waitFor ([this] { return holdsFixturesOnly (fixturesExport) || ! console->isRunning(); }))
+                << "the export was not written";
+            noteTheTitle();
+        }
+    }
+    else if (step == "ExportAsAnotherShow")
+    {
+        ASSERT_NE (nullptr, desktop);
+        ASSERT_NE (0u, mainWindow());
+        anotherShow = showFile.getSiblingFile ("rescue.dmx");
+        ASSERT_TRUE (anotherShow.replaceWithText (bystanderText ("22222222222222222222222222222222", anotherShow)));
+        anotherShowBytes = TestData::bytesOf (anotherShow);
+        desktop->answer (showFile.getSiblingFile ("rescue").getFullPathName().toStdString());
+        ASSERT_TRUE (screen().pressKeys (window, "ctrl+alt+s"));
+        ASSERT_NO_FATAL_FAILURE (waitForDialog (CProjectFile::replaceTitle));
+    }
+    else if (step == "exported")
+    {
+        ASSERT_TRUE (waitFor ([this] { return holdsFixturesOnly (showFile) || ! console->isRunning(); }))
+            << "the export onto the show's own file was not written";
+        noteTheTitle();
+    }
     else if (step == "ExitCode")
     {
         ASSERT_NE (0u, mainWindow());
@@ -471,9 +659,10 @@ void SessionEndTable::perform (const juce::String& step)
         ASSERT_GE (renames, 0);
         ASSERT_GE (::inotify_add_watch (renames, backup.getFullPathName().toRawUTF8(), IN_MOVED_TO), 0);
     }
-    else if (step == "landed")
+    else if (step == "landed" || step == "textLanded")
     {
-        ASSERT_GE (renames, 0) << "landed before watch";
+        ASSERT_GE (renames, 0) << step << " before watch";
+        const auto extension = step == "landed" ? ".dmx" : ".txt";
         // Blocks in poll, so that the next step follows the rename at once.
         bool heard = false;
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
@@ -487,12 +676,12 @@ void SessionEndTable::perform (const juce::String& step)
             for (ssize_t at = 0; at < length;)
             {
                 const auto* event = reinterpret_cast<const inotify_event*> (events + at);
-                if (event->len > 0 && juce::String (event->name).endsWith (".dmx"))
+                if (event->len > 0 && juce::String (event->name).endsWith (extension))
                     heard = true;
                 at += (ssize_t) sizeof (inotify_event) + event->len;
             }
         }
-        ASSERT_TRUE (heard) << "no copy was renamed into the backup folder";
+        ASSERT_TRUE (heard) << "no " << extension << " file was renamed into the backup folder";
     }
     else
     {
@@ -534,6 +723,16 @@ void SessionEndTable::noteAnEndWhileFrozen()
         endedWhileFrozen = true;
 }
 
+bool SessionEndTable::wasSaidToBeCutOff (const juce::File& temporary) const
+{
+    // ".<name>.saving-XXXXXX" beside the file it was to become.
+    const auto name = temporary.getFileName().fromFirstOccurrenceOf (".", false, false).upToLastOccurrenceOf (".saving-", false, false);
+    const auto file = temporary.getSiblingFile (name);
+    return GetParam().lossAllowed && name.isNotEmpty()
+           && log.contains ("a further stop request ended TavloDMX while the auto-saved copy \"" + file.getFullPathName()
+                            + "\" was being written");
+}
+
 bool SessionEndTable::lossWasSaid() const
 {
     juce::StringArray lines;
@@ -559,7 +758,6 @@ juce::String SessionEndTable::projectInTheSettings() const
 
 void SessionEndTable::checkTheWordsAgainstTheDisk (bool fileHoldsTheChange, bool copyHoldsTheChange)
 {
-    const auto& row = GetParam();
     if ((fileHoldsTheChange || copyHoldsTheChange) && lossWasSaid())
         faults.add ("the console said the change was lost or not kept, while the "
                     + juce::String (fileHoldsTheChange ? "show's file" : "auto-saved copy") + " holds it");
@@ -569,20 +767,43 @@ void SessionEndTable::checkTheWordsAgainstTheDisk (bool fileHoldsTheChange, bool
     if (! fileHoldsTheChange && (log.contains ("were saved in the show's file") || log.contains ("the show's file holds the changes")
                                 || log.contains ("are all in the show's file")))
         faults.add ("the console said the show's file holds the changes, and it does not");
-    if (row.ending != nullptr && juce::StringArray::fromTokens (row.ending, " ", "").contains ("code"))
-    {
-        const auto named = log.fromFirstOccurrenceOf ("and not taken was kept in \"", false, false).upToFirstOccurrenceOf ("\".", false, false);
-        if (named.isEmpty())
-            faults.add ("the text typed into the controller's script and not taken is not named on the error output");
-        else if (! juce::File (named).loadFileAsString().contains (typedLine))
-            faults.add ("the file named for the text typed and not taken does not hold it: " + named);
-    }
 }
 
-bool SessionEndTable::offeredAtNextOpen (const juce::File& file)
+void SessionEndTable::checkTheTypedText()
+{
+    const auto& row = GetParam();
+    const auto steps = juce::StringArray::fromTokens (row.ending, " ", "");
+    if (! steps.contains ("code") && ! steps.contains ("profile"))
+        return;
+    const auto page = juce::String (steps.contains ("code") ? "the controller's script" : "the profile");
+    const auto named = log.fromFirstOccurrenceOf ("and not taken was kept in \"", false, false).upToFirstOccurrenceOf ("\".", false, false);
+    if (named.isNotEmpty())
+    {
+        if (! juce::File (named).loadFileAsString().contains (typedLine))
+            faults.add ("the file named for the text typed into " + page + " and not taken does not hold it: " + named);
+        return;
+    }
+    // Only a further request once the wait was visible may lose it, and the console then says so and ends
+    // with a status that is not 0.
+    juce::StringArray lines;
+    lines.addLines (log);
+    bool lossSaid = false;
+    for (const auto& line : lines)
+        if (line.startsWith ("TavloDMX: The text typed for ") && (line.contains (" and not taken could not be kept")
+                                                                   || line.contains (" and not taken was lost")))
+            lossSaid = true;
+    if (! (row.lossAllowed && lossSaid))
+        faults.add ("the text typed into " + page + " and not taken is not named on the error output"
+                    + (row.lossAllowed ? juce::String (", nor said to be lost") : juce::String()));
+    else if (howItEnded == "exit status 0")
+        faults.add ("the text typed into " + page + " and not taken was said to be lost, and the console ended with "
+                    "exit status 0");
+}
+
+bool SessionEndTable::offeredAtNextOpen (const juce::File& file, bool namingTheFile)
 {
     ConsoleProcess next (home);
-    if (! next.start ({ file.getFullPathName() }))
+    if (! next.start (namingTheFile ? juce::StringArray (file.getFullPathName()) : juce::StringArray()))
         return false;
     const auto first = sharedScreen.waitForWindow (next.getPID(), TestDeadline::hangMs, [&] (XDisplayClient::WindowID w)
     {
@@ -596,11 +817,18 @@ bool SessionEndTable::offeredAtNextOpen (const juce::File& file)
     return offered;
 }
 
+bool SessionEndTable::startsAgainOnTheShow() const
+{
+    // Only a show whose file holds no id is started again without a file as well: the rows of other shows
+    // open the file named.
+    return showHoldsNoID() && projectInTheSettings() == showFile.getFullPathName();
+}
+
 juce::String SessionEndTable::describeLeftovers() const
 {
     juce::String text;
     text << "\n  the show's file: " << showFile.getFullPathName() << " (" << ShowOnDisk::countCues (showFile)
-         << " cues; " << cuesBefore << " before the change)";
+         << " cues; " << cuesBefore << " before the change; speed " << ShowOnDisk::speedOf (showFile) << ")";
     text << "\n  copies in " << backup.getFullPathName() << ":";
     const auto copies = ShowOnDisk::copiesIn (backup);
     for (const auto& copy : copies)
@@ -615,17 +843,16 @@ juce::String SessionEndTable::describeLeftovers() const
 void SessionEndTable::check()
 {
     const auto& row = GetParam();
-    const int changed = cuesBefore + 1;
     const auto offered = ShowOnDisk::copiesOfferedFor (showFile, backup);
 
     if (row.expect == SessionEndRow::Expect::keep)
     {
         const ShowOnDisk::Copy* kept = nullptr;
         for (const auto& copy : offered)
-            if (ShowOnDisk::countCues (copy.file) == changed)
+            if (holdsTheChange (copy.file))
                 kept = &copy;
         const bool fileAsBefore = TestData::bytesOf (showFile) == showBytes;
-        if (! fileAsBefore && ShowOnDisk::countCues (showFile) == changed)
+        if (! fileAsBefore && holdsTheChange (showFile))
         {
             // In the show's file.
         }
@@ -639,6 +866,8 @@ void SessionEndTable::check()
                             + ", but the error output does not name that copy");
             if (row.reopen && ! offeredAtNextOpen (showFile))
                 faults.add ("the next open of the show's file did not offer the copy that holds the change");
+            if (row.reopen && startsAgainOnTheShow() && ! offeredAtNextOpen (showFile, false))
+                faults.add ("the next start without a file, which opens the show, did not offer the copy that holds the change");
         }
         else if (! (row.lossAllowed && lossWasSaid()))
         {
@@ -647,7 +876,7 @@ void SessionEndTable::check()
                         + (row.lossAllowed ? ", and no line \"TavloDMX: ...\" naming the file says that it was not kept"
                                            : ""));
         }
-        checkTheWordsAgainstTheDisk (! fileAsBefore && ShowOnDisk::countCues (showFile) == changed, kept != nullptr);
+        checkTheWordsAgainstTheDisk (! fileAsBefore && holdsTheChange (showFile), kept != nullptr);
     }
     else
     {
@@ -658,25 +887,47 @@ void SessionEndTable::check()
             faults.add ("its next open offers a copy: " + copy.describe());
         if (row.reopen && offered.isEmpty() && offeredAtNextOpen (showFile))
             faults.add ("its next open offers a copy");
+        if (row.reopen && offered.isEmpty() && startsAgainOnTheShow() && offeredAtNextOpen (showFile, false))
+            faults.add ("its next start without a file offers a copy");
+    }
+
+    // No dialog tool outlives the console, and an answer given after a stop request is taken nowhere.
+    if (desktop != nullptr)
+    {
+        const auto left = desktop->runsStillRunning();
+        if (! left.isEmpty())
+            faults.add ("the desktop's dialog tool outlived the console (process " + left.joinIntoString (", ") + ")");
+        if (TestData::bytesOf (answered) != answeredBytes)
+            faults.add ("the answer given to the dialog after the stop request was taken: the show was written into "
+                        + answered.getFullPathName());
+        if (projectInTheSettings() == answered.getFullPathName())
+            faults.add ("the answer given to the dialog after the stop request was taken: the settings name "
+                        + answered.getFullPathName() + " as the show open last");
     }
 
     // On a healthy disk the quit runs its whole course: the console ends by itself, with 0 (every change
-    // kept), whatever its standard streams are, and writes its settings.
-    if (row.disk == SessionEndRow::Disk::healthy)
+    // kept), whatever its standard streams are, and writes its settings. SIGKILL leaves it no course.
+    if (row.disk == SessionEndRow::Disk::healthy && ! steps.contains ("KILL"))
     {
         if (howItEnded != "exit status 0")
             faults.add ("the console ended with " + howItEnded + " where a session that kept its changes ends with "
                         "exit status 0");
-        if (row.start == SessionEndRow::Start::changed && projectInTheSettings() != openedFile.getFullPathName())
+        const bool changedAtStart = row.start == SessionEndRow::Start::changed || row.start == SessionEndRow::Start::defaultShow
+                                    || row.start == SessionEndRow::Start::handMade;
+        if (changedAtStart && projectInTheSettings() != openedFile.getFullPathName())
             faults.add ("the settings do not name the show open last (\"" + projectInTheSettings()
                         + "\"): they were not written before the end");
     }
 
     const auto stalledFolder = stalledDisk != nullptr ? stalledDisk->getFolder() : juce::File();
     for (const auto& temporary : ShowOnDisk::temporariesBelow (home))
-        // A write held by the frozen disk when the console ended at once is finished by the system after the thaw.
-        if (! (endedWhileFrozen && temporary.isAChildOf (stalledFolder)))
+        // A write held by the frozen disk when the console ended at once is finished by the system after the thaw;
+        // a copy that a further request ended while it was written, as the console said, leaves its temporary.
+        if (! (endedWhileFrozen && temporary.isAChildOf (stalledFolder)) && ! wasSaidToBeCutOff (temporary))
             faults.add ("a temporary was left: " + temporary.getFullPathName());
+    checkTheTypedText();
+    if (anotherShow != juce::File() && TestData::bytesOf (anotherShow) != anotherShowBytes)
+        faults.add ("another show beside the show's file was written: " + anotherShow.getFullPathName());
     if (TestData::bytesOf (bystander) != bystanderBytes)
         faults.add ("another file's copy was removed or changed: " + bystander.getFullPathName());
     if (mostBoxes > 1)

@@ -1,7 +1,7 @@
 // Whatever ends a session on a healthy disk (Exit answered Yes or No, SIGTERM, SIGINT, SIGQUIT, SIGHUP, the pair
 // that a logout sends, two or three requests in a row, the display going away), in whatever state the console
-// is (unchanged, changed, a question up, the offer of an auto-saved copy up, a file dialog up, a save or a copy
-// being written, a show being opened), and whatever its standard streams are (open, a pipe whose reader has
+// is (unchanged, changed, a question up, the offer of an auto-saved copy up, a file dialog up, JUCE's own or
+// the desktop's, a save or a copy being written, a show being opened), and whatever its standard streams are (open, a pipe whose reader has
 // gone, closed at the start, a full disk): every change is in the show's file or in a copy that the next open
 // of that file offers, the console says which, and it ends by itself. The rows that stall a disk are in
 // SessionEndOnAStalledDiskTest.
@@ -97,6 +97,29 @@ const Row rows[] = {
     { "UntakenScriptSigterm", Start::changed, "code TERM" },
     { "UnsavedTextQuestionSigterm", Start::changed, "code ExitCode TERM", Expect::keep, false, Row::Disk::healthy, false, true },
     { "UnsavedTextQuestionSighup", Start::changed, "code ExitCode HUP" },
+    // The same at every ending, on both code pages (a new controller's script, the first profile's text): the
+    // display going away keeps and names it as a stop request does.
+    { "UntakenScriptSigint", Start::changed, "code INT" },
+    { "UntakenScriptSigquit", Start::changed, "code QUIT" },
+    { "UntakenScriptSighup", Start::changed, "code HUP" },
+    { "UntakenScriptSigtermTwiceAt0ms", Start::changed, "code TERM TERM" },
+    { "UntakenScriptDisplayStopped", Start::changed, "code display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "UnsavedTextQuestionSigint", Start::changed, "code ExitCode INT" },
+    { "UnsavedTextQuestionSigquit", Start::changed, "code ExitCode QUIT" },
+    { "UnsavedTextQuestionDisplayStopped", Start::changed, "code ExitCode display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "UntakenProfileSigterm", Start::changed, "profile TERM" },
+    { "UntakenProfileSigint", Start::changed, "profile INT" },
+    { "UntakenProfileSigquit", Start::changed, "profile QUIT" },
+    { "UntakenProfileSighup", Start::changed, "profile HUP" },
+    { "UntakenProfileDisplayStopped", Start::changed, "profile display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "UnsavedProfileQuestionSigterm", Start::changed, "profile ExitCode TERM" },
+    { "UnsavedProfileQuestionSighup", Start::changed, "profile ExitCode HUP" },
+    { "UnsavedProfileQuestionDisplayStopped", Start::changed, "profile ExitCode display" },
+    // Text typed and not taken in an unchanged show: no copy, only the text is kept.
+    { "UnchangedUntakenProfileSigterm", Start::unchanged, "profile TERM", Expect::nothing },
+    { "UnchangedUntakenProfileSigquit", Start::unchanged, "profile QUIT", Expect::nothing },
+    { "UnchangedUntakenProfileDisplayStopped", Start::unchanged, "profile display", Expect::nothing },
+    { "UnchangedUnsavedProfileQuestionDisplayStopped", Start::unchanged, "profile ExitCode display", Expect::nothing },
 
     // Changed, a save question up (Exit's, New's, Open's) or Export's file dialog.
     { "SaveQuestionSigterm", Start::changed, "Exit TERM", Expect::keep, false, Row::Disk::healthy, false, true },
@@ -170,10 +193,80 @@ const Row rows[] = {
     withStreams ("ChangedExitYesDevFull", Start::changed, "Exit y", Streams::full),
     withStreams ("SaveRunningSigtermDevFull", Start::changed, "save saving TERM", Streams::full, Expect::keep, true),
 
+    // The desktop's own file dialog up (zenity, which stays up until the operator answers or it is ended):
+    // every ending ends the dialog tool with the console, even SIGKILL, and the operator's answer given after
+    // a stop request is taken nowhere (nothing exported, nothing opened).
+    { "DesktopExportDialogSigterm", Start::changed, "DesktopExport TERM answer", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DesktopExportDialogSigint", Start::changed, "DesktopExport INT answer" },
+    { "DesktopExportDialogSigquit", Start::changed, "DesktopExport QUIT answer" },
+    { "DesktopExportDialogSighup", Start::changed, "DesktopExport HUP answer", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DesktopExportDialogSigtermTwiceAt0ms", Start::changed, "DesktopExport TERM TERM answer" },
+    { "DesktopExportDialogDisplayStopped", Start::changed, "DesktopExport display answer", Expect::keep, false, Row::Disk::healthy,
+      false, true },
+    { "DesktopExportDialogExitYes", Start::changed, "DesktopExport Exit y answer" },
+    { "DesktopExportDialogSigkill", Start::unchanged, "DesktopExport KILL", Expect::nothing },
+    { "LargeDesktopExportDialogSigtermTwiceAt20ms", Start::changed, "DesktopExport TERM 20ms TERM answer", Expect::keep, true },
+    { "DesktopOpenDialogSigterm", Start::unchanged, "DesktopOpen TERM answer", Expect::nothing },
+    { "DesktopOpenDialogSigint", Start::unchanged, "DesktopOpen INT answer", Expect::nothing },
+    { "DesktopOpenDialogSigquit", Start::unchanged, "DesktopOpen QUIT answer", Expect::nothing },
+    { "DesktopOpenDialogSighup", Start::unchanged, "DesktopOpen HUP answer", Expect::nothing },
+    { "DesktopOpenDialogSighupTwiceAt0ms", Start::unchanged, "DesktopOpen HUP HUP answer", Expect::nothing },
+    { "DesktopOpenDialogDisplayStopped", Start::unchanged, "DesktopOpen display answer", Expect::nothing },
+    { "DesktopOpenDialogExit", Start::unchanged, "DesktopOpen close answer", Expect::nothing },
+    { "DesktopOpenDialogSigkill", Start::unchanged, "DesktopOpen KILL", Expect::nothing },
+
+    // "Export only fixtures and settings..." is no save of the show: after it the show is still its own file's,
+    // changed as before, to a file in another folder or onto its own file (asked about, and answered).
+    { "ExportFixturesThenExitYes", Start::changed, "ExportFixtures Exit y" },
+    { "ExportFixturesThenExitNo", Start::changed, "ExportFixtures Exit n", Expect::decline, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesThenSigterm", Start::changed, "ExportFixtures TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesThenSighup", Start::changed, "ExportFixtures HUP", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesThenDisplayStopped", Start::changed, "ExportFixtures display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesOntoTheShowsFileThenExitYes", Start::changed, "ExportFixturesOwn Return exported Exit y" },
+    { "ExportFixturesOntoTheShowsFileThenSigterm", Start::changed, "ExportFixturesOwn Return exported TERM", Expect::keep, false,
+      Row::Disk::healthy, false, true },
+    { "ExportFixturesOntoTheShowsFileThenSighup", Start::changed, "ExportFixturesOwn Return exported HUP", Expect::keep, false,
+      Row::Disk::healthy, false, true },
+    { "ExportFixturesOntoTheShowsFileThenDisplayStopped", Start::changed, "ExportFixturesOwn Return exported display",
+      Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ExportFixturesOntoTheShowsFileNoThenSigterm", Start::changed, "ExportFixturesOwn Escape TERM", Expect::keep, false,
+      Row::Disk::healthy, false, true },
+    { "UnchangedExportFixturesThenExit", Start::unchanged, "ExportFixtures close", Expect::nothing },
+    // The question before a name chosen without ".dmx" replaces "<name>.dmx", another show, up.
+    { "ReplaceQuestionSigterm", Start::changed, "ExportAsAnotherShow TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "ReplaceQuestionSighup", Start::changed, "ExportAsAnotherShow HUP" },
+    { "ReplaceQuestionDisplayStopped", Start::changed, "ExportAsAnotherShow display" },
+    { "ReplaceQuestionNoThenSigterm", Start::changed, "ExportAsAnotherShow Escape TERM" },
+
     // The copy of a show that has gone (its stick unplugged) offered at the open of another file of the same
     // show: whatever the operator does with that file, the gone show's copy stays for its own next open.
     { "MovedShowsCopyYesThenExitNo", Start::movedCopy, "Return Exit n", Expect::keep, false, Row::Disk::healthy, false, true },
     { "MovedShowsCopyYesThenSaveAndExit", Start::movedCopy, "Return save close", Expect::keep, false, Row::Disk::healthy, false, true },
+
+    // A show whose file holds no id: the default show that the first start in a new home writes from its template,
+    // and a file made by hand or by another program. Its copy is offered at the next start, with the file named and
+    // without a file, as any show's; after No to the save question nothing is offered.
+    { "DefaultShowSigterm", Start::defaultShow, "TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowSigint", Start::defaultShow, "INT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowSigquit", Start::defaultShow, "QUIT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowSighup", Start::defaultShow, "HUP", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowDisplayStopped", Start::defaultShow, "display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "DefaultShowExitNo", Start::defaultShow, "Exit n", Expect::decline, false, Row::Disk::healthy, false, true },
+    { "DefaultShowExitYes", Start::defaultShow, "Exit y", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSigterm", Start::handMade, "TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSigint", Start::handMade, "INT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSigquit", Start::handMade, "QUIT", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSighup", Start::handMade, "HUP", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowDisplayStopped", Start::handMade, "display", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowSaveQuestionSigterm", Start::handMade, "Exit TERM", Expect::keep, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowExitNo", Start::handMade, "Exit n", Expect::decline, false, Row::Disk::healthy, false, true },
+    { "HandMadeShowExitYes", Start::handMade, "Exit y", Expect::keep, false, Row::Disk::healthy, false, true },
+    // Such a show moved (its stick unplugged, the same file at home): its copy is offered at the open of the file
+    // in its new place, and stays for the stick's file.
+    { "HandMadeShowMovedCopyYesThenExitNo", Start::handMadeMovedCopy, "Return Exit n", Expect::keep, false,
+      Row::Disk::healthy, false, true },
+    { "HandMadeShowMovedCopyYesThenSaveAndExit", Start::handMadeMovedCopy, "Return save close", Expect::keep, false,
+      Row::Disk::healthy, false, true },
 };
 } // namespace
 

@@ -39,6 +39,14 @@ int countCues (const juce::File& show)
     return cuesOf (project);
 }
 
+int speedOf (const juce::File& show)
+{
+    juce::var project;
+    if (CProjectFile::read (show, project).failed())
+        return -1;
+    return (int) project["speed"];
+}
+
 juce::String Copy::describe() const
 {
     const auto cues = countCues (file);
@@ -72,15 +80,16 @@ juce::Array<Copy> copiesOfferedFor (const juce::File& show, const juce::File& ba
     juce::Array<Copy> offered;
     const auto id = idOf (show);
     for (const auto& copy : copiesIn (backupFolder))
-        if (copy.projectUniqueID == id && copy.madeFor == show.getFullPathName() && copy.writtenNs > writtenAt (show))
+        if ((id.isEmpty() || copy.projectUniqueID == id) && copy.madeFor == show.getFullPathName() && copy.writtenNs > writtenAt (show))
             offered.add (copy);
     return offered;
 }
 
 juce::String idOf (const juce::File& show)
 {
-    juce::var project;
-    return CProjectFile::read (show, project).wasOk() ? project["projectUniqueID"].toString() : juce::String();
+    // The file's own text, not the show the console would make of it.
+    const auto id = juce::JSON::parse (show.loadFileAsString())["projectUniqueID"];
+    return id.isString() ? id.toString() : juce::String();
 }
 
 juce::Array<juce::File> temporariesBelow (const juce::File& folder)

@@ -8,6 +8,8 @@ namespace ShowOnDisk
 {
 // The number of cues in all of the show's cue lists; -1 when the file cannot be read as a show.
 int countCues (const juce::File& show);
+// The show's speed (BPM) as its file holds it; -1 when the file cannot be read as a show.
+int speedOf (const juce::File& show);
 
 // An auto-saved copy in the backup folder, by what its head says.
 struct Copy
@@ -23,11 +25,12 @@ struct Copy
 };
 juce::Array<Copy> copiesIn (const juce::File& backupFolder);
 
-// The copies that say they hold the show's file's own changes: of the same show, made for that file, and
-// newer than it. What its next open should offer; whether it does, only that open tells.
+// The copies that say they hold the show's file's own changes: of the same show (any, where the file holds no
+// id), made for that file, and newer than it. What its next open should offer; whether it does, only that open
+// tells.
 juce::Array<Copy> copiesOfferedFor (const juce::File& show, const juce::File& backupFolder);
 
-// The projectUniqueID of the show's file.
+// The "projectUniqueID" that the show's file holds, as text; empty when it holds none.
 juce::String idOf (const juce::File& show);
 
 // Every file of the backup folder but the lock file the consoles keep the copies' names apart by

@@ -261,6 +261,33 @@ XDisplayClient::WindowID XDisplayClient::focusedWindow()
     return focused;
 }
 
+XDisplayClient::WindowID XDisplayClient::openFocusedWindow (const juce::String& title)
+{
+    if (display == nullptr)
+        return 0;
+    const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 200, 150, 640, 420, 0, 0, 0xffffff);
+    XStoreName (display, window, title.toRawUTF8());
+    XMapRaised (display, window);
+    XSync (display, False);
+    // A bare server maps it at once; a window manager may take a moment.
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+    while (! isMapped (window) && juce::Time::getMillisecondCounter() <= end)
+        juce::Thread::sleep (10);
+    XSetInputFocus (display, window, RevertToParent, CurrentTime);
+    XSync (display, False);
+    return focusedWindow() == window ? window : 0;
+}
+
+void XDisplayClient::closeWindow (WindowID window, WindowID focusBackTo)
+{
+    if (display == nullptr || window == 0)
+        return;
+    if (focusBackTo != 0)
+        XSetInputFocus (display, focusBackTo, RevertToParent, CurrentTime);
+    XDestroyWindow (display, window);
+    XSync (display, False);
+}
+
 bool XDisplayClient::pressKeys (WindowID window, const juce::String& keys)
 {
     return focus (window) && runInputTool ("key " + keys);

@@ -66,6 +66,11 @@ public:
     bool dismiss (WindowID window, const juce::String& key);
     // The window that has the keyboard focus now.
     WindowID focusedWindow();
+    // A window of the test's own over the others, given the keyboard focus as the operator gives it to another
+    // program's dialog (the system's file dialog is another program); 0 when none could be made. Closed, it
+    // hands the focus back to the window it was shown for, as zenity does for the window it is told of.
+    WindowID openFocusedWindow (const juce::String& title);
+    void closeWindow (WindowID window, WindowID focusBackTo);
     bool typeText (WindowID window, const juce::String& text);
     // The pointer moved to a point of the window, and a left click there.
     bool moveMouse (WindowID window, int x, int y);

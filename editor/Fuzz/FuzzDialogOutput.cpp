@@ -8,7 +8,6 @@
 #include "DesktopFileDialogs.h"
 #include "FuzzSupport.h"
 
-#include <climits>
 #include <string>
 #include <sys/stat.h>
 
@@ -47,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
     FuzzSupport::require (juce::FileChooser::isPlatformDialogAvailable());
 
-    // The tools print one path, which the system keeps under PATH_MAX bytes. (JUCE reads the output only once
-    // the tool has ended, so one that fills the pipe, 64 KiB, would wait for it for ever.)
-    if (size >= PATH_MAX)
+    // The tools print one path, which the system keeps under PATH_MAX bytes; an answer longer than the pipe
+    // holds (64 KiB) is read all the same, as the chooser reads while the tool runs.
+    if (size > 256 * 1024)
         return 0;
     const std::string name (reinterpret_cast<const char*> (data), size);
     desktop.answer (name);

@@ -138,8 +138,24 @@ std::unique_ptr<juce::Component> openAboutBox()
                                 [] (juce::Component& c) { c.exitModalState (0); });
 }
 
-// The question a start asks when a show's auto-saved copy is newer than its file, shown as the confirmation
-// box shows it, for a copy of the demo show in a folder of the tool's own. With movedShow, the copy was made
+// A question as the confirmation box shows it: no icon, OK and Cancel.
+std::unique_ptr<juce::Component> openQuestion (const juce::String& title, const juce::String& message)
+{
+    return photographNewWindow ([title, message]
+                                {
+                                    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                                                      .withIconType (juce::MessageBoxIconType::NoIcon)
+                                                                      .withTitle (title)
+                                                                      .withMessage (message)
+                                                                      .withButton ("OK")
+                                                                      .withButton ("Cancel"),
+                                                                  nullptr);
+                                },
+                                [] (juce::Component& c) { return dynamic_cast<juce::AlertWindow*> (&c) != nullptr; },
+                                [] (juce::Component& c) { c.exitModalState (0); });
+}
+
+// The question a start asks when a show's auto-saved copy is newer than its file, for a copy of the demo show in a folder of the tool's own. With movedShow, the copy was made
 // for the show before its folder was renamed.
 std::unique_ptr<juce::Component> openAutoSavedCopyOffer (bool movedShow)
 {
@@ -152,19 +168,7 @@ std::unique_ptr<juce::Component> openAutoSavedCopyOffer (bool movedShow)
     show.setLastModificationTime (juce::Time (2026, 11, 14, 21, 5, 12));
     copy.setLastModificationTime (juce::Time (2026, 11, 14, 21, 45, 3));
     const auto madeFor = movedShow ? folder.getSiblingFile ("tavlo-offer-shots-2025").getChildFile ("demo.dmx") : juce::File();
-    const auto message = CProjectFile::describeAutoSavedCopy (show, copy, madeFor);
-    return photographNewWindow ([message]
-                                {
-                                    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                                                      .withIconType (juce::MessageBoxIconType::NoIcon)
-                                                                      .withTitle ("Auto Saved Project Found")
-                                                                      .withMessage (message)
-                                                                      .withButton ("OK")
-                                                                      .withButton ("Cancel"),
-                                                                  nullptr);
-                                },
-                                [] (juce::Component& c) { return dynamic_cast<juce::AlertWindow*> (&c) != nullptr; },
-                                [] (juce::Component& c) { c.exitModalState (0); });
+    return openQuestion ("Auto Saved Project Found", CProjectFile::describeAutoSavedCopy (show, copy, madeFor));
 }
 
 // A notice as CNotice shows it.
@@ -193,6 +197,17 @@ const ScreenshotScene::Registrar notTaken { "notice-arguments-not-opened", {}, [
 const ScreenshotScene::Registrar keptApart { "notice-show-open-in-another-console", {}, []
 {
     return openNotice (CCopyNameLock::describeKeptApart (juce::File ("/home/operator/.config/TavloDMX/backup/0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e-2.dmx")));
+} };
+const ScreenshotScene::Registrar addedExtension { "question-name-without-extension-beside-another-show", {}, []
+{
+    return openQuestion (CProjectFile::replaceTitle,
+                         CProjectFile::describeAddedExtension (juce::File ("/home/operator/shows/rescue"),
+                                                               juce::File ("/home/operator/shows/rescue.dmx")));
+} };
+const ScreenshotScene::Registrar fixturesOverShow { "question-fixtures-only-export-onto-the-shows-file", {}, []
+{
+    return openQuestion (CProjectFile::fixturesOnlyTitle,
+                         CProjectFile::describeFixturesOnlyOverShow (juce::File ("/home/operator/shows/tour 2026/opening night.dmx")));
 } };
 const ScreenshotScene::Registrar lastProjectGone { "notice-last-project-not-found", {}, []
 {

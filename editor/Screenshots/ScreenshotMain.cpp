@@ -1,6 +1,7 @@
 // Writes a PNG of every registered view: tavlo_screenshots <folder> [name filter, a wildcard].
 #include "ScreenshotScenes.h"
 
+#include "CConsoleShell.h"
 #include "CDisplayChoice.h"
 #include "CLookAndFeel.h"
 #include "ScratchFolder.h"
@@ -57,6 +58,8 @@ int main (int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI juce;
     CLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    // Notices and the Saving box, as the console hands them to its session at start.
+    CConsoleShell::handOver();
 
     juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();

@@ -358,12 +358,16 @@ protected:
         folder.deleteRecursively();
     }
 
-    // A copy of the demo show; the show and the one on the stick share their id.
+    // A copy of the demo show; the show and the one on the stick share their id. With an empty id, the file holds
+    // none: the show and the one on the stick are then the same bytes.
     static juce::File writeShow (const juce::File& file, const juce::String& id = "6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e")
     {
         EXPECT_TRUE (file.getParentDirectory().createDirectory());
         auto project = DemoShow::parse();
-        project.getDynamicObject()->setProperty ("projectUniqueID", id);
+        if (id.isEmpty())
+            project.getDynamicObject()->removeProperty ("projectUniqueID");
+        else
+            project.getDynamicObject()->setProperty ("projectUniqueID", id);
         EXPECT_TRUE (file.replaceWithText (juce::JSON::toString (project)));
         EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
         return file;
@@ -377,7 +381,7 @@ protected:
         open (file);
         CEngine::getInstance()->setSpeed (speed, false, nullptr);
         CEngine::getInstance()->setChanged (true);
-        EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, main->saveForUnattendedQuit().outcome);
+        EXPECT_EQ (CSessionEnd::Kept::keptInCopy, main->getSessionEnd().keepAtStopRequest().outcome);
         const auto copy = main->getAutoSaveFile();
         main = nullptr;
         return copy;
@@ -397,7 +401,8 @@ protected:
 // writes a copy: a moved show's copy stays the other file's, whatever this file is answered (Exit > No, a
 // save), and this file's own copy goes only by No to its save question. A copy that cannot be loaded leaves
 // the show as it was, unchanged. The auto-save timer, armed from the show before, falls due while the copy is
-// offered: the timer counts from the open, and what falls due under the question waits for it.
+// offered: the timer counts from the open, and what falls due under the question waits for it. The same holds
+// for a show whose file holds no id, moved or not.
 TEST_F (AutoSavedCopyAnswers, AnOfferLoadsOrLeavesTheCopyAndNeverMovesIt)
 {
     enum Copy { own, moved, cut };
@@ -409,6 +414,7 @@ TEST_F (AutoSavedCopyAnswers, AnOfferLoadsOrLeavesTheCopyAndNeverMovesIt)
         bool yes;
         After after;
         bool timerDue;
+        bool fileHoldsID = true;
     };
     const Case cases[] = {
         { "the file's own copy, Yes, Exit > No", own, true, exitNo, false },
@@ -420,6 +426,12 @@ TEST_F (AutoSavedCopyAnswers, AnOfferLoadsOrLeavesTheCopyAndNeverMovesIt)
         { "a moved show's copy, No, Exit", moved, false, exitNo, false },
         { "a moved show's copy, Yes, the auto-save due under the question", moved, true, nothing, true },
         { "a copy cut short, Yes", cut, true, nothing, false },
+        { "a file without an id: its own copy, Yes, Exit > No", own, true, exitNo, false, false },
+        { "a file without an id: its own copy, No, Exit", own, false, exitNo, false, false },
+        { "a file without an id: its own copy, Yes, the auto-save due under the question", own, true, nothing, true, false },
+        { "a moved show without an id: its copy, Yes, Exit > No", moved, true, exitNo, false, false },
+        { "a moved show without an id: its copy, Yes, Save", moved, true, save, false, false },
+        { "a moved show without an id: its copy, No, Exit", moved, false, exitNo, false, false },
     };
     const auto unplugged = folder.getChildFile ("stick-unplugged");
     for (const auto& c : cases)
@@ -428,6 +440,8 @@ TEST_F (AutoSavedCopyAnswers, AnOfferLoadsOrLeavesTheCopyAndNeverMovesIt)
         offers.clear();
         notices.clear();
         whileOffered = nullptr;
+        writeShow (show, c.fileHoldsID ? "6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e" : "");
+        writeShow (onStick, c.fileHoldsID ? "6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e" : "");
         const auto offered = leaveChangesInCopy (c.copy == moved ? onStick : show, 181.0f);
         if (c.copy == moved)
         {
@@ -541,8 +555,8 @@ TEST_F (AutoSavedCopyAnswers, ACopyIsWrittenOnlyUnderANameThisConsoleHolds)
     };
     const Road roads[] = {
         { "the auto-save", [] (CMainComponent& m) { m.autoSave(); m.waitForSaves(); return juce::String(); } },
-        { "a stop request", [] (CMainComponent& m) { return m.saveForUnattendedQuit().report; } },
-        { "the display gone", [] (CMainComponent& m) { return m.saveWithoutWindow (TestDeadline::hangMs).report; } },
+        { "a stop request", [] (CMainComponent& m) { return m.getSessionEnd().keepAtStopRequest().report; } },
+        { "the display gone", [] (CMainComponent& m) { return m.getSessionEnd().keepWithoutWindow (TestDeadline::hangMs).report; } },
     };
     const auto own = CProjectFile::getAutoSaveFile ("6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e6e", show);
     ASSERT_TRUE (own.getParentDirectory().createDirectory());
@@ -623,7 +637,7 @@ TEST_F (AutoSavedCopyAnswers, OnASlowBackupDiskACopyWaitsForItsNameAndIsWrittenO
           {
               SaveWaitAnswers waits;
               waits.whileShown = [&slow] { slow.release(); };
-              const auto said = m.saveForUnattendedQuit().report;
+              const auto said = m.getSessionEnd().keepAtStopRequest().report;
               slow.release();
               return said;
           } },

@@ -548,8 +548,8 @@ void FileBinding::checkRow (const Shape& shape)
 
     // A stop request: the changes go to the copy of the file bound, and the error output says so truly.
     change (105.0f);
-    const auto stopped = main->saveForUnattendedQuit();
-    EXPECT_EQ (CMainComponent::UnattendedSave::keptInCopy, stopped.outcome) << stopped.report;
+    const auto stopped = main->getSessionEnd().keepAtStopRequest();
+    EXPECT_EQ (CSessionEnd::Kept::keptInCopy, stopped.outcome) << stopped.report;
     // The file bound is named where the name leads elsewhere now.
     if (layout.leadsToNow != layout.real)
         EXPECT_TRUE (stopped.report.contains ("(the file \"" + layout.real.getFullPathName() + "\")")) << stopped.report;
@@ -605,8 +605,14 @@ TEST_P (FileBinding, EverySaveWritesTheBoundFileOrIsRefusedWithTheReason)
     }
 }
 
+// The name a fixtures-only export's dialog offers for the show's file: a file of its own beside it.
+juce::String fixturesExportName (const juce::File& showFile)
+{
+    return showFile.getFileNameWithoutExtension() + " fixtures.dmx";
+}
+
 // Export (or Export fixtures) of the show bound to the name, its dialog cancelled: the dialog offered the
-// show's own file, and the show keeps it with its changes.
+// show's own file (a file of its own beside it for fixtures only), and the show keeps its file with its changes.
 void cancelExport (FileBindingRig& t, const Layout& l, int command)
 {
     t.start (l.name);
@@ -614,7 +620,10 @@ void cancelExport (FileBindingRig& t, const Layout& l, int command)
     t.run (command);
     ASSERT_EQ (1u, t.dialogs.size());
     EXPECT_TRUE (t.dialogs[0].forSaving);
-    EXPECT_EQ (l.name.getFullPathName(), t.dialogs[0].start.getFullPathName()) << "the show's file is offered";
+    const auto offered = command == CCommandTable::exportFixtures
+                             ? l.name.getParentDirectory().getFullPathName() + "/" + fixturesExportName (l.name)
+                             : l.name.getFullPathName();
+    EXPECT_EQ (offered, t.dialogs[0].start.getFullPathName()) << "the file offered";
     EXPECT_TRUE (CEngine::getInstance()->isChanged());
 }
 
@@ -737,20 +746,17 @@ const Road roads[] = {
         EXPECT_EQ (gone.getFileName(), t.dialogs[0].start.getFileName());
     } },
     { "Export", [] (FileBindingRig& t, const Layout& l) { exportTo (t, l, CCommandTable::exportProject); } },
-    { "Export fixtures", [] (FileBindingRig& t, const Layout& l) { exportTo (t, l, CCommandTable::exportFixtures); } },
     desktopRoad ("zenity: the Open dialog", Tools::zenityAlone, DialogStep::open),
     desktopRoad ("zenity: the Open dialog cancelled", Tools::zenityAlone, DialogStep::openCancelled),
     desktopRoad ("zenity: Save of a new show", Tools::zenityAlone, DialogStep::saveNewShow),
     desktopRoad ("zenity: Export", Tools::zenityAlone, DialogStep::exportProject),
     desktopRoad ("zenity: Export cancelled", Tools::zenityAlone, DialogStep::exportProjectCancelled),
-    desktopRoad ("zenity: Export fixtures", Tools::zenityAlone, DialogStep::exportFixtures),
     desktopRoad ("zenity: Export fixtures cancelled", Tools::zenityAlone, DialogStep::exportFixturesCancelled),
     desktopRoad ("kdialog: the Open dialog", Tools::kdialogAlone, DialogStep::open),
     desktopRoad ("kdialog: the Open dialog cancelled", Tools::kdialogAlone, DialogStep::openCancelled),
     desktopRoad ("kdialog: Save of a new show", Tools::kdialogAlone, DialogStep::saveNewShow),
     desktopRoad ("kdialog: Export", Tools::kdialogAlone, DialogStep::exportProject),
     desktopRoad ("kdialog: Export cancelled", Tools::kdialogAlone, DialogStep::exportProjectCancelled),
-    desktopRoad ("kdialog: Export fixtures", Tools::kdialogAlone, DialogStep::exportFixtures),
     desktopRoad ("kdialog: Export fixtures cancelled", Tools::kdialogAlone, DialogStep::exportFixturesCancelled),
     desktopRoad ("both tools in a KDE session: the Open dialog", Tools::bothInAKdeSession, DialogStep::open),
     desktopRoad ("both tools in a KDE session: Export", Tools::bothInAKdeSession, DialogStep::exportProject),
@@ -787,10 +793,15 @@ void throughDesktop (FileBindingRig& t, DesktopFileDialogs::Tools tools, DialogS
     {
         EXPECT_TRUE (arguments.contains (" --getopenfilename")) << arguments;
     }
-    // An export offers the show's own file; zenity, which is given its name alone, starts in its folder.
+    // An export offers the show's own file (a fixtures-only export one of its own beside it); zenity, which is
+    // given its name alone, starts in its folder.
     if (step == DialogStep::exportProjectCancelled || step == DialogStep::exportFixturesCancelled)
     {
-        EXPECT_TRUE (arguments.contains (offered.getFileName())) << arguments;
+        // JUCE gives kdialog only the folder of a file that is not there, as the fixtures-only file offered is not.
+        const auto named = step == DialogStep::exportProjectCancelled ? offered.getFileName()
+                                                                      : zenity ? fixturesExportName (offered)
+                                                                               : offered.getParentDirectory().getFullPathName();
+        EXPECT_TRUE (arguments.contains (named)) << arguments;
         if (zenity)
         {
             const auto startedIn = arguments.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("] ", false, false);
@@ -938,6 +949,496 @@ TEST_F (DesktopDialog, ANameThatIsNotTextIsRefusedWithItsBytesShown)
                 ShellSeams::reset();
                 answerEveryQuestion();
             }
+}
+
+// The name a tool prints in ASCII, the character set of "C": a "?" for each character beyond it.
+std::string printedInASCII (const std::string& name)
+{
+    std::string printed;
+    for (const auto byte : name)
+        if ((byte & 0x80) == 0)
+            printed += byte;
+        else if ((byte & 0xc0) == 0xc0)
+            printed += '?';
+    return printed;
+}
+
+// A name with letters beyond ASCII chosen in the system's file dialog, whatever the console's locale (a UTF-8
+// one, C, none, a UTF-8 one that the machine does not have): the file chosen is opened, written and bound,
+// never the file that the name printed in ASCII leads to (a "?" for each such letter), which lies beside it.
+// The tool runs with a UTF-8 character set and keeps the language that the console's locale names; the
+// console's own environment is as it was.
+TEST_F (DesktopDialog, ANameBeyondASCIIIsTheFileChosenInEveryLocale)
+{
+    const std::pair<const char*, std::string> names[] = {
+        { "a German letter", "B\xc3\xbchne.dmx" },
+        { "Cyrillic letters", "\xd0\xa1\xd1\x86\xd0\xb5\xd0\xbd\xd0\xb0.dmx" },
+        { "Chinese letters and a sign beyond the first plane", "\xe8\x88\x9e\xe5\x8f\xb0 \xf0\x9f\x8e\xad.dmx" },
+    };
+    const std::pair<const char*, DialogStep> steps[] = {
+        { "the Open dialog", DialogStep::open },
+        { "Save of a new show", DialogStep::saveNewShow },
+        { "Export", DialogStep::exportProject },
+        { "Export fixtures", DialogStep::exportFixtures },
+    };
+    const std::pair<const char*, Tools> desktops[] = {
+        { "zenity", Tools::zenityAlone },
+        { "kdialog", Tools::kdialogAlone },
+    };
+    const juce::String chosenID ("44444444444444444444444444444444");
+    int row = 0;
+    for (const auto& locale : DesktopFileDialogs::consoleLocales())
+        for (const auto& [toolsWhat, tools] : desktops)
+            for (const auto& [stepWhat, step] : steps)
+                for (const auto& [nameWhat, name] : names)
+                {
+                    SCOPED_TRACE (std::string ("the console's locale ") + locale.what + "; " + toolsWhat + ": " + stepWhat
+                                  + ", " + nameWhat);
+                    rowFolder = root.getChildFile ("row " + juce::String (++row));
+                    ASSERT_TRUE (rowFolder.createDirectory());
+                    const auto chosen = inFolder (rowFolder, name);
+                    const auto decoy = inFolder (rowFolder, printedInASCII (name));
+                    ASSERT_NE (chosen, decoy);
+                    writeBytes (decoy, showText ("decoy", "decoy"));
+                    if (step == DialogStep::open)
+                        writeBytes (chosen, showText (chosenID, "chosen"));
+                    start (otherShow());
+                    if (step == DialogStep::saveNewShow)
+                        main->newProject();
+                    const auto keptDecoy = keep (decoy);
+                    notices.clear();
+
+                    {
+                        const DesktopFileDialogs::InLocale inLocale (locale);
+                        const auto environment = DesktopFileDialogs::InLocale::describe();
+                        throughDesktop (*this, tools, step, chosen.getFullPathName().toStdString());
+                        EXPECT_EQ (environment, DesktopFileDialogs::InLocale::describe()) << "the console's own environment";
+                    }
+
+                    const auto runs = DesktopFileDialogs::startedRunsIn (root.getChildFile ("desktop"));
+                    ASSERT_EQ (1u, runs.size());
+                    EXPECT_EQ (juce::String ("UTF-8"), runs[0].characterSet) << "the tool's character set";
+                    EXPECT_EQ (locale.toolLanguage ? std::optional<juce::String> (juce::String (*locale.toolLanguage)) : std::nullopt,
+                               runs[0].language) << "the tool's LANGUAGE";
+                    EXPECT_TRUE (untouched (keptDecoy));
+                    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+                    if (step == DialogStep::open)
+                    {
+                        EXPECT_EQ (chosenID, CEngine::getInstance()->getProjectUniqueID()) << "the show chosen is open";
+                    }
+                    else
+                    {
+                        EXPECT_EQ (CEngine::getInstance()->getProjectUniqueID(),
+                                   juce::JSON::parse (chosen.loadFileAsString())["projectUniqueID"].toString())
+                            << "the file chosen holds the show";
+                    }
+                    // A fixtures-only export is not asked about here: whether it binds the show is its own rule.
+                    if (step != DialogStep::exportFixtures)
+                    {
+                        EXPECT_EQ (chosen.getFullPathName(), main->getProjectFile().getFullPathName());
+                    }
+                    main = nullptr;
+                    ShellSeams::reset();
+                    answerEveryQuestion();
+                }
+}
+
+// A name chosen without ".dmx" beside "<name>.dmx", and a show kept without an extension beside it, on every road
+// of a dialog (JUCE's own through the chooser's seam, zenity, kdialog) and every command that shows one. The
+// dialogs asked about the name as it was typed only: the console asks about "<name>.dmx", another show, before
+// it writes it (No goes back to the dialog, which is then cancelled here), and the Open dialog opens the file
+// chosen as it is. A fixtures-only export writes its file and leaves the show as it was: bound to its own file,
+// under its own title and "project" setting, changed or not as before; onto the show's own file it is asked
+// about in words that say what the file loses. Each row checks which file holds what afterwards.
+enum class Way { juceDialog, zenity, kdialog };
+
+enum class NameStep { open, saveNewShow, saveShowWhoseFileHasGone, exportProject, exportFixtures };
+
+const std::pair<const char*, Way> ways[] = {
+    { "JUCE's dialog", Way::juceDialog },
+    { "zenity", Way::zenity },
+    { "kdialog", Way::kdialog },
+};
+
+const juce::String anotherShowID ("22222222222222222222222222222222"), keptShowID ("33333333333333333333333333333333");
+
+bool holdsTheWholeShow (const juce::File& file)
+{
+    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    return parsed.hasProperty ("cuelists") && parsed.hasProperty ("fixtures");
+}
+
+bool holdsFixturesOnly (const juce::File& file)
+{
+    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    return ! parsed.hasProperty ("cuelists") && ! parsed.hasProperty ("groups") && parsed.hasProperty ("fixtures");
+}
+
+class DialogNames : public FileBindingRig
+{
+protected:
+    void SetUp() override
+    {
+        FileBindingRig::SetUp();
+        // A window that is never shown: the main component names it as it names the console's.
+        window = std::make_unique<juce::DocumentWindow> ("window", juce::Colours::black, 0, false);
+    }
+
+    void TearDown() override
+    {
+        FileBindingRig::TearDown();
+        window = nullptr;
+    }
+
+    // A row of its own: its folder, and no dialog, question or notice of the row before.
+    void beginRow (const juce::String& what)
+    {
+        main = nullptr;
+        ShellSeams::reset();
+        answerEveryQuestion();
+        CSettings::getInstance()->getBackupFolder().deleteRecursively();
+        rowFolder = root.getChildFile ("row " + juce::String (++rows));
+        ASSERT_TRUE (rowFolder.createDirectory()) << what;
+        notices.clear();
+        questions.clear();
+        asked.clear();
+        dialogs.clear();
+        answers.clear();
+        desktopArguments.clear();
+    }
+
+    // The row's show (other.dmx) open, then made new or its file removed as the step asks. A show with a file of
+    // its own names the window: a new show's window state (the template's) asks for displays, which there are
+    // none of here, so its title is the end-to-end tests' to check.
+    void startShow (NameStep step)
+    {
+        start (otherShow());
+        titled = step != NameStep::saveNewShow;
+        if (titled)
+            main->setWindow (window.get());
+        if (step == NameStep::saveNewShow)
+            main->newProject();
+        if (step == NameStep::saveShowWhoseFileHasGone)
+        {
+            ASSERT_TRUE (main->getProjectFile().deleteFile());
+        }
+    }
+
+    static int commandOf (NameStep step)
+    {
+        switch (step)
+        {
+            case NameStep::open:                     return CCommandTable::openProject;
+            case NameStep::saveNewShow:
+            case NameStep::saveShowWhoseFileHasGone: return CCommandTable::saveProject;
+            case NameStep::exportProject:            return CCommandTable::exportProject;
+            case NameStep::exportFixtures:           return CCommandTable::exportFixtures;
+        }
+        return 0;
+    }
+
+    // The step's command, its dialog answered with the path on the way given and every question with yes or
+    // no; after a No the dialog is cancelled. The number of dialogs shown.
+    int runThrough (Way way, NameStep step, const juce::File& path, bool yes)
+    {
+        const auto answerQuestions = [this, yes] (std::function<void()> onNo)
+        {
+            CConfirmation::setHandler ([this, yes, onNo] (const juce::String& title, const juce::String& message)
+            {
+                questions.add (title);
+                asked.add (message);
+                if (! yes && onNo)
+                    onNo();
+                return yes;
+            });
+        };
+        if (way == Way::juceDialog)
+        {
+            answers.push_back (path);
+            answerQuestions ({});
+            run (commandOf (step));
+            answerEveryQuestion();
+            return (int) dialogs.size();
+        }
+        const auto folder = root.getChildFile ("desktop");
+        folder.deleteRecursively();
+        EXPECT_TRUE (folder.createDirectory());
+        DesktopFileDialogs desktop (folder, way == Way::zenity ? DesktopFileDialogs::Tools::zenityAlone
+                                                               : DesktopFileDialogs::Tools::kdialogAlone);
+        const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
+        EXPECT_TRUE (juce::FileChooser::isPlatformDialogAvailable());
+        CProjectFileChooser::setHandler ({});
+        desktop.answer (path.getFullPathName().toStdString());
+        answerQuestions ([&desktop] { desktop.cancel(); });
+        run (commandOf (step));
+        answerEveryQuestion();
+        desktopArguments = desktop.arguments();
+        return desktop.runs().size();
+    }
+
+    std::unique_ptr<juce::DocumentWindow> window;
+    bool titled = false;
+    juce::StringArray asked;
+    juce::String desktopArguments;
+    int rows = 0;
+};
+
+TEST_F (DialogNames, ANameWithoutItsExtensionIsAskedAboutBeforeAnotherShowIsReplaced)
+{
+    const std::pair<const char*, NameStep> steps[] = {
+        { "Save of a new show", NameStep::saveNewShow },
+        { "Save of a show whose file has gone", NameStep::saveShowWhoseFileHasGone },
+        { "Export", NameStep::exportProject },
+        { "Export fixtures", NameStep::exportFixtures },
+    };
+    for (const bool keptWithoutExtension : { false, true })
+        for (const auto& [wayWhat, way] : ways)
+            for (const auto& [stepWhat, step] : steps)
+                for (const bool yes : { true, false })
+                {
+                    const auto what = juce::String (keptWithoutExtension ? "a show kept as \"rescue\", " : "")
+                                      + wayWhat + ": " + stepWhat + ", answered " + (yes ? "yes" : "no");
+                    SCOPED_TRACE (what);
+                    beginRow (what);
+                    const auto chosen = rowFolder.getChildFile ("rescue"), appended = rowFolder.getChildFile ("rescue.dmx");
+                    writeBytes (appended, showText (anotherShowID, "another show"));
+                    if (keptWithoutExtension)
+                        writeBytes (chosen, showText (keptShowID, "kept without extension"));
+                    startShow (step);
+                    change (101.0f);
+                    const auto fileBefore = main->getProjectFile();
+                    const auto titleBefore = window->getName();
+                    const auto settingBefore = CSettings::getInstance()->getValue ("project");
+                    const auto keptAppended = keep (appended), keptChosen = keep (chosen);
+
+                    const int shown = runThrough (way, step, chosen, yes);
+
+                    EXPECT_EQ (juce::StringArray ("Replace File?"), questions) << "the dialog asked about \"rescue\" alone";
+                    for (const auto& message : asked)
+                        EXPECT_TRUE (message.contains ("\"" + appended.getFullPathName() + "\"")) << message;
+                    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+                    EXPECT_TRUE (untouched (keptChosen));
+                    EXPECT_EQ (yes ? 1 : 2, shown) << "No goes back to the dialog";
+                    if (! yes && way == Way::juceDialog && dialogs.size() == 2u)
+                    {
+                        EXPECT_EQ (chosen.getFullPathName(), dialogs[1].start.getFullPathName()) << "offering the name chosen";
+                    }
+                    const bool bindsTheShow = yes && step != NameStep::exportFixtures;
+                    EXPECT_EQ ((bindsTheShow ? appended : fileBefore).getFullPathName(), main->getProjectFile().getFullPathName());
+                    EXPECT_EQ (bindsTheShow ? appended.getFullPathName() : settingBefore, CSettings::getInstance()->getValue ("project"));
+                    if (titled)
+                    {
+                        EXPECT_EQ (bindsTheShow ? juce::String ("rescue - TavloDMX") : titleBefore, window->getName());
+                    }
+                    EXPECT_EQ (! bindsTheShow, CEngine::getInstance()->isChanged());
+                    if (! yes)
+                    {
+                        EXPECT_TRUE (untouched (keptAppended));
+                    }
+                    else
+                    {
+                        EXPECT_EQ (101.0f, savedSpeed (appended));
+                        EXPECT_EQ (step == NameStep::exportFixtures, holdsFixturesOnly (appended));
+                        EXPECT_EQ (step != NameStep::exportFixtures, holdsTheWholeShow (appended));
+                    }
+                }
+}
+
+TEST_F (DialogNames, TheOpenDialogOpensTheFileChosenAsItIsAndAddsDmxOnlyToANameThatIsNotThere)
+{
+    for (const bool keptWithoutExtension : { true, false })
+        for (const auto& [wayWhat, way] : ways)
+        {
+            const auto what = juce::String (keptWithoutExtension ? "a show kept as \"rescue\", " : "\"rescue\" not there, ")
+                              + wayWhat;
+            SCOPED_TRACE (what);
+            beginRow (what);
+            const auto chosen = rowFolder.getChildFile ("rescue"), appended = rowFolder.getChildFile ("rescue.dmx");
+            writeBytes (appended, showText (anotherShowID, "another show"));
+            if (keptWithoutExtension)
+                writeBytes (chosen, showText (keptShowID, "kept without extension"));
+            startShow (NameStep::open);
+
+            EXPECT_EQ (1, runThrough (way, NameStep::open, chosen, false));
+
+            const auto opened = keptWithoutExtension ? chosen : appended;
+            EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("\n");
+            EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+            EXPECT_EQ (keptWithoutExtension ? keptShowID : anotherShowID, CEngine::getInstance()->getProjectUniqueID());
+            EXPECT_EQ (opened.getFullPathName(), main->getProjectFile().getFullPathName());
+            EXPECT_EQ (opened.getFullPathName(), CSettings::getInstance()->getValue ("project"));
+            EXPECT_EQ (juce::String ("rescue - TavloDMX"), window->getName());
+
+            // Ctrl+S writes the file opened, and no other.
+            const auto other = keep (keptWithoutExtension ? appended : chosen);
+            change (102.0f);
+            run (CCommandTable::saveProject);
+            EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+            EXPECT_EQ (102.0f, savedSpeed (opened));
+            EXPECT_TRUE (untouched (other));
+        }
+}
+
+TEST_F (DialogNames, TheShowsOwnFileChosenForAnExportIsWrittenAsTheShowOrAskedAboutForFixturesOnly)
+{
+    enum class Answer { no, yesThenSave, yesThenStop };
+    const std::pair<const char*, Answer> answersGiven[] = {
+        { "no", Answer::no },
+        { "yes, then Ctrl+S", Answer::yesThenSave },
+        { "yes, then a stop request", Answer::yesThenStop },
+    };
+    for (const auto& [wayWhat, way] : ways)
+        for (const char* typed : { "other", "other.dmx" })
+        {
+            {
+                const auto what = juce::String (wayWhat) + ": Export as \"" + typed + "\"";
+                SCOPED_TRACE (what);
+                beginRow (what);
+                startShow (NameStep::exportProject);
+                const auto own = main->getProjectFile();
+                change (101.0f);
+                EXPECT_EQ (1, runThrough (way, NameStep::exportProject, rowFolder.getChildFile (typed), true));
+                EXPECT_TRUE (questions.isEmpty()) << "the show's own file: " << questions.joinIntoString ("\n");
+                EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+                EXPECT_EQ (own.getFullPathName(), main->getProjectFile().getFullPathName());
+                EXPECT_EQ (101.0f, savedSpeed (own));
+                EXPECT_TRUE (holdsTheWholeShow (own));
+                EXPECT_FALSE (CEngine::getInstance()->isChanged());
+            }
+            for (const auto& [answerWhat, answer] : answersGiven)
+            {
+                const auto what = juce::String (wayWhat) + ": Export fixtures as \"" + typed + "\", " + answerWhat;
+                SCOPED_TRACE (what);
+                beginRow (what);
+                startShow (NameStep::exportFixtures);
+                const auto own = main->getProjectFile();
+                // The show's file holds the whole show, and the show has changes beyond it.
+                change (101.0f);
+                run (CCommandTable::saveProject);
+                ASSERT_TRUE (holdsTheWholeShow (own));
+                change (102.0f);
+                const auto keptOwn = keep (own);
+                const auto id = CEngine::getInstance()->getProjectUniqueID();
+
+                const int shown = runThrough (way, NameStep::exportFixtures, rowFolder.getChildFile (typed), answer != Answer::no);
+
+                EXPECT_EQ (juce::StringArray ("Export only fixtures and settings?"), questions);
+                for (const auto& message : asked)
+                {
+                    EXPECT_TRUE (message.contains ("\"" + own.getFullPathName() + "\"")) << message;
+                    for (const auto* lost : { "groups", "presets", "effects", "sequences", "cue lists", "executers", "layouts" })
+                        EXPECT_TRUE (message.contains (lost)) << message;
+                }
+                EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+                EXPECT_EQ (answer == Answer::no ? 2 : 1, shown);
+                EXPECT_EQ (own.getFullPathName(), main->getProjectFile().getFullPathName());
+                EXPECT_EQ (own.getFullPathName(), CSettings::getInstance()->getValue ("project"));
+                EXPECT_EQ (juce::String ("other - TavloDMX"), window->getName());
+                EXPECT_TRUE (CEngine::getInstance()->isChanged()) << "the file no longer holds the whole show";
+                if (answer == Answer::no)
+                {
+                    EXPECT_TRUE (untouched (keptOwn));
+                    continue;
+                }
+                EXPECT_TRUE (holdsFixturesOnly (own));
+                EXPECT_EQ (102.0f, savedSpeed (own));
+                if (answer == Answer::yesThenSave)
+                {
+                    // The show is still bound to the file the export wrote: Ctrl+S replaces it with the whole show.
+                    change (103.0f);
+                    run (CCommandTable::saveProject);
+                    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+                    EXPECT_TRUE (holdsTheWholeShow (own));
+                    EXPECT_EQ (103.0f, savedSpeed (own));
+                    EXPECT_FALSE (CEngine::getInstance()->isChanged());
+                    continue;
+                }
+                // A stop request keeps the whole show in the copy that the next open of the file offers.
+                const auto stopped = main->getSessionEnd().keepAtStopRequest();
+                EXPECT_EQ (CSessionEnd::Kept::keptInCopy, stopped.outcome) << stopped.report;
+                const auto copy = CProjectFile::getAutoSaveFile (id, own);
+                EXPECT_TRUE (stopped.report.contains (copy.getFullPathName())) << stopped.report;
+                main = nullptr;
+                EXPECT_TRUE (holdsTheWholeShow (copy));
+                questions.clear();
+                start (own);
+                EXPECT_EQ (juce::StringArray ("Auto Saved Project Found"), questions);
+            }
+        }
+}
+
+TEST_F (DialogNames, AFixturesOnlyExportLeavesTheShowBoundToItsOwnFileAndChangedOrNotAsBefore)
+{
+    const std::pair<const char*, int> shows[] = {
+        { "an unchanged show", 0 },
+        { "a changed show", 1 },
+        { "a new show", 2 },
+    };
+    for (const auto& [wayWhat, way] : ways)
+        for (const auto& [showWhat, kind] : shows)
+        {
+            const auto what = juce::String (wayWhat) + ": " + showWhat;
+            SCOPED_TRACE (what);
+            beginRow (what);
+            startShow (kind == 2 ? NameStep::saveNewShow : NameStep::exportFixtures);
+            if (kind == 1)
+                change (101.0f);
+            const bool changed = CEngine::getInstance()->isChanged();
+            EXPECT_EQ (kind != 0, changed);
+            const auto fileBefore = main->getProjectFile();
+            const auto titleBefore = window->getName();
+            const auto settingBefore = CSettings::getInstance()->getValue ("project");
+            const auto keptOwn = keep (rowFolder.getChildFile ("other.dmx"));
+            ASSERT_TRUE (rowFolder.getChildFile ("venue").createDirectory());
+            const auto target = rowFolder.getChildFile ("venue/rig.dmx");
+
+            EXPECT_EQ (1, runThrough (way, NameStep::exportFixtures, target, true));
+
+            EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("\n");
+            EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+            // The dialog offers a file of its own beside the show's, not the show's own (a new show's in the folder
+            // of the dialogs). JUCE gives kdialog only the folder of a file that is not there.
+            const auto offered = rowFolder.getChildFile (kind == 2 ? "New project fixtures.dmx" : "other fixtures.dmx");
+            if (way == Way::juceDialog && dialogs.size() == 1u)
+            {
+                EXPECT_EQ (offered.getFileName(), dialogs[0].start.getFileName());
+                EXPECT_TRUE (kind == 2 || dialogs[0].start == offered) << dialogs[0].start.getFullPathName();
+            }
+            if (way == Way::zenity)
+            {
+                EXPECT_TRUE (desktopArguments.contains ("--filename=" + offered.getFileName())) << desktopArguments;
+            }
+            if (way == Way::kdialog && kind != 2)
+            {
+                EXPECT_TRUE (desktopArguments.contains (" " + rowFolder.getFullPathName() + " ")) << desktopArguments;
+            }
+            EXPECT_FALSE (desktopArguments.contains ("other.dmx")) << desktopArguments;
+            EXPECT_TRUE (holdsFixturesOnly (target));
+            EXPECT_EQ (kind == 1 ? 101.0f : 60.0f, savedSpeed (target));
+            EXPECT_EQ (fileBefore.getFullPathName(), main->getProjectFile().getFullPathName());
+            if (titled)
+            {
+                EXPECT_EQ (titleBefore, window->getName());
+            }
+            EXPECT_EQ (settingBefore, CSettings::getInstance()->getValue ("project"));
+            EXPECT_EQ (changed, CEngine::getInstance()->isChanged());
+            EXPECT_TRUE (untouched (keptOwn));
+
+            int saveQuestions = 0;
+            CSaveQuestion::setHandler ([&saveQuestions] { ++saveQuestions; return CSaveQuestion::cancel; });
+            EXPECT_EQ (! changed, main->askToSave());
+            EXPECT_EQ (changed ? 1 : 0, saveQuestions) << "Exit asks about a changed show only";
+            if (kind != 1)
+                continue;
+            // A stop request keeps the changes in the copy of the show's own file.
+            const auto id = CEngine::getInstance()->getProjectUniqueID();
+            const auto stopped = main->getSessionEnd().keepAtStopRequest();
+            EXPECT_EQ (CSessionEnd::Kept::keptInCopy, stopped.outcome) << stopped.report;
+            EXPECT_TRUE (stopped.report.contains (fileBefore.getFullPathName())) << stopped.report;
+            const auto copy = CProjectFile::getAutoSaveFile (id, fileBefore);
+            EXPECT_EQ (copy, CAutoSavedCopies::find (fileBefore, id, copy).copy);
+            EXPECT_TRUE (holdsTheWholeShow (copy));
+        }
 }
 
 void PrintTo (const Road& road, std::ostream* os)

@@ -204,7 +204,7 @@ TEST_F (MainComponentSaveWait, StoppingTheWaitKeepsTheShowAndTheSaveReportsWhenI
 // not go on.
 TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereLost)
 {
-    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    using Outcome = CSessionEnd::Kept::Outcome;
     const auto backup = CSettings::getInstance()->getBackupFolder();
     const auto backupAside = folder.getChildFile ("backup-aside");
     struct Case
@@ -235,7 +235,7 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereL
         copy.deleteFile();
 
         bool visible = false;
-        const auto saved = main->saveForUnattendedQuit ([&visible] (CMainComponent::EndWords) { visible = true; });
+        const auto saved = main->getSessionEnd().keepAtStopRequest ([&visible] (CSessionEnd::EndWords) { visible = true; });
         EXPECT_EQ (saved.outcome, c.outcome);
         EXPECT_FALSE (visible) << "a healthy disk made the wait visible";
         if (c.reportHas.isEmpty())
@@ -273,7 +273,7 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereL
     SaveWaitAnswers waits;
     waits.stopWaiting = true;
     main->saveProject (showFile, false, {});
-    EXPECT_EQ (main->saveForUnattendedQuit().outcome, Outcome::stoppedWaiting);
+    EXPECT_EQ (main->getSessionEnd().keepAtStopRequest().outcome, Outcome::stoppedWaiting);
     EXPECT_EQ (waits.shown.size(), 1);
 }
 
@@ -283,7 +283,7 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhereTheChangesWentOrWhyTheyWereL
 // and the report says the save was still being written.
 TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfTheShowIsHeldBack)
 {
-    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    using Outcome = CSessionEnd::Kept::Outcome;
     for (const bool duringTheQuestionsWait : { false, true })
     {
         SCOPED_TRACE (duringTheQuestionsWait ? "while Exit > Yes waits for the save" : "after a save");
@@ -293,11 +293,11 @@ TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfT
         const auto before = showFile.loadFileAsString();
         StalledSaves stalled (StalledSaves::inFolder (folder));
         SaveWaitAnswers waits;
-        CMainComponent::UnattendedSave saved;
+        CSessionEnd::Kept saved;
         if (duringTheQuestionsWait)
         {
             saveAnswer = CSaveQuestion::yes;
-            waits.whileShown = [&] { saved = main->saveForUnattendedQuit(); };
+            waits.whileShown = [&] { saved = main->getSessionEnd().keepAtStopRequest(); };
             waits.stopWaiting = true;
             EXPECT_FALSE (main->askToSave());
         }
@@ -305,7 +305,7 @@ TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfT
         {
             main->saveProject (showFile, false, {});
             ASSERT_TRUE (stalled.waitUntilHeld());
-            saved = main->saveForUnattendedQuit();
+            saved = main->getSessionEnd().keepAtStopRequest();
         }
         EXPECT_EQ (saved.outcome, Outcome::keptInCopy) << saved.report;
         EXPECT_EQ (savedSpeed (copy), duringTheQuestionsWait ? 163 : 164);
@@ -330,7 +330,7 @@ TEST_F (MainComponentSaveWait, AStopRequestKeepsTheChangesInTheCopyWhileASaveOfT
 // why they were not kept when it failed.
 TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesWhatAFurtherRequestSaysAsTheCopyLands)
 {
-    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    using Outcome = CSessionEnd::Kept::Outcome;
     const auto backup = CSettings::getInstance()->getBackupFolder();
     const auto backupAside = folder.getChildFile ("backup-aside");
     struct Case
@@ -353,7 +353,7 @@ TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesWhatAFurtherReque
         const auto copy = main->getAutoSaveFile();
         StalledSaves stalled (StalledSaves::inFolder (backup));
         SaveWaitAnswers waits;
-        juce::Array<CMainComponent::EndWords> prepared;
+        juce::Array<CSessionEnd::EndWords> prepared;
         const auto show = c.newShow ? juce::String ("the new show") : "\"" + showFile.getFullPathName() + "\"";
         const auto lost = "The changes of " + show + " were lost: a further stop request ended TavloDMX while the auto-saved "
                           "copy \"" + copy.getFullPathName() + "\" was being written.";
@@ -371,7 +371,7 @@ TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesWhatAFurtherReque
             // The moment the copy is in place (or has failed), a further request says so.
             EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return prepared[0]().lines != lost; }));
         };
-        const auto saved = main->saveForUnattendedQuit ([&prepared] (CMainComponent::EndWords words) { prepared.add (words); });
+        const auto saved = main->getSessionEnd().keepAtStopRequest ([&prepared] (CSessionEnd::EndWords words) { prepared.add (words); });
         ASSERT_EQ (prepared.size(), 1);
         EXPECT_EQ (saved.outcome, c.copyFails ? Outcome::notKept : Outcome::keptInCopy);
         EXPECT_EQ (prepared[0]().lines, saved.report);
@@ -400,7 +400,7 @@ TEST_F (MainComponentSaveWait, AStopRequestsVisibleWaitPreparesWhatAFurtherReque
 // exactly when it holds more than the file.
 TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheChangesAsTheSavesLand)
 {
-    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    using Outcome = CSessionEnd::Kept::Outcome;
     const auto backup = CSettings::getInstance()->getBackupFolder();
     struct Case
     {
@@ -448,11 +448,11 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheCh
             {
                 showFolderAnswers.signal();
                 EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return savedSpeed (showFile) == 171; }));
-                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! main->describeSavesLeft().contains ("The save of"); }));
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return ! main->getSessionEnd().describeSavesLeft().contains ("The save of"); }));
             }
             backupAnswers.signal();
         };
-        const auto saved = main->saveForUnattendedQuit();
+        const auto saved = main->getSessionEnd().keepAtStopRequest();
         EXPECT_EQ (saved.outcome, Outcome::keptInCopy);
         const auto kept = "The changes of " + file + " were kept in the auto-saved copy \"" + copy.getFullPathName() + "\"; ";
         const auto stillWritten = "The save of " + file + " was still being written; the auto-saved copy holds its changes.";
@@ -469,7 +469,7 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheCh
         EXPECT_EQ (saved.report, report);
 
         // The end: what a further request says follows the save of the file as it lands.
-        const auto atTheEnd = main->followSavesLeft (0);
+        const auto atTheEnd = main->getSessionEnd().followSavesLeft (0);
         if (! c.saveLandsFirst)
         {
             EXPECT_EQ (atTheEnd().lines, "The save of " + file + " was still being written when TavloDMX ended; the auto-saved "
@@ -481,8 +481,8 @@ TEST_F (MainComponentSaveWait, AStopRequestSaysWhetherTheFileOrTheCopyHoldsTheCh
                                          ? juce::String()
                                          : "The save of " + file + " was written after the auto-saved copy \"" + copy.getFullPathName()
                                                + "\": the show's file holds the changes.");
-        EXPECT_EQ (atTheEnd().lines, main->describeSavesLeft());
-        main->keepCopyOfferedAfterLaterSaves();
+        EXPECT_EQ (atTheEnd().lines, main->getSessionEnd().describeSavesLeft());
+        main->getSessionEnd().keepCopyOfferedAfterLaterSaves();
         EXPECT_EQ (savedSpeed (showFile), 171);
         EXPECT_EQ (savedSpeed (copy), c.changedAfterTheSave ? 172 : 171);
         EXPECT_EQ (CAutoSavedCopies::find (showFile, CEngine::getInstance()->getProjectUniqueID(), copy).isOffered(), c.copyOffered);
@@ -507,8 +507,8 @@ TEST_F (MainComponentSaveWait, AStopRequestWhoseCopyHoldsNothingBeyondTheFileSay
         CEngine::getInstance()->setChanged (true);
         const auto copy = main->getAutoSaveFile();
         copy.deleteFile();
-        const auto saved = main->saveForUnattendedQuit();
-        EXPECT_EQ (saved.outcome, CMainComponent::UnattendedSave::keptInCopy);
+        const auto saved = main->getSessionEnd().keepAtStopRequest();
+        EXPECT_EQ (saved.outcome, CSessionEnd::Kept::keptInCopy);
         const auto changes = "The changes of \"" + showFile.getFullPathName() + "\"";
         EXPECT_EQ (saved.report, changedSinceTheSave
                                      ? changes + " were kept in the auto-saved copy \"" + copy.getFullPathName()
@@ -535,7 +535,7 @@ TEST_F (MainComponentSaveWait, TheWordsAtTheEndFollowTheSavesLeftAsTheyLand)
     };
     main->saveProject (showFile, false, {});
     main->saveProject (other, false, {});
-    const auto words = main->followSavesLeft (3);
+    const auto words = main->getSessionEnd().followSavesLeft (3);
     EXPECT_TRUE (words().lines == lineOf (showFile) + "\n" + lineOf (other) || words().lines == lineOf (other)) << words().lines;
     EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return words().lines == lineOf (other); })) << words().lines;
     EXPECT_EQ (words().status, 3);
@@ -603,7 +603,7 @@ TEST_F (MainComponentSaveWait, AFailedAutoSaveIsSaidOnceInANoticeUntilOneSucceed
 // back is waited for a bounded time, and then the changes are said to be lost.
 TEST_F (MainComponentSaveWait, WithoutTheDisplayTheChangesAreKeptInTheCopyOrSaidToBeLostInBoundedTime)
 {
-    using Outcome = CMainComponent::UnattendedSave::Outcome;
+    using Outcome = CSessionEnd::Kept::Outcome;
     const auto backup = CSettings::getInstance()->getBackupFolder();
     SaveWaitAnswers waits;
     struct Case
@@ -636,7 +636,7 @@ TEST_F (MainComponentSaveWait, WithoutTheDisplayTheChangesAreKeptInTheCopyOrSaid
         }
         // A save of the show held back is waited for the rest of the time given, and lands once its hold ends:
         // the time given ends well before the hold, so that the save is still held back when the words are made.
-        const auto saved = main->saveWithoutWindow (c.outcome == Outcome::notKept ? 50
+        const auto saved = main->getSessionEnd().keepWithoutWindow (c.outcome == Outcome::notKept ? 50
                                                     : c.saveFirst                ? TestDeadline::hangMs / 4
                                                                                  : TestDeadline::hangMs);
         EXPECT_EQ (saved.outcome, c.outcome) << saved.report;
@@ -707,8 +707,9 @@ TEST_F (MainComponentSaveWait, AStalledCopyHoldsBackYesButNotNo)
 }
 
 // The show's disk hangs under Ctrl+S, and the operator exports the show to a healthy folder to rescue it: the
-// export is written while the save still stalls, without a wait, and the show goes on in the exported file. The
-// save held back is written once its disk answers.
+// export is written while the save still stalls, without a wait, and the show goes on in the exported file (a
+// fixtures-only export, which does not hold the whole show, leaves it in its own). The save held back is written
+// once its disk answers.
 TEST_F (MainComponentSaveWait, AnExportToAHealthyFolderIsWrittenWhileASaveOfTheShowStalls)
 {
     const auto healthy = TestHelpers::makeTemporaryFolder ("main-save-wait-healthy");
@@ -738,7 +739,7 @@ TEST_F (MainComponentSaveWait, AnExportToAHealthyFolderIsWrittenWhileASaveOfTheS
         main->perform (juce::ApplicationCommandTarget::InvocationInfo (c.command));
         EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return chosenFile.existsAsFile(); }));
         EXPECT_EQ (showFile.loadFileAsString(), before) << "the export was written only once the show's disk answered";
-        EXPECT_EQ (main->getProjectFile(), chosenFile);
+        EXPECT_EQ (main->getProjectFile(), c.command == CCommandTable::exportProject ? chosenFile : showFile);
         EXPECT_EQ (juce::String ("tavlodmx"), juce::JSON::parse (chosenFile.loadFileAsString())["cookie"].toString());
         EXPECT_TRUE (waits.shown.isEmpty()) << waits.shown.joinIntoString ("\n");
 
@@ -1109,4 +1110,47 @@ TEST_F (MainComponentSaveWait, TheFileCommandsInsideAQuestionOrWaitDoNothing)
                 EXPECT_EQ (file, main->getProjectFile());
             }
     removeCopies();
+}
+
+// The name of a show's copy is let go (a new show, another show opened) only once the copies queued before are
+// written: a copy that waits for its disk is written under a name this console still holds, so that a console
+// that opens the show meanwhile keeps its own copy apart instead of writing the same file.
+TEST_F (MainComponentSaveWait, TheCopysNameIsLetGoOnlyAfterTheCopiesQueuedBefore)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        { "a new show", [this] { main->newProject(); } },
+        { "another show opened", [this] { main->openProject (other); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openChanged (168.0f);
+        const auto copy = main->getAutoSaveFile();
+        {
+            StalledSaves stalled (StalledSaves::inFolder (backup));
+            main->autoSave();
+            // The copy's job has taken its name; its write waits for the disk.
+            ASSERT_TRUE (stalled.waitUntilHeld());
+            CEngine::getInstance()->setChanged (false);
+            c.leave();
+            CCopyNameLock probe;
+            TestHelpers::pumpMessagesUntil ([&]
+            {
+                return main->getNumSavesPending (CProjectSaver::copyLane) > 1 || probe.take (copy) == CCopyNameLock::Taken::held;
+            });
+            EXPECT_EQ (probe.take (copy), CCopyNameLock::Taken::heldElsewhere) << "the name was let go while its copy waited for the disk";
+            stalled.release();
+            main->waitForSaves();
+            EXPECT_EQ (savedSpeed (copy), 168);
+            // Let go of once the copy is written.
+            EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return probe.take (copy) == CCopyNameLock::Taken::held; }));
+        }
+        removeCopies();
+    }
 }

@@ -1,11 +1,13 @@
 #include "CCommandTable.h"
 #include "CConfirmation.h"
+#include "CCopyNameLock.h"
 #include "CEngine.h"
 #include "CExecuter.h"
 #include "CExecuterHeader.h"
 #include "CMainMenu.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
+#include "CProjectHeader.h"
 #include "CProjectFileChooser.h"
 #include "CProjectHead.h"
 #include "CSaveQuestion.h"
@@ -71,9 +73,16 @@ protected:
         auto* engine = CEngine::getInstance();
         engine->setSpeed (speed, false, nullptr);
         engine->setChanged (true);
-        main->saveForUnattendedQuit();
+        main->getSessionEnd().keepAtStopRequest();
         const auto copy = main->getAutoSaveFile();
         main = nullptr;
+        // A name still being taken as the console went is held until the thread taking it ends: the next
+        // console here would take a numbered name beside it.
+        EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([own = CCopyNameLock::ownNameOf (copy)]
+        {
+            CCopyNameLock probe;
+            return probe.take (own) != CCopyNameLock::Taken::heldElsewhere;
+        })) << "the copy's name was let go";
         return copy;
     }
 
@@ -248,7 +257,7 @@ TEST_F (MainComponentTest, SaveWritesTheWholeShowAndReopensTheSame)
 
     const auto saved = juce::JSON::parse (showFile.loadFileAsString());
     EXPECT_EQ (saved["cookie"].toString(), juce::String ("tavlodmx"));
-    EXPECT_EQ ((int) saved["version"], CProjectFile::currentVersion);
+    EXPECT_EQ ((int) saved["version"], CProjectHeader::currentVersion);
     EXPECT_EQ (saved["workspace"].size(), DemoShow::parse()["workspace"].size());
     // Every workspace comes back with its name and its panels, in order (the view may fit their bounds to
     // its area).
@@ -527,7 +536,9 @@ TEST_F (MainComponentTest, SaveQuestionAnswersBeforeANewProject)
     EXPECT_FLOAT_EQ (engine->getSpeed(), 99.0f);
 }
 
-TEST_F (MainComponentTest, FixturesOnlyExportWritesTheHeaderAndBecomesTheProjectFile)
+// A fixtures-only export does not hold the whole show: the show stays bound to its own file. Export Project...
+// is a save as.
+TEST_F (MainComponentTest, FixturesOnlyExportWritesTheHeaderAndLeavesTheShowItsOwnFile)
 {
     open (showFile);
     chosenFile = folder.getChildFile ("fixtures");
@@ -539,8 +550,8 @@ TEST_F (MainComponentTest, FixturesOnlyExportWritesTheHeaderAndBecomesTheProject
     for (auto* key : { "cookie", "version", "window", "fullscreen", "audioGain", "fixtures", "workspace", "currentWorkspace" })
         EXPECT_TRUE (saved.hasProperty (key)) << key;
     EXPECT_FALSE (saved.hasProperty ("groups"));
-    EXPECT_EQ (main->getProjectFile(), exported);
-    EXPECT_EQ (CSettings::getInstance()->getValue ("project"), exported.getFullPathName());
+    EXPECT_EQ (main->getProjectFile(), showFile);
+    EXPECT_EQ (CSettings::getInstance()->getValue ("project"), showFile.getFullPathName());
 
     chosenFile = folder.getChildFile ("whole.dmx");
     main->perform (juce::ApplicationCommandTarget::InvocationInfo (CCommandTable::exportProject));
@@ -708,12 +719,12 @@ TEST_F (MainComponentTest, UnattendedQuitKeepsAChangedShowInItsAutoSavedCopy)
     copy.deleteFile();
     const auto before = showFile.loadFileAsString();
 
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     EXPECT_FALSE (copy.existsAsFile());
 
     engine->setSpeed (111.0f, false, nullptr);
     engine->setChanged (true);
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     ASSERT_TRUE (copy.existsAsFile());
     EXPECT_EQ ((int) juce::JSON::parse (copy.loadFileAsString())["speed"], 111);
     EXPECT_EQ (showFile.loadFileAsString(), before);
@@ -735,7 +746,7 @@ TEST_F (MainComponentTest, EachFileIsOfferedOnlyItsOwnAutoSavedCopy)
     open (b);
     engine->setSpeed (111.0f, false, nullptr);
     engine->setChanged (true);
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     const auto copyOfB = main->getAutoSaveFile();
     ASSERT_TRUE (copyOfB.existsAsFile());
 
@@ -762,6 +773,103 @@ TEST_F (MainComponentTest, EachFileIsOfferedOnlyItsOwnAutoSavedCopy)
     EXPECT_TRUE (copyOfB.existsAsFile());
 }
 
+// A show whose file holds no id (the default show that the first start writes from the template, a file made
+// by hand or by another program) has the same id, and so the same auto-saved copy, at every open of the
+// unchanged file: the copy a stop request kept is offered at the next open, started without a file or with it.
+// The file is not written for it; a save writes that id into it, and the copy keeps its name. A new show has a
+// new id of its own each time.
+TEST_F (MainComponentTest, AShowWhoseFileHoldsNoIDIsOfferedItsAutoSavedCopy)
+{
+    struct Case
+    {
+        const char* what;
+        // The file, written as the case says; none for the default show, which the first start writes.
+        std::function<juce::File()> write;
+    };
+    const auto demoWith = [this] (const std::function<void (juce::DynamicObject&)>& change)
+    {
+        auto project = DemoShow::parse();
+        change (*project.getDynamicObject());
+        const auto file = folder.getChildFile ("hand-made.dmx");
+        EXPECT_TRUE (file.replaceWithText (juce::JSON::toString (project)));
+        return file;
+    };
+    const Case cases[] = {
+        { "the default show of the first start", [] { return juce::File(); } },
+        { "a file made by hand without an id", [&] { return demoWith ([] (auto& p) { p.removeProperty ("projectUniqueID"); }); } },
+        { "an empty id", [&] { return demoWith ([] (auto& p) { p.setProperty ("projectUniqueID", ""); }); } },
+        { "an id that is not text", [&] { return demoWith ([] (auto& p) { p.setProperty ("projectUniqueID", 42); }); } },
+    };
+    auto* engine = CEngine::getInstance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CSettings::getInstance()->removeValue ("project");
+        CProjectFile::getDefaultProjectFile().deleteFile();
+        const auto named = c.write();
+        open (named);
+        const auto file = main->getProjectFile();
+        ASSERT_TRUE (file.existsAsFile());
+        const auto bytes = file.loadFileAsString();
+        const auto id = engine->getProjectUniqueID();
+        const auto copy = main->getAutoSaveFile();
+        ASSERT_NE (copy, juce::File());
+        copy.deleteFile();
+
+        // Every open of the unchanged file: the same id and copy, without and with the file named.
+        for (const auto& again : { juce::File(), file })
+        {
+            open (again);
+            EXPECT_EQ (file, main->getProjectFile());
+            EXPECT_EQ (id, engine->getProjectUniqueID());
+            EXPECT_EQ (copy, main->getAutoSaveFile());
+        }
+
+        // Changed and left by a stop request; the next start offers the copy, also started without a file.
+        for (const auto& again : { juce::File(), file })
+        {
+            questions.clear();
+            EXPECT_EQ (copy, leaveChangesInCopy (file, 131.0f));
+            ASSERT_TRUE (copy.existsAsFile());
+            confirmAnswer = true;
+            open (again);
+            EXPECT_EQ (juce::StringArray ({ "Auto Saved Project Found" }), questions);
+            EXPECT_FLOAT_EQ (131.0f, engine->getSpeed());
+            EXPECT_EQ (id, engine->getProjectUniqueID());
+            EXPECT_EQ (bytes, file.loadFileAsString()) << "the file was written";
+            confirmAnswer = false;
+            copy.deleteFile();
+        }
+
+        // Saved: the file holds the id the show had, and the copy keeps its name; nothing is offered then.
+        open (file);
+        engine->setSpeed (132.0f, false, nullptr);
+        engine->setChanged (true);
+        main->saveProject (file, false, {});
+        finishSaves();
+        EXPECT_EQ (id, juce::JSON::parse (file.loadFileAsString())["projectUniqueID"].toString());
+        EXPECT_EQ (copy, main->getAutoSaveFile());
+        questions.clear();
+        open (file);
+        EXPECT_TRUE (questions.isEmpty()) << questionTexts.joinIntoString ("\n");
+        EXPECT_EQ (id, engine->getProjectUniqueID());
+        close();
+        file.deleteFile();
+    }
+
+    // A new show has no file, and a new id of its own each time.
+    open (showFile);
+    saveAnswer = CSaveQuestion::no;
+    juce::StringArray newIDs;
+    for (int i = 0; i < 2; ++i)
+    {
+        main->newProject();
+        newIDs.add (engine->getProjectUniqueID());
+        EXPECT_EQ ('4', newIDs[i][12]) << newIDs[i];
+    }
+    EXPECT_NE (newIDs[0], newIDs[1]);
+}
+
 // A file's id is outside text: whatever it says, the auto-saved copy (on a stop request and on the timer)
 // goes into the backup folder and nothing outside it is written. The id itself is kept as it was.
 TEST_F (MainComponentTest, AFileCannotPlaceItsAutoSavedCopyOutsideTheBackupFolder)
@@ -776,7 +884,7 @@ TEST_F (MainComponentTest, AFileCannotPlaceItsAutoSavedCopyOutsideTheBackupFolde
         auto* engine = CEngine::getInstance();
         engine->setSpeed (121.0f, false, nullptr);
         engine->setChanged (true);
-        main->saveForUnattendedQuit();
+        main->getSessionEnd().keepAtStopRequest();
         main->autoSave();
         finishSaves();
 
@@ -929,7 +1037,7 @@ TEST_F (MainComponentTest, UnattendedQuitAfterAFailedSaveStillBeingWrittenKeepsT
     engine->setSpeed (117.0f, false, nullptr);
     engine->setChanged (true);
     main->saveProject (blocked, false, {});
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     ASSERT_TRUE (copy.existsAsFile());
     EXPECT_EQ ((int) juce::JSON::parse (copy.loadFileAsString())["speed"], 117);
     copy.deleteFile();
@@ -948,7 +1056,7 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedAndKept)
     open (before);
     engine->setSpeed (97.0f, false, nullptr);
     engine->setChanged (true);
-    main->saveForUnattendedQuit();
+    main->getSessionEnd().keepAtStopRequest();
     const auto copyOfBefore = main->getAutoSaveFile();
     ASSERT_TRUE (copyOfBefore.existsAsFile());
     // The open reads only the head of each copy: this one reaches past it.
@@ -969,7 +1077,7 @@ TEST_F (MainComponentTest, TheAutoSavedCopyOfAMovedShowIsOfferedAndKept)
         { "not-made-for-a-file.dmx", copyText.replace (madeForBefore, "\"madeFor\": \"\"") },
         { "made-for-inside-an-object.dmx",
           copyText.replace (madeForBefore, "\"madeFor\": \"\"").replace ("\"settings\": {", "\"settings\": {" + madeForBefore + ",") },
-        { "newer-version.dmx", copyText.replace ("\"version\": " + juce::String (CProjectFile::currentVersion), "\"version\": 999999999") },
+        { "newer-version.dmx", copyText.replace ("\"version\": " + juce::String (CProjectHeader::currentVersion), "\"version\": 999999999") },
     };
     const auto backup = copyOfBefore.getParentDirectory();
     for (const auto& stranger : strangers)
@@ -1219,6 +1327,64 @@ TEST_F (MainComponentTest, AMissingFileToOpenAtStartIsSaid)
         EXPECT_FALSE (missing.exists());
         EXPECT_EQ (juce::String (c.name).endsWith ("replaced by a folder"), last.isDirectory());
         EXPECT_EQ (c.lastOpens, last.existsAsFile());
+    }
+    CSettings::getInstance()->removeValue ("project");
+}
+
+// At start, what the console says of a file it could not open, or of text after the end of the show, comes after
+// the offer of an auto-saved copy has been answered, never over it: a notice shown before the offer would stay
+// up beside it, and its OK would do nothing until the offer under it was answered.
+TEST_F (MainComponentTest, TheNoticesOfTheStartComeAfterTheOfferOfACopy)
+{
+    const auto missing = folder.getChildFile ("missing.dmx");
+    const auto withText = folder.getChildFile ("with text.dmx");
+    ASSERT_TRUE (withText.replaceWithText (DemoShow::file().loadFileAsString() + "\ntext after the end"));
+    struct Case
+    {
+        const char* name;
+        juce::File named;      // on the command line
+        juce::File last;       // the setting "project"
+        juce::File offeredFor; // the file whose copy is offered
+        juce::String said;     // the start of the notice
+    };
+    const Case cases[] = {
+        { "the last project not found, the default project's copy offered", {}, missing,
+          CProjectFile::getDefaultProjectFile(), "The last project \"" + missing.getFullPathName() + "\" was not found." },
+        { "a missing file named, the last project's copy offered", missing, showFile, showFile,
+          "Unable to load this project.\nThe file does not exist: " + missing.getFullPathName() },
+        { "text after the end of the show, its copy offered", withText, {}, withText, "The text after the end of the show in" },
+    };
+    // Held by the handlers: they hear the leaving of each case's copy too, and whatever comes after the test.
+    const auto heard = std::make_shared<juce::StringArray>();
+    auto& said = *heard;
+    CNotice::setHandler ([heard] (CNotice::Kind, const juce::String&, const juce::String& message) { heard->add ("notice: " + message); });
+    CConfirmation::setHandler ([heard] (const juce::String& title, const juce::String&)
+    {
+        heard->add ("question: " + title);
+        return false;
+    });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // A default project saved once, with an id of its own.
+        if (c.offeredFor == CProjectFile::getDefaultProjectFile())
+            writeShowWithID (c.offeredFor, "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a");
+        leaveChangesInCopy (c.offeredFor, 77.0f);
+        if (c.last != juce::File())
+            CSettings::getInstance()->setValue ("project", c.last.getFullPathName());
+        else
+            CSettings::getInstance()->removeValue ("project");
+        said.clear();
+
+        open (c.named);
+
+        EXPECT_EQ (juce::StringArray ("question: Auto Saved Project Found", "notice: " + c.said),
+                   juce::StringArray (said[0], said[1].substring (0, 8 + c.said.length())))
+            << "no notice is up while the offer is:\n" << said.joinIntoString ("\n");
+        EXPECT_EQ (2, said.size()) << said.joinIntoString ("\n");
+        EXPECT_EQ (c.offeredFor, main->getProjectFile());
+        main = nullptr;
+        CSettings::getInstance()->getBackupFolder().deleteRecursively();
     }
     CSettings::getInstance()->removeValue ("project");
 }

@@ -381,3 +381,47 @@ TEST_F (PatchDialogTest, TheSystemDialogsNameIsTakenByteForByteOrRefusedWhenNotT
     }
     folder.deleteRecursively();
 }
+
+// Browse on a desktop whose file dialog is zenity or kdialog, whatever the console's locale (a UTF-8 one, C,
+// none, a UTF-8 one that the machine does not have): a profile whose name has letters beyond ASCII is the one
+// imported, never the profile that its name printed in ASCII leads to ("B?hne.json" beside "Bühne.json").
+TEST_F (PatchDialogTest, AProfileNameBeyondASCIIIsTheFileChosenInEveryLocale)
+{
+    const auto folder = TestHelpers::makeTemporaryFolder ("patch-locale");
+    const std::pair<const char*, DesktopFileDialogs::Tools> desktops[] = {
+        { "zenity", DesktopFileDialogs::Tools::zenityAlone },
+        { "kdialog", DesktopFileDialogs::Tools::kdialogAlone },
+    };
+    ASSERT_TRUE (folder.getChildFile ("B?hne.json").replaceWithText (profileText ("Decoy", 4)));
+    const auto chosen = folder.getChildFile (juce::String::fromUTF8 ("B\xc3\xbchne.json"));
+    int imported = 0;
+    for (const auto& locale : DesktopFileDialogs::consoleLocales())
+        for (const auto& [toolsWhat, tools] : desktops)
+        {
+            SCOPED_TRACE (std::string ("the console's locale ") + locale.what + "; " + toolsWhat);
+            const auto model = juce::String ("Chosen ") + juce::String (++imported);
+            ASSERT_TRUE (chosen.replaceWithText (profileText (model, 8)));
+            const auto desktopFolder = folder.getChildFile ("desktop " + juce::String (imported));
+            DesktopFileDialogs desktop (desktopFolder, tools);
+            const DesktopFileDialogs::InThisProcess onTheDesktop (desktop);
+            ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable());
+            desktop.answer (chosen.getFullPathName().toStdString());
+            const auto profilesBefore = engine->getProfiles().size();
+            messages.clear();
+            {
+                const DesktopFileDialogs::InLocale inLocale (locale);
+                CPatchDialog dialog;
+                TestHelpers::deliverPendingMessages();
+                dialog.browseButton.triggerClick();
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return engine->getProfiles().size() != profilesBefore
+                                                                          || ! messages.isEmpty(); }));
+                TestHelpers::deliverPendingMessages();
+            }
+            ASSERT_EQ (profilesBefore + 1, engine->getProfiles().size()) << messages.joinIntoString ("\n");
+            EXPECT_EQ (model, engine->getProfiles().getLast()->getModel());
+            EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+            ASSERT_EQ (1u, desktop.startedRuns().size());
+            EXPECT_EQ (juce::String ("UTF-8"), desktop.startedRuns()[0].characterSet);
+        }
+    folder.deleteRecursively();
+}

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -65,6 +66,76 @@ TEST (ProjectFile, TemplateIsAProjectWithOneDimmerProfileAndFourPanels)
     EXPECT_EQ (project["profiles"]["1"]["model"].toString(), juce::String ("Dimmer"));
     EXPECT_EQ (project["workspace"][0]["panel"].size(), 4);
     EXPECT_TRUE (project["currentWorkspace"].isVoid());
+}
+
+// A show read from a file gets the id the file holds; a file that holds none (the template's default show, a
+// file made by hand or by another program) gets one made from its bytes as read: the same at every read of the
+// unchanged file and wherever the file lies, so that its auto-saved copy, named after the id, is found again.
+// Other bytes give another id. Only a file without an id as text that is not empty is given one.
+TEST (ProjectFile, AShowWhoseFileHoldsNoIDGetsOneMadeFromTheFileBytes)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* heldID; // the id the file holds, kept as it is; null when the file holds none
+    };
+    const Case cases[] = {
+        { "an id", R"({"cookie":"tavlodmx","projectUniqueID":"5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a"})", "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a" },
+        { "an id not of the usual form", R"({"cookie":"tavlodmx","projectUniqueID":"../x"})", "../x" },
+        { "no id", R"({"cookie":"tavlodmx"})", nullptr },
+        { "the template", CProjectFile::getTemplate().toStdString(), nullptr },
+        { "an empty id", R"({"cookie":"tavlodmx","projectUniqueID":""})", nullptr },
+        { "an id that is a number", R"({"cookie":"tavlodmx","projectUniqueID":42})", nullptr },
+        { "an id that is null", R"({"cookie":"tavlodmx","projectUniqueID":null})", nullptr },
+        { "an id that is an object", R"({"cookie":"tavlodmx","projectUniqueID":{"a":"5a"}})", nullptr },
+        { "no id, text after the show's end", "{\"cookie\":\"tavlodmx\"}\ntrailing words", nullptr },
+        { "no id, bytes that are not UTF-8 in a name", "{\"cookie\":\"tavlodmx\",\"projectName\":\"\xff\xfe\"}", nullptr },
+    };
+    const auto folder = TestHelpers::makeTemporaryFolder ("project-ids");
+    juce::StringArray madeIDs;
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder.getChildFile (juce::String (++n)).getChildFile ("show.dmx");
+        ASSERT_TRUE (file.create().wasOk());
+        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
+        juce::var project;
+        ASSERT_TRUE (CProjectFile::read (file, project).wasOk());
+        const auto id = project["projectUniqueID"];
+        ASSERT_TRUE (id.isString());
+        if (c.heldID != nullptr)
+        {
+            EXPECT_EQ (juce::String (c.heldID), id.toString());
+            continue;
+        }
+        // 32 lower-case hexadecimal digits, a UUID's form: version 8 (made by the program), variant bits 10.
+        const auto text = id.toString();
+        ASSERT_EQ (32, text.length()) << text;
+        EXPECT_TRUE (text.containsOnly ("0123456789abcdef")) << text;
+        EXPECT_EQ ('8', text[12]) << text;
+        EXPECT_TRUE (juce::String ("89ab").containsChar (text[16])) << text;
+        EXPECT_FALSE (madeIDs.contains (text)) << "other bytes, the same id";
+        madeIDs.add (text);
+
+        // Read again, moved into another folder under another name: the same id.
+        juce::var again;
+        ASSERT_TRUE (CProjectFile::read (file, again).wasOk());
+        EXPECT_EQ (text, again["projectUniqueID"].toString());
+        const auto moved = folder.getChildFile ("moved").getChildFile (juce::String (n) + ".dmx");
+        ASSERT_TRUE (moved.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.moveFileTo (moved));
+        ASSERT_TRUE (CProjectFile::read (moved, again).wasOk());
+        EXPECT_EQ (text, again["projectUniqueID"].toString());
+        // One byte more (a blank at the end): another id.
+        ASSERT_TRUE (moved.appendText (" "));
+        ASSERT_TRUE (CProjectFile::read (moved, again).wasOk());
+        EXPECT_NE (text, again["projectUniqueID"].toString());
+    }
+    // The bytes' SHA-256, its first 16 bytes with the version and variant set.
+    EXPECT_EQ (juce::String ("44c0d2ffcd2984be95dbea1896241562"), madeIDs[0]);
+    folder.deleteRecursively();
 }
 
 // Whatever a file says its id is, the auto-saved copy stays in the backup folder under a name of hexadecimal

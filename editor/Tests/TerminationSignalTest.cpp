@@ -232,7 +232,8 @@ const char* const lostLine = "TavloDMX: The changes of \"/shows/gala.dmx\" were 
 const char* const keptLine = "TavloDMX: The changes of \"/shows/gala.dmx\" were kept in the auto-saved copy \"/backup/0f.dmx\"; "
                              "it is offered when the show is next opened.";
 
-enum class Landing { notYet, beforeTheRequest, duringTheRename, duringTheRenameOnAnotherThread, renamedButNotInPlace };
+enum class Landing { notYet, beforeTheRequest, duringTheRename, duringTheRenameOnAnotherThread, renamedButNotInPlace,
+                     duringARenameThatNeverEnds };
 
 [[noreturn]] void furtherRequestAsTheCopyLands (int number, Landing landing)
 {
@@ -279,6 +280,16 @@ enum class Landing { notYet, beforeTheRequest, duringTheRename, duringTheRenameO
             writer.join();
             std::_Exit (2);
         }
+        case Landing::duringARenameThatNeverEnds:
+        {
+            // A disk that stops answering in the middle of the rename: its thread never comes back.
+            CTerminationSignal::renaming();
+            raise (number);
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+            while (juce::Time::getMillisecondCounter() < end)
+                juce::Thread::sleep (10);
+            std::_Exit (2);
+        }
     }
     raise (number);
     std::_Exit (2);
@@ -300,6 +311,8 @@ TEST_F (TerminationSignal, AFurtherRequestSaysWhatHoldsOnDiskWhenItComesAlsoDuri
         { "a rename of another file before the request", Landing::renamedButNotInPlace, 1, lostLine },
         { "the request during the copy's rename", Landing::duringTheRename, 0, keptLine },
         { "the request during the copy's rename on its writer's thread", Landing::duringTheRenameOnAnotherThread, 0, keptLine },
+        // Waited for a bounded time, then ended with what holds before the rename.
+        { "the request during a rename that never ends", Landing::duringARenameThatNeverEnds, 1, lostLine },
     };
     for (const int number : { SIGTERM, SIGINT, SIGHUP })
         for (const auto& c : cases)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "CConsoleShell.h"
 #include "CDisplayChoice.h"
 #include "CLookAndFeel.h"
 #include "ScratchFolder.h"
@@ -28,6 +29,8 @@ public:
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         lookAndFeel = std::make_unique<CLookAndFeel>();
         juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+        // Notices and the Saving box, as the console hands them to its session at start.
+        CConsoleShell::handOver();
     }
 
     void TearDown() override

@@ -14,6 +14,8 @@
 #include "CSettingsView.h"
 #include "DemoShow.h"
 #include "MainComponentRig.h"
+#include "StalledSaves.h"
+#include "TestDeadline.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,17 @@ protected:
     }
 
     juce::String saved() const { return showFile.loadFileAsString(); }
+
+    // Once what an ending queued is written: the backup folder emptied and the page as its entry has it again,
+    // for the next case.
+    void startAgain (CCodeSettingsPage& page, const juce::String& before)
+    {
+        main->waitForSaves();
+        for (const auto& file : CSettings::getInstance()->getBackupFolder().findChildFiles (juce::File::findFiles, false))
+            file.deleteFile();
+        page.getDocument().replaceAllContent (before);
+        page.getDocument().setSavePoint();
+    }
 
     juce::File folder, showFile, otherShow;
     juce::StringArray questions, messages;
@@ -394,13 +407,13 @@ TEST_F (UntakenCodeText, AStopRequestKeepsTheUntakenTextInAFileBesideTheCopyAndN
             CEngine::getInstance()->setChanged (c.showChanged);
             const auto copy = main->getAutoSaveFile();
             questions.clear();
-            CMainComponent::UnattendedSave saved;
+            CSessionEnd::Kept saved;
             if (c.questionUp)
             {
                 CCodePageQuestion::setHandler ([&] (const juce::String& entry)
                 {
                     questions.add (entry);
-                    saved = main->saveForUnattendedQuit();
+                    saved = main->getSessionEnd().keepAtStopRequest();
                     return CCodePageQuestion::stay;
                 });
                 EXPECT_FALSE (main->askToSave());
@@ -408,7 +421,7 @@ TEST_F (UntakenCodeText, AStopRequestKeepsTheUntakenTextInAFileBesideTheCopyAndN
             }
             else
             {
-                saved = main->saveForUnattendedQuit();
+                saved = main->getSessionEnd().keepAtStopRequest();
             }
 
             const auto entry = codePage.row == controllersRow ? juce::String ("the controller \"Surface\"")
@@ -437,5 +450,107 @@ TEST_F (UntakenCodeText, AStopRequestKeepsTheUntakenTextInAFileBesideTheCopyAndN
             // The page as its entry has it again, for the next case.
             page->getDocument().replaceAllContent (before);
             page->getDocument().setSavePoint();
+        }
+}
+
+// Whatever ends the session without a question keeps the text typed and not taken as a stop request keeps it,
+// and names its file: a stop request, and the display gone (its words led by the line that names the display),
+// on both pages, whether the show changed or not. The ending then counts as one that kept everything.
+TEST_F (UntakenCodeText, EveryEndingWithoutAQuestionKeepsTheUntakenTextAndNamesIt)
+{
+    using Kept = CSessionEnd::Kept;
+    struct Ending
+    {
+        const char* what;
+        std::function<Kept (CMainComponent&)> end;
+    };
+    const Ending endings[] = {
+        { "a stop request", [] (CMainComponent& m) { return m.getSessionEnd().keepAtStopRequest(); } },
+        { "the display gone", [] (CMainComponent& m) { return m.getSessionEnd().keepAtDisplayLoss (":9", TestDeadline::hangMs, false); } },
+    };
+    for (const auto& codePage : codePages())
+        for (const bool showChanged : { true, false })
+            for (const auto& ending : endings)
+            {
+                SCOPED_TRACE (juce::String (codePage.name) + ", " + ending.what + (showChanged ? ", the show changed" : ""));
+                const auto before = codePage.entryText();
+                const auto typed = codePage.takenText (before);
+                auto* page = typeInto (codePage, typed);
+                ASSERT_NE (nullptr, page);
+                CEngine::getInstance()->setChanged (showChanged);
+                const auto copy = main->getAutoSaveFile();
+
+                const auto kept = ending.end (*main);
+                const auto entry = codePage.row == controllersRow ? juce::String ("the controller \"Surface\"") : page->describeEntry();
+                const auto said = kept.report.fromFirstOccurrenceOf ("The text typed for " + entry + " and not taken was kept in \"", false, false)
+                                      .upToFirstOccurrenceOf ("\".", false, false);
+                EXPECT_TRUE (said.isNotEmpty()) << kept.report;
+                EXPECT_EQ (juce::File (said).loadFileAsString(), typed);
+                EXPECT_EQ (kept.outcome, showChanged ? Kept::keptInCopy : Kept::nothingToKeep) << kept.report;
+                EXPECT_EQ (showChanged, copy.existsAsFile());
+
+                startAgain (*page, before);
+            }
+}
+
+// The display gone while the backup disk holds the text's file back beyond the time given: the text is said not
+// kept, and the ending counts as one that lost something.
+TEST_F (UntakenCodeText, WithoutTheDisplayATextThatItsDiskHoldsBackIsSaidNotKept)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    const auto& codePage = codePages()[0];
+    const auto before = codePage.entryText();
+    auto* page = typeInto (codePage, codePage.takenText (before));
+    ASSERT_NE (nullptr, page);
+    {
+        StalledSaves stalled (StalledSaves::inFolder (backup));
+        const auto kept = main->getSessionEnd().keepWithoutWindow (50);
+        EXPECT_EQ (kept.outcome, CSessionEnd::Kept::notKept) << kept.report;
+        EXPECT_TRUE (kept.report.startsWith ("The text typed for the controller \"Surface\" and not taken was not kept: the disk "
+                                             "did not finish writing \"" + backup.getFullPathName()))
+            << kept.report;
+    }
+    startAgain (*page, before);
+}
+
+// A stop request's wait made visible by a stalled backup disk: what a further request then says covers the text
+// as it covers the copy, with the copy or without one (the show unchanged): lost while its file is written
+// (status 1), named from the moment it is in place.
+TEST_F (UntakenCodeText, AFurtherRequestSaysWhereTheUntakenTextIsAsItLands)
+{
+    const auto backup = CSettings::getInstance()->getBackupFolder();
+    for (const auto& codePage : codePages())
+        for (const bool showChanged : { true, false })
+        {
+            SCOPED_TRACE (juce::String (codePage.name) + (showChanged ? ", the show changed" : ", the show unchanged"));
+            const auto before = codePage.entryText();
+            auto* page = typeInto (codePage, codePage.takenText (before));
+            ASSERT_NE (nullptr, page);
+            CEngine::getInstance()->setChanged (showChanged);
+            const auto entry = codePage.row == controllersRow ? juce::String ("the controller \"Surface\"") : page->describeEntry();
+            const auto lost = "The text typed for " + entry + " and not taken was lost";
+            const auto keptIn = "The text typed for " + entry + " and not taken was kept in \"";
+
+            StalledSaves stalled (StalledSaves::inFolder (backup));
+            SaveWaitAnswers waits;
+            juce::Array<CSessionEnd::EndWords> prepared;
+            waits.whileShown = [&]
+            {
+                ASSERT_EQ (prepared.size(), 1) << "the wait showed before the words were prepared";
+                EXPECT_TRUE (prepared[0]().lines.contains (lost)) << prepared[0]().lines;
+                EXPECT_EQ (prepared[0]().status, 1);
+                stalled.release();
+                EXPECT_TRUE (TestHelpers::pumpMessagesUntil ([&] { return prepared[0]().status == 0; })) << prepared[0]().lines;
+                EXPECT_TRUE (prepared[0]().lines.contains (keptIn)) << prepared[0]().lines;
+            };
+            const auto saved = main->getSessionEnd().keepAtStopRequest ([&prepared] (CSessionEnd::EndWords words) { prepared.add (words); });
+            EXPECT_EQ (waits.shown.size(), 1);
+            EXPECT_TRUE (saved.report.contains (keptIn)) << saved.report;
+            if (prepared.size() == 1)
+            {
+                EXPECT_EQ (prepared[0]().lines, saved.report);
+            }
+
+            startAgain (*page, before);
         }
 }

@@ -4,6 +4,7 @@
 #include "CArtNetInterface.h"
 #include "CDMXInterface.h"
 #include "CProjectModel.h"
+#include "CProjectUniqueID.h"
 #include "CSACNInterface.h"
 #include "CSerialDMXInterface.h"
 
@@ -77,15 +78,7 @@ void CEngine::setProjectID (const juce::String& newID)
 juce::String CEngine::getProjectUniqueID()
 {
     if (projectUniqueID.isEmpty())
-    {
-        juce::uint8 bytes[16];
-        juce::Random random;
-        for (auto& b : bytes)
-            b = (juce::uint8) random.nextInt (256);
-        bytes[6] = (juce::uint8) ((bytes[6] & 0x0f) | 0x40);
-        bytes[8] = (juce::uint8) ((bytes[8] & 0x3f) | 0x80);
-        projectUniqueID = juce::String::toHexString (bytes, (int) sizeof (bytes), 0);
-    }
+        projectUniqueID = CProjectUniqueID::makeRandom();
     return projectUniqueID;
 }
 

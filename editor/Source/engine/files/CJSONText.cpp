@@ -400,7 +400,7 @@ juce::Result CJSONText::parse (const void* utf8, size_t numBytes, juce::var& res
     return parseValidUTF8 (repaired.toRawUTF8(), repaired.getNumBytesAsUTF8(), result, textAfterEnd);
 }
 
-juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result, Place* textAfterEnd)
+juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result, Place* textAfterEnd, juce::MemoryBlock* bytesRead)
 {
     result = juce::var();
     if (textAfterEnd != nullptr)
@@ -408,7 +408,9 @@ juce::Result CJSONText::parseFile (const juce::File& file, juce::var& result, Pl
     if (! file.existsAsFile())
         return juce::Result::fail ("no such file: " + file.getFullPathName());
 
-    juce::MemoryBlock bytes;
+    juce::MemoryBlock ownBytes;
+    auto& bytes = bytesRead != nullptr ? *bytesRead : ownBytes;
+    bytes.reset();
     const auto reading = CRegularFileReader::read (file, maxFileBytes, bytes);
     if (reading.failed())
         return reading;

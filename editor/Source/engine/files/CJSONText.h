@@ -37,7 +37,9 @@ public:
     static juce::Result parse (const juce::String& text, juce::var& result, Place* textAfterEnd = nullptr);
     // The same for raw bytes; malformed UTF-8 becomes U+FFFD.
     static juce::Result parse (const void* utf8, size_t numBytes, juce::var& result, Place* textAfterEnd = nullptr);
-    static juce::Result parseFile (const juce::File& file, juce::var& result, Place* textAfterEnd = nullptr);
+    // `bytesRead`, when given, receives the file's bytes as they were parsed.
+    static juce::Result parseFile (const juce::File& file, juce::var& result, Place* textAfterEnd = nullptr,
+                                   juce::MemoryBlock* bytesRead = nullptr);
     // As parse, for a reader that takes one value and nothing more: text after it other than blanks is
     // refused with its place, as any other mistake.
     static juce::Result parseWhole (const juce::String& text, juce::var& result);

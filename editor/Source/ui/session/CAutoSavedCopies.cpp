@@ -1,8 +1,8 @@
 #include "CAutoSavedCopies.h"
 
 #include "CCopyNameLock.h"
-#include "CProjectFile.h"
 #include "CProjectHead.h"
+#include "CProjectHeader.h"
 
 #include <cstdint>
 #include <cstring>
@@ -97,7 +97,7 @@ namespace
 juce::File madeForAGoneFile (const juce::File& copy, const juce::String& projectUniqueID)
 {
     juce::var head;
-    if (CProjectHead::read (copy, head).failed() || CProjectFile::checkHeader (head).failed())
+    if (CProjectHead::read (copy, head).failed() || CProjectHeader::check (head).failed())
         return {};
     const auto& id = head["projectUniqueID"];
     const auto& from = head[CAutoSavedCopies::madeForKey];

@@ -1,9 +1,8 @@
 #include "CConsoleSocketPlace.h"
 
+#include "CSHA256.h"
 #include "CSettings.h"
 #include "CUTF8.h"
-
-#include <openssl/evp.h>
 
 #include <cerrno>
 #include <climits>
@@ -18,11 +17,7 @@ namespace
 // The first 32 hexadecimal digits of the bytes' SHA-256; empty if it cannot be made.
 std::string digestOf (const std::string& bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest (bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1 || length < 16)
-        return {};
-    return juce::String::toHexString (digest, 16, 0).toStdString();
+    return CSHA256::hexOf (bytes.data(), bytes.size(), 32).toStdString();
 }
 
 // A folder of this user's that no one else may enter, read or write, itself and not a link to one.

@@ -27,10 +27,15 @@ void CCopyNameHolder::release()
 
 void CCopyNameHolder::reserve (const juce::File& own, std::function<void (const juce::File& held)> onTaken)
 {
-    const auto wish = ++wishes;
     // Left to end by itself: a backup disk that stalls holds back neither the window nor the end of the console
     // (the lock goes with the process). The holder lives as long as the thread.
-    std::thread ([holder = shared_from_this(), own, wish, onTaken = std::move (onTaken)]
+    std::thread (reserveInTurn (own, std::move (onTaken))).detach();
+}
+
+std::function<void()> CCopyNameHolder::reserveInTurn (const juce::File& own, std::function<void (const juce::File& held)> onTaken)
+{
+    const auto wish = ++wishes;
+    return [holder = shared_from_this(), own, wish, onTaken = std::move (onTaken)]
     {
         juce::File held;
         {
@@ -50,13 +55,18 @@ void CCopyNameHolder::reserve (const juce::File& own, std::function<void (const 
                                                         && current->getHeld (own) == held)
                 onTaken (held);
         });
-    }).detach();
+    };
 }
 
 void CCopyNameHolder::releaseSoon()
 {
+    std::thread (releaseInTurn()).detach();
+}
+
+std::function<void()> CCopyNameHolder::releaseInTurn()
+{
     const auto wish = ++wishes;
-    std::thread ([holder = shared_from_this(), wish]
+    return [holder = shared_from_this(), wish]
     {
         const std::lock_guard<std::mutex> folder (holder->folderMutex);
         if (holder->wishes.load() != wish)
@@ -65,7 +75,13 @@ void CCopyNameHolder::releaseSoon()
         const std::lock_guard<std::mutex> answer (holder->answerMutex);
         holder->ownName = holder->heldName = juce::File();
         holder->numbered = false;
-    }).detach();
+    };
+}
+
+juce::File CCopyNameHolder::getOwnNameHeld() const
+{
+    const std::lock_guard<std::mutex> answer (answerMutex);
+    return heldName != juce::File() ? ownName : juce::File();
 }
 
 juce::File CCopyNameHolder::getHeld (const juce::File& own) const

@@ -32,12 +32,19 @@ public:
     void reserve (const juce::File& own, std::function<void (const juce::File& held)> onTaken);
     // Message thread: lets go of the name in the same way; returns at once.
     void releaseSoon();
+    // Message thread: what reserve and releaseSoon run on a thread of their own, for the caller to run where it
+    // should (on the worker of the copies under the name held, after the copies queued there); asked from now
+    // on, as they are.
+    std::function<void()> reserveInTurn (const juce::File& own, std::function<void (const juce::File& held)> onTaken);
+    std::function<void()> releaseInTurn();
 
     // Any thread, at once: the name held for the copy whose own name is `own`; none while none is held for it
     // (not yet taken, let go, or another show's).
     juce::File getHeld (const juce::File& own) const;
     // Any thread, at once: true while the name held is a numbered one (another console holds the show's own).
     bool holdsANumberedName() const;
+    // Any thread, at once: the own name of the copy whose name is held; none while none is held.
+    juce::File getOwnNameHeld() const;
 
 private:
     // Held while the folder is worked on.

@@ -1,7 +1,6 @@
 #include "CDisplayLoss.h"
 
 #include "CErrorOutput.h"
-#include "CMainComponent.h"
 
 #include <atomic>
 #include <cstdio>
@@ -55,26 +54,16 @@ void CDisplayLoss::stopWatching (int exitStatus)
     whenLost() = [exitStatus] { return exitStatus; };
 }
 
-int CDisplayLoss::keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow, bool settled)
+int CDisplayLoss::keepChanges (const Keeper& keep, const juce::String& displayName, int statusWithoutShow, bool settled)
 {
-    const auto display = displayName.isNotEmpty() ? " \"" + displayName + "\"" : juce::String();
-    if (main == nullptr)
+    if (! keep)
     {
-        CErrorOutput::say ("The display" + display + " went away.");
+        CErrorOutput::say (CSessionEndWords::displayWentAway (displayName));
         return statusWithoutShow;
     }
-    const auto show = main->getProjectFile();
-    const auto wentAway = "The display" + display + " went away while "
-                          + (show != juce::File() ? "\"" + show.getFullPathName() + "\"" : juce::String ("a new show"))
-                          + " was open.";
+    const auto saved = keep (displayName, copyTimeoutMs, settled);
+    CErrorOutput::say (saved.report);
     if (settled)
-    {
-        CErrorOutput::say (wentAway);
         return statusWithoutShow;
-    }
-    // The changes are kept before anything is said: a line may be what ends a console whose error output
-    // has gone, and a line written after the copy reports what is true by then.
-    const auto saved = main->saveWithoutWindow (copyTimeoutMs);
-    CErrorOutput::say (wentAway + "\n" + saved.report);
-    return saved.outcome == CMainComponent::UnattendedSave::notKept ? 1 : 0;
+    return saved.outcome == CSessionEnd::Kept::notKept ? 1 : 0;
 }

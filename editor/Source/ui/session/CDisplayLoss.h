@@ -1,10 +1,10 @@
 #pragma once
 
+#include "CSessionEnd.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
-
-class CMainComponent;
 
 // The X display going away (a logout, a display server that stops or crashes, a dropped ssh -X session)
 // ends the console: Xlib calls its I/O error handler and ends the process when it returns, and JUCE's own
@@ -25,11 +25,14 @@ public:
     // Once whatever watch was given has gone (the application object at the end): a lost display from now on
     // only ends the process with the status.
     static void stopWatching (int exitStatus);
-    // Keeps the changes of the main component's show, then says that the display went away, naming the show,
-    // and where they went (nothing to keep when there is no main component, or when settled: the console is
-    // quitting and has settled them); returns the exit status: 0 kept or nothing to keep, 1 not kept.
-    // statusWithoutShow is the status when there is nothing to keep.
-    static int keepChanges (CMainComponent* main, const juce::String& displayName, int statusWithoutShow,
+    // What keeps the open show's changes once the display named has gone, for at most the time given, and
+    // words it (CSessionEnd::keepAtDisplayLoss); settled: the console is quitting and has settled them.
+    using Keeper = std::function<CSessionEnd::Kept (const juce::String& displayName, int timeoutMs, bool settled)>;
+    // Keeps the changes of the open show through keep, then says that the display went away, naming the show,
+    // and where they went (nothing to keep when no show is open, keep then being empty, or when settled);
+    // returns the exit status: 0 kept or nothing to keep, 1 not kept. statusWithoutShow is the status when
+    // there is nothing to keep.
+    static int keepChanges (const Keeper& keep, const juce::String& displayName, int statusWithoutShow,
                             bool settled = false);
 
 private:

@@ -54,16 +54,15 @@ juce::String CKeptCopy::report() const
     return CSessionEndWords::keptInCopy (changes, getCopy(), true, stillWriting, lastOwn->isBeingWritten());
 }
 
-bool CKeptCopy::holdsNothingBeyondTheFile() const
+void CKeptCopy::compareWithTheFile() const
 {
-    // Read once: neither file changes after the copy is in place and no save of the file is left.
-    auto known = nothingBeyond.load();
-    if (known < 0)
-    {
-        known = CAutoSavedCopies::holdsNothingBeyond (getCopy(), showFile) ? 1 : 0;
-        nothingBeyond.store (known);
-    }
-    return known == 1;
+    // Neither file changes after the copy is in place once no save of the show is left.
+    bool savesLeft = false;
+    for (const auto& save : showSaves)
+        savesLeft = savesLeft || save.outcome->isBeingWritten();
+    if (showFile != juce::File() && copyWritten->written.wait (0) && copyWritten->result.wasOk() && ! savesLeft)
+        nothingBeyond.store (CAutoSavedCopies::holdsNothingBeyond (getCopy(), showFile) ? 1 : 0);
+    compared.signal();
 }
 
 std::vector<CProjectSaver::BeingWritten> CKeptCopy::ownSavesBeingWritten() const

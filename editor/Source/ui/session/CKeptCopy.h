@@ -36,9 +36,16 @@ public:
     CProjectSaver::Lane getLane() const { return copyWritten->lane; }
     // Until the copy is written or failed, for at most the time given; false when it is neither by then.
     bool waitUntilWritten (int timeoutMs) const { return copyWritten->written.wait (timeoutMs); }
+    // The copy's worker, right after the copy: whether the copy holds anything beyond the show's file is read
+    // now, once, and kept for the words, which never read the files themselves. Not read (the copy then counts
+    // as holding more) when the copy failed, or while a save of the show queued before it is still being
+    // written.
+    void compareWithTheFile() const;
+    // Until compareWithTheFile has run, for at most the time given.
+    bool waitUntilCompared (int timeoutMs) const { return compared.wait (timeoutMs); }
 
 private:
-    bool holdsNothingBeyondTheFile() const;
+    bool holdsNothingBeyondTheFile() const { return nothingBeyond.load() == 1; }
 
     juce::String changes;
     juce::File showFile;
@@ -46,8 +53,9 @@ private:
     juce::File copy;
     std::shared_ptr<const CProjectSaver::Outcome> copyWritten;
     std::vector<CProjectSaver::BeingWritten> showSaves;
-    // Whether the copy in place holds nothing the file does not: -1 until read.
+    // Whether the copy in place holds nothing the file does not: -1 until read, or when it is not read.
     mutable std::atomic<int> nothingBeyond { -1 };
+    mutable juce::WaitableEvent compared { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CKeptCopy)
 };

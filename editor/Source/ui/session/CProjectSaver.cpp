@@ -1,9 +1,9 @@
 #include "CProjectSaver.h"
 
 #include "CAtomicFileWriter.h"
-#include "CNotice.h"
 #include "CReplacedFile.h"
 #include "CSaveWait.h"
+#include "CSessionShell.h"
 
 namespace
 {
@@ -156,7 +156,8 @@ std::shared_ptr<const CProjectSaver::Outcome> CProjectSaver::save (const juce::F
                 if (onDone)
                     onDone (result);
                 if (notKept.isNotEmpty())
-                    CNotice::show (CNotice::warning, "TavloDMX", notKept);
+                    if (auto* shell = CSessionShell::get())
+                        shell->showWarning (notKept);
             });
             // Saves of other files may end before the older ones of this lane.
             auto& writing = lane.writing;

@@ -1,7 +1,7 @@
 #include "CSaveWait.h"
 
 #include "CQuestionScope.h"
-#include "CSavingBox.h"
+#include "CSessionShell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,10 +30,11 @@ bool CSaveWait::waitUntil (const juce::String& saving, const std::function<bool(
         bool ended = false;
         if (handler())
             ended = handler() (saving, done);
-        else if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            ended = runLoopUntil (done);
+        else if (auto* shell = CSessionShell::get();
+                 shell != nullptr && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+            ended = shell->runSavingBox (saving, done);
         else
-            ended = CSavingBox::run (saving, done);
+            ended = runLoopUntil (done);
         if (! ended || ! done())
             return false;
     }

@@ -7,7 +7,7 @@
 // Waits on the message thread for a save that takes long (a stalled disk, a hung share) without holding
 // the window: the message loop keeps running, so the window paints and a stop request is handled, while a
 // box says what is being saved and lets the operator stop waiting. Goes through a replaceable handler so
-// that tests answer it; the console shows CSavingBox.
+// that tests answer it; the console shows the box its shell hands over (CSessionShell).
 class CSaveWait
 {
 public:

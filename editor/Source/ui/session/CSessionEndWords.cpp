@@ -92,6 +92,43 @@ juce::String CSessionEndWords::untakenTextNotKept (const juce::String& entry, co
            + (file != juce::File() ? " in \"" + file.getFullPathName() + "\"" : juce::String()) + ": " + error;
 }
 
+namespace
+{
+juce::String theDisplay (const juce::String& displayName)
+{
+    return "The display" + (displayName.isNotEmpty() ? " \"" + displayName + "\"" : juce::String());
+}
+} // namespace
+
+juce::String CSessionEndWords::displayWentAway (const juce::String& displayName)
+{
+    return theDisplay (displayName) + " went away.";
+}
+
+juce::String CSessionEndWords::displayWentAway (const juce::String& displayName, const juce::File& projectFile)
+{
+    return theDisplay (displayName) + " went away while "
+           + (projectFile != juce::File() ? "\"" + projectFile.getFullPathName() + "\"" : juce::String ("a new show"))
+           + " was open.";
+}
+
+juce::String CSessionEndWords::untakenTextNotKeptInTime (const juce::String& entry, const juce::File& file)
+{
+    return "The text typed for " + entry + " and not taken was not kept: the disk did not finish writing \""
+           + file.getFullPathName() + "\" in time.";
+}
+
+juce::String CSessionEndWords::untakenTextLost (const juce::String& entry, const juce::File& file)
+{
+    return "The text typed for " + entry + " and not taken was lost: a further stop request ended TavloDMX while \""
+           + file.getFullPathName() + "\" was being written.";
+}
+
+juce::String CSessionEndWords::furtherStopRequestNoteForText (const juce::String& entry)
+{
+    return "A further stop request ends TavloDMX at once, and the text typed for " + entry + " is then lost.";
+}
+
 juce::String CSessionEndWords::furtherStopRequestNote (const juce::File& projectFile)
 {
     return "A further stop request ends TavloDMX at once, and the changes of "

@@ -46,8 +46,18 @@ public:
     // beside the copy, or not, and why.
     static juce::String untakenTextKept (const juce::String& entry, const juce::File& file);
     static juce::String untakenTextNotKept (const juce::String& entry, const juce::File& file, const juce::String& error);
+    // The display has gone and the disk did not write the text's file in the time given.
+    static juce::String untakenTextNotKeptInTime (const juce::String& entry, const juce::File& file);
+    // What a further stop request, ending the process at once, leaves said while the text's file is written.
+    static juce::String untakenTextLost (const juce::String& entry, const juce::File& file);
+    // The display (its name from DISPLAY, none when unknown) went away: before any show was open, or while the
+    // show was (none for a new show).
+    static juce::String displayWentAway (const juce::String& displayName);
+    static juce::String displayWentAway (const juce::String& displayName, const juce::File& projectFile);
     // The Saving box's note while a stop request's copy is written.
     static juce::String furtherStopRequestNote (const juce::File& projectFile);
+    // The same while only the text typed for the entry and not taken is written.
+    static juce::String furtherStopRequestNoteForText (const juce::String& entry);
     // Each save not yet written at the end, one line each; empty when every save is written.
     static juce::String describeSavesLeft (const juce::Array<juce::File>& showSavesBeingWritten,
                                            const juce::Array<juce::File>& copiesBeingWritten,

@@ -8,6 +8,12 @@
 #include <mutex>
 #include <unistd.h>
 
+namespace juce
+{
+// Defined by the console's change to JUCE's Linux file chooser (cmake/juce-patches). Async-signal-safe.
+void juce_endLinuxFileChooserTools() noexcept;
+} // namespace juce
+
 namespace
 {
 // Made once for the process and never closed: a handler may still write while the application ends.
@@ -64,13 +70,24 @@ static_assert (std::atomic<int>::is_always_lock_free && std::atomic<PreparedEnd*
 }
 
 // A request that is to end the process at once: now, unless a save is being renamed into place, whose thread
-// then ends it with the words that hold once the rename is done. Async-signal-safe.
+// then ends it with the words that hold once the rename is done; SIGALRM ends it should the rename not end in
+// time. Async-signal-safe.
 void endAtOnceUnlessRenaming()
 {
     deferred.store (true);
     if (renamesInFlight.load() > 0)
+    {
+        ::alarm (CTerminationSignal::renameWaitSeconds);
         return;
+    }
     if (! claimed.exchange (true))
+        endProcess (preparedEnd.load());
+}
+
+// The rename a request waited for has not ended in time: the words prepared before it are what holds.
+void onRenameWaitOver (int)
+{
+    if (deferred.load() && mode.load() == endNow && ! claimed.exchange (true))
         endProcess (preparedEnd.load());
 }
 
@@ -91,6 +108,9 @@ void prepare (const CTerminationSignal::Ending& ending)
 void onTerminationSignal (int)
 {
     const int savedErrno = errno;
+    // The desktop's file dialog (zenity or kdialog, this process's child) goes at once, whatever the request
+    // leads to, and no answer of it is taken: nobody is there to answer it any more.
+    juce::juce_endLinuxFileChooserTools();
     const int now = mode.load();
     if (now == endNow)
     {
@@ -159,6 +179,10 @@ void CTerminationSignal::install()
     sigaction (SIGQUIT, &action, &previousQuit);
     if (! hangUpIgnored)
         sigaction (SIGHUP, &action, &previousHup);
+    struct sigaction alarmAction = {};
+    alarmAction.sa_handler = onRenameWaitOver;
+    sigemptyset (&alarmAction.sa_mask);
+    sigaction (SIGALRM, &alarmAction, &previousAlarm);
     installed = true;
 }
 
@@ -177,6 +201,9 @@ void CTerminationSignal::release()
     if (! installed)
         return;
     installed = false;
+    // No wait for a rename is left to end.
+    ::alarm (0);
+    sigaction (SIGALRM, &previousAlarm, nullptr);
     giveBack (SIGTERM, previousTerm);
     giveBack (SIGINT, previousInt);
     giveBack (SIGQUIT, previousQuit);
@@ -209,6 +236,7 @@ void CTerminationSignal::takeRequestsAgain()
 {
     mode.store (deliver);
     deferred.store (false);
+    ::alarm (0);
     const std::lock_guard<std::mutex> lock (preparing);
     followed = nullptr;
 }

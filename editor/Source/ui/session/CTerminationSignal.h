@@ -10,16 +10,23 @@
 // SIGHUP (a closed terminal, a dropped session, a logout) into a call on the message thread. The handler
 // only writes a byte into a pipe, all a signal handler may safely do, and the message loop watches the
 // pipe's other end: a stop request needs no polling timer, which would wake a still console ten times a
-// second. A SIGHUP that was ignored when the console started (nohup) stays ignored.
+// second. A SIGHUP that was ignored when the console started (nohup) stays ignored. Every request also ends
+// the desktop's file dialog at once, if one is up (the tool is this process's child, ended with kill, which
+// a handler may call): nobody is there to answer it, and no answer it gives after the request is taken.
 //
 // While a request is being handled the handlers stay installed: a further request is absorbed, so that the
 // changes the first one keeps are written whole. Once waiting for them has become visible, a further request
 // ends the process at once, from the handler itself: it writes a line prepared beforehand and exits. What the
 // line says follows what is on disk: it is prepared again whenever a save lands (see renamed), and a request
-// that comes while a save is being renamed into place is ended by that save's thread once the line is true.
+// that comes while a save is being renamed into place is ended by that save's thread once the line is true, or,
+// when the rename does not end within renameWaitSeconds (a disk that stopped answering), with the line as it
+// was prepared before the rename.
 class CTerminationSignal
 {
 public:
+    // How long a request that is to end the process at once waits for a rename in flight.
+    static constexpr unsigned renameWaitSeconds = 5;
+
     // What a request that ends the process at once writes (a line break is added) and its exit status.
     struct Ending
     {
@@ -63,6 +70,8 @@ public:
     // Any thread, around the rename that puts a save in place: a request that is to end the process at once
     // and comes in between waits for renamed, which prepares the words again and then ends the process with
     // them. The words are never a moment behind the file: the copy is in place, or it is not and never will be.
+    // A rename that has not ended after renameWaitSeconds ends the process all the same, with the words
+    // prepared before it.
     static void renaming();
     static void renamed();
 
@@ -71,7 +80,7 @@ private:
     bool watching = false;
     bool installed = false;
     bool hangUpIgnored = false;
-    struct sigaction previousTerm = {}, previousInt = {}, previousQuit = {}, previousHup = {};
+    struct sigaction previousTerm = {}, previousInt = {}, previousQuit = {}, previousHup = {}, previousAlarm = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTerminationSignal)
 };

@@ -4,6 +4,7 @@
 
 #include "CCommandLinePath.h"
 #include "CCommandTable.h"
+#include "CConsoleShell.h"
 #include "CDisplayChoice.h"
 #include "CDisplayLoss.h"
 #include "CEffectEditor.h"
@@ -43,6 +44,8 @@ CApplication::CApplication()
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     // CEffect::update (from scripts and the effect grid) opens the effect editor.
     CEffectEditor::installAsEffectEditor();
+    // The session's code shows notices and the Saving box through the shell's own.
+    CConsoleShell::handOver();
 }
 
 CApplication::~CApplication()
@@ -111,7 +114,13 @@ void CApplication::initialise (const juce::String&)
         auto* main = getMainComponent();
         if (main == nullptr && ! quitting)
             main = CMainWindow::findOnDesktop();
-        const int status = CDisplayLoss::keepChanges (main, display, getApplicationReturnValue(), quitting);
+        CDisplayLoss::Keeper keep;
+        if (main != nullptr)
+            keep = [&end = main->getSessionEnd()] (const juce::String& name, int timeoutMs, bool settled)
+            {
+                return end.keepAtDisplayLoss (name, timeoutMs, settled);
+            };
+        const int status = CDisplayLoss::keepChanges (keep, display, getApplicationReturnValue(), quitting);
         writeSettingsBeforeTheEnd();
         return status;
     });
@@ -158,25 +167,19 @@ void CApplication::shutdown()
         // What is left to write is waited for a bounded time: the show's changes are in its file or its
         // auto-saved copy by now, or were said to be lost, and a stalled disk does not keep a console that was
         // asked to end. A further stop request meanwhile ends it at once with the same word.
-        // What it says follows the saves as they land.
-        endFurtherRequestsFollowing (main->followSavesLeft (getApplicationReturnValue()));
-        if (! main->waitForSaves (savesLeftTimeoutMs))
+        if (! main->getSessionEnd().finishAtQuit (getApplicationReturnValue(), savesLeftTimeoutMs,
+                                                  [this] (CSessionEnd::EndWords words) { endFurtherRequestsFollowing (std::move (words)); }))
         {
-            CErrorOutput::say (main->describeSavesLeft());
             writeSettingsBeforeTheEnd();
             std::_Exit (getApplicationReturnValue());
         }
-        // A save of the show's file that landed after a stop request's copy: said, and the copy stays offered
-        // when it holds more.
-        main->keepCopyOfferedAfterLaterSaves();
-        CErrorOutput::say (main->describeSavesLeft());
         // The render stops before the show is cleared: the last frame on the wire is the show's own, not a
         // dark one (moving heads would swing to their zero position).
         CEngine::getInstance()->stopTimer();
     }
     // The stop handler stays until the application object goes: a request while the window and the engine
     // close ends the console at once, with the status of the quit.
-    endFurtherRequestsSaying ({}, getApplicationReturnValue());
+    endFurtherRequestsWith (getApplicationReturnValue());
     // The show is on disk: nothing left may hold the process.
     CQuitWatchdog::start (quitTimeoutMs, "closing the main window");
     mainWindow = nullptr;
@@ -190,20 +193,15 @@ void CApplication::writeSettingsBeforeTheEnd()
         settings->finishWriting (CSettings::lastWriteTimeoutMs);
 }
 
-void CApplication::endFurtherRequestsSaying (const juce::String& lines, int exitStatus)
+void CApplication::endFurtherRequestsWith (int exitStatus)
 {
-    if (terminationSignal != nullptr)
-        terminationSignal->endAtOnce (CErrorOutput::format (lines), exitStatus);
+    endFurtherRequestsFollowing ([exitStatus] { return CSessionEndWords::Ending { {}, exitStatus }; });
 }
 
-void CApplication::endFurtherRequestsFollowing (std::function<CSessionEndWords::Ending()> words)
+void CApplication::endFurtherRequestsFollowing (CSessionEnd::EndWords words)
 {
     if (terminationSignal != nullptr)
-        terminationSignal->endAtOnce ([words = std::move (words)]
-        {
-            const auto ending = words();
-            return CTerminationSignal::Ending { CErrorOutput::format (ending.lines).toStdString(), ending.status };
-        });
+        terminationSignal->endAtOnce (CSessionEnd::asLastWords (std::move (words)));
 }
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)
@@ -264,11 +262,11 @@ void CApplication::quitUnattended()
     // the first show (its window is being made) nothing is changed yet, and a copy offered stays for later.
     if (auto* main = getMainComponent())
     {
-        const auto saved = main->saveForUnattendedQuit ([this] (CMainComponent::EndWords words)
+        const auto saved = main->getSessionEnd().keepAtStopRequest ([this] (CSessionEnd::EndWords words)
         {
             endFurtherRequestsFollowing (std::move (words));
         });
-        if (saved.outcome == CMainComponent::UnattendedSave::stoppedWaiting)
+        if (saved.outcome == CSessionEnd::Kept::stoppedWaiting)
         {
             // The operator at the console stopped waiting for a stalled save: the show stays open, and a
             // later request is handled as this one was.
@@ -278,14 +276,14 @@ void CApplication::quitUnattended()
         }
         // Whoever sent the request hears where the changes went, and the exit status says when they were lost.
         CErrorOutput::say (saved.report);
-        if (saved.outcome == CMainComponent::UnattendedSave::notKept)
+        if (saved.outcome == CSessionEnd::Kept::notKept)
             setApplicationReturnValue (1);
     }
     // The settings too are written before a further request may end the console at once: until then it is
     // absorbed, as while the copy was written.
     writeSettingsBeforeTheEnd();
     // All is said: a further request from here on ends the console at once with that status.
-    endFurtherRequestsSaying ({}, getApplicationReturnValue());
+    endFurtherRequestsWith (getApplicationReturnValue());
     quitting = true;
     quit();
 }

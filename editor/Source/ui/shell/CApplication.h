@@ -2,7 +2,7 @@
 
 #include "CLookAndFeel.h"
 #include "CMainWindow.h"
-#include "CSessionEndWords.h"
+#include "CSessionEnd.h"
 #include "CSingleInstance.h"
 #include "CTerminationSignal.h"
 
@@ -42,11 +42,11 @@ public:
 private:
     void quitUnattended();
     CMainComponent* getMainComponent() const;
-    // From now on a further stop request ends the console at once: it says the lines as the error output
-    // shows them, and ends with the status.
-    void endFurtherRequestsSaying (const juce::String& lines, int exitStatus);
-    // The same with what the words say at the moment of the request.
-    void endFurtherRequestsFollowing (std::function<CSessionEndWords::Ending()> words);
+    // From now on a further stop request ends the console at once: it says what the words say at the moment
+    // of the request, as the error output shows them, and ends with their status.
+    void endFurtherRequestsFollowing (CSessionEnd::EndWords words);
+    // The same saying nothing more: all is said, and the request ends the console with the status.
+    void endFurtherRequestsWith (int exitStatus);
     // For an end that skips the teardown: the settings not yet written, waited for a bounded time.
     static void writeSettingsBeforeTheEnd();
 

@@ -8,11 +8,11 @@
 #include "CConfirmation.h"
 #include "CCopyNameLock.h"
 #include "CEngine.h"
-#include "CKeptCopy.h"
 #include "CNotice.h"
 #include "CParameter.h"
 #include "CProjectFile.h"
 #include "CProjectFileChooser.h"
+#include "CProjectHeader.h"
 #include "CProjectPaths.h"
 #include "CQuestionScope.h"
 #include "CSaveQuestion.h"
@@ -21,6 +21,8 @@
 #include "CSettings.h"
 #include "JSONNumbers.h"
 #include "ThemeColours.h"
+
+#include <thread>
 
 namespace
 {
@@ -391,17 +393,25 @@ void CMainComponent::addRecentFile (const juce::File& file)
 
 void CMainComponent::openFirstProject (const juce::File& givenFile)
 {
+    // Said once the show is open and the offer of its copy answered: a notice up beside the offer would lie over
+    // it, its OK doing nothing until the offer under it was answered.
+    juce::StringArray toSay;
+    const auto sayAll = [&toSay]
+    {
+        for (const auto& text : toSay)
+            CNotice::show (CNotice::information, "TavloDMX", text);
+    };
     auto file = givenFile;
     // A file named on the command line that is not there is said, not passed over in silence.
     if (file != juce::File() && ! file.existsAsFile())
-        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (CProjectFile::noSuchFile (file)));
+        toSay.add (CProjectFile::describeLoadFailure (CProjectFile::noSuchFile (file)));
     if (! file.existsAsFile())
     {
         const auto last = CSettings::getInstance()->getValue ("project");
         file = last.isNotEmpty() && juce::File::isAbsolutePath (last) ? juce::File (last) : juce::File();
         // The show the operator worked on last, gone since (moved, deleted, a folder in its place), is said too.
         if (file != juce::File() && ! file.existsAsFile())
-            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeMissingLastProject (file));
+            toSay.add (CProjectFile::describeMissingLastProject (file));
     }
     if (! file.existsAsFile())
     {
@@ -413,12 +423,14 @@ void CMainComponent::openFirstProject (const juce::File& givenFile)
             juce::var project;
             if (CProjectFile::parse (CProjectFile::getTemplate(), project).wasOk())
                 loadProject (project);
+            sayAll();
             return;
         }
         if (! file.existsAsFile())
             CAtomicFileWriter::write (file, CProjectFile::getTemplate());
     }
     openProject (file);
+    sayAll();
 }
 
 void CMainComponent::openProjectFile (const juce::File& file)
@@ -450,7 +462,9 @@ void CMainComponent::openProjectFile (const juce::File& file)
         toOpen = CProjectFileChooser::choose (false, getProjectFolderSetting());
         if (toOpen == juce::File())
             return;
-        if (toOpen.getFileExtension().isEmpty())
+        // The file chosen is opened as it is, also without an extension: ".dmx" is added only to a name that
+        // leads to no file, as one typed without it.
+        if (! toOpen.existsAsFile() && toOpen.getFileExtension().isEmpty())
             toOpen = toOpen.withFileExtension (".dmx");
     }
     if (! toOpen.existsAsFile())
@@ -473,6 +487,8 @@ bool CMainComponent::openProject (const juce::File& file)
     if (! loaded)
         CProjectPaths::setProjectFile (previousFile);
     parsedProjects.release (std::move (project));
+    // Said after the offer of a copy, never beside it.
+    juce::String toSay;
     if (loaded)
     {
         bindProjectFile (file, readFrom);
@@ -481,11 +497,11 @@ bool CMainComponent::openProject (const juce::File& file)
         nameWindowAfterProject();
         // Said, and left in the file until the operator saves the show.
         if (textAfterEnd.isFound())
-            CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeTextAfterEnd (file, textAfterEnd));
+            toSay = CProjectFile::describeTextAfterEnd (file, textAfterEnd);
     }
     else
     {
-        CNotice::show (CNotice::information, "TavloDMX", CProjectFile::describeLoadFailure (result));
+        toSay = CProjectFile::describeLoadFailure (result);
     }
     executerStrip->update();
     repaint();
@@ -499,6 +515,8 @@ bool CMainComponent::openProject (const juce::File& file)
     startTimer (autoSaveTimer, autoSaveIntervalMs);
 
     offerAutoSavedCopy();
+    if (toSay.isNotEmpty())
+        CNotice::show (CNotice::information, "TavloDMX", toSay);
     return loaded;
 }
 
@@ -535,14 +553,30 @@ void CMainComponent::holdCopyName()
     if (own == juce::File())
         return;
     juce::WeakReference<CMainComponent> self (this);
-    copyName->reserve (own, [self, own] (const juce::File& held)
+    changeCopyNameInTurn (copyName->reserveInTurn (own, [self, own] (const juce::File& held)
     {
         auto* main = self.get();
         // Said for the show it was taken for, while it is still open.
         if (main == nullptr || held == juce::File() || main->getOwnCopyName() != own || ! main->copyName->holdsANumberedName())
             return;
         CNotice::show (CNotice::information, "TavloDMX", CCopyNameLock::describeKeptApart (held));
-    });
+    }));
+}
+
+void CMainComponent::changeCopyNameInTurn (std::function<void()> change)
+{
+    const auto heldFor = copyName->getOwnNameHeld();
+    if (heldFor == juce::File())
+    {
+        std::thread (std::move (change)).detach();
+        return;
+    }
+    saver.save (heldFor, nullptr, {}, "the name of the auto-saved copy \"" + heldFor.getFileName() + "\"", CProjectSaver::copyLane,
+                nullptr, [change = std::move (change)] (juce::File&)
+                {
+                    change();
+                    return juce::Result::ok();
+                });
 }
 
 juce::File CMainComponent::getCopyOwner() const
@@ -556,7 +590,7 @@ void CMainComponent::bindProjectFile (const juce::File& file, CBoundFile::Identi
     boundFile = file != juce::File() ? std::make_shared<CBoundFile> (file, identity) : nullptr;
     // A show without a file has no copy name to hold.
     if (file == juce::File())
-        copyName->releaseSoon();
+        changeCopyNameInTurn (copyName->releaseInTurn());
 }
 
 void CMainComponent::offerAutoSavedCopy()
@@ -598,7 +632,7 @@ void CMainComponent::offerAutoSavedCopy()
 
 bool CMainComponent::loadProject (const juce::var& project)
 {
-    if (CProjectFile::checkHeader (project).failed())
+    if (CProjectHeader::check (project).failed())
         return false;
 
     ++showsLoaded;
@@ -660,8 +694,8 @@ std::shared_ptr<const CJSONSnapshot> CMainComponent::makeProjectSnapshot (bool f
 
     auto* project = new juce::DynamicObject();
     juce::var keepAlive (project);
-    project->setProperty ("cookie", CProjectFile::cookie);
-    project->setProperty ("version", CProjectFile::currentVersion);
+    project->setProperty ("cookie", CProjectHeader::cookie);
+    project->setProperty ("version", CProjectHeader::currentVersion);
     // Near the start, before anything large: the open reads only the head of each copy (CProjectHead).
     if (forAutoSavedCopy && showFile != juce::File())
         project->setProperty (CAutoSavedCopies::madeForKey, showFile.getFullPathName());
@@ -706,20 +740,72 @@ bool CMainComponent::exportProjectFile (bool fixturesOnly)
     if (! settleCodePages (false, "The show was not exported."))
         return false;
     const bool hasFile = projectFile != juce::File();
-    if (! chooseProjectFile (hasFile ? projectFile.getParentDirectory() : getProjectFolderSetting(),
-                             hasFile ? projectFile.getFileName() : juce::String()))
+    const auto folder = hasFile ? projectFile.getParentDirectory() : getProjectFolderSetting();
+    if (! fixturesOnly)
+    {
+        if (! chooseProjectFile (folder, hasFile ? projectFile.getFileName() : juce::String()))
+            return false;
+        saveProject (projectFile, false, {});
+        return true;
+    }
+    const auto showName = hasFile ? projectFile.getFileNameWithoutExtension()
+                                  : juce::String (CProjectFileChooser::newShowFileName).upToLastOccurrenceOf (".", false, false);
+    const auto target = chooseFileToWrite (folder, showName + " fixtures.dmx", true);
+    if (target == juce::File())
         return false;
-    saveProject (projectFile, fixturesOnly, {});
+    CSettings::getInstance()->setValue ("projectFolder", target.getParentDirectory().getFullPathName());
+    if (! isShowsOwnFile (target))
+    {
+        saveProject (target, true, {});
+        return true;
+    }
+    // Onto the show's own file, as the operator agreed: written under the show's name, so that the binding
+    // follows the new file and the next save of the show replaces it. The show holds more than its file now.
+    saveProject (projectFile, true, {});
+    engine->setChanged (true);
     return true;
+}
+
+bool CMainComponent::isShowsOwnFile (const juce::File& file) const
+{
+    if (projectFile == juce::File() || ! file.existsAsFile())
+        return false;
+    if (file == projectFile)
+        return true;
+    const auto identity = CBoundFile::Identity::of (file);
+    return identity.known && boundFile != nullptr && identity == CBoundFile::Identity::of (boundFile->getRealFile());
+}
+
+juce::File CMainComponent::chooseFileToWrite (juce::File folder, juce::String fileName, bool fixturesOnly)
+{
+    for (;;)
+    {
+        const auto chosen = CProjectFileChooser::choose (true, folder, fileName);
+        if (chosen == juce::File())
+            return {};
+        const bool added = chosen.getFileExtension().isEmpty();
+        const auto file = added ? chosen.withFileExtension (".dmx") : chosen;
+        const bool ownFile = isShowsOwnFile (file);
+        bool agreed = true;
+        if (fixturesOnly && ownFile)
+            agreed = CConfirmation::ask (CProjectFile::fixturesOnlyTitle, CProjectFile::describeFixturesOnlyOverShow (projectFile));
+        else if (added && ! ownFile && file.existsAsFile())
+            agreed = CConfirmation::ask (CProjectFile::replaceTitle, CProjectFile::describeAddedExtension (chosen, file));
+        if (agreed)
+            return file;
+        // A stop request answers the question No: the console is quitting, and no dialog comes again.
+        if (juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            return {};
+        folder = chosen.getParentDirectory();
+        fileName = chosen.getFileName();
+    }
 }
 
 bool CMainComponent::chooseProjectFile (const juce::File& folder, const juce::String& fileName)
 {
-    auto chosen = CProjectFileChooser::choose (true, folder, fileName);
+    const auto chosen = chooseFileToWrite (folder, fileName, false);
     if (chosen == juce::File())
         return false;
-    if (chosen.getFileExtension().isEmpty())
-        chosen = chosen.withFileExtension (".dmx");
     // The operator chose what the name leads to now, an existing file they agreed to replace or a new one.
     bindProjectFile (chosen, CBoundFile::Identity::of (chosen));
     CSettings::getInstance()->setValue ("project", projectFile.getFullPathName());
@@ -732,23 +818,28 @@ void CMainComponent::saveProject (const juce::File& file, bool fixturesOnly, con
                                   const juce::String& failureAdvice)
 {
     auto snapshot = makeProjectSnapshot (fixturesOnly, file);
-    // Edits made while the text is written set the flag again; a failed write sets it back.
-    engine->setChanged (false);
+    // Only a file that holds the whole show saves it. Edits made while the text is written set the flag again; a
+    // failed write sets it back.
+    const bool savesTheShow = ! fixturesOnly;
+    if (savesTheShow)
+        engine->setChanged (false);
     juce::WeakReference<CMainComponent> self (this);
     // The show's own file is replaced only while its name leads to the file the show is bound to.
     auto binding = file == projectFile ? boundFile : nullptr;
-    saver.save (file, std::move (snapshot), [self, hudText, failureAdvice] (const juce::Result& result)
+    saver.save (file, std::move (snapshot), [self, hudText, failureAdvice, savesTheShow] (const juce::Result& result)
     {
         auto* main = self.get();
         if (result.failed())
         {
-            CEngine::getInstance()->setChanged (true);
+            if (savesTheShow)
+                CEngine::getInstance()->setChanged (true);
             auto message = CProjectFile::describeSaveFailure (result);
             if (failureAdvice.isNotEmpty())
                 message << "\n" << failureAdvice;
             if (main != nullptr)
             {
-                ++main->failedSaves;
+                if (savesTheShow)
+                    ++main->failedSaves;
                 main->showHUDMessage ("Project not saved");
             }
             CNotice::show (CNotice::warning, "TavloDMX", message);
@@ -771,7 +862,7 @@ void CMainComponent::autoSave()
         return;
     // A copy of an unchanged show holds nothing its file does not, and the next open would offer it all the same.
     // A save of the show that its disk still holds back has not kept the changes yet.
-    if (! hasChangesToKeep())
+    if (! sessionEnd.hasChangesToKeep (engine->isChanged()))
         return;
     const auto own = getOwnCopyName();
     // No copy where copies cannot be kept (said at start), nor over the file the show was opened from.
@@ -825,172 +916,26 @@ int CMainComponent::getAutoSaveTimerInterval() const
     return getTimerInterval (autoSaveTimer);
 }
 
-bool CMainComponent::hasChangesToKeep()
+CSessionEnd::Show CMainComponent::showAsItStands()
 {
-    // A save of the show not yet written (held back by its disk, or failed and not yet reported) may never
-    // be: its text goes to the copy too.
-    return engine->isChanged() || saver.getNumNotWritten (CProjectSaver::showLane) > 0;
-}
-
-juce::String CMainComponent::describeChanges() const
-{
-    return CSessionEndWords::describeChanges (projectFile, getCopyOwner());
-}
-
-CMainComponent::UnattendedSave CMainComponent::reportCopy (const CKeptCopy& kept)
-{
-    const auto now = kept.now();
-    if (now.status != 0)
-        return { UnattendedSave::notKept, now.lines };
-    changesKeptIn = kept.getCopy();
-    ownSavesAfterCopy = kept.ownSavesBeingWritten();
-    copyHoldsMore = kept.holdsMore();
-    return { UnattendedSave::keptInCopy, now.lines };
-}
-
-std::shared_ptr<const CProjectSaver::Outcome> CMainComponent::queueCopyToKeep (juce::File& target, UnattendedSave& refused)
-{
-    refused = {};
-    if (! hasChangesToKeep())
-        return nullptr;
-    target = getOwnCopyName();
-    if (target == juce::File())
+    CSessionEnd::Show show;
+    show.file = projectFile;
+    show.copyOwner = getCopyOwner();
+    show.ownCopyName = getOwnCopyName();
+    show.copyName = getAutoSaveFile();
+    show.changed = engine->isChanged();
+    show.makeCopy = [this] (bool windowGone)
     {
-        refused = { UnattendedSave::notKept,
-                    CSessionEndWords::notSavedWithoutFolder (describeChanges(), CSettings::getInstance()->getFolderProblem()) };
-        return nullptr;
-    }
-    // A show opened from its own auto-saved copy: writing it would replace the file the operator opened.
-    if (target == projectFile)
-    {
-        refused = { UnattendedSave::notKept, CSessionEndWords::notSavedOwnCopy (describeChanges()) };
-        return nullptr;
-    }
-    auto queued = saver.save (target, makeProjectSnapshot (false, getCopyOwner(), true), {}, CSessionEndWords::describeCopyOf (projectFile),
-                              CProjectSaver::copyLane, nullptr, takeCopyName());
-    // Until its job has taken the name: the one held now, or its own.
-    target = getAutoSaveFile();
-    return queued;
-}
-
-std::shared_ptr<const CKeptCopy> CMainComponent::keepChangesInCopy (UnattendedSave& refused)
-{
-    // Taken before the copy is queued: what the saves of the show hold, and whether the show holds more.
-    const bool changedBeyondSaves = engine->isChanged();
-    auto showSaves = saver.getSavesBeingWritten (CProjectSaver::showLane);
-    juce::File target;
-    auto written = queueCopyToKeep (target, refused);
-    if (written == nullptr)
-        return nullptr;
-    return std::make_shared<const CKeptCopy> (describeChanges(), projectFile, changedBeyondSaves, target, std::move (written),
-                                              std::move (showSaves));
-}
-
-std::function<juce::String()> CMainComponent::keepUntakenCodeText()
-{
-    juce::String entry, text;
+        const juce::ScopedValueSetter<bool> noWindow (withoutWindow, withoutWindow || windowGone);
+        return makeProjectSnapshot (false, getCopyOwner(), true);
+    };
+    show.takeCopyName = takeCopyName();
     bool found = false;
     for (int i = 0; i < workspaceTabs->getNumTabs() && ! found; ++i)
         if (auto* settings = dynamic_cast<SettingsView*> (workspaceTabs->getTabContentComponent (i)))
-            found = settings->findUntakenCodeText (entry, text);
-    if (! found)
-        return nullptr;
-    const auto copy = getAutoSaveFile();
-    if (copy == juce::File())
-        return [line = CSessionEndWords::untakenTextNotKept (entry, {}, CSettings::getInstance()->getFolderProblem())] { return line; };
-    // Named by the console, never from the text: the copy's name and the time, so that no text kept before is
-    // replaced.
-    const auto file = copy.getSiblingFile (copy.getFileNameWithoutExtension() + "-untaken-text-"
-                                           + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S") + ".txt");
-    const auto written = saver.save (file, CJSONSnapshot::ofText (text), {}, "the text typed for " + entry, CProjectSaver::copyLane);
-    return [written, entry, file]
-    {
-        return written->result.wasOk() ? CSessionEndWords::untakenTextKept (entry, file)
-                                       : CSessionEndWords::untakenTextNotKept (entry, file, written->result.getErrorMessage());
-    };
-}
-
-CMainComponent::UnattendedSave CMainComponent::saveForUnattendedQuit (const std::function<void (EndWords)>& onceWaitVisible)
-{
-    UnattendedSave refused;
-    const auto kept = keepChangesInCopy (refused);
-    const auto untaken = keepUntakenCodeText();
-    if (kept == nullptr && untaken == nullptr)
-        return refused;
-    CProjectSaver::VisibleWait visible;
-    if (kept != nullptr)
-    {
-        visible.note = CSessionEndWords::furtherStopRequestNote (projectFile);
-        visible.onVisible = [&onceWaitVisible, kept]
-        {
-            if (onceWaitVisible)
-                onceWaitVisible ([kept] { return kept->now(); });
-        };
-    }
-    if (! saver.finishAll ((kept != nullptr ? kept->getLane() : CProjectSaver::copyLane) | CProjectSaver::copyLane, visible))
-        return { UnattendedSave::stoppedWaiting, {} };
-    auto saved = kept != nullptr ? reportCopy (*kept) : refused;
-    if (untaken != nullptr)
-        saved.report = juce::StringArray (saved.report, untaken()).joinIntoString ("\n").trim();
-    return saved;
-}
-
-CMainComponent::UnattendedSave CMainComponent::saveWithoutWindow (int timeoutMs)
-{
-    const juce::ScopedValueSetter<bool> noWindow (withoutWindow, true);
-    UnattendedSave refused;
-    const auto kept = keepChangesInCopy (refused);
-    if (kept == nullptr)
-        return refused;
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
-    if (! kept->waitUntilWritten (timeoutMs))
-        return { UnattendedSave::notKept, CSessionEndWords::notKeptInTime (describeChanges(), kept->getCopy()) };
-    // A save of the show still being written is given the rest of the time, as a quit gives it: the process
-    // ends right after this, and a save cut off leaves its temporary beside the show.
-    const auto now = juce::Time::getMillisecondCounter();
-    saver.waitForAll (now < end ? (int) (end - now) : 0, CProjectSaver::showLane);
-    return reportCopy (*kept);
-}
-
-juce::String CMainComponent::describeSavesLeft() const
-{
-    return followSavesLeft (0)().lines;
-}
-
-CMainComponent::EndWords CMainComponent::followSavesLeft (int status) const
-{
-    return [showSaves = saver.getSavesBeingWritten (CProjectSaver::showLane),
-            copies = saver.getSavesBeingWritten (CProjectSaver::copyLane), keptIn = changesKeptIn, file = projectFile,
-            ownAfterCopy = copyHoldsMore || ownSavesAfterCopy.empty() ? CProjectSaver::BeingWritten() : ownSavesAfterCopy.back(),
-            status]
-    {
-        juce::Array<juce::File> showLeft, copiesLeft;
-        for (const auto& save : showSaves)
-            if (save.outcome->isBeingWritten())
-                showLeft.add (save.file);
-        for (const auto& save : copies)
-            if (save.outcome->isBeingWritten())
-                copiesLeft.add (save.file);
-        juce::StringArray lines;
-        lines.add (CSessionEndWords::describeSavesLeft (showLeft, copiesLeft, keptIn, file));
-        // The show's own save, still being written when the copy was, has landed since: the file holds the changes.
-        if (ownAfterCopy.outcome != nullptr && ownAfterCopy.outcome->inPlace.load())
-            lines.add (CSessionEndWords::savedAfterCopy (ownAfterCopy.file, keptIn));
-        lines.removeEmptyStrings();
-        return CSessionEndWords::Ending { lines.joinIntoString ("\n"), status };
-    };
-}
-
-void CMainComponent::keepCopyOfferedAfterLaterSaves()
-{
-    if (changesKeptIn == juce::File() || ! copyHoldsMore)
-        return;
-    for (const auto& save : ownSavesAfterCopy)
-        if (save.outcome->inPlace.load())
-        {
-            CAutoSavedCopies::makeNewerThan (changesKeptIn, save.file);
-            return;
-        }
+            found = settings->findUntakenCodeText (show.untakenEntry, show.untakenText);
+    show.folderProblem = CSettings::getInstance()->getFolderProblem();
+    return show;
 }
 
 bool CMainComponent::askToSave()

@@ -5,7 +5,7 @@
 #include "CBoundFile.h"
 #include "CCopyNameHolder.h"
 #include "CProjectSaver.h"
-#include "CSessionEndWords.h"
+#include "CSessionEnd.h"
 #include "CSoundTrackNotice.h"
 #include "ShellViews.h"
 
@@ -13,7 +13,6 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 class CEngine;
-class CKeptCopy;
 #include "CScriptUIObject.h"
 
 // The main window's content: workspace tabs with the settings tab last, the control tabs with the executer
@@ -53,8 +52,11 @@ public:
     bool loadProject (const juce::var& project);
     // False when the operator cancelled the save dialog. A failed save says why, with the advice given.
     bool saveProjectFile (bool fixturesOnly, const juce::String& hudText, const juce::String& failureAdvice = {});
-    // The export commands: a save as, whose dialog offers the show's own file. The file chosen becomes the
-    // show's file; a cancelled dialog changes nothing (false).
+    // The export commands; a cancelled dialog changes nothing (false). "Export Project..." is a save as: its
+    // dialog offers the show's own file, and the file chosen becomes the show's file. A fixtures-only export is
+    // no save of the show, whose file it does not hold whole: the show stays bound to its own file, under its
+    // title and "project" setting, changed or not as before. Its dialog offers a file of its own beside the
+    // show's; the show's own file chosen is asked about, and once written the show counts as changed.
     bool exportProjectFile (bool fixturesOnly);
     void saveProject (const juce::File& file, bool fixturesOnly, const juce::String& hudText,
                       const juce::String& failureAdvice = {});
@@ -73,31 +75,6 @@ public:
     // written for the given show file; an auto-saved copy also names it, the file it was made for.
     std::shared_ptr<const CJSONSnapshot> makeProjectSnapshot (bool fixturesOnly, const juce::File& showFile,
                                                               bool forAutoSavedCopy = false);
-    // What a quit without a question (a stop request) did with the show's changes.
-    struct UnattendedSave
-    {
-        enum Outcome
-        {
-            nothingToKeep,  // the show had no changes
-            keptInCopy,     // in its auto-saved copy
-            notKept,        // the copy could not be written
-            stoppedWaiting  // the operator stopped waiting for a save: the quit does not go on
-        };
-        Outcome outcome = nothingToKeep;
-        // For the error output: where the changes went, or why they could not be kept.
-        juce::String report;
-    };
-    // Quit without a question (a signal): a changed show goes to its auto-saved copy, written on the copies'
-    // own worker, so that a save of the show held back by a stalled disk does not hold it back; while such a
-    // save is not written the show counts as changed. A copy that takes long is waited for as finishSaves
-    // does; just before that wait shows, onceWaitVisible is handed what a further request then says: what
-    // it would lose while the copy is written, where the changes are from the moment it is in place.
-    using EndWords = std::function<CSessionEndWords::Ending()>;
-    UnattendedSave saveForUnattendedQuit (const std::function<void (EndWords)>& onceWaitVisible = {});
-    // The same once the display has gone: no window is asked (its state is the one last known) and no
-    // message loop runs; a copy not written within the time is said to be lost. A save of the show still
-    // being written is waited for within the same time.
-    UnattendedSave saveWithoutWindow (int timeoutMs);
     // Message thread: every queued save written and reported, waited for without holding the window (see
     // CProjectSaver::finishAll). False when the operator stopped waiting or the console is quitting.
     bool finishSaves() { return saver.finishAll(); }
@@ -105,20 +82,14 @@ public:
     void waitForSaves() { saver.waitForAll(); }
     // The same for at most the time given; false when saves are left (a disk that stalls).
     bool waitForSaves (int timeoutMs) { return saver.waitForAll (timeoutMs); }
-    // For the error output: each save not yet written, and where the show's changes are when a stop request
-    // kept them in the copy. Empty when every save is written.
-    juce::String describeSavesLeft() const;
-    // The same as what a further request at the end says, with the status given, following the saves as they
-    // land (from any thread); and once they are written, what is true of a save of the show's file that
-    // landed after a stop request's copy.
-    EndWords followSavesLeft (int status) const;
-    // Once the saves are written: a stop request's copy that holds changes beyond a save of the show's file
-    // written after it is made newer than the file again, so that the next open still offers it.
-    void keepCopyOfferedAfterLaterSaves();
+    // What an ending of the session keeps and says (a stop request, the display gone, the end of a quit).
+    CSessionEnd& getSessionEnd() { return sessionEnd; }
     // The auto-saved copy of the show as it stands: its unique id and the file it is bound to (CBoundFile),
     // under the name this console holds for it (CCopyNameHolder), or its own name while none is held yet.
     // Answered at once, without the backup folder: the name is taken by the job that writes the copy.
     juce::File getAutoSaveFile() const;
+    // Tests: the saves not yet written on the lanes given, jobs that write nothing included.
+    int getNumSavesPending (int lanes) const { return saver.getNumPending (lanes); }
     // Until the parsed projects of earlier opens are freed and their memory handed back.
     void waitForReleases() { parsedProjects.waitForAll(); }
 
@@ -167,20 +138,8 @@ private:
     // The question about a newer auto-saved copy of the file just opened (CAutoSavedCopies says which).
     void offerAutoSavedCopy();
     void deferAutoSave();
-    // Whether there is anything a copy would keep (a stop request's, a lost display's, the auto-save's): changes,
-    // or a save of the show not yet written.
-    bool hasChangesToKeep();
-    juce::String describeChanges() const;
-    UnattendedSave reportCopy (const CKeptCopy& kept);
-    // The copy that keeps the changes, queued; null when there is nothing to keep, or, with refused saying
-    // why, when it may not be written.
-    std::shared_ptr<const CKeptCopy> keepChangesInCopy (UnattendedSave& refused);
-    // Text typed into a code page that its entry has not taken, queued into a text file beside the copy (on
-    // the copies' lane); null when there is none, else what is said of it once it is written.
-    std::function<juce::String()> keepUntakenCodeText();
-    // Queues the copy that keeps the changes into target; null when there is nothing to keep, or, with refused
-    // saying why, when it may not be written.
-    std::shared_ptr<const CProjectSaver::Outcome> queueCopyToKeep (juce::File& target, UnattendedSave& refused);
+    // The show as it stands, for what an ending keeps (CSessionEnd).
+    CSessionEnd::Show showAsItStands();
     // The operator declined to save: the auto-saved copy holds what was declined and is not offered again.
     // False when the operator stopped waiting for a save still being written: the copy is left.
     bool discardAutoSavedCopy();
@@ -197,6 +156,14 @@ private:
     // The save dialog offering the file name in the folder; the file chosen becomes the show's file. False
     // when the operator cancelled: nothing changes.
     bool chooseProjectFile (const juce::File& folder, const juce::String& fileName);
+    // The save dialog until the operator settles on the file to write; none when cancelled. A name without an
+    // extension is written with ".dmx" added: the file it then names is asked about when it exists and is not
+    // the show's own, since the dialog asked about the name as chosen only. A fixtures-only export onto the
+    // show's own file is asked about. No goes back to the dialog, offering the name chosen; a stop request, which
+    // answers No, ends it.
+    juce::File chooseFileToWrite (juce::File folder, juce::String fileName, bool fixturesOnly);
+    // The file is the show's own as it stands: by its name, or the same file through another name.
+    bool isShowsOwnFile (const juce::File& file) const;
     // The file an auto-saved copy is made for: the file the show was opened from or saved to, by its real path
     // then, whatever its name leads to now.
     juce::File getCopyOwner() const;
@@ -208,6 +175,10 @@ private:
     // The name of the show's copy reserved from now on (CCopyNameHolder::reserve): a console that opens the show
     // later keeps its copy apart; this one says so when it is the later one.
     void holdCopyName();
+    // A change of the copy's name held (a reserve, a release) made on the worker of the copies under the name
+    // held now, after the copies queued there, so that a copy waiting for its disk is written under a name
+    // still held; on a thread of its own when no name is held.
+    void changeCopyNameInTurn (std::function<void()> change);
     void updateMasterLabel();
     void selectControlTab (int index, bool notify);
     void addRecentFile (const juce::File& file);
@@ -217,6 +188,7 @@ private:
     // Shared with the copies' jobs; let go of only once the saver, which may still be writing the copy, has gone.
     std::shared_ptr<CCopyNameHolder> copyName = std::make_shared<CCopyNameHolder>();
     CProjectSaver saver;
+    CSessionEnd sessionEnd { saver, [this] { return showAsItStands(); } };
     CBackgroundRelease parsedProjects;
 
     std::unique_ptr<WorkspaceTabs> workspaceTabs;
@@ -250,11 +222,6 @@ private:
     bool fullscreenState = false;
     // Set while the display has gone: nothing may ask the window.
     bool withoutWindow = false;
-    // The copy a stop request kept the changes in, for what is said at the end: the saves of the show's file
-    // still being written once it was, and whether it holds changes beyond them.
-    juce::File changesKeptIn;
-    std::vector<CProjectSaver::BeingWritten> ownSavesAfterCopy;
-    bool copyHoldsMore = false;
     juce::Component::SafePointer<juce::DocumentWindow> mainWindow;
     juce::RecentlyOpenedFilesList recentFiles;
     juce::ReferenceCountedObjectPtr<CScriptUIObject> scriptUI;

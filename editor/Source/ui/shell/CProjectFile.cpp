@@ -2,25 +2,11 @@
 
 #include "CJSONText.h"
 #include "CLinkTarget.h"
+#include "CProjectHeader.h"
+#include "CProjectUniqueID.h"
+#include "CSHA256.h"
 #include "CSettings.h"
 #include "CUTF8.h"
-#include "JSONNumbers.h"
-
-#include <openssl/evp.h>
-
-namespace
-{
-// The SHA-256 of the text's UTF-8 bytes in lower-case hexadecimal digits; empty if it cannot be made.
-juce::String sha256 (const juce::String& text)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest (text.toRawUTF8(), text.getNumBytesAsUTF8(), digest, &length, EVP_sha256(), nullptr) != 1)
-        return {};
-    return juce::String::toHexString (digest, (int) length, 0);
-}
-
-} // namespace
 
 juce::Result CProjectFile::read (const juce::File& file, juce::var& project, CJSONText::Place* textAfterEnd)
 {
@@ -30,7 +16,11 @@ juce::Result CProjectFile::read (const juce::File& file, juce::var& project, CJS
     if (! file.existsAsFile())
         return noSuchFile (file);
     juce::var parsed;
-    return acceptProject (CJSONText::parseFile (file, parsed, textAfterEnd), parsed, project);
+    juce::MemoryBlock bytes;
+    const auto result = acceptProject (CJSONText::parseFile (file, parsed, textAfterEnd, &bytes), parsed, project);
+    if (result.wasOk())
+        CProjectUniqueID::giveIfNone (project, bytes.getData(), bytes.getSize());
+    return result;
 }
 
 juce::Result CProjectFile::parse (const juce::String& text, juce::var& project)
@@ -44,27 +34,10 @@ juce::Result CProjectFile::acceptProject (const juce::Result& parsing, const juc
 {
     if (parsing.failed())
         return parsing;
-    auto result = checkHeader (parsed);
+    auto result = CProjectHeader::check (parsed);
     if (result.wasOk())
         project = parsed;
     return result;
-}
-
-juce::Result CProjectFile::checkHeader (const juce::var& project)
-{
-    if (! project.isObject())
-        return juce::Result::fail ("The file holds no project.");
-    if (project["cookie"].toString() != cookie)
-        return juce::Result::fail ("The file is no TavloDMX project.");
-    const auto& version = project["version"];
-    if (version.isVoid())
-        return juce::Result::ok();
-    // Text, NaN or infinity is no version this program knows: refused like a newer one.
-    const bool isNumber = version.isInt() || version.isInt64() || version.isDouble();
-    const auto number = JSONNumbers::readDouble (version);
-    if (! isNumber || ! number.has_value() || (float) *number > (float) currentVersion)
-        return juce::Result::fail ("The project was written by a newer version of TavloDMX.");
-    return juce::Result::ok();
 }
 
 juce::String CProjectFile::getTemplate()
@@ -127,7 +100,7 @@ juce::File CProjectFile::getAutoSaveFileForRealFile (const juce::String& project
     // The id's length leads, so that no other pair of id and path gives the same text.
     const auto owner = realFile.getFullPathName();
     const auto key = juce::String (projectUniqueID.getNumBytesAsUTF8()) + ":" + projectUniqueID + owner;
-    const auto name = sha256 (key).substring (0, 32);
+    const auto name = CSHA256::hexOf (key.toRawUTF8(), key.getNumBytesAsUTF8(), 32);
     const auto backup = CSettings::getInstance()->getBackupFolder();
     return backup != juce::File() ? backup.getChildFile (name + ".dmx") : juce::File();
 }
@@ -162,6 +135,22 @@ juce::Result CProjectFile::noSuchFile (const juce::File& file)
 juce::String CProjectFile::describeLoadFailure (const juce::Result& result)
 {
     return "Unable to load this project.\n" + result.getErrorMessage();
+}
+
+juce::String CProjectFile::describeAddedExtension (const juce::File& chosen, const juce::File& file)
+{
+    return "The name chosen, \"" + CUTF8::escape (chosen.getFileName().toStdString()) + "\", has no extension, so the file "
+           "written is\n\"" + CUTF8::escape (file.getFullPathName().toStdString()) + "\",\nwhich exists already.\n"
+           "Do you want to replace it?";
+}
+
+juce::String CProjectFile::describeFixturesOnlyOverShow (const juce::File& showFile)
+{
+    return "\"" + CUTF8::escape (showFile.getFullPathName().toStdString()) + "\" is the show's own file.\n"
+           "With only the fixtures and settings in it, the file will no longer hold the show's groups, presets, "
+           "effects, sequences, cue lists, executers and layouts.\n"
+           "The show stays open with them and counts as changed until it is saved.\n"
+           "Do you want to replace the file?";
 }
 
 juce::String CProjectFile::describeMissingLastProject (const juce::File& file)

@@ -4,23 +4,19 @@
 
 #include <juce_core/juce_core.h>
 
-// The project file on disk: its header, the built-in template, where the default project and the
+// The project file on disk: the built-in template, where the default project and the
 // auto-saved copies live, and reading whole files. CAtomicFileWriter writes them.
 class CProjectFile
 {
 public:
-    // 3.3.6 packed as (3 << 16) + (3 << 8) + 6.
-    static constexpr int currentVersion = 197382;
-    static constexpr const char* cookie = "tavlodmx";
-
     // Reads and parses a project file through the engine's guarded JSON reader (size, depth, numbers)
-    // and checks its header. On failure the value is void and the result says why. Text after the show's
-    // end is not read: `textAfterEnd`, when given, says where it begins.
+    // and checks its header (CProjectHeader). On failure the value is void and the result says why. Text
+    // after the show's end is not read: `textAfterEnd`, when given, says where it begins. A project whose file
+    // holds no id is given the one made from the file's bytes (CProjectUniqueID::ofFileBytes): every open of
+    // the unchanged file, wherever it lies, gives the show the same id, and so the same auto-saved copy.
     static juce::Result read (const juce::File& file, juce::var& project, CJSONText::Place* textAfterEnd = nullptr);
     // The same for text already in memory (the template, a handed-over copy).
     static juce::Result parse (const juce::String& text, juce::var& project);
-    // "cookie" must be exactly "tavlodmx"; "version", when present, a number not above currentVersion.
-    static juce::Result checkHeader (const juce::var& project);
 
     static juce::String getTemplate();
     // "default.dmx" in the per-user "TavloDMX" folder beside the settings; none where the settings have no
@@ -29,7 +25,7 @@ public:
     // The auto-saved copy of the show with this unique id that belongs to this project file, in the
     // settings' backup folder. Its name is a digest of both, so no text from the file reaches the name and
     // copies of one show (they share the id) each have an auto-saved copy of their own. None where the
-    // settings have no folder.
+    // settings have no folder. A show whose file holds no id has the id read() gives it.
     static juce::File getAutoSaveFile (const juce::String& projectUniqueID, const juce::File& projectFile);
     // The same for the real path recorded when a show was bound to its file, taken as it stands: the copy
     // stays the copy of the file opened when a link on the way has been pointed elsewhere since.
@@ -47,6 +43,13 @@ public:
     static juce::String describeLoadFailure (const juce::Result& result);
     // The notice of a show opened with text after its end, which the show does not hold.
     static juce::String describeTextAfterEnd (const juce::File& file, const CJSONText::Place& place);
+    // The question before a name chosen without an extension is written as the file with ".dmx" added, which
+    // exists: the dialog asked about the name as chosen only.
+    static constexpr const char* replaceTitle = "Replace File?";
+    static juce::String describeAddedExtension (const juce::File& chosen, const juce::File& file);
+    // The question before a fixtures-only export replaces the show's own file, saying what the file loses.
+    static constexpr const char* fixturesOnlyTitle = "Export only fixtures and settings?";
+    static juce::String describeFixturesOnlyOverShow (const juce::File& showFile);
     // The notice of a start without a file whose last project is not there.
     static juce::String describeMissingLastProject (const juce::File& file);
     // The notice of an auto-save that failed, shown once until one succeeds.
