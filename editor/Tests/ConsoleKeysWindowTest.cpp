@@ -416,9 +416,11 @@ TEST_F (GoingDialogWindow, AllOffPressedAsADialogGoesActsInTheWaitForATryThatFol
 }
 
 // A modifier released as a dialog goes (Ctrl of Ctrl+K, let go just after the question's Save) is not taken
-// as still held: Space after it is Go, not Ctrl+Space.
+// as still held: Space after it is Go, not Ctrl+Space. The pointer rests on the main window beside the
+// question, so that no pointer crossing as the question goes tells the framework the modifiers either.
 TEST_F (GoingDialogWindow, AModifierReleasedAsADialogGoesIsNotTakenAsStillHeld)
 {
+    XdoTool::moveTo (window->getScreenPosition() + juce::Point<int> (20, 60));
     ASSERT_TRUE (QueuedXKeys::queue (*window, QueuedXKeys::controlKey, true, 0));
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return juce::ModifierKeys::currentModifiers.isCtrlDown(); }));
     openQuestion();
