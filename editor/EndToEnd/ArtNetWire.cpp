@@ -54,6 +54,14 @@ std::vector<int> ArtNetWire::dimmers() const
     return levels;
 }
 
+std::vector<int> ArtNetWire::spotDimmers() const
+{
+    std::vector<int> levels;
+    for (int spot = 0; spot < 6; ++spot)
+        levels.push_back (channel (1, spot * 16 + 6));
+    return levels;
+}
+
 bool ArtNetWire::allDimmersAre (int level) const
 {
     for (const auto d : dimmers())

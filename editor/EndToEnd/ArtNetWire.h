@@ -32,6 +32,8 @@ public:
     // The demo show's twelve dimmers: universe 1, channels 1 to 12 (the pars' colour chase runs beside them).
     std::vector<int> dimmers() const;
     bool allDimmersAre (int level) const;
+    // The dimmers of the demo show's six spots: universe 2, the sixth of each spot's 16 channels.
+    std::vector<int> spotDimmers() const;
 
 private:
     ArtNetTestListener listener;

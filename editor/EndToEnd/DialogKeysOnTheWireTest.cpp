@@ -2,13 +2,17 @@
 // Black Out and All Off reach the wire from each of them (the cue list table's "Cue Name" and Timing editors,
 // a "Create new ..." prompt, the question about a settings code page's text), while the dialog stays open.
 // And the script typed into Settings > Controllers: in the show that Ctrl+S saves, or asked about on Exit; and
-// Black Out and All Off pressed while code that never ends is tried, on each road that takes code.
+// Black Out and All Off pressed while code that never ends is tried, or right behind what starts the try, on
+// each road that takes code.
 // And the system's file dialog (zenity, here a stand-in that stays up until the test ends it), which is
 // another program's window: the keys pressed in the console's window under it reach the wire, and once it has
 // closed, Space is Go again, also where the workspace holds a Sequence Editor panel, whose buttons take no key.
 #include "DemoConsoleTest.h"
 #include "DesktopFileDialogs.h"
 #include "PollUntil.h"
+#include "ProcessStatus.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -202,48 +206,92 @@ const char* const spotCirclesOffTime = "\"offTime\": 2,";
 const char* const endlessLoopKeys = "w h i l e parenleft 1 parenright braceleft braceright";
 // The page's Save below the controller's code, in the main window.
 constexpr int pageSaveX = 880, pageSaveY = 552;
+// The console's thread that tries code: it gains processor time only while code runs, and the endless loop
+// runs without pause. Two clock ticks are more than any other script of the row takes.
+const char* const scriptThreadName = "Scripts";
+constexpr juce::int64 tryTicks = 2;
+
+// The keys, and after them the keys pressed right behind them (none when empty).
+juce::String followedBy (const char* keys, const juce::String& behind)
+{
+    return behind.isEmpty() ? juce::String (keys) : keys + (" " + behind);
+}
 
 // A road that has the code typed into Settings > Controllers tried: it starts the try and returns at once.
+// Keys given to it are pressed right behind its last click or key, in the same window.
 struct TryRoad
 {
     const char* name;
-    std::function<bool (XDisplayClient&, XDisplayClient::WindowID, const std::function<XDisplayClient::WindowID()>&)> start;
+    std::function<bool (XDisplayClient&, XDisplayClient::WindowID, const std::function<XDisplayClient::WindowID()>&,
+                        const juce::String& keysBehind)> start;
 };
 
-// A key the console hears whatever it waits for, and what it does to the lights.
+// A key the console hears whatever it waits for, and what its work looks like on the wire at once.
 struct SafetyKey
 {
     const char* name;
     const char* keys;
+    std::function<bool (const ArtNetWire&)> shows;
     bool blacksOut;
 };
 
-using TryRow = std::tuple<TryRoad, SafetyKey>;
+// When the key is pressed: once the try is seen running from outside, or right behind the click or key that
+// starts the try (before the console may have begun it, or while its question closes).
+enum class Moment
+{
+    whileTried,
+    rightBehind
+};
+
+using TryRow = std::tuple<TryRoad, SafetyKey, Moment>;
+
+bool allAre (const std::vector<int>& levels, int level)
+{
+    return std::all_of (levels.begin(), levels.end(), [level] (int each) { return each == level; });
+}
+
+bool noneIsOff (const std::vector<int>& levels)
+{
+    return std::all_of (levels.begin(), levels.end(), [] (int each) { return each > 0; });
+}
 
 const std::vector<TryRoad>& tryRoads()
 {
     static const std::vector<TryRoad> all {
         // Clicked twice: the second click, while the first try runs, starts no second try.
-        { "PageSave", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&)
-          { return x.click (w, pageSaveX, pageSaveY) && x.click (w, pageSaveX, pageSaveY); } },
-        { "CtrlS", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&) { return x.pressKeys (w, "ctrl+s"); } },
-        // Another settings page asked for: the question about the text, answered with its Save.
-        { "UnsavedTextSave", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto& waitForQuestion)
+        { "PageSave", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&, const juce::String& behind)
+          {
+              return x.click (w, pageSaveX, pageSaveY) && x.click (w, pageSaveX, pageSaveY)
+                     && (behind.isEmpty() || x.pressKeys (w, behind));
+          } },
+        { "CtrlS", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&, const juce::String& behind)
+          { return x.pressKeys (w, followedBy ("ctrl+s", behind)); } },
+        // Another settings page asked for: the question about the text, answered with its Save; keys behind
+        // it reach the question as it closes.
+        { "UnsavedTextSave", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto& waitForQuestion, const juce::String& behind)
           {
               if (! x.click (w, listX, generalRowY))
                   return false;
               const auto question = waitForQuestion();
-              return question != 0 && x.getTitle (question) == "Unsaved Text" && x.pressKeys (question, "Return");
+              return question != 0 && x.getTitle (question) == "Unsaved Text" && x.pressKeys (question, followedBy ("Return", behind));
           } },
-        { "ExportProject", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&) { return x.pressKeys (w, "ctrl+alt+s"); } },
-        { "ExportFixtures", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&) { return x.pressKeys (w, "ctrl+shift+s"); } },
+        { "ExportProject", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&, const juce::String& behind)
+          { return x.pressKeys (w, followedBy ("ctrl+alt+s", behind)); } },
+        { "ExportFixtures", [] (XDisplayClient& x, XDisplayClient::WindowID w, const auto&, const juce::String& behind)
+          { return x.pressKeys (w, followedBy ("ctrl+shift+s", behind)); } },
     };
     return all;
 }
 
 const std::vector<SafetyKey>& safetyKeys()
 {
-    static const std::vector<SafetyKey> all { { "BlackOut", "ctrl+b", true }, { "AllOff", "ctrl+k", false } };
+    // Black Out darkens every dimmer. All Off takes the spots' circles off, intensity first: their dimmers go
+    // dark at once (the list's off time is 0 here), and only half a second later their heads begin to move
+    // home, which the first look at the wire must not wait for.
+    static const std::vector<SafetyKey> all {
+        { "BlackOut", "ctrl+b", [] (const ArtNetWire& w) { return w.allDimmersAre (0); }, true },
+        { "AllOff", "ctrl+k", [] (const ArtNetWire& w) { return allAre (w.spotDimmers(), 0); }, false },
+    };
     return all;
 }
 
@@ -257,20 +305,28 @@ void PrintTo (const SafetyKey& key, std::ostream* out)
     *out << key.name;
 }
 
+void PrintTo (Moment moment, std::ostream* out)
+{
+    *out << (moment == Moment::whileTried ? "while tried" : "right behind");
+}
+
 std::string tryRowName (const ::testing::TestParamInfo<TryRow>& info)
 {
-    return std::string (std::get<0> (info.param).name) + "_" + std::get<1> (info.param).name;
+    return std::string (std::get<0> (info.param).name) + "_" + std::get<1> (info.param).name
+           + (std::get<2> (info.param) == Moment::rightBehind ? "_RightBehind" : "");
 }
 
 // The first cue up and the spots circling, an endless loop typed into a new controller's code, then tried on
-// one of the roads that take code: Black Out or All Off pressed while the try runs reaches the wire before the
-// try ends (the box that reports it), and the box says that the code ran out of time.
+// one of the roads that take code: Black Out or All Off pressed while the try runs, or right behind what
+// starts it, reaches the wire before the try ends (the box that reports it), and the box says that the code
+// ran out of time.
 class KeysWhileCodeIsTried : public DemoConsoleTest, public ::testing::WithParamInterface<TryRow>
 {
 protected:
     KeysWhileCodeIsTried() : DemoConsoleTest (171) {}
 
-    // The spots' circles go off at once, without their 2 s fade: the moment they stand is All Off's.
+    // The spots' circles go off at once, without their 2 s fade: their dimmers are dark as soon as All Off
+    // has acted.
     void prepareShow() override
     {
         const auto text = show.loadFileAsString();
@@ -303,6 +359,8 @@ protected:
                && x.pressKeys (window, endlessLoopKeys);
     }
 
+    juce::int64 scriptTicks() { return ProcessStatus::getThreadTicks (console->getPID(), scriptThreadName); }
+
     bool boxIsUp() { return ! x.windowsOf (console->getPID(), [this] (XDisplayClient::WindowID w) { return isBox (w); }).empty(); }
 
     bool isBox (XDisplayClient::WindowID w)
@@ -312,53 +370,48 @@ protected:
     }
 
     // Hears until the key's work shows on the wire; false when it never did. `beforeTheBox` tells whether it
-    // showed while no box had come yet, that is, while the try still ran.
+    // showed while the try still ran: the box is looked for as soon as the packet that shows the work has
+    // come, so a box that came before that packet is always seen.
     bool keyShows (const SafetyKey& key, bool& beforeTheBox)
     {
-        bool boxSeen = false;
-        if (key.blacksOut)
-        {
-            const bool dark = wire->hearEachUntil ([&] (const ArtNetTestListener::Packet& packet)
-            {
-                boxSeen = boxSeen || boxIsUp();
-                return packet.universe() == 0 && wire->allDimmersAre (0);
-            }, TestDeadline::hangMs);
-            beforeTheBox = dark && ! boxSeen;
-            return dark;
-        }
-        // The spots' circles stand: five hearings alike, the first of them before any box.
-        int alike = 0;
-        bool boxSeenAtFirstAlike = true;
-        auto last = wire->getUniverse (1);
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
-        while (alike < 5 && juce::Time::getMillisecondCounter() < end)
-        {
-            wire->hear();
-            boxSeen = boxSeen || boxIsUp();
-            alike = wire->getUniverse (1) == last ? alike + 1 : 0;
-            if (alike == 1)
-                boxSeenAtFirstAlike = boxSeen;
-            last = wire->getUniverse (1);
-        }
-        beforeTheBox = alike >= 5 && ! boxSeenAtFirstAlike;
-        return alike >= 5;
+        const bool shown = wire->hearEachUntil ([this, &key] (const ArtNetTestListener::Packet&) { return key.shows (*wire); },
+                                                TestDeadline::hangMs);
+        beforeTheBox = shown && ! boxIsUp();
+        return shown;
     }
 };
 } // namespace
 
 TEST_P (KeysWhileCodeIsTried, ReachTheWireBeforeTheTryEndsAndTheBoxSaysTheCodeRanOutOfTime)
 {
-    const auto& [road, key] = GetParam();
+    const auto& [road, key, moment] = GetParam();
     ASSERT_TRUE (x.pressKeys (window, "space") && dimmersAre (153)) << console->getLog();
     const auto circling = wire->getUniverse (1);
     ASSERT_TRUE (wire->hearUntil ([&circling] (const ArtNetWire& w) { return w.getUniverse (1) != circling; }, TestDeadline::hangMs));
     ASSERT_TRUE (typeTheEndlessLoop()) << console->getLog();
+    // Neither key's work is on the wire yet: the dimmers up and the spots lit.
+    ASSERT_TRUE (wire->hearUntil ([] (const ArtNetWire& w) { return w.allDimmersAre (153) && noneIsOff (w.spotDimmers()); },
+                                  TestDeadline::hangMs)) << console->getLog();
 
-    ASSERT_TRUE (road.start (x, window, [this] { return waitForDialog (TestDeadline::hangMs); })) << console->getLog();
-    ASSERT_TRUE (x.pressKeys (window, key.keys));
+    const auto ticksBeforeTheTry = scriptTicks();
+    ASSERT_GE (ticksBeforeTheTry, 0) << console->getLog();
+    const bool behind = moment == Moment::rightBehind;
+    ASSERT_TRUE (road.start (x, window, [this] { return waitForDialog (TestDeadline::hangMs); }, behind ? key.keys : ""))
+        << console->getLog();
+    if (! behind)
+    {
+        // Pressed once the try is seen from outside: the script thread computes.
+        ASSERT_TRUE (pollUntil ([&] { return scriptTicks() >= ticksBeforeTheTry + tryTicks; }))
+            << "the code was not tried\n" << console->getLog();
+        ASSERT_TRUE (x.pressKeys (window, key.keys));
+    }
     bool beforeTheBox = false;
     EXPECT_TRUE (keyShows (key, beforeTheBox)) << key.name << " never reached the wire\n" << console->getLog();
     EXPECT_TRUE (beforeTheBox) << key.name << " waited for the try to end";
+    if (! key.blacksOut)
+    {
+        EXPECT_TRUE (wire->allDimmersAre (153)) << "All Off touched the main executer";
+    }
 
     const auto box = x.waitForWindow (console->getPID(), TestDeadline::hangMs, [this] (XDisplayClient::WindowID w) { return isBox (w); });
     ASSERT_NE (0u, box) << "no box about the code\n" << console->getLog();
@@ -367,9 +420,10 @@ TEST_P (KeysWhileCodeIsTried, ReachTheWireBeforeTheTryEndsAndTheBoxSaysTheCodeRa
 
     // The console goes on with the lights as the key left them: no second try holds it, and Go reaches the
     // wire.
+    wire->hear();
+    EXPECT_TRUE (key.shows (*wire)) << "the lights did not stay as " << key.name << " left them";
     if (key.blacksOut)
     {
-        EXPECT_TRUE (wire->allDimmersAre (0));
         ASSERT_TRUE (x.pressKeys (window, "ctrl+b"));
         EXPECT_TRUE (dimmersAre (153)) << console->getLog();
     }
@@ -380,8 +434,9 @@ TEST_P (KeysWhileCodeIsTried, ReachTheWireBeforeTheTryEndsAndTheBoxSaysTheCodeRa
     EXPECT_FALSE (boxIsUp()) << "a second box came: a second try ran";
 }
 
-INSTANTIATE_TEST_SUITE_P (EachRoad, KeysWhileCodeIsTried, ::testing::Combine (::testing::ValuesIn (tryRoads()),
-                                                                              ::testing::ValuesIn (safetyKeys())),
+INSTANTIATE_TEST_SUITE_P (EachRoad, KeysWhileCodeIsTried,
+                          ::testing::Combine (::testing::ValuesIn (tryRoads()), ::testing::ValuesIn (safetyKeys()),
+                                              ::testing::Values (Moment::whileTried, Moment::rightBehind)),
                           tryRowName);
 
 namespace

@@ -20,6 +20,27 @@ inline bool hasMainThreadEnded (pid_t pid)
     return state.isEmpty() || state == "Z" || state == "X";
 }
 
+// The processor time, in clock ticks, that the process's threads of this name have used so far: a thread that
+// computes without pause gains ticks, one that waits gains none. -1 for a process that has gone.
+inline juce::int64 getThreadTicks (pid_t pid, const juce::String& threadName)
+{
+    const juce::File tasks ("/proc/" + juce::String (pid) + "/task");
+    if (! tasks.isDirectory())
+        return -1;
+    juce::int64 ticks = 0;
+    for (const auto& task : tasks.findChildFiles (juce::File::findDirectories, false))
+    {
+        if (task.getChildFile ("comm").loadFileAsString().trimEnd() != threadName)
+            continue;
+        // After the name in parentheses: the state, ten more fields, then the user and system times.
+        const auto fields = juce::StringArray::fromTokens (
+            task.getChildFile ("stat").loadFileAsString().fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        if (fields.size() > 12)
+            ticks += fields[11].getLargeIntValue() + fields[12].getLargeIntValue();
+    }
+    return ticks;
+}
+
 // How many bytes the process has read through read calls so far.
 inline juce::int64 getBytesRead (pid_t pid)
 {

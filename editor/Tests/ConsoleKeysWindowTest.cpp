@@ -5,7 +5,7 @@
 // Off reach the console from every one of them; every other command key stays with a dialog. The real main
 // window on the demo show, its commands taken by the test; the keys handed to the windows as the X window
 // system delivers them, through the framework's own dispatch. Return in a single-line settings field ends the
-// entry and gives the keys back to the console.
+// entry and gives the keys back to the console. And keys that wait in the X queue for a dialog as it goes.
 #include "CCodePageQuestion.h"
 #include "CCommandKeys.h"
 #include "CCommandLineView.h"
@@ -16,6 +16,7 @@
 #include "CGeneralSettings.h"
 #include "CMobileSettings.h"
 #include "CSerialSettings.h"
+#include "CScriptThread.h"
 #include "CCueListContentView.h"
 #include "CCuelistOptionDialog.h"
 #include "CDataEntryDialog.h"
@@ -23,6 +24,7 @@
 #include "CSavingBox.h"
 #include "DemoMainWindowTest.h"
 #include "PerformedCommands.h"
+#include "QueuedXKeys.h"
 #include "ViewTestKit.h"
 
 #include <gtest/gtest.h>
@@ -316,4 +318,113 @@ TEST_F (ConsoleKeysWindow, ReturnInEverySingleLineSettingsFieldGivesTheKeysBackT
             EXPECT_EQ (shown, still->getText());
         }
     }
+}
+
+namespace
+{
+// A key event as it comes from the X server.
+struct XKey
+{
+    unsigned long symbol;
+    bool press;
+    int modifiers;
+};
+
+// Keys queued for a dialog as it goes, and the commands they perform.
+struct GoingCase
+{
+    const char* name;
+    std::vector<XKey> keys;
+    std::vector<int> commands;
+};
+
+const GoingCase goingCases[] = {
+    { "Black Out", { { 'b', true, ctrl } }, { CCommandTable::blackOut } },
+    { "All Off", { { 'k', true, ctrl } }, { CCommandTable::allOff } },
+    { "Black Out and All Off", { { 'b', true, ctrl }, { 'b', false, ctrl }, { 'k', true, ctrl } },
+      { CCommandTable::blackOut, CCommandTable::allOff } },
+    { "Black Out behind Escape", { { QueuedXKeys::escapeKey, true, 0 }, { 'b', true, ctrl } }, { CCommandTable::blackOut } },
+    { "Save and Escape, which stay with the dialog", { { 's', true, ctrl }, { QueuedXKeys::escapeKey, true, 0 } }, {} },
+    { "the release of Black Out alone", { { 'b', false, ctrl } }, {} },
+};
+
+// The question about a code page's text, as its Save answers it, and the window as the console hears it.
+class GoingDialogWindow : public ConsoleKeysWindow
+{
+protected:
+    void openQuestion()
+    {
+        question = std::make_unique<CCodePageQuestion> ("the controller \"Surface\"");
+        question->enterModalState (true);
+        ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return question->isShowing() && question->getPeer() != nullptr; }));
+        ASSERT_TRUE (TestHelpers::deliverPendingMessages());
+    }
+
+    // The keys sent to the question and waiting in the queue, then the question goes before the message loop
+    // has handed them to it.
+    void closeWithKeysQueued (const std::vector<XKey>& keys)
+    {
+        for (const auto& key : keys)
+            ASSERT_TRUE (QueuedXKeys::queue (*question, key.symbol, key.press, key.modifiers));
+        performed.performed.clear();
+        performed.count = 0;
+        question->exitModalState (1);
+        question = nullptr;
+    }
+
+    std::unique_ptr<CCodePageQuestion> question;
+};
+} // namespace
+
+// The framework drops the events still queued for a window with it. Black Out and All Off pressed just as a
+// dialog goes (the question's Save, then Black Out) reach the console at the next message all the same;
+// every other key goes with the dialog, as before.
+TEST_F (GoingDialogWindow, BlackOutAndAllOffPressedAsADialogGoesReachTheConsole)
+{
+    for (const auto& going : goingCases)
+    {
+        SCOPED_TRACE (going.name);
+        openQuestion();
+        closeWithKeysQueued (going.keys);
+        ASSERT_TRUE (TestHelpers::deliverPendingMessages());
+        EXPECT_EQ (going.commands, std::vector<int> (performed.performed.begin(), performed.performed.end()));
+    }
+}
+
+// The question's Save starts a try of the code at once: the key pressed as it went acts during the try.
+TEST_F (GoingDialogWindow, AllOffPressedAsADialogGoesActsInTheWaitForATryThatFollows)
+{
+    openQuestion();
+    closeWithKeysQueued ({ { 'k', true, ctrl } });
+
+    CScriptThread thread;
+    bool performedInTheWait = false;
+    {
+        const CScriptThread::WaitChoresScope safetyKeysHeard;
+        // The try: code that runs until the command has been performed, or as long as only a hang takes.
+        thread.perform (nullptr, [&]
+        {
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestDeadline::hangMs;
+            while (performed.count.load() == 0 && juce::Time::getMillisecondCounter() < end)
+                juce::Thread::sleep (1);
+            performedInTheWait = performed.count.load() > 0;
+        });
+    }
+    EXPECT_TRUE (performedInTheWait) << "All Off waited for the try to end";
+    TestHelpers::deliverPendingMessages();
+    EXPECT_EQ (std::vector<int> { CCommandTable::allOff }, std::vector<int> (performed.performed.begin(), performed.performed.end()));
+}
+
+// A modifier released as a dialog goes (Ctrl of Ctrl+K, let go just after the question's Save) is not taken
+// as still held: Space after it is Go, not Ctrl+Space. The pointer rests on the main window beside the
+// question, so that no pointer crossing as the question goes tells the framework the modifiers either.
+TEST_F (GoingDialogWindow, AModifierReleasedAsADialogGoesIsNotTakenAsStillHeld)
+{
+    XdoTool::moveTo (window->getScreenPosition() + juce::Point<int> (20, 60));
+    ASSERT_TRUE (QueuedXKeys::queue (*window, QueuedXKeys::controlKey, true, 0));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return juce::ModifierKeys::currentModifiers.isCtrlDown(); }));
+    openQuestion();
+    closeWithKeysQueued ({ { QueuedXKeys::controlKey, false, ctrl } });
+    ASSERT_TRUE (TestHelpers::deliverPendingMessages());
+    EXPECT_FALSE (juce::ModifierKeys::currentModifiers.isCtrlDown());
 }

@@ -1,10 +1,11 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) would rename its identifiers.
 #include <gtest/gtest.h>
 
-// Xlib's declarations, for sending the window a key and leaving it in Xlib's queue.
+// Xlib's declarations: the keys' symbols, and a look at the connection.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "QueuedXKeys.h"
 #include "TestHelpers.h"
 
 #include <poll.h>
@@ -34,28 +35,6 @@ public:
     bool endModalLoopOnKey = false;
 };
 
-// Sends the window a key press and makes Xlib read it off the connection into its own queue, as X calls on
-// the message thread do (a round trip, or the search for a paint's completion event). JUCE watches only the
-// connection, so the key would wait there for the next event from the server. Returns false if it is not
-// left queued.
-bool strandKeyInXlibQueue (juce::Component& window, KeySym symbol)
-{
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    auto* x = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    XEvent event {};
-    event.xkey.type = 2; // KeyPress, whose name JUCE takes for its own class
-    event.xkey.display = display;
-    event.xkey.window = (::Window) window.getPeer()->getNativeHandle();
-    event.xkey.root = x->xDefaultRootWindow (display);
-    event.xkey.same_screen = True;
-    event.xkey.keycode = x->xKeysymToKeycode (display, symbol);
-    x->xSendEvent (display, event.xkey.window, False, KeyPressMask, &event);
-    // The round trip reads every event the server has sent so far into the queue.
-    x->xSync (display, False);
-    return x->xEventsQueued (display, QueuedAlready) > 0;
-}
-
 // Whether the display's connection has anything to read: the message loop sleeps on it.
 bool connectionIsReadable()
 {
@@ -83,7 +62,7 @@ protected:
 // window instead of sleeping until the server sends something else.
 TEST_F (QueuedXEventsWindow, AKeyLeftInXlibsQueueReachesTheFocusedWindowAtTheLoopsNextPass)
 {
-    ASSERT_TRUE (strandKeyInXlibQueue (catcher, XK_a));
+    ASSERT_TRUE (QueuedXKeys::queue (catcher, XK_a));
     ASSERT_FALSE (connectionIsReadable());
 
     // One pass of the loop: a zero time runs its body once.
@@ -100,7 +79,7 @@ TEST_F (QueuedXEventsWindow, AKeyLeftInXlibsQueueDuringAModalLoopReachesItsWindo
     bool stranded = false;
     catcher.endModalLoopOnKey = true;
     catcher.enterModalState (true);
-    juce::MessageManager::callAsync ([&] { stranded = strandKeyInXlibQueue (catcher, XK_b) && ! connectionIsReadable(); });
+    juce::MessageManager::callAsync ([&] { stranded = QueuedXKeys::queue (catcher, XK_b) && ! connectionIsReadable(); });
     // Ends a loop the key never reached, so that the failure shows instead of a hang.
     struct Deadline : juce::Timer
     {

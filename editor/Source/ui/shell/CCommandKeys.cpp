@@ -49,8 +49,13 @@ CCommandKeys::~CCommandKeys()
     if (auto* focused = ahead.getComponent())
         focused->removeKeyListener (this);
     for (auto& other : otherWindows)
+    {
         if (auto* heard = other.getComponent())
+        {
             heard->removeKeyListener (this);
+            heard->removeComponentListener (this);
+        }
+    }
     if (! servingWindow)
         return;
     if (auto* served = window.getComponent())
@@ -165,8 +170,16 @@ void CCommandKeys::hearEveryWindow()
         if (top == nullptr || top == window.getComponent() || isHeardWindow (top))
             continue;
         top->addKeyListener (this);
+        top->addComponentListener (this);
         otherWindows.add (top);
     }
+}
+
+void CCommandKeys::componentBeingDeleted (juce::Component& going)
+{
+    // Its native window goes only after this, and the events queued for it with it.
+    if (onWindowGoing)
+        onWindowGoing (going);
 }
 
 bool CCommandKeys::isHeardWindow (const juce::Component* component) const

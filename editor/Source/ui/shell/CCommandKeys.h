@@ -17,15 +17,19 @@
 // It also hears every other window of the console (dialogs, prompts, questions, the saving box, menus) as
 // it appears, ahead of whatever has the focus there: Black Out and All Off, the console's safety keys,
 // reach the console from each of them, modal or not, while a field there keeps the keys it types and edits
-// with. Every other command key stays with such a window, as with any modal dialog.
+// with. Every other command key stays with such a window, as with any modal dialog. As such a window goes,
+// onWindowGoing is told, before the events still queued for it go with it.
 class CCommandKeys : public juce::KeyListener,
                      private juce::FocusChangeListener,
                      private juce::MouseListener,
+                     private juce::ComponentListener,
                      private juce::AsyncUpdater
 {
 public:
     explicit CCommandKeys (juce::KeyPressMappingSet& keyMappings, juce::Component* window = nullptr);
     ~CCommandKeys() override;
+
+    std::function<void (juce::Component& going)> onWindowGoing;
 
     // The text or code field that has the keyboard focus and takes typing; null when there is none.
     static juce::Component* getFocusedField();
@@ -44,6 +48,7 @@ private:
     void mouseDown (const juce::MouseEvent&) override { triggerAsyncUpdate(); }
     void mouseUp (const juce::MouseEvent&) override { triggerAsyncUpdate(); }
     void handleAsyncUpdate() override { hearEveryWindow(); }
+    void componentBeingDeleted (juce::Component& going) override;
 
     bool isInServedWindow (const juce::Component* component) const;
     // Hears the keys of the focused field of the served window, or of whatever has the focus in another

@@ -21,6 +21,11 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::File& projectFil
     auto& keyMappings = *CMainMenu::getInstance()->getCommandManager()->getKeyMappings();
     commandKeys = std::make_unique<CCommandKeys> (keyMappings, this);
     safetyKeysInWaits = std::make_unique<CSafetyKeysInWaits> (keyMappings);
+    commandKeys->onWindowGoing = [this] (juce::Component& going)
+    {
+        if (safetyKeysInWaits != nullptr)
+            safetyKeysInWaits->windowGoes (going, *this);
+    };
     setMenuBar (CMainMenu::getInstance());
     centreWithSize (getWidth(), getHeight());
     setVisible (true);

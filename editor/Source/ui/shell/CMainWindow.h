@@ -9,7 +9,7 @@ class CSafetyKeysInWaits;
 // The console's one resizable document window: the main component as content, the menu bar of the main
 // menu, and the command keys (the key mappings, also for a key pressed while a text field has the focus that
 // the field does not type or edit with), which Black Out and All Off also reach through a wait for code being
-// tried.
+// tried, and as another window of the console goes.
 class CMainWindow : public juce::DocumentWindow
 {
 public:

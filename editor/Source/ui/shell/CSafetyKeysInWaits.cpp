@@ -81,34 +81,14 @@ Bool isSafetyKeyPress (Display*, XEvent* event, XPointer searchPointer)
     }
     return False;
 }
-} // namespace
 
-CSafetyKeysInWaits* CSafetyKeysInWaits::current = nullptr;
-
-CSafetyKeysInWaits::CSafetyKeysInWaits (juce::KeyPressMappingSet& keyMappings) : mappings (keyMappings)
+// The display's safety keys as the key map gives them now; none without a display.
+std::vector<SafetyKey> findSafetyKeys (juce::KeyPressMappingSet& mappings, Display* display)
 {
-    current = this;
-    CScriptThread::setWaitChore ([this] { performWaitingKeys(); });
-}
-
-CSafetyKeysInWaits::~CSafetyKeysInWaits()
-{
-    // A newer one keeps the chore.
-    if (current != this)
-        return;
-    current = nullptr;
-    CScriptThread::setWaitChore ({});
-}
-
-void CSafetyKeysInWaits::performWaitingKeys()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    const auto checkIfEvent = findCheckIfEvent();
-    if (display == nullptr || checkIfEvent == nullptr)
-        return;
-
     std::vector<SafetyKey> keys;
+    if (display == nullptr || findCheckIfEvent() == nullptr)
+        return keys;
+
     auto* field = CCommandKeys::getFocusedField();
     for (const auto command : { CCommandTable::blackOut, CCommandTable::allOff })
     {
@@ -122,20 +102,153 @@ void CSafetyKeysInWaits::performWaitingKeys()
                 keys.push_back ({ keycode, stateFor (key), key });
         }
     }
+    return keys;
+}
+
+// Takes the first press of a safety key out of the queue, also reading what the connection holds; false
+// when there is none.
+bool takeFirstPress (Display* display, const std::vector<SafetyKey>& keys, juce::KeyPress& pressed)
+{
     if (keys.empty())
+        return false;
+    Search search { keys };
+    XEvent event;
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    if (findCheckIfEvent() (display, &event, isSafetyKeyPress, reinterpret_cast<XPointer> (&search)) == False
+        || search.found == nullptr)
+        return false;
+    pressed = search.found->key;
+    return true;
+}
+
+Display* findDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+// The focus is on the window or inside it (the framework focuses a small window inside its own).
+bool isWithin (Display* display, ::Window focus, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    for (int depth = 0; focus != None && focus != PointerRoot && depth < 16; ++depth)
+    {
+        if (focus == window)
+            return true;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (x->xQueryTree (display, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            x->xFree (children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+
+// While the X input focus is in the going window, gives it to the staying one (0: none), as the framework
+// does once the window has gone. The server sends the keys pressed from then on there, and once the round
+// trip is back every event sent before is in the queue. Returns the modifiers the display holds then.
+unsigned int handOverFocus (Display* display, ::Window going, ::Window staying)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    ::Window focus = 0;
+    int revertTo = 0;
+    x->xGetInputFocus (display, &focus, &revertTo);
+    if (staying != 0 && isWithin (display, focus, going))
+        x->xSetInputFocus (display, staying, RevertToParent, CurrentTime);
+    x->xSync (display, False);
+
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    x->xQueryPointer (display, x->xRootWindow (display, x->xDefaultScreen (display)), &root, &child, &rootX, &rootY,
+                      &windowX, &windowY, &mask);
+    return mask;
+}
+} // namespace
+
+CSafetyKeysInWaits* CSafetyKeysInWaits::current = nullptr;
+
+CSafetyKeysInWaits::CSafetyKeysInWaits (juce::KeyPressMappingSet& keyMappings) : mappings (keyMappings)
+{
+    current = this;
+    CScriptThread::setWaitChore ([this] { performWaitingKeys(); });
+}
+
+CSafetyKeysInWaits::~CSafetyKeysInWaits()
+{
+    cancelPendingUpdate();
+    // A newer one keeps the chore.
+    if (current != this)
+        return;
+    current = nullptr;
+    CScriptThread::setWaitChore ({});
+}
+
+void CSafetyKeysInWaits::windowGoes (juce::Component& going, juce::Component& mainWindow)
+{
+    auto* display = findDisplay();
+    auto* goingPeer = going.getPeer();
+    if (display == nullptr || goingPeer == nullptr)
         return;
 
-    // One press at a time, in the order pressed, each performed outside the display's lock.
-    for (;;)
+    // The window the framework gives the focus to next: the dialog still up under the going one, else the
+    // main window.
+    auto* staying = &mainWindow;
+    auto& modals = *juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modals.getNumModalComponents(); ++i)
     {
-        Search search { keys };
-        XEvent event;
+        auto* modal = modals.getModalComponent (i);
+        if (modal != nullptr && modal != &going && ! going.isParentOf (modal) && modal->isShowing())
         {
-            const juce::XWindowSystemUtilities::ScopedXLock xLock;
-            if (checkIfEvent (display, &event, isSafetyKeyPress, reinterpret_cast<XPointer> (&search)) == False)
-                return;
+            staying = modal->getTopLevelComponent();
+            break;
         }
-        if (search.found != nullptr)
-            CCommandKeys::performSafetyKey (mappings, search.found->key, nullptr);
     }
+    auto* stayingPeer = staying->isShowing() ? staying->getPeer() : nullptr;
+    const auto held = handOverFocus (display, (::Window) goingPeer->getNativeHandle(),
+                                     stayingPeer != nullptr ? (::Window) stayingPeer->getNativeHandle() : 0);
+
+    const auto keys = findSafetyKeys (mappings, display);
+    juce::KeyPress pressed;
+    while (takeFirstPress (display, keys, pressed))
+        taken.push_back (pressed);
+    if (! taken.empty())
+        triggerAsyncUpdate();
+
+    // A modifier released there goes with the window: the modifiers are taken from the display, as the
+    // framework takes them from each mouse event.
+    const int keyboard = ((held & ShiftMask) != 0 ? juce::ModifierKeys::shiftModifier : 0)
+                         | ((held & ControlMask) != 0 ? juce::ModifierKeys::ctrlModifier : 0)
+                         | ((held & Mod1Mask) != 0 ? juce::ModifierKeys::altModifier : 0);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers
+                                               .withoutFlags (juce::ModifierKeys::allKeyboardModifiers)
+                                               .withFlags (keyboard);
+}
+
+void CSafetyKeysInWaits::performTakenKeys()
+{
+    // Taken one at a time: performing one may take more, from a window that goes meanwhile.
+    while (! taken.empty())
+    {
+        const auto key = taken.front();
+        taken.erase (taken.begin());
+        CCommandKeys::performSafetyKey (mappings, key, nullptr);
+    }
+}
+
+void CSafetyKeysInWaits::performWaitingKeys()
+{
+    performTakenKeys();
+
+    // One press at a time, in the order pressed, each performed outside the display's lock.
+    auto* display = findDisplay();
+    const auto keys = findSafetyKeys (mappings, display);
+    juce::KeyPress pressed;
+    while (takeFirstPress (display, keys, pressed))
+        CCommandKeys::performSafetyKey (mappings, pressed, nullptr);
 }
