@@ -241,10 +241,14 @@ TEST_F (ConsoleKeysWindow, FromEveryDialogWindowBlackOutAndAllOffReachTheConsole
 
 TEST_F (ConsoleKeysWindow, AFieldOfADialogKeepsTheKeysItTypesWith)
 {
+    // Shown at once after the start: the main window's own taking of the focus a second after the start
+    // leaves the dialog's field with it.
     CDataEntryDialog::show ("Cue Name", "Name", "", nullptr, nullptr);
     ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }));
+    ASSERT_TRUE (TestHelpers::pumpMessagesUntil ([this] { return ! main().isFocusAtStartPending(); }));
     ASSERT_TRUE (TestHelpers::deliverPendingMessages());
     auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (nullptr, field) << "the dialog's field lost the focus";
     auto& dialog = *field->getTopLevelComponent();
     for (const auto& key : { juce::KeyPress ('a', {}, 'a'), juce::KeyPress (' ', {}, ' '), juce::KeyPress ('=', {}, '='),
                              juce::KeyPress ('-', {}, '-') })

@@ -352,8 +352,8 @@ void CMainComponent::timerCallback (int timerID)
     {
         stopTimer (focusTimer);
         // Focus already inside (the command line opened at once) stays where the operator put it: taken
-        // away, the line would close before it was typed.
-        if (isShowing() && ! hasKeyboardFocus (true))
+        // away, the line would close before it was typed. A dialog up by then keeps it too.
+        if (isShowing() && ! hasKeyboardFocus (true) && ! isCurrentlyBlockedByAnotherModalComponent())
             grabKeyboardFocus();
     }
 }
@@ -914,6 +914,11 @@ void CMainComponent::makeAutoSaveDueIn (int ms)
 int CMainComponent::getAutoSaveTimerInterval() const
 {
     return getTimerInterval (autoSaveTimer);
+}
+
+bool CMainComponent::isFocusAtStartPending() const
+{
+    return isTimerRunning (focusTimer);
 }
 
 CSessionEnd::Show CMainComponent::showAsItStands()

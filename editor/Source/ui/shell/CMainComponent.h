@@ -65,6 +65,8 @@ public:
     // it is armed for now.
     void makeAutoSaveDueIn (int ms);
     int getAutoSaveTimerInterval() const;
+    // Whether the keyboard focus is still to be taken, once, a second after the start.
+    bool isFocusAtStartPending() const;
     // The save question, asked when the show has changes (also those of a save still being written that
     // failed); false when the operator cancels, or answers Yes and the save is cancelled or fails.
     bool askToSave();
