@@ -57,6 +57,7 @@ set(TAVLO_JUCE_PATCHES
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_core-file-url-first-folder.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_events-linux-run-loop.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_gui_basics-linux-frames.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_gui_basics-linux-key-states.patch"
     "${PROJECT_SOURCE_DIR}/cmake/juce-patches/juce_gui_basics-linux-file-chooser.patch")
 set(TAVLO_PATCHED_JUCE_MODULES juce_core juce_events juce_gui_basics)
 set(TAVLO_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")

@@ -604,7 +604,7 @@ TEST_P (GoAfterFileDialog, SpaceIsGoOnceTheDialogHasClosed)
 
     if (dialog.answeredWithTheShow)
         desktop->answer (show.getFullPathName().toStdString());
-    x.closeWindow (dialogWindow, window);
+    x.closeWindow (dialogWindow, 0);
     desktop->release();
     ASSERT_TRUE (pollUntil ([this] { return desktop->runsTaken(); })) << "the console did not take the dialog's end";
 

@@ -68,7 +68,7 @@ public:
     WindowID focusedWindow();
     // A window of the test's own over the others, given the keyboard focus as the operator gives it to another
     // program's dialog (the system's file dialog is another program); 0 when none could be made. Closed, it
-    // hands the focus back to the window it was shown for, as zenity does for the window it is told of.
+    // hands the focus to `focusBackTo`, or with 0 to no window of anybody's, as zenity does on a bare display.
     WindowID openFocusedWindow (const juce::String& title);
     void closeWindow (WindowID window, WindowID focusBackTo);
     bool typeText (WindowID window, const juce::String& text);

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "CDesktopDialogFocus.h"
 #include "CDialogNameNotText.h"
 #include "CEngine.h"
 #include "CFixture.h"
@@ -33,6 +34,7 @@ juce::File chooseProfileFile()
         return profileChooser()();
 
     const CQuestionScope questionUp;
+    const CDesktopDialogFocus focusBack;
     juce::FileChooser chooser ("Choose Profile...", CSettings::getInstance()->getProfileFolder(), "*.json", true);
     CDialogNameNotText::forget();
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();

@@ -1,6 +1,7 @@
 #include "CSequenceEditor.h"
 
 #include "CAudioEngine.h"
+#include "CDesktopDialogFocus.h"
 #include "CDialogNameNotText.h"
 #include "CEngine.h"
 #include "CMidiInputDevices.h"
@@ -26,6 +27,7 @@ CSequenceEditor::MessageHandler& messageHandler()
 juce::File chooseWithNativeDialog (const juce::String& title, const juce::File& folder, const juce::String& patterns)
 {
     const CQuestionScope questionUp;
+    const CDesktopDialogFocus focusBack;
     juce::FileChooser chooser (title, folder, patterns);
     CDialogNameNotText::forget();
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();

@@ -1,6 +1,7 @@
 #include "CCodePageDialogs.h"
 
 #include "CAtomicFileWriter.h"
+#include "CDesktopDialogFocus.h"
 #include "CDialogNameNotText.h"
 #include "CQuestionScope.h"
 #include "CReplacedFile.h"
@@ -50,6 +51,7 @@ juce::File CCodePageDialogs::chooseFileToSave (const juce::String& title, const 
         return chooser (title, folder, pattern);
 
     const CQuestionScope questionUp;
+    const CDesktopDialogFocus focusBack;
     juce::FileChooser chooser (title, folder, pattern, true, false, nullptr);
     CDialogNameNotText::forget();
     if (chooser.browseForFileToSave (true))

@@ -160,8 +160,18 @@ void CCommandKeys::goAheadOfFocus()
         focused->addKeyListener (this);
 }
 
+void CCommandKeys::hearFirst()
+{
+    if (auto* served = window.getComponent())
+    {
+        served->removeKeyListener (this);
+        served->addKeyListener (this);
+    }
+}
+
 void CCommandKeys::hearEveryWindow()
 {
+    hearFirst();
     otherWindows.removeIf ([] (const auto& other) { return other == nullptr; });
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)

@@ -39,6 +39,11 @@ public:
     // Performs the key's command when the key map gives it to Black Out or All Off; false for any other key.
     static bool performSafetyKey (juce::KeyPressMappingSet& keyMappings, const juce::KeyPress& key, juce::Component* origin);
 
+    // Asked again ahead of the served window's other key listeners, which the window asks last-added first: a
+    // button with a shortcut registers one there when it is made (a show's panels, at each load), and one that
+    // took a key it has no use for would keep Space from Go.
+    void hearFirst();
+
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
 

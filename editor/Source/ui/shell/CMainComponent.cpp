@@ -8,6 +8,7 @@
 #include "CConfirmation.h"
 #include "CCopyNameLock.h"
 #include "CEngine.h"
+#include "CMainWindow.h"
 #include "CNotice.h"
 #include "CParameter.h"
 #include "CProjectFile.h"
@@ -650,6 +651,9 @@ bool CMainComponent::loadProject (const juce::var& project)
     workspaceTabs->addTab ("Settings", getBackgroundColour(), new SettingsView(), true);
     const int current = JSONNumbers::readInt (project["currentWorkspace"], 0);
     workspaceTabs->setCurrentTabIndex (current, true);
+    // The new panels' buttons with shortcuts are heard ahead of the key map unless it goes first again.
+    if (auto* window = dynamic_cast<CMainWindow*> (mainWindow.getComponent()))
+        window->hearCommandKeysFirst();
 
     const auto audio = project["audio"].toString();
     if (audio.isNotEmpty())

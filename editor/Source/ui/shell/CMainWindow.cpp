@@ -50,6 +50,12 @@ CMainWindow::~CMainWindow()
     clearContentComponent();
 }
 
+void CMainWindow::hearCommandKeysFirst()
+{
+    if (commandKeys != nullptr)
+        commandKeys->hearFirst();
+}
+
 void CMainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();

@@ -24,6 +24,9 @@ public:
     // The main component of the window on the desktop, also while the window is still being made (its
     // owner does not have it yet); null when there is none.
     static CMainComponent* findOnDesktop();
+    // The console's key map asked again before the window's other key listeners (a show's buttons with
+    // shortcuts add theirs when its panels are made).
+    void hearCommandKeysFirst();
 
 private:
     CMainComponent* mainComponent = nullptr;

@@ -1,5 +1,6 @@
 #include "CProjectFileChooser.h"
 
+#include "CDesktopDialogFocus.h"
 #include "CDialogNameNotText.h"
 #include "CNotice.h"
 #include "CProjectFile.h"
@@ -10,6 +11,7 @@
 juce::File CProjectFileChooser::choose (bool forSaving, const juce::File& preferredFolder, const juce::String& fileName)
 {
     const CQuestionScope questionUp;
+    const CDesktopDialogFocus focusBack;
     const auto start = getStartLocation (forSaving, preferredFolder, fileName);
     if (auto& h = handler())
         return h (forSaving, start);

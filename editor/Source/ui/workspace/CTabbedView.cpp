@@ -20,6 +20,11 @@ CTabbedView::~CTabbedView()
 
 void CTabbedView::loadWorkspaces (const juce::var& project)
 {
+    // The tab selected below is brought to the front with the keyboard focus, which would land on the first
+    // control of its workspace (and take the window's focus from the system while a desktop dialog closes):
+    // hidden meanwhile, the view takes none, and a focus inside the workspaces that go passes to the parent.
+    const bool wasVisible = isVisible();
+    setVisible (false);
     clearTabs();
     const auto* workspaces = project["workspace"].getArray();
     if (workspaces != nullptr && ! workspaces->isEmpty())
@@ -39,6 +44,7 @@ void CTabbedView::loadWorkspaces (const juce::var& project)
 
     const int current = JSONNumbers::readInt (project["currentWorkspace"], 0);
     setCurrentTabIndex (juce::isPositiveAndBelow (current, getNumTabs()) ? current : 0);
+    setVisible (wasVisible);
 }
 
 void CTabbedView::saveWorkspaces (juce::DynamicObject* project)
