@@ -4,6 +4,7 @@
 #include "CMainMenu.h"
 #include "CMainWindow.h"
 #include "CNotice.h"
+#include "CSettings.h"
 #include "DemoMainWindowTest.h"
 #include "DemoShow.h"
 #include "TestHelpers.h"
@@ -85,6 +86,8 @@ TEST_F (MainWindowWindowTest, TheSoundTrackNoticeAsksNothingClosesWithAClickAndL
 {
     // The demo's track gone from beside the show: opened again, the show says so over the window.
     ASSERT_TRUE (folder.getChildFile ("soundtrack.wav").deleteFile());
+    // Nor found through the folder of a show that an earlier test of this process loaded.
+    CSettings::getInstance()->removeValue ("projectFolder");
     auto* main = window->getMainComponent();
     ASSERT_TRUE (main->openProject (show));
     TestHelpers::deliverPendingMessages();
