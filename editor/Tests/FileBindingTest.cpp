@@ -873,6 +873,18 @@ TEST_F (BoundShow, ALinkPointedElsewhereWhileTheSaveWaitsIsRefusedAndExportChoos
 // is the rig's again.
 using DesktopDialog = FileBindingRig;
 
+// Every dialog of a show's file, and every desktop tool that can answer it.
+const std::pair<const char*, DialogStep> everyDialogStep[] = {
+    { "the Open dialog", DialogStep::open },
+    { "Save of a new show", DialogStep::saveNewShow },
+    { "Export", DialogStep::exportProject },
+    { "Export fixtures", DialogStep::exportFixtures },
+};
+const std::pair<const char*, DesktopFileDialogs::Tools> everyDesktopTool[] = {
+    { "zenity", DesktopFileDialogs::Tools::zenityAlone },
+    { "kdialog", DesktopFileDialogs::Tools::kdialogAlone },
+};
+
 TEST_F (DesktopDialog, ANameThatIsNotTextIsRefusedWithItsBytesShown)
 {
     const std::pair<const char*, std::string> names[] = {
@@ -883,16 +895,8 @@ TEST_F (DesktopDialog, ANameThatIsNotTextIsRefusedWithItsBytesShown)
         { "a surrogate", "\xed\xa0\x80show.dmx" },
         { "a byte that is never UTF-8", "\xffshow.dmx" },
     };
-    const std::pair<const char*, DialogStep> steps[] = {
-        { "the Open dialog", DialogStep::open },
-        { "Save of a new show", DialogStep::saveNewShow },
-        { "Export", DialogStep::exportProject },
-        { "Export fixtures", DialogStep::exportFixtures },
-    };
-    const std::pair<const char*, Tools> desktops[] = {
-        { "zenity", Tools::zenityAlone },
-        { "kdialog", Tools::kdialogAlone },
-    };
+    const auto& steps = everyDialogStep;
+    const auto& desktops = everyDesktopTool;
     int row = 0;
     for (const auto& [toolsWhat, tools] : desktops)
         for (const auto& [stepWhat, step] : steps)
@@ -975,16 +979,8 @@ TEST_F (DesktopDialog, ANameBeyondASCIIIsTheFileChosenInEveryLocale)
         { "Cyrillic letters", "\xd0\xa1\xd1\x86\xd0\xb5\xd0\xbd\xd0\xb0.dmx" },
         { "Chinese letters and a sign beyond the first plane", "\xe8\x88\x9e\xe5\x8f\xb0 \xf0\x9f\x8e\xad.dmx" },
     };
-    const std::pair<const char*, DialogStep> steps[] = {
-        { "the Open dialog", DialogStep::open },
-        { "Save of a new show", DialogStep::saveNewShow },
-        { "Export", DialogStep::exportProject },
-        { "Export fixtures", DialogStep::exportFixtures },
-    };
-    const std::pair<const char*, Tools> desktops[] = {
-        { "zenity", Tools::zenityAlone },
-        { "kdialog", Tools::kdialogAlone },
-    };
+    const auto& steps = everyDialogStep;
+    const auto& desktops = everyDesktopTool;
     const juce::String chosenID ("44444444444444444444444444444444");
     int row = 0;
     for (const auto& locale : DesktopFileDialogs::consoleLocales())
