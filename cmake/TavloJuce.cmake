@@ -30,7 +30,10 @@ set(TAVLO_JUCE_DEFINITIONS
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_PLUGINHOST_VST3=0
     JUCE_PLUGINHOST_LADSPA=0
-    JUCE_PLUGINHOST_LV2=0)
+    JUCE_PLUGINHOST_LV2=0
+    # A debug build of JUCE prints its version to the error output before main: with the reader of that
+    # pipe gone, the console would die of SIGPIPE before it could ignore it.
+    $<$<CONFIG:Debug>:JUCE_DISABLE_JUCE_VERSION_PRINTING=1>)
 
 # Our own sources get -Wall -Wextra; JUCE's sources (compiled inside tavlo_engine) keep the compiler's
 # defaults, less the false -Wdangling-pointer warnings GCC 12 prints for juce_ListenerList.h and the

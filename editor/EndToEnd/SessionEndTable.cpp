@@ -897,7 +897,9 @@ void SessionEndTable::check()
         const auto left = desktop->runsStillRunning();
         if (! left.isEmpty())
             faults.add ("the desktop's dialog tool outlived the console (process " + left.joinIntoString (", ") + ")");
-        if (TestData::bytesOf (answered) != answeredBytes)
+        // Sizes first: the framework's comparison of two empty blocks hands the system a null pointer.
+        const auto nowThere = TestData::bytesOf (answered);
+        if (nowThere.getSize() != answeredBytes.getSize() || (nowThere.getSize() > 0 && nowThere != answeredBytes))
             faults.add ("the answer given to the dialog after the stop request was taken: the show was written into "
                         + answered.getFullPathName());
         if (projectInTheSettings() == answered.getFullPathName())
