@@ -1087,6 +1087,17 @@ protected:
     }
 
     // A row of its own: its folder, and no dialog, question or notice of the row before.
+    // "rescue.dmx", another show, in the row's folder, and "rescue" beside it when a show is kept without an
+    // extension: the name chosen, and the name that ".dmx" makes of it.
+    std::pair<juce::File, juce::File> placeRescue (bool keptWithoutExtension)
+    {
+        const auto chosen = rowFolder.getChildFile ("rescue"), appended = rowFolder.getChildFile ("rescue.dmx");
+        writeBytes (appended, showText (anotherShowID, "another show"));
+        if (keptWithoutExtension)
+            writeBytes (chosen, showText (keptShowID, "kept without extension"));
+        return { chosen, appended };
+    }
+
     void beginRow (const juce::String& what)
     {
         main = nullptr;
@@ -1196,10 +1207,7 @@ TEST_F (DialogNames, ANameWithoutItsExtensionIsAskedAboutBeforeAnotherShowIsRepl
                                       + wayWhat + ": " + stepWhat + ", answered " + (yes ? "yes" : "no");
                     SCOPED_TRACE (what);
                     beginRow (what);
-                    const auto chosen = rowFolder.getChildFile ("rescue"), appended = rowFolder.getChildFile ("rescue.dmx");
-                    writeBytes (appended, showText (anotherShowID, "another show"));
-                    if (keptWithoutExtension)
-                        writeBytes (chosen, showText (keptShowID, "kept without extension"));
+                    const auto [chosen, appended] = placeRescue (keptWithoutExtension);
                     startShow (step);
                     change (101.0f);
                     const auto fileBefore = main->getProjectFile();
@@ -1249,10 +1257,7 @@ TEST_F (DialogNames, TheOpenDialogOpensTheFileChosenAsItIsAndAddsDmxOnlyToANameT
                               + wayWhat;
             SCOPED_TRACE (what);
             beginRow (what);
-            const auto chosen = rowFolder.getChildFile ("rescue"), appended = rowFolder.getChildFile ("rescue.dmx");
-            writeBytes (appended, showText (anotherShowID, "another show"));
-            if (keptWithoutExtension)
-                writeBytes (chosen, showText (keptShowID, "kept without extension"));
+            const auto [chosen, appended] = placeRescue (keptWithoutExtension);
             startShow (NameStep::open);
 
             EXPECT_EQ (1, runThrough (way, NameStep::open, chosen, false));
